@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/texcept.h"
+
+// The exception of the data layer: a result code whose what() is the code's
+// translated text, fixed when the exception is built.
+class RetExcept : public texcept<unsigned int>
+{
+public:
+    explicit RetExcept(unsigned code);
+};
