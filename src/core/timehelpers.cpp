@@ -1,0 +1,201 @@
+#include "core/timehelpers.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+QDate tmDate(const struct tm &t)
+{
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+QTime tmTime(const struct tm &t)
+{
+    return QTime(t.tm_hour, t.tm_min, t.tm_sec, 0);
+}
+
+// The fields as a date-time of the given spec, invalid when they do not form
+// a valid date and time (QDateTime would otherwise read a bad time as 00:00).
+QDateTime tmFields(const struct tm &t, Qt::TimeSpec spec)
+{
+    const QDate date = tmDate(t);
+    const QTime time = tmTime(t);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, spec);
+}
+
+// mktime of a copy; tm_isdst -1 lets the C library decide daylight saving
+// for each time itself, whatever the operand carried.
+time_t localSeconds(struct tm t)
+{
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+int diffSecs(const struct tm &a, const struct tm &b)
+{
+    return int(std::difftime(localSeconds(a), localSeconds(b)));
+}
+
+} // namespace
+
+QDateTime tmToQDateTime(const struct tm &t)
+{
+    QDateTime dt = tmFields(t, Qt::LocalTime);
+    if (dt.isNull())
+        return dt;
+    if (!dt.isValid()) {
+        // Skipped by a daylight-saving change: move forward by the gap.
+        dt = dt.toUTC().toLocalTime();
+        if (!dt.isValid())
+            return QDateTime();
+    }
+    return dt;
+}
+
+struct tm qDateTimeToTm(const QDateTime &dt)
+{
+    struct tm t {};
+    t.tm_isdst = -1;
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    if (!date.isValid() || !time.isValid())
+        return t;
+    t.tm_sec = time.second();
+    t.tm_min = time.minute();
+    t.tm_hour = time.hour();
+    t.tm_mday = date.day();
+    t.tm_mon = date.month() - 1;
+    t.tm_year = date.year() - 1900;
+    t.tm_wday = date.dayOfWeek() - 1;
+    t.tm_yday = date.dayOfYear() - 1;
+    return t;
+}
+
+struct tm toLocalTm(const struct tm &utc)
+{
+    const QDateTime dt = tmFields(utc, Qt::UTC);
+    return qDateTimeToTm(dt.isValid() ? dt.toLocalTime() : QDateTime());
+}
+
+struct tm toUtcTm(const struct tm &local)
+{
+    const QDateTime dt = tmToQDateTime(local);
+    return qDateTimeToTm(dt.isValid() ? dt.toUTC() : QDateTime());
+}
+
+void dayBoundsUtc(const struct tm &date, struct tm &from, struct tm &to)
+{
+    struct tm day = date;
+    day.tm_hour = 0;
+    day.tm_min = 0;
+    day.tm_sec = 0;
+    from = toUtcTm(day);
+    day.tm_hour = 23;
+    day.tm_min = 59;
+    day.tm_sec = 59;
+    to = toUtcTm(day);
+}
+
+struct tm currentLocalTm()
+{
+    const time_t now = std::time(nullptr);
+    struct tm t {};
+    localtime_r(&now, &t);
+    return t;
+}
+
+int tmDiffSecs(struct tm a, struct tm b)
+{
+    return diffSecs(a, b);
+}
+
+int timeOfDayDiffSecs(struct tm a, struct tm b)
+{
+    const QDate today = QDate::currentDate();
+    for (struct tm *t : {&a, &b}) {
+        t->tm_mday = today.day();
+        t->tm_mon = today.month() - 1;
+        t->tm_year = today.year() - 1900;
+        t->tm_wday = today.dayOfWeek() - 1;
+    }
+    return diffSecs(a, b);
+}
+
+int dateDiffDays(struct tm a, struct tm b)
+{
+    const int days = int(std::difftime(localSeconds(a), localSeconds(b)) / 86400.0);
+    if (days != 0)
+        return days;
+    if (a.tm_mday < b.tm_mday)
+        return -1;
+    return a.tm_mday > b.tm_mday ? 1 : 0;
+}
+
+struct tm addDaysToTm(struct tm t, int days)
+{
+    const QDateTime dt = tmToQDateTime(t);
+    return qDateTimeToTm(dt.isValid() ? dt.addDays(days) : QDateTime());
+}
+
+struct tm addSecsToTm(struct tm t, int secs)
+{
+    const QDateTime dt = tmToQDateTime(t);
+    return qDateTimeToTm(dt.isValid() ? dt.addSecs(secs) : QDateTime());
+}
+
+int daysInMonth(int month, int year)
+{
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    case 4: case 6: case 9: case 11:
+        return 30;
+    default:
+        break;
+    }
+    if (year % 4 != 0)
+        return 28;
+    if (year % 100 != 0)
+        return 29;
+    return year % 400 == 0 ? 29 : 28;
+}
+
+bool isDateBetween(struct tm from, struct tm to, struct tm date)
+{
+    const QDate d = tmDate(date);
+    return d >= tmDate(from) && d <= tmDate(to);
+}
+
+bool isInTimeWindow(const struct tm &start, const struct tm &end, const struct tm &t)
+{
+    // Wall-clock readings compared as such: the window is about the reading
+    // on the clock, and UTC readings never fall into a daylight-saving gap.
+    const QDate day = tmDate(t);
+    const QTime startTime = tmTime(start);
+    const QTime endTime = tmTime(end);
+    QDateTime a(day, startTime, Qt::UTC);
+    QDateTime b(day, endTime, Qt::UTC);
+    if (startTime > endTime) {
+        if (t.tm_hour < start.tm_hour)
+            a = a.addDays(-1);
+        else
+            b = b.addDays(1);
+    }
+    const QDateTime at(day, tmTime(t), Qt::UTC);
+    return a <= at && at <= b;
+}
+
+bool isTimeOfDayInRange(struct tm from, struct tm to, struct tm t, bool inclusive)
+{
+    const QTime f = tmTime(from);
+    const QTime e = tmTime(to);
+    const QTime x = tmTime(t);
+    if (inclusive)
+        return f <= e ? (f <= x && x <= e) : (x >= f || x <= e);
+    if (f <= e)
+        return f < x && x < e;
+    return x > f || (x < e && x.hour() >= 1);
+}

@@ -1,0 +1,549 @@
+#include <ctime>
+
+#include <QtTest>
+
+#include "core/timehelpers.h"
+#include "scopedtimezone.h"
+
+namespace {
+
+struct tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    struct tm t {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return t;
+}
+
+// The fields as a date-time without any zone, for arithmetic on them.
+QDateTime fieldsAsUtc(const struct tm &t)
+{
+    return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                     QTime(t.tm_hour, t.tm_min, t.tm_sec), Qt::UTC);
+}
+
+// "yyyy-MM-dd hh:mm:ss wN": the fields a reader checks, weekday included.
+QString text(const struct tm &t)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d w%d", t.tm_year + 1900, t.tm_mon + 1,
+                             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday);
+}
+
+QString dateTimeText(const struct tm &t)
+{
+    return text(t).left(19);
+}
+
+} // namespace
+
+class TimeHelpersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void qDateTimeToTmIsMondayBased_data();
+    void qDateTimeToTmIsMondayBased();
+    void invalidFieldsStayInvalid();
+    void currentLocalTmIsSundayBased();
+    void utcConversions_data();
+    void utcConversions();
+    void skippedHourMovesForward();
+    void dayBounds_data();
+    void dayBounds();
+    void tmDiffSecs_data();
+    void tmDiffSecs();
+    void timeOfDayDiff_data();
+    void timeOfDayDiff();
+    void dateDiff_data();
+    void dateDiff();
+    void addDays_data();
+    void addDays();
+    void addSecs_data();
+    void addSecs();
+    void daysInMonth_data();
+    void daysInMonth();
+    void dateBetween_data();
+    void dateBetween();
+    void timeWindow_data();
+    void timeWindow();
+    void timeOfDayRange_data();
+    void timeOfDayRange();
+};
+
+void TimeHelpersTest::qDateTimeToTmIsMondayBased_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("wday");
+    QTest::newRow("Monday") << QDate(2023, 3, 6) << 0;
+    QTest::newRow("Wednesday") << QDate(2023, 3, 1) << 2;
+    QTest::newRow("Saturday") << QDate(2023, 3, 4) << 5;
+    QTest::newRow("Sunday") << QDate(2023, 3, 5) << 6;
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << 3;
+}
+
+void TimeHelpersTest::qDateTimeToTmIsMondayBased()
+{
+    QFETCH(QDate, date);
+    QFETCH(int, wday);
+    const QDateTime dt(date, QTime(13, 45, 7), Qt::UTC);
+    const struct tm t = qDateTimeToTm(dt);
+    QCOMPARE(t.tm_wday, wday);
+    QCOMPARE(t.tm_year + 1900, date.year());
+    QCOMPARE(t.tm_mon + 1, date.month());
+    QCOMPARE(t.tm_mday, date.day());
+    QCOMPARE(t.tm_hour, 13);
+    QCOMPARE(t.tm_min, 45);
+    QCOMPARE(t.tm_sec, 7);
+    QCOMPARE(t.tm_isdst, -1);
+
+    const QDateTime back = tmToQDateTime(t);
+    QCOMPARE(back.timeSpec(), Qt::LocalTime);
+    QCOMPARE(back.date(), date);
+    QCOMPARE(back.time(), QTime(13, 45, 7));
+}
+
+void TimeHelpersTest::invalidFieldsStayInvalid()
+{
+    QVERIFY(!tmToQDateTime(makeTm(2023, 3, 0)).isValid());
+    QVERIFY(!tmToQDateTime(makeTm(2023, 3, 1, 24)).isValid());
+    QVERIFY(!tmToQDateTime(makeTm(2023, 2, 29)).isValid());
+
+    const struct tm fromInvalid = qDateTimeToTm(QDateTime());
+    QCOMPARE(fromInvalid.tm_mday, 0);
+    QVERIFY(!tmToQDateTime(fromInvalid).isValid());
+    QCOMPARE(toUtcTm(makeTm(2023, 3, 1, 24)).tm_mday, 0);
+    QCOMPARE(addDaysToTm(makeTm(2023, 13, 1), 1).tm_mday, 0);
+}
+
+void TimeHelpersTest::currentLocalTmIsSundayBased()
+{
+    ScopedTimeZone zone("America/Bogota");
+    const QDate before = QDate::currentDate();
+    const struct tm now = currentLocalTm();
+    const QDate after = QDate::currentDate();
+    if (before != after)
+        QSKIP("local midnight passed during the test");
+    QCOMPARE(now.tm_wday, before.dayOfWeek() % 7);
+    QCOMPARE(now.tm_mday, before.day());
+    QCOMPARE(now.tm_yday, before.dayOfYear() - 1);
+}
+
+void TimeHelpersTest::utcConversions_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<QString>("utc");
+    const auto local = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    QTest::newRow("UTC") << QByteArray("UTC") << local(2023, 3, 5, 12, 0)
+                         << "2023-03-05 12:00:00 w6";
+    QTest::newRow("Bangkok back over month end") << QByteArray("Asia/Bangkok")
+                                                 << local(2023, 3, 1, 5, 0)
+                                                 << "2023-02-28 22:00:00 w1";
+    QTest::newRow("Bogota forward over year end") << QByteArray("America/Bogota")
+                                                  << local(2023, 12, 31, 20, 30)
+                                                  << "2024-01-01 01:30:00 w0";
+    QTest::newRow("London winter") << QByteArray("Europe/London") << local(2023, 1, 15, 12, 0)
+                                   << "2023-01-15 12:00:00 w6";
+    QTest::newRow("London summer") << QByteArray("Europe/London") << local(2023, 7, 1, 0, 30)
+                                   << "2023-06-30 23:30:00 w4";
+    QTest::newRow("London before spring change") << QByteArray("Europe/London")
+                                                 << local(2023, 3, 26, 0, 59)
+                                                 << "2023-03-26 00:59:00 w6";
+    QTest::newRow("London after spring change") << QByteArray("Europe/London")
+                                                << local(2023, 3, 26, 2, 0)
+                                                << "2023-03-26 01:00:00 w6";
+    QTest::newRow("London after autumn change") << QByteArray("Europe/London")
+                                                << local(2023, 10, 29, 2, 0)
+                                                << "2023-10-29 02:00:00 w6";
+}
+
+void TimeHelpersTest::utcConversions()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, local);
+    QFETCH(QString, utc);
+    ScopedTimeZone scoped(zone.constData());
+
+    const struct tm localTm = qDateTimeToTm(local);
+    const struct tm utcTm = toUtcTm(localTm);
+    QCOMPARE(text(utcTm), utc);
+    QCOMPARE(text(toLocalTm(utcTm)), text(localTm));
+}
+
+void TimeHelpersTest::skippedHourMovesForward()
+{
+    ScopedTimeZone zone("Europe/London");
+    // 01:30 does not exist on 26 March 2023; it reads as 02:30 BST.
+    const struct tm skipped = makeTm(2023, 3, 26, 1, 30);
+    QCOMPARE(dateTimeText(toUtcTm(skipped)), QStringLiteral("2023-03-26 01:30:00"));
+    QCOMPARE(dateTimeText(toLocalTm(toUtcTm(skipped))), QStringLiteral("2023-03-26 02:30:00"));
+    QVERIFY(tmToQDateTime(skipped).isValid());
+    QCOMPARE(dateTimeText(addSecsToTm(skipped, 60)), QStringLiteral("2023-03-26 02:31:00"));
+}
+
+void TimeHelpersTest::dayBounds_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("span");
+    QTest::newRow("UTC") << QByteArray("UTC") << QDate(2023, 3, 1)
+                         << "2023-03-01 00:00:00" << "2023-03-01 23:59:59" << 86399;
+    QTest::newRow("Bangkok") << QByteArray("Asia/Bangkok") << QDate(2023, 3, 1)
+                             << "2023-02-28 17:00:00" << "2023-03-01 16:59:59" << 86399;
+    QTest::newRow("Bogota") << QByteArray("America/Bogota") << QDate(2023, 12, 31)
+                            << "2023-12-31 05:00:00" << "2024-01-01 04:59:59" << 86399;
+    QTest::newRow("London spring change") << QByteArray("Europe/London") << QDate(2023, 3, 26)
+                                          << "2023-03-26 00:00:00" << "2023-03-26 22:59:59"
+                                          << 82799;
+    QTest::newRow("London autumn change") << QByteArray("Europe/London") << QDate(2023, 10, 29)
+                                          << "2023-10-28 23:00:00" << "2023-10-29 23:59:59"
+                                          << 89999;
+}
+
+void TimeHelpersTest::dayBounds()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, span);
+    ScopedTimeZone scoped(zone.constData());
+
+    // Any time of the local day gives the same bounds.
+    for (const QTime &time : {QTime(0, 0), QTime(12, 34, 56), QTime(23, 59, 59)}) {
+        struct tm f {};
+        struct tm t {};
+        dayBoundsUtc(qDateTimeToTm(QDateTime(day, time, Qt::UTC)), f, t);
+        QCOMPARE(dateTimeText(f), from);
+        QCOMPARE(dateTimeText(t), to);
+        QCOMPARE(int(fieldsAsUtc(f).secsTo(fieldsAsUtc(t))), span);
+    }
+}
+
+void TimeHelpersTest::tmDiffSecs_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("a");
+    QTest::addColumn<QDateTime>("b");
+    QTest::addColumn<int>("secs");
+    const auto at = [](int y, int mo, int d, int h, int mi, int s = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    QTest::newRow("30 s") << QByteArray("UTC") << at(2023, 3, 1, 8, 0, 30) << at(2023, 3, 1, 8, 0)
+                          << 30;
+    QTest::newRow("-30 s") << QByteArray("Asia/Bangkok") << at(2023, 3, 1, 8, 0)
+                           << at(2023, 3, 1, 8, 0, 30) << -30;
+    QTest::newRow("over month end") << QByteArray("America/Bogota") << at(2023, 3, 1, 1, 0)
+                                    << at(2023, 2, 28, 23, 0) << 7200;
+    QTest::newRow("over spring change") << QByteArray("Europe/London") << at(2023, 3, 26, 3, 30)
+                                        << at(2023, 3, 26, 0, 30) << 7200;
+    QTest::newRow("over autumn change") << QByteArray("Europe/London") << at(2023, 10, 29, 3, 0)
+                                        << at(2023, 10, 28, 3, 0) << 90000;
+}
+
+void TimeHelpersTest::tmDiffSecs()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, a);
+    QFETCH(QDateTime, b);
+    QFETCH(int, secs);
+    ScopedTimeZone scoped(zone.constData());
+
+    struct tm ta = qDateTimeToTm(a);
+    struct tm tb = qDateTimeToTm(b);
+    QCOMPARE(::tmDiffSecs(ta, tb), secs);
+    // A stale daylight-saving flag on an operand must not shift the result.
+    ta.tm_isdst = 1;
+    tb.tm_isdst = 0;
+    QCOMPARE(::tmDiffSecs(ta, tb), secs);
+}
+
+void TimeHelpersTest::timeOfDayDiff_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("a");
+    QTest::addColumn<QDateTime>("b");
+    QTest::addColumn<int>("secs");
+    const auto at = [](int y, int mo, int d, int h, int mi, int s = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    QTest::newRow("dates ignored") << QByteArray("UTC") << at(2020, 1, 1, 8, 0)
+                                   << at(2023, 6, 15, 17, 30) << -34200;
+    QTest::newRow("swapped") << QByteArray("Asia/Bangkok") << at(2023, 6, 15, 17, 30)
+                             << at(2020, 1, 1, 8, 0) << 34200;
+    QTest::newRow("over midnight is not wrapped") << QByteArray("America/Bogota")
+                                                  << at(2023, 3, 2, 1, 0)
+                                                  << at(2023, 3, 1, 23, 0) << -79200;
+    QTest::newRow("summer date, winter date") << QByteArray("Europe/London")
+                                              << at(2023, 7, 1, 12, 0, 5)
+                                              << at(2023, 1, 1, 12, 0) << 5;
+}
+
+void TimeHelpersTest::timeOfDayDiff()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, a);
+    QFETCH(QDateTime, b);
+    QFETCH(int, secs);
+    ScopedTimeZone scoped(zone.constData());
+    QCOMPARE(timeOfDayDiffSecs(qDateTimeToTm(a), qDateTimeToTm(b)), secs);
+}
+
+void TimeHelpersTest::dateDiff_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("a");
+    QTest::addColumn<QDateTime>("b");
+    QTest::addColumn<int>("days");
+    const auto at = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    QTest::newRow("14 h, next day") << QByteArray("UTC") << at(2023, 3, 2, 10, 0)
+                                    << at(2023, 3, 1, 20, 0) << 1;
+    QTest::newRow("14 h, day before") << QByteArray("Asia/Bangkok") << at(2023, 3, 1, 20, 0)
+                                      << at(2023, 3, 2, 10, 0) << -1;
+    QTest::newRow("same day") << QByteArray("America/Bogota") << at(2023, 3, 1, 23, 0)
+                              << at(2023, 3, 1, 0, 30) << 0;
+    QTest::newRow("two days and an hour") << QByteArray("UTC") << at(2023, 3, 2, 10, 0)
+                                          << at(2023, 2, 28, 9, 0) << 2;
+    QTest::newRow("36 h truncates") << QByteArray("Asia/Bangkok") << at(2023, 3, 3, 8, 0)
+                                    << at(2023, 3, 1, 20, 0) << 1;
+    // Under a day apart only the day of the month counts: 1 < 28.
+    QTest::newRow("month boundary quirk") << QByteArray("America/Bogota") << at(2023, 3, 1, 0, 30)
+                                          << at(2023, 2, 28, 23, 0) << -1;
+    QTest::newRow("23 h day of spring change") << QByteArray("Europe/London")
+                                               << at(2023, 3, 27, 0, 30)
+                                               << at(2023, 3, 26, 0, 30) << 1;
+    QTest::newRow("25 h day of autumn change") << QByteArray("Europe/London")
+                                               << at(2023, 10, 30, 0, 30)
+                                               << at(2023, 10, 29, 0, 30) << 1;
+}
+
+void TimeHelpersTest::dateDiff()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, a);
+    QFETCH(QDateTime, b);
+    QFETCH(int, days);
+    ScopedTimeZone scoped(zone.constData());
+    QCOMPARE(dateDiffDays(qDateTimeToTm(a), qDateTimeToTm(b)), days);
+}
+
+void TimeHelpersTest::addDays_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("result");
+    const auto at = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    QTest::newRow("year end") << QByteArray("UTC") << at(2023, 12, 31, 8, 15) << 1
+                              << "2024-01-01 08:15:00 w0";
+    QTest::newRow("leap day") << QByteArray("Asia/Bangkok") << at(2024, 2, 28, 23, 0) << 1
+                              << "2024-02-29 23:00:00 w3";
+    QTest::newRow("backwards") << QByteArray("America/Bogota") << at(2023, 3, 1, 0, 0) << -1
+                               << "2023-02-28 00:00:00 w1";
+    QTest::newRow("wall clock kept over spring change") << QByteArray("Europe/London")
+                                                        << at(2023, 3, 25, 12, 0) << 1
+                                                        << "2023-03-26 12:00:00 w6";
+    QTest::newRow("wall clock kept over autumn change") << QByteArray("Europe/London")
+                                                        << at(2023, 10, 28, 0, 30) << 2
+                                                        << "2023-10-30 00:30:00 w0";
+}
+
+void TimeHelpersTest::addDays()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, start);
+    QFETCH(int, days);
+    QFETCH(QString, result);
+    ScopedTimeZone scoped(zone.constData());
+    QCOMPARE(text(addDaysToTm(qDateTimeToTm(start), days)), result);
+}
+
+void TimeHelpersTest::addSecs_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<int>("secs");
+    QTest::addColumn<QString>("result");
+    const auto at = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    QTest::newRow("over midnight") << QByteArray("Asia/Bangkok") << at(2023, 2, 28, 23, 30) << 3600
+                                   << "2023-03-01 00:30:00 w2";
+    QTest::newRow("backwards") << QByteArray("America/Bogota") << at(2024, 1, 1, 0, 0) << -1
+                               << "2023-12-31 23:59:59 w6";
+    QTest::newRow("hour skipped in spring") << QByteArray("Europe/London") << at(2023, 3, 26, 0, 30)
+                                            << 3600 << "2023-03-26 02:30:00 w6";
+    QTest::newRow("hour repeated in autumn") << QByteArray("Europe/London")
+                                             << at(2023, 10, 29, 0, 30) << 3 * 3600
+                                             << "2023-10-29 02:30:00 w6";
+}
+
+void TimeHelpersTest::addSecs()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, start);
+    QFETCH(int, secs);
+    QFETCH(QString, result);
+    ScopedTimeZone scoped(zone.constData());
+    QCOMPARE(text(addSecsToTm(qDateTimeToTm(start), secs)), result);
+}
+
+void TimeHelpersTest::daysInMonth_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("days");
+    QTest::newRow("January") << 1 << 2023 << 31;
+    QTest::newRow("April") << 4 << 2023 << 30;
+    QTest::newRow("July") << 7 << 2023 << 31;
+    QTest::newRow("August") << 8 << 2023 << 31;
+    QTest::newRow("September") << 9 << 2023 << 30;
+    QTest::newRow("December") << 12 << 2023 << 31;
+    QTest::newRow("February 2023") << 2 << 2023 << 28;
+    QTest::newRow("February 2024") << 2 << 2024 << 29;
+    QTest::newRow("February 1900") << 2 << 1900 << 28;
+    QTest::newRow("February 2000") << 2 << 2000 << 29;
+    QTest::newRow("month 13 takes February's rule") << 13 << 2024 << 29;
+    QTest::newRow("month 0 takes February's rule") << 0 << 2023 << 28;
+}
+
+void TimeHelpersTest::daysInMonth()
+{
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(int, days);
+    QCOMPARE(::daysInMonth(month, year), days);
+}
+
+void TimeHelpersTest::dateBetween_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<bool>("between");
+    const auto at = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    QTest::newRow("from's day, earlier time") << at(2023, 3, 1, 12, 0) << at(2023, 3, 5, 8, 0)
+                                              << at(2023, 3, 1, 0, 0) << true;
+    QTest::newRow("to's day, later time") << at(2023, 3, 1, 12, 0) << at(2023, 3, 5, 8, 0)
+                                          << at(2023, 3, 5, 23, 59) << true;
+    QTest::newRow("inside") << at(2023, 2, 27, 0, 0) << at(2023, 3, 2, 0, 0)
+                            << at(2023, 3, 1, 0, 0) << true;
+    QTest::newRow("day before") << at(2023, 3, 1, 12, 0) << at(2023, 3, 5, 8, 0)
+                                << at(2023, 2, 28, 23, 59) << false;
+    QTest::newRow("day after") << at(2023, 3, 1, 12, 0) << at(2023, 3, 5, 8, 0)
+                               << at(2023, 3, 6, 0, 0) << false;
+    QTest::newRow("single day") << at(2023, 3, 1, 23, 0) << at(2023, 3, 1, 1, 0)
+                                << at(2023, 3, 1, 12, 0) << true;
+    QTest::newRow("reversed range, from's day") << at(2023, 3, 5, 0, 0) << at(2023, 3, 1, 0, 0)
+                                                << at(2023, 3, 5, 0, 0) << false;
+    QTest::newRow("reversed range, between") << at(2023, 3, 5, 0, 0) << at(2023, 3, 1, 0, 0)
+                                             << at(2023, 3, 3, 0, 0) << false;
+}
+
+void TimeHelpersTest::dateBetween()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(QDateTime, date);
+    QFETCH(bool, between);
+    ScopedTimeZone scoped("Europe/London");
+    QCOMPARE(isDateBetween(qDateTimeToTm(from), qDateTimeToTm(to), qDateTimeToTm(date)), between);
+}
+
+void TimeHelpersTest::timeWindow_data()
+{
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QTime>("end");
+    QTest::addColumn<QTime>("t");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("night, before start") << QTime(22, 0) << QTime(6, 0) << QTime(21, 59) << false;
+    QTest::newRow("night, start included") << QTime(22, 0) << QTime(6, 0) << QTime(22, 0) << true;
+    QTest::newRow("night, before midnight") << QTime(22, 0) << QTime(6, 0) << QTime(23, 0) << true;
+    QTest::newRow("night, midnight") << QTime(22, 0) << QTime(6, 0) << QTime(0, 0) << true;
+    QTest::newRow("night, after midnight") << QTime(22, 0) << QTime(6, 0) << QTime(2, 0) << true;
+    QTest::newRow("night, just before end") << QTime(22, 0) << QTime(6, 0) << QTime(5, 59) << true;
+    QTest::newRow("night, end included") << QTime(22, 0) << QTime(6, 0) << QTime(6, 0) << true;
+    QTest::newRow("night, after end") << QTime(22, 0) << QTime(6, 0) << QTime(6, 0, 1) << false;
+    QTest::newRow("night, midday") << QTime(22, 0) << QTime(6, 0) << QTime(12, 0) << false;
+    QTest::newRow("night, start hour before start") << QTime(22, 30) << QTime(6, 0)
+                                                    << QTime(22, 10) << false;
+    QTest::newRow("day, inside") << QTime(8, 0) << QTime(17, 0) << QTime(12, 0) << true;
+    QTest::newRow("day, both ends") << QTime(8, 0) << QTime(17, 0) << QTime(17, 0) << true;
+    QTest::newRow("day, before") << QTime(8, 0) << QTime(17, 0) << QTime(7, 59, 59) << false;
+    QTest::newRow("day, after") << QTime(8, 0) << QTime(17, 0) << QTime(17, 0, 1) << false;
+}
+
+void TimeHelpersTest::timeWindow()
+{
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(QTime, t);
+    QFETCH(bool, inside);
+    // Start and end carry their own (editing) dates; only their times count.
+    const struct tm s = qDateTimeToTm(QDateTime(QDate(2020, 1, 1), start, Qt::UTC));
+    const struct tm e = qDateTimeToTm(QDateTime(QDate(2021, 7, 9), end, Qt::UTC));
+    for (const char *zone : {"UTC", "Asia/Bangkok", "America/Bogota", "Europe/London"}) {
+        ScopedTimeZone scoped(zone);
+        for (const QDate &day : {QDate(2023, 3, 1), QDate(2023, 3, 26), QDate(2023, 10, 29)}) {
+            const struct tm at = qDateTimeToTm(QDateTime(day, t, Qt::UTC));
+            QVERIFY2(isInTimeWindow(s, e, at) == inside,
+                     qPrintable(QStringLiteral("%1 on %2").arg(zone, day.toString(Qt::ISODate))));
+        }
+    }
+}
+
+void TimeHelpersTest::timeOfDayRange_data()
+{
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to");
+    QTest::addColumn<QTime>("t");
+    QTest::addColumn<bool>("inclusive");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("day, start inclusive") << QTime(8, 0) << QTime(17, 0) << QTime(8, 0) << true << true;
+    QTest::newRow("day, start exclusive") << QTime(8, 0) << QTime(17, 0) << QTime(8, 0) << false << false;
+    QTest::newRow("day, end inclusive") << QTime(8, 0) << QTime(17, 0) << QTime(17, 0) << true << true;
+    QTest::newRow("day, end exclusive") << QTime(8, 0) << QTime(17, 0) << QTime(17, 0) << false << false;
+    QTest::newRow("day, inside exclusive") << QTime(8, 0) << QTime(17, 0) << QTime(8, 0, 1) << false << true;
+    QTest::newRow("day, outside") << QTime(8, 0) << QTime(17, 0) << QTime(7, 0) << true << false;
+    QTest::newRow("night, 23:30 exclusive") << QTime(22, 0) << QTime(2, 0) << QTime(23, 30) << false << true;
+    QTest::newRow("night, 00:30 inclusive") << QTime(22, 0) << QTime(2, 0) << QTime(0, 30) << true << true;
+    // Exclusive over midnight, the whole hour after 00:00 stays outside.
+    QTest::newRow("night, 00:30 exclusive") << QTime(22, 0) << QTime(2, 0) << QTime(0, 30) << false << false;
+    QTest::newRow("night, 00:59:59 exclusive") << QTime(22, 0) << QTime(2, 0) << QTime(0, 59, 59) << false << false;
+    QTest::newRow("night, 01:00 exclusive") << QTime(22, 0) << QTime(2, 0) << QTime(1, 0) << false << true;
+    QTest::newRow("night, end exclusive") << QTime(22, 0) << QTime(2, 0) << QTime(2, 0) << false << false;
+    QTest::newRow("night, end inclusive") << QTime(22, 0) << QTime(2, 0) << QTime(2, 0) << true << true;
+    QTest::newRow("night, start exclusive") << QTime(22, 0) << QTime(2, 0) << QTime(22, 0) << false << false;
+    QTest::newRow("night, midday") << QTime(22, 0) << QTime(2, 0) << QTime(12, 0) << true << false;
+}
+
+void TimeHelpersTest::timeOfDayRange()
+{
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+    QFETCH(QTime, t);
+    QFETCH(bool, inclusive);
+    QFETCH(bool, inside);
+    const struct tm f = qDateTimeToTm(QDateTime(QDate(2020, 1, 1), from, Qt::UTC));
+    const struct tm e = qDateTimeToTm(QDateTime(QDate(2020, 1, 2), to, Qt::UTC));
+    const struct tm x = qDateTimeToTm(QDateTime(QDate(2023, 3, 1), t, Qt::UTC));
+    QCOMPARE(isTimeOfDayInRange(f, e, x, inclusive), inside);
+}
+
+QTEST_APPLESS_MAIN(TimeHelpersTest)
+#include "tst_timehelpers.moc"
