@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// The machine-wide application-data folder: $KESTRAVION_DATA_ROOT when set
+// (even when set empty, which callers treat as "cannot be determined"),
+// otherwise /var/lib. UTF-8, without a trailing separator.
+std::string commonAppDataFolder();
+
+// True when utf8Path names an existing folder (a symlink to a folder counts).
+bool directoryExists(const char *utf8Path);

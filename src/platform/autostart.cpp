@@ -1,0 +1,93 @@
+#include "platform/autostart.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// One quoted argument of an Exec value. Inside the quotes ", `, $ and \ take
+// a backslash; then the whole value gets the escapes of a string value, which
+// doubles every backslash; a literal % is written %% so it is no field code.
+QByteArray quotedExecArgument(const QString &argument)
+{
+    QByteArray quoted;
+    for (const char c : argument.toUtf8()) {
+        switch (c) {
+        case '"': case '`': case '$': quoted += "\\\\"; quoted += c; break;
+        case '\\': quoted += "\\\\\\\\"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\t': quoted += "\\t"; break;
+        case '\r': quoted += "\\r"; break;
+        case '%': quoted += "%%"; break;
+        default: quoted += c;
+        }
+    }
+    return '"' + quoted + '"';
+}
+
+// Creates every missing folder of path with mode 0700, as the XDG base
+// directory rules ask for folders made under the user's configuration.
+bool makeUserFolders(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(QDir::cleanPath(path));
+    for (qsizetype slash = encoded.indexOf('/', 1);; slash = encoded.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? encoded : encoded.left(slash);
+        if (::mkdir(part.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    return QFileInfo(path).isDir();
+}
+
+} // namespace
+
+QString autoStartEntryPath()
+{
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty() || QDir::isRelativePath(configHome))
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return configHome + QStringLiteral("/autostart/kestravion.desktop");
+}
+
+bool queryAutoStartEntry()
+{
+    const QByteArray path = QFile::encodeName(autoStartEntryPath());
+    return ::access(path.constData(), R_OK) == 0;
+}
+
+bool setAutoStartEntry(const QString &executablePath)
+{
+    const QString path = autoStartEntryPath();
+    if (!makeUserFolders(QFileInfo(path).path()))
+        return false;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The process umask leaves group write on; a file that starts programs at
+    // login stays writable by its owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray entry = "[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=Kestravion\n"
+                             "Exec=" + quotedExecArgument(executablePath) + "\n"
+                             "Terminal=false\n";
+    if (file.write(entry) != entry.size())
+        return false;
+    return file.commit();
+}
+
+bool deleteAutoStartEntry()
+{
+    return QFile::remove(autoStartEntryPath());
+}

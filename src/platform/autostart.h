@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The current user's autostart entry, an XDG desktop entry that the desktop
+// session starts at login: $XDG_CONFIG_HOME/autostart/kestravion.desktop,
+// with ~/.config in place of an unset, empty or relative XDG_CONFIG_HOME.
+QString autoStartEntryPath();
+
+// True when the entry exists and can be read.
+bool queryAutoStartEntry();
+
+// Writes the entry so that the session starts executablePath (absolute).
+// Creates missing folders with mode 0700. False when anything fails.
+bool setAutoStartEntry(const QString &executablePath);
+
+// Removes the entry. False when it cannot be removed, also when it is missing.
+bool deleteAutoStartEntry();
