@@ -11,7 +11,9 @@ find_package(Boost REQUIRED)   # header-only parts, needed by SOCI's headers
 # SOCI ships no CMake package here: find its libraries and headers by hand.
 find_path(SOCI_INCLUDE_DIR soci/soci.h REQUIRED)
 find_library(SOCI_CORE_LIBRARY NAMES soci_core REQUIRED)
-find_library(SOCI_SQLITE3_LIBRARY NAMES soci_sqlite3 REQUIRED)
+# The static archive: the shared library exports only the factory, and the
+# program's own session backend derives from the sqlite3 backend classes.
+find_library(SOCI_SQLITE3_LIBRARY NAMES libsoci_sqlite3.a soci_sqlite3 REQUIRED)
 
 add_library(Soci::core UNKNOWN IMPORTED)
 set_target_properties(Soci::core PROPERTIES

@@ -1,0 +1,103 @@
+#include "storage/sqlitebackend.h"
+
+#include <string>
+
+#include <soci/connection-parameters.h>
+#include <soci/soci.h>
+
+#include "storage/connectionstring.h"
+
+using namespace sqlite_api;
+
+namespace {
+
+[[noreturn]] void throwSqliteError(sqlite3 *connection, int result, const std::string &message)
+{
+    throw soci::sqlite3_soci_error(message + sqlite3_errmsg(connection), result);
+}
+
+void executeOrThrow(sqlite3 *connection, const char *statement, const std::string &message)
+{
+    char *error = nullptr;
+    const int result = sqlite3_exec(connection, statement, nullptr, nullptr, &error);
+    if (result != SQLITE_OK) {
+        std::string text = message + " " + (error ? error : sqlite3_errstr(result));
+        sqlite3_free(error);
+        throw soci::sqlite3_soci_error(text, result);
+    }
+}
+
+// SOCI's backend opens its connection in its constructor; it is handed an
+// in-memory database, which the constructor below replaces at once.
+soci::connection_parameters placeholderParameters(const soci::connection_parameters &parameters)
+{
+    soci::connection_parameters placeholder(parameters);
+    placeholder.set_connect_string(":memory:");
+    return placeholder;
+}
+
+} // namespace
+
+SqliteSessionBackend::SqliteSessionBackend(const soci::connection_parameters &parameters)
+    : soci::sqlite3_session_backend(placeholderParameters(parameters))
+{
+    clean_up();
+
+    const ConnectionSettings settings = parseConnectionString(parameters.get_connect_string());
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (settings.sharedCache)
+        flags |= SQLITE_OPEN_SHAREDCACHE;
+
+    // On a failed opening conn_ keeps the handle SQLite gives back, and the
+    // base destructor closes it.
+    int result = sqlite3_open_v2(settings.fileName.c_str(), &conn_, flags, nullptr);
+    if (result != SQLITE_OK)
+        throwSqliteError(conn_, result, "Cannot establish connection to the database. ");
+
+    if (!settings.key.empty()) {
+        throw soci::sqlite3_soci_error(
+            "Database password is invalid. This SQLite build does not support encrypted databases.",
+            SQLITE_MISUSE);
+    }
+
+    if (!settings.synchronous.empty()) {
+        const std::string statement = "pragma synchronous=" + settings.synchronous;
+        executeOrThrow(conn_, statement.c_str(), "Query failed: " + statement);
+    }
+
+    result = sqlite3_busy_timeout(conn_, settings.timeoutSeconds * 1000);
+    if (result != SQLITE_OK)
+        throwSqliteError(conn_, result, "Failed to set busy timeout for connection. ");
+}
+
+void SqliteSessionBackend::begin()
+{
+    executeOrThrow(conn_, "BEGIN", "Cannot begin transaction.");
+}
+
+void SqliteSessionBackend::commit()
+{
+    executeOrThrow(conn_, "COMMIT", "Cannot commit transaction.");
+}
+
+void SqliteSessionBackend::rollback()
+{
+    executeOrThrow(conn_, "ROLLBACK", "Cannot rollback transaction.");
+}
+
+bool SqliteSessionBackend::get_last_insert_id(soci::session &, const std::string &, long long &value)
+{
+    value = static_cast<long long>(sqlite3_last_insert_rowid(conn_));
+    return true;
+}
+
+SqliteSessionBackend *SqliteBackendFactory::make_session(const soci::connection_parameters &parameters) const
+{
+    return new SqliteSessionBackend(parameters);
+}
+
+const soci::backend_factory &sqliteBackend()
+{
+    static const SqliteBackendFactory factory;
+    return factory;
+}
