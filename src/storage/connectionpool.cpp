@@ -1,0 +1,149 @@
+#include "storage/connectionpool.h"
+
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <soci/connection-pool.h>
+#include <soci/session.h>
+
+#include "storage/connectionstring.h"
+#include "storage/sqlitebackend.h"
+
+namespace {
+
+soci::connection_pool &connectionPool()
+{
+    static soci::connection_pool pool(connectionPoolSize);
+    return pool;
+}
+
+soci::session &secondarySession()
+{
+    static soci::session session;
+    return session;
+}
+
+// Guards databasePath and the opening and closing of the pooled sessions, so
+// that threads meeting an unopened pool open it once.
+std::mutex &poolStateMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string databasePath;
+
+void closePooledSessions(std::size_t count)
+{
+    soci::connection_pool &pool = connectionPool();
+    for (std::size_t i = 0; i < count; ++i)
+        pool.at(i).close();
+}
+
+void openPool()
+{
+    if (databasePath.empty())
+        throw soci::soci_error("No database file is set.");
+
+    {
+        soci::session opening(sqliteBackend(), quotedConnectionString(databasePath, false));
+        opening << " PRAGMA journal_mode=WAL;";
+    }
+
+    soci::connection_pool &pool = connectionPool();
+    const std::string connectString = quotedConnectionString(databasePath, true);
+    std::size_t opened = 0;
+    try {
+        for (; opened < connectionPoolSize; ++opened) {
+            soci::session &session = pool.at(opened);
+            session.open(sqliteBackend(), connectString);
+            session << " PRAGMA read_uncommitted=true;";
+            session << " PRAGMA foreign_keys = ON;";
+        }
+    } catch (...) {
+        // A half-open pool would serve some callers and fail others; close it
+        // all so the failure shows at once and the next call retries.
+        closePooledSessions(opened + 1);
+        throw;
+    }
+}
+
+} // namespace
+
+soci::connection_pool &getConnectionPool()
+{
+    std::lock_guard<std::mutex> lock(poolStateMutex());
+    soci::connection_pool &pool = connectionPool();
+    if (pool.at(0).get_backend() == nullptr)
+        openPool();
+    return pool;
+}
+
+int setDatabasePath(const std::string &path)
+{
+    requireUsableDatabasePath(path);
+    {
+        std::lock_guard<std::mutex> lock(poolStateMutex());
+        databasePath = path;
+    }
+    return closeAllSessions();
+}
+
+std::string getDatabasePath()
+{
+    std::lock_guard<std::mutex> lock(poolStateMutex());
+    return databasePath;
+}
+
+int closeAllSessions()
+{
+    std::lock_guard<std::mutex> lock(poolStateMutex());
+    soci::connection_pool &pool = connectionPool();
+    int closed = 0;
+    try {
+        for (std::size_t i = 0; i < connectionPoolSize; ++i) {
+            pool.at(i).close();
+            ++closed;
+        }
+    } catch (const std::exception &) {
+        // Stops at the first session that cannot be closed; the count tells.
+    }
+    return closed;
+}
+
+void warmUpConnectionPool()
+{
+    // Leasing needs no open session: holding every position at once proves
+    // that no other thread still uses one.
+    soci::connection_pool &pool = connectionPool();
+    std::array<std::size_t, connectionPoolSize> leased{};
+    std::size_t count = 0;
+    try {
+        for (; count < connectionPoolSize; ++count) {
+            leased[count] = pool.lease();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } catch (const std::exception &) {
+        // A failing lease ends the wait early; what was leased goes back.
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        pool.give_back(leased[i]);
+}
+
+soci::session &openSecondaryDatabase(const std::string &path)
+{
+    requireUsableDatabasePath(path);
+    soci::session &session = secondarySession();
+    session.close();
+    try {
+        session.open(sqliteBackend(), quotedConnectionString(path, false));
+        session << " PRAGMA foreign_keys = ON;";
+    } catch (const soci::soci_error &) {
+        // An opening failure is not reported: the caller's first statement
+        // fails with "Session is not connected." and reports its own code.
+        session.close();
+    }
+    return session;
+}

@@ -1,0 +1,286 @@
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <soci/soci.h>
+
+#include "core/retexcept.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
+#include "testdatabase.h"
+
+namespace {
+
+std::string mainFileOf(soci::session &sql)
+{
+    std::string file;
+    sql << "select file from pragma_database_list where name = 'main'", soci::into(file);
+    return file;
+}
+
+int openSessionCount()
+{
+    soci::connection_pool &pool = getConnectionPool();
+    int open = 0;
+    for (std::size_t i = 0; i < connectionPoolSize; ++i)
+        open += pool.at(i).get_backend() != nullptr;
+    return open;
+}
+
+} // namespace
+
+class ConnectionPoolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnceWithItsPragmas();
+    void newPathReopensOnTheNewFile();
+    void refusedPathsChangeNothing_data();
+    void refusedPathsChangeNothing();
+    void failedOpeningLeavesNothingOpen_data();
+    void failedOpeningLeavesNothingOpen();
+    void fullPoolMakesALeaseWait();
+    void warmUpWaitsForEveryLease();
+    void concurrentWritersLoseNothing();
+    void secondarySession();
+};
+
+void ConnectionPoolTest::opensOnceWithItsPragmas()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QCOMPARE(getDatabasePath(), db.path());
+
+    soci::connection_pool &pool = getConnectionPool();
+    std::vector<const void *> backends;
+    for (std::size_t i = 0; i < connectionPoolSize; ++i) {
+        QVERIFY(pool.at(i).get_backend() != nullptr);
+        backends.push_back(pool.at(i).get_backend());
+    }
+    getConnectionPool();
+    for (std::size_t i = 0; i < connectionPoolSize; ++i)
+        QCOMPARE(static_cast<const void *>(pool.at(i).get_backend()), backends[i]);
+
+    soci::session sql(getConnectionPool());
+    QCOMPARE(mainFileOf(sql), db.path());
+    std::string journal;
+    int foreignKeys = -1;
+    int readUncommitted = -1;
+    sql << "pragma journal_mode", soci::into(journal);
+    sql << "pragma foreign_keys", soci::into(foreignKeys);
+    sql << "pragma read_uncommitted", soci::into(readUncommitted);
+    QCOMPARE(journal, std::string("wal"));
+    QCOMPARE(foreignKeys, 1);
+    QCOMPARE(readUncommitted, 1);
+}
+
+void ConnectionPoolTest::newPathReopensOnTheNewFile()
+{
+    TestDatabase first;
+    TestDatabase second;
+    QVERIFY(first.isValid() && second.isValid());
+    QCOMPARE(setDatabasePath(first.path()), int(connectionPoolSize));
+    {
+        soci::session sql(getConnectionPool());
+        QCOMPARE(mainFileOf(sql), first.path());
+    }
+
+    QCOMPARE(setDatabasePath(second.path()), int(connectionPoolSize));
+    soci::connection_pool &pool = getConnectionPool();
+    for (std::size_t i = 0; i < connectionPoolSize; ++i)
+        QCOMPARE(mainFileOf(pool.at(i)), second.path());
+    std::string journal;
+    pool.at(0) << "pragma journal_mode", soci::into(journal);
+    QCOMPARE(journal, std::string("wal"));
+    QCOMPARE(closeAllSessions(), int(connectionPoolSize));
+}
+
+void ConnectionPoolTest::refusedPathsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("double quote adds keys") << QByteArray("/tmp/x\" dbpassword=\"k");
+    QTest::newRow("control character") << QByteArray("/tmp/x\r.sqlite");
+}
+
+void ConnectionPoolTest::refusedPathsChangeNothing()
+{
+    QFETCH(QByteArray, path);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    getConnectionPool();
+
+    try {
+        setDatabasePath(path.toStdString());
+        QFAIL("the path must be refused");
+    } catch (const RetExcept &e) {
+        QCOMPARE(e.getCode(), 264u);
+    }
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(openSessionCount(), int(connectionPoolSize));
+    soci::session sql(getConnectionPool());
+    QCOMPARE(mainFileOf(sql), db.path());
+}
+
+void ConnectionPoolTest::failedOpeningLeavesNothingOpen_data()
+{
+    QTest::addColumn<bool>("notADatabase");
+    QTest::newRow("folder missing") << false;
+    QTest::newRow("file is no database") << true;
+}
+
+void ConnectionPoolTest::failedOpeningLeavesNothingOpen()
+{
+    QFETCH(bool, notADatabase);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QString bad = db.folder() + "/missing/x.sqlite";
+    if (notADatabase) {
+        bad = db.folder() + "/text.sqlite";
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+
+    setDatabasePath(bad.toStdString());
+    // A second call fails the same way: nothing was left open by the first,
+    // so it tries again instead of handing out a half-open pool.
+    QVERIFY_THROWS_EXCEPTION(soci::soci_error, getConnectionPool());
+    QVERIFY_THROWS_EXCEPTION(soci::soci_error, getConnectionPool());
+
+    // Back on a good file, the next use opens every session.
+    setDatabasePath(db.path());
+    QCOMPARE(openSessionCount(), int(connectionPoolSize));
+}
+
+void ConnectionPoolTest::fullPoolMakesALeaseWait()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    soci::connection_pool &pool = getConnectionPool();
+
+    std::vector<std::unique_ptr<soci::session>> leases;
+    for (std::size_t i = 0; i < connectionPoolSize; ++i)
+        leases.push_back(std::make_unique<soci::session>(pool));
+
+    std::size_t position = 0;
+    QVERIFY(!pool.try_lease(position, 20));
+    leases.pop_back();
+    QVERIFY(pool.try_lease(position, 20));
+    pool.give_back(position);
+}
+
+void ConnectionPoolTest::warmUpWaitsForEveryLease()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    auto held = std::make_unique<soci::session>(getConnectionPool());
+
+    std::atomic<bool> done = false;
+    std::thread barrier([&done] {
+        warmUpConnectionPool();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QVERIFY(!done);
+    held.reset();
+    barrier.join();
+    QVERIFY(done);
+
+    soci::connection_pool &pool = getConnectionPool();
+    std::vector<std::size_t> positions(connectionPoolSize);
+    for (std::size_t &position : positions)
+        QVERIFY(pool.try_lease(position, 0));
+    for (std::size_t position : positions)
+        pool.give_back(position);
+}
+
+void ConnectionPoolTest::concurrentWritersLoseNothing()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    getConnectionPool();
+
+    constexpr int writers = 8;
+    constexpr int perWriter = 100;
+    std::atomic<int> failures = 0;
+    std::atomic<bool> writing = true;
+
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([w, &failures] {
+            for (int i = 0; i < perWriter; ++i) {
+                try {
+                    const std::string hash = std::to_string(w) + ":" + std::to_string(i);
+                    soci::session sql(getConnectionPool());
+                    soci::transaction tr(sql);
+                    QMutexLocker lock(DatabaseMutex::instance().mutex());
+                    sql << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, IsActive)"
+                           " values('2014-04-15 08:00:00', 0, :Hash, 'E01', 0, 1)",
+                        soci::use(hash);
+                    tr.commit();
+                } catch (const std::exception &) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    std::thread reader([&writing, &failures] {
+        while (writing) {
+            try {
+                soci::session sql(getConnectionPool());
+                int count = 0;
+                sql << "select count(*) from Events", soci::into(count);
+            } catch (const std::exception &) {
+                ++failures;
+            }
+        }
+    });
+    for (std::thread &t : threads)
+        t.join();
+    writing = false;
+    reader.join();
+
+    QCOMPARE(failures.load(), 0);
+    soci::session sql(getConnectionPool());
+    int count = 0;
+    int distinct = 0;
+    sql << "select count(*), count(distinct Hash) from Events", soci::into(count), soci::into(distinct);
+    QCOMPARE(count, writers * perWriter);
+    QCOMPARE(distinct, writers * perWriter);
+}
+
+void ConnectionPoolTest::secondarySession()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+
+    soci::session &missing = openSecondaryDatabase(db.folder().toStdString() + "/no/such/folder.sqlite");
+    QVERIFY(!missing.is_connected());
+    QVERIFY_THROWS_EXCEPTION(soci::soci_error, missing << "select 1");
+
+    const std::string other = db.folder().toStdString() + "/other.sqlite";
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), QString::fromStdString(other)));
+    soci::session &secondary = openSecondaryDatabase(other);
+    QVERIFY(secondary.is_connected());
+    QCOMPARE(mainFileOf(secondary), other);
+    int foreignKeys = -1;
+    secondary << "pragma foreign_keys", soci::into(foreignKeys);
+    QCOMPARE(foreignKeys, 1);
+
+    try {
+        openSecondaryDatabase("");
+        QFAIL("an empty path must be refused");
+    } catch (const RetExcept &e) {
+        QCOMPARE(e.getCode(), 264u);
+    }
+    secondary.close();
+}
+
+QTEST_GUILESS_MAIN(ConnectionPoolTest)
+#include "tst_connectionpool.moc"
