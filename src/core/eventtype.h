@@ -1,0 +1,8 @@
+#pragma once
+
+// Type of an attendance event. The same two values number the check-in and
+// check-out rounding rules of a shift.
+enum VKR_EVENT_TYPE {
+    VKR_EVENT_IN = 0,
+    VKR_EVENT_OUT = 1,
+};
