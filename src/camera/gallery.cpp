@@ -1,0 +1,76 @@
+#include "camera/gallery.h"
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "core/employee.h"
+#include "core/iristemplate.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+
+std::map<std::string, std::string> galleryEnrollees;
+std::string enrollingEmployeeId;
+bool enrollingIsNew = true;
+QVector<unsigned int> cameraColorTable;
+
+namespace {
+
+std::atomic<bool> galleryInSync{false};
+
+} // namespace
+
+std::string enrolleeId(int autoId)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "enrollee%03d", autoId);
+    return name;
+}
+
+void addEmployeeToGallery(Employee &employee)
+{
+    if (employee.templateCount() == 0)
+        employee.loadTemplates();
+
+    const std::string enrollee = enrolleeId(employee.getAutoID());
+    std::vector<IrisTemplate> templates;
+    employee.getTemplates(&templates);
+
+    const KesaHandle camera = getCameraHandle();
+    for (const IrisTemplate &irisTemplate : templates) {
+        if (Kesa_EnrollTemplate(camera, enrollee.c_str(), irisTemplate) != KESA_OK) {
+            // Half an enrolment would identify the employee by some irises
+            // only; take back what went in.
+            Kesa_RemoveEnrollee(camera, enrollee.c_str());
+            throw RetExcept(VKR_ENROLL_FAILED);
+        }
+    }
+    galleryEnrollees[enrollee] = employee.EmployeeID;
+}
+
+int removeEmployeeFromGallery(Employee &employee)
+{
+    const std::string enrollee = enrolleeId(employee.getAutoID());
+    const int result = Kesa_RemoveEnrollee(getCameraHandle(), enrollee.c_str());
+    if (result == KESA_OK || result == KESA_ENROLLEE_NOT_FOUND)
+        return VKR_OK;
+    return VKR_UNENROLL_FAILED;
+}
+
+void renameGalleryEmployee(const std::string &oldId, const std::string &newId)
+{
+    for (auto &entry : galleryEnrollees) {
+        if (entry.second == oldId)
+            entry.second = newId;
+    }
+}
+
+void setGalleryOutdated(bool outdated)
+{
+    galleryInSync.store(!outdated);
+}
+
+bool isGalleryInSync()
+{
+    return galleryInSync.load();
+}
