@@ -1,0 +1,133 @@
+#include "core/settings.h"
+
+#include <QMutexLocker>
+#include <QSettings>
+#include <QVariant>
+
+#include "core/clockguard.h"
+#include "core/translations.h"
+#include "platform/autostart.h"
+#include "platform/fileaccess.h"
+
+namespace {
+
+constexpr QTime defaultPeriodStart = QTime::fromMSecsSinceStartOfDay(9 * 3600 * 1000);
+constexpr QTime defaultPeriodEnd = QTime::fromMSecsSinceStartOfDay((18 * 3600 + 30 * 60) * 1000);
+const QString defaultDailyOvertime = QStringLiteral("8, 8, 8, 8, 8, 8, 8");
+const QString defaultLanguage = QStringLiteral("system");
+
+} // namespace
+
+// Start values: the file defaults, except that cameraOnPeriod, weeklyOvertime
+// and autoStart start as true, 40 and true until the first load.
+constinit bool usingShift = false;
+constinit bool showWarningIrisEnroll = true;
+constinit bool cameraAlwayOn = true;
+constinit bool allowSystemClockChange = false;
+constinit bool requireAdminValidSystemTime = false;
+constinit bool playSound = true;
+constinit bool cameraOnPeriod = true;
+constinit int cameraStopTimeout = 5;
+constinit int messageWelcomeTimeout = 5;
+constinit int showBulletinTimeout = 5;
+constinit int resultApp = 0;
+constinit int serverPort = 50001;
+constinit int appMode = 0;
+constinit int overtimeType = 0;
+constinit int weeklyOvertime = 40;
+std::string databaseFullPath;
+std::string hashSave = clockOffsetDigest(0);
+QString serverAddress;
+QString dailyOvertime = defaultDailyOvertime;
+constinit QTime cameraPeriodStart = defaultPeriodStart;
+constinit QTime cameraPeriodEnd = defaultPeriodEnd;
+QString language = defaultLanguage;
+constinit bool autoStart = true;
+
+std::string settingsFilePath;
+QList<QLocale> languageList;
+
+QRecursiveMutex &settingsMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+void loadSettings(const std::string &iniPath)
+{
+    QMutexLocker lock(&settingsMutex());
+    const QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
+
+    usingShift = ini.value("UsingShift", false).toBool();
+    showWarningIrisEnroll = ini.value("ShowWarningIrisEnroll", true).toBool();
+    cameraAlwayOn = ini.value("CameraAlwayOn", true).toBool();
+    allowSystemClockChange = ini.value("AllowSystemClockChange", false).toBool();
+    requireAdminValidSystemTime = ini.value("RequireAdminValidSystemTime", false).toBool();
+    playSound = ini.value("PlaySound", true).toBool();
+    cameraOnPeriod = ini.value("CameraOnPeriod", false).toBool();
+    cameraStopTimeout = ini.value("CameraStopTimeout", 5).toInt();
+    messageWelcomeTimeout = ini.value("MessageWelcomeTimeout", 5).toInt();
+    showBulletinTimeout = ini.value("ShowBulletinTimeout", 5).toInt();
+    resultApp = ini.value("ResultApp", 0).toInt();
+    serverPort = ini.value("ServerPort", 50001).toInt();
+    appMode = ini.value("AppMode", 0).toInt();
+    overtimeType = ini.value("OvertimeType", 0).toInt();
+    weeklyOvertime = ini.value("WeeklyOvertime", 0).toInt();
+    databaseFullPath = ini.value("DatabaseFullPath", QString()).toString().toStdString();
+    hashSave = ini.value("HashSave", QString::fromStdString(clockOffsetDigest(0))).toString().toStdString();
+    serverAddress = ini.value("ServerAddress", QString()).toString();
+    dailyOvertime = ini.value("DailyOvertime", defaultDailyOvertime).toString();
+    cameraPeriodStart = ini.value("CameraPeriodStart", defaultPeriodStart).toTime();
+    cameraPeriodEnd = ini.value("CameraPeriodEnd", defaultPeriodEnd).toTime();
+    autoStart = queryAutoStartEntry();
+    language = ini.value("Language", defaultLanguage).toString();
+}
+
+void saveSettings(const std::string &iniPath)
+{
+    // The lock is taken first and released last, so the values and the file
+    // write form one step: a save on another thread cannot slip in between
+    // and leave older values in the file.
+    QMutexLocker lock(&settingsMutex());
+    QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
+
+    ini.setValue("UsingShift", usingShift);
+    ini.setValue("ShowWarningIrisEnroll", showWarningIrisEnroll);
+    ini.setValue("CameraAlwayOn", cameraAlwayOn);
+    ini.setValue("AllowSystemClockChange", allowSystemClockChange);
+    ini.setValue("RequireAdminValidSystemTime", requireAdminValidSystemTime);
+    ini.setValue("PlaySound", playSound);
+    ini.setValue("CameraOnPeriod", cameraOnPeriod);
+    ini.setValue("CameraStopTimeout", cameraStopTimeout);
+    ini.setValue("MessageWelcomeTimeout", messageWelcomeTimeout);
+    ini.setValue("ShowBulletinTimeout", showBulletinTimeout);
+    ini.setValue("ResultApp", resultApp);
+    ini.setValue("ServerPort", serverPort);
+    ini.setValue("AppMode", appMode);
+    ini.setValue("OvertimeType", overtimeType);
+    ini.setValue("WeeklyOvertime", weeklyOvertime);
+    ini.setValue("DatabaseFullPath", QString::fromStdString(databaseFullPath));
+    ini.setValue("HashSave", QString::fromStdString(hashSave));
+    ini.setValue("ServerAddress", serverAddress);
+    ini.setValue("DailyOvertime", dailyOvertime);
+    ini.setValue("CameraPeriodStart", cameraPeriodStart);
+    ini.setValue("CameraPeriodEnd", cameraPeriodEnd);
+    ini.setValue("Language", language);
+    ini.sync();
+}
+
+int loadAppSettings()
+{
+    QMutexLocker lock(&settingsMutex());
+    loadSettings(settingsFilePath);
+    if (languageList.isEmpty())
+        languageList = listTranslations();
+    return 0;
+}
+
+void saveAppSettings()
+{
+    QMutexLocker lock(&settingsMutex());
+    saveSettings(settingsFilePath);
+    grantSharedAccess(settingsFilePath.c_str());
+}

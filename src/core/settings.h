@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+
+#include <QList>
+#include <QLocale>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QTime>
+
+// The station settings: one global per key of "settings.ini", all keys in
+// the file's general section, loaded and saved as a whole.
+//
+// The bool, int and time globals are constant-initialised: they hold their
+// start values even while other files' static initialisers run (the
+// network's message handler table is built then). The text globals are set
+// by this file's own static initialisation, so no static initialiser
+// elsewhere may read them.
+//
+// Several threads use the settings (the clock watch saves them from its own
+// thread, server connections test the clock guard). Any code that reads or
+// writes these globals while another thread may touch them holds
+// settingsMutex(), and keeps holding it across a change and its save.
+
+extern bool usingShift;                  // UsingShift
+extern bool showWarningIrisEnroll;       // ShowWarningIrisEnroll
+extern bool cameraAlwayOn;               // CameraAlwayOn
+extern bool allowSystemClockChange;      // AllowSystemClockChange
+extern bool requireAdminValidSystemTime; // RequireAdminValidSystemTime
+extern bool playSound;                   // PlaySound
+extern bool cameraOnPeriod;              // CameraOnPeriod
+extern int cameraStopTimeout;            // CameraStopTimeout, minutes
+extern int messageWelcomeTimeout;        // MessageWelcomeTimeout, seconds
+extern int showBulletinTimeout;          // ShowBulletinTimeout, seconds
+extern int resultApp;                    // ResultApp, clock shift in ms
+extern int serverPort;                   // ServerPort
+extern int appMode;                      // AppMode: 0 stand-alone, 1 server, 2 client
+extern int overtimeType;                 // OvertimeType: 0 none, 1 daily, 2 weekly, 3 both
+extern int weeklyOvertime;               // WeeklyOvertime, hours
+extern std::string databaseFullPath;     // DatabaseFullPath, UTF-8
+extern std::string hashSave;             // HashSave, check value of ResultApp
+extern QString serverAddress;            // ServerAddress
+extern QString dailyOvertime;            // DailyOvertime, "8, 8, 8, 8, 8, 8, 8"
+extern QTime cameraPeriodStart;          // CameraPeriodStart
+extern QTime cameraPeriodEnd;            // CameraPeriodEnd
+extern QString language;                 // Language: "system", "default" or a locale name
+
+// Whether the user's session starts the program at login. Read by
+// loadSettings from the autostart entry, never written to the file.
+extern bool autoStart;
+
+// The settings file in use (UTF-8); empty until the data folder is resolved.
+extern std::string settingsFilePath;
+// The languages of the translation files; filled once by loadAppSettings.
+extern QList<QLocale> languageList;
+
+QRecursiveMutex &settingsMutex();
+
+// Reads every key into its global; a missing file or key gives the default,
+// values are converted but never range-checked. Also reads autoStart.
+void loadSettings(const std::string &iniPath);
+// Writes every key from its global, as one snapshot taken under the lock.
+void saveSettings(const std::string &iniPath);
+
+// loadSettings on settingsFilePath, then fills languageList when it is
+// empty. Always 0.
+int loadAppSettings();
+// saveSettings on settingsFilePath, then gives the file the data files'
+// shared access.
+void saveAppSettings();

@@ -1,0 +1,439 @@
+#include <sys/stat.h>
+
+#include <atomic>
+
+#include <QtTest>
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "core/clockguard.h"
+#include "core/settings.h"
+#include "platform/autostart.h"
+
+namespace {
+
+// HashSave's default: SHA-256 of "0".
+const char zeroDigest[] = "5feceb66ffc86f38d952786c6d696c79c2dbc239dd4e91b46729d73a27fb57e9";
+
+// The globals by key, as the file would give them back.
+QVariantMap currentValues()
+{
+    return {
+        {"UsingShift", usingShift},
+        {"ShowWarningIrisEnroll", showWarningIrisEnroll},
+        {"CameraAlwayOn", cameraAlwayOn},
+        {"AllowSystemClockChange", allowSystemClockChange},
+        {"RequireAdminValidSystemTime", requireAdminValidSystemTime},
+        {"PlaySound", playSound},
+        {"CameraOnPeriod", cameraOnPeriod},
+        {"CameraStopTimeout", cameraStopTimeout},
+        {"MessageWelcomeTimeout", messageWelcomeTimeout},
+        {"ShowBulletinTimeout", showBulletinTimeout},
+        {"ResultApp", resultApp},
+        {"ServerPort", serverPort},
+        {"AppMode", appMode},
+        {"OvertimeType", overtimeType},
+        {"WeeklyOvertime", weeklyOvertime},
+        {"DatabaseFullPath", QString::fromStdString(databaseFullPath)},
+        {"HashSave", QString::fromStdString(hashSave)},
+        {"ServerAddress", serverAddress},
+        {"DailyOvertime", dailyOvertime},
+        {"CameraPeriodStart", cameraPeriodStart},
+        {"CameraPeriodEnd", cameraPeriodEnd},
+        {"Language", language},
+    };
+}
+
+QVariantMap fileDefaults()
+{
+    return {
+        {"UsingShift", false},
+        {"ShowWarningIrisEnroll", true},
+        {"CameraAlwayOn", true},
+        {"AllowSystemClockChange", false},
+        {"RequireAdminValidSystemTime", false},
+        {"PlaySound", true},
+        {"CameraOnPeriod", false},
+        {"CameraStopTimeout", 5},
+        {"MessageWelcomeTimeout", 5},
+        {"ShowBulletinTimeout", 5},
+        {"ResultApp", 0},
+        {"ServerPort", 50001},
+        {"AppMode", 0},
+        {"OvertimeType", 0},
+        {"WeeklyOvertime", 0},
+        {"DatabaseFullPath", QString()},
+        {"HashSave", QString::fromLatin1(zeroDigest)},
+        {"ServerAddress", QString()},
+        {"DailyOvertime", QStringLiteral("8, 8, 8, 8, 8, 8, 8")},
+        {"CameraPeriodStart", QTime(9, 0)},
+        {"CameraPeriodEnd", QTime(18, 30)},
+        {"Language", QStringLiteral("system")},
+    };
+}
+
+void compareMaps(const QVariantMap &actual, const QVariantMap &expected)
+{
+    QCOMPARE(actual.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// The value of key= in the raw text of an INI file.
+QByteArray rawValue(const QByteArray &text, const QByteArray &key)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return QByteArray();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
+
+} // namespace
+
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startValuesBeforeFirstLoad();
+    void init();
+    void missingFileLoadsDefaults();
+    void firstSaveWritesAllKeysWithDefaults();
+    void valuesRoundTrip();
+    void loadConvertsWithoutChecks_data();
+    void loadConvertsWithoutChecks();
+    void autoStartComesFromEntryOnly();
+    void saveAppSettingsSharesTheFile();
+    void clockGuard_data();
+    void clockGuard();
+    void clockGuardFromHandEditedFile();
+    void storedClockOffsetSurvivesConcurrentSaves();
+    void loadAppSettingsKeepsLanguageList();
+
+private:
+    QTemporaryDir m_dir;
+    int m_fileNumber = 0;
+    // Taken before anything loads; init() loads before every test.
+    QVariantMap m_startValues;
+    bool m_startAutoStart = false;
+    bool m_startListsEmpty = false;
+    QString freshPath() { return m_dir.filePath(QStringLiteral("settings%1.ini").arg(++m_fileNumber)); }
+};
+
+void SettingsTest::initTestCase()
+{
+    m_startValues = currentValues();
+    m_startAutoStart = autoStart;
+    m_startListsEmpty = settingsFilePath.empty() && languageList.isEmpty();
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
+    ::umask(022);
+}
+
+void SettingsTest::startValuesBeforeFirstLoad()
+{
+    QVariantMap expected = fileDefaults();
+    expected["CameraOnPeriod"] = true;
+    expected["WeeklyOvertime"] = 40;
+    compareMaps(m_startValues, expected);
+    QVERIFY(m_startAutoStart);
+    QVERIFY(m_startListsEmpty);
+}
+
+void SettingsTest::init()
+{
+    // Each case starts from the defaults. A separate file per case keeps
+    // QSettings' per-process cache of a file out of the way.
+    loadSettings(m_dir.filePath("never-written.ini").toStdString());
+    settingsFilePath = freshPath().toStdString();
+}
+
+void SettingsTest::missingFileLoadsDefaults()
+{
+    usingShift = true;
+    serverPort = 1;
+    language = "de";
+    hashSave = clockOffsetDigest(7);
+    loadSettings(m_dir.filePath("missing.ini").toStdString());
+    compareMaps(currentValues(), fileDefaults());
+    QVERIFY(!autoStart);
+    QVERIFY(!isClockChangeFlagged());
+}
+
+void SettingsTest::firstSaveWritesAllKeysWithDefaults()
+{
+    const QString path = QString::fromStdString(settingsFilePath);
+    QVERIFY(!QFileInfo::exists(path));
+    saveAppSettings();
+
+    const QSettings reader(path, QSettings::IniFormat);
+    QCOMPARE(reader.status(), QSettings::NoError);
+    QVERIFY(reader.childGroups().isEmpty());
+    QVariantMap fromFile;
+    for (const QString &key : reader.allKeys())
+        fromFile[key] = reader.value(key);
+    QCOMPARE(fromFile.size(), 22);
+    // Booleans and numbers read back as text from an INI file.
+    fromFile["CameraPeriodStart"] = fromFile["CameraPeriodStart"].toTime();
+    fromFile["CameraPeriodEnd"] = fromFile["CameraPeriodEnd"].toTime();
+    QVariantMap expected;
+    const QVariantMap defaults = fileDefaults();
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        expected[it.key()] = it.value().typeId() == QMetaType::QTime ? it.value() : QVariant(it.value().toString());
+    compareMaps(fromFile, expected);
+
+    const QByteArray raw = readAll(path);
+    QVERIFY(raw.startsWith("[General]\n"));
+    QCOMPARE(raw.count('['), 1);
+    QCOMPARE(rawValue(raw, "UsingShift"), QByteArray("false"));
+    QCOMPARE(rawValue(raw, "PlaySound"), QByteArray("true"));
+    QCOMPARE(rawValue(raw, "ServerPort"), QByteArray("50001"));
+    QCOMPARE(rawValue(raw, "HashSave"), QByteArray(zeroDigest));
+    QCOMPARE(rawValue(raw, "DailyOvertime"), QByteArray("\"8, 8, 8, 8, 8, 8, 8\""));
+    QCOMPARE(rawValue(raw, "Language"), QByteArray("system"));
+    QVERIFY(rawValue(raw, "CameraPeriodStart").startsWith("@Variant("));
+    QVERIFY(!raw.contains("utoStart"));
+}
+
+void SettingsTest::valuesRoundTrip()
+{
+    usingShift = true;
+    showWarningIrisEnroll = false;
+    cameraAlwayOn = false;
+    allowSystemClockChange = true;
+    requireAdminValidSystemTime = true;
+    playSound = false;
+    cameraOnPeriod = true;
+    cameraStopTimeout = 17;
+    messageWelcomeTimeout = 9;
+    showBulletinTimeout = 60;
+    resultApp = -86400000;
+    serverPort = 6000;
+    appMode = 2;
+    overtimeType = 3;
+    weeklyOvertime = 38;
+    databaseFullPath = "/srv/Zeiterfassung f\xc3\xbcr B\xc3\xbcro/a=b;c.sqlite";
+    hashSave = clockOffsetDigest(-86400000);
+    serverAddress = "192.168.1.20";
+    dailyOvertime = "8.50, 8.00, 8.00, 8.00, 6.00, 0.00, 0.00";
+    cameraPeriodStart = QTime(6, 15, 30);
+    cameraPeriodEnd = QTime(23, 59, 59);
+    language = "zh_CN";
+    const QVariantMap saved = currentValues();
+
+    saveSettings(settingsFilePath);
+    loadSettings(m_dir.filePath("missing.ini").toStdString());
+    loadSettings(settingsFilePath);
+
+    compareMaps(currentValues(), saved);
+}
+
+void SettingsTest::loadConvertsWithoutChecks_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("out-of-range timeout kept") << QByteArray("CameraStopTimeout=500") << "CameraStopTimeout" << QVariant(500);
+    QTest::newRow("port not a number") << QByteArray("ServerPort=abc") << "ServerPort" << QVariant(0);
+    QTest::newRow("negative mode kept") << QByteArray("AppMode=-1") << "AppMode" << QVariant(-1);
+    QTest::newRow("empty port") << QByteArray("ServerPort=") << "ServerPort" << QVariant(0);
+    QTest::newRow("bool as text") << QByteArray("UsingShift=true") << "UsingShift" << QVariant(true);
+    QTest::newRow("bool not a bool") << QByteArray("PlaySound=maybe") << "PlaySound" << QVariant(true);
+    QTest::newRow("bool zero") << QByteArray("PlaySound=0") << "PlaySound" << QVariant(false);
+    QTest::newRow("time as plain text") << QByteArray("CameraPeriodEnd=17:45:00") << "CameraPeriodEnd" << QVariant(QTime(17, 45));
+    QTest::newRow("key in a group is not read") << QByteArray("[Other]\nServerPort=1") << "ServerPort" << QVariant(50001);
+}
+
+void SettingsTest::loadConvertsWithoutChecks()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+    const QString path = freshPath();
+    QVERIFY(writeAll(path, line + "\n"));
+    loadSettings(path.toStdString());
+    QCOMPARE(currentValues().value(key), expected);
+}
+
+void SettingsTest::autoStartComesFromEntryOnly()
+{
+    QVERIFY(!autoStart);
+    autoStart = true;
+    saveSettings(settingsFilePath);
+    QVERIFY(!queryAutoStartEntry());
+    loadSettings(settingsFilePath);
+    QVERIFY(!autoStart);
+
+    QVERIFY(setAutoStartEntry(QStringLiteral("/usr/bin/kestravion")));
+    loadSettings(settingsFilePath);
+    QVERIFY(autoStart);
+    autoStart = false;
+    saveSettings(settingsFilePath);
+    QVERIFY(queryAutoStartEntry());
+
+    QVERIFY(deleteAutoStartEntry());
+    loadSettings(settingsFilePath);
+    QVERIFY(!autoStart);
+}
+
+void SettingsTest::saveAppSettingsSharesTheFile()
+{
+    const QString path = QString::fromStdString(settingsFilePath);
+    saveAppSettings();
+    QCOMPARE(modeOf(path), mode_t(0660));
+
+    // An existing file with world bits loses them at the next save.
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    serverPort = 50002;
+    saveAppSettings();
+    QCOMPARE(modeOf(path), mode_t(0660));
+}
+
+void SettingsTest::clockGuard_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QByteArray>("digest");
+    QTest::addColumn<bool>("flagged");
+    const QByteArray zero(zeroDigest);
+    const QByteArray five = QByteArray::fromStdString(clockOffsetDigest(5));
+    QTest::newRow("defaults") << false << 0 << zero << false;
+    QTest::newRow("shift noted, old digest") << false << 5 << zero << true;
+    QTest::newRow("shift noted with its digest") << false << 5 << five << true;
+    QTest::newRow("negative shift with its digest") << false << -3000
+                                                    << QByteArray::fromStdString(clockOffsetDigest(-3000)) << true;
+    QTest::newRow("shift wiped, digest kept") << false << 0 << five << true;
+    QTest::newRow("digest missing") << false << 0 << QByteArray() << true;
+    QTest::newRow("digest in capitals") << false << 0 << zero.toUpper() << true;
+    QTest::newRow("allowed, shift noted") << true << 5 << zero << false;
+    QTest::newRow("allowed, digest wrong") << true << 0 << QByteArray("garbage") << false;
+}
+
+void SettingsTest::clockGuard()
+{
+    QFETCH(bool, allowed);
+    QFETCH(int, shift);
+    QFETCH(QByteArray, digest);
+    QFETCH(bool, flagged);
+    allowSystemClockChange = allowed;
+    resultApp = shift;
+    hashSave = digest.toStdString();
+    QCOMPARE(isClockChangeFlagged(), flagged);
+}
+
+void SettingsTest::clockGuardFromHandEditedFile()
+{
+    saveAppSettings();
+    const QByteArray saved = readAll(QString::fromStdString(settingsFilePath));
+    QVERIFY(saved.contains("\nResultApp=0\n"));
+
+    QString edited = freshPath();
+    QVERIFY(writeAll(edited, QByteArray(saved).replace("\nResultApp=0\n", "\nResultApp=5\n")));
+    loadSettings(edited.toStdString());
+    QVERIFY(isClockChangeFlagged());
+
+    edited = freshPath();
+    QVERIFY(writeAll(edited, saved));
+    loadSettings(edited.toStdString());
+    QVERIFY(!isClockChangeFlagged());
+
+    // The clock watch's own record of a shift, and the administrator's reset.
+    storeClockOffset(120000);
+    loadSettings(m_dir.filePath("missing.ini").toStdString());
+    loadSettings(settingsFilePath);
+    QCOMPARE(resultApp, 120000);
+    QVERIFY(isClockChangeFlagged());
+    storeClockOffset(0);
+    QCOMPARE(hashSave, std::string(zeroDigest));
+    loadSettings(settingsFilePath);
+    QVERIFY(!isClockChangeFlagged());
+}
+
+void SettingsTest::storedClockOffsetSurvivesConcurrentSaves()
+{
+    // The clock watch records shifts while the GUI keeps saving other
+    // settings. Every file written holds a matching pair, and the last shift
+    // recorded is the one that stays.
+    const QString path = QString::fromStdString(settingsFilePath);
+    saveAppSettings();
+    constexpr int lastShift = 150;
+    std::atomic<bool> clockDone = false;
+    std::atomic<int> tornFiles = 0;
+
+    QThread *clock = QThread::create([&] {
+        for (int shift = 1; shift <= lastShift; ++shift)
+            storeClockOffset(shift * 1000);
+        clockDone = true;
+    });
+    QThread *gui = QThread::create([&] {
+        int port = 1;
+        while (!clockDone) {
+            {
+                QMutexLocker lock(&settingsMutex());
+                serverPort = port++;
+            }
+            saveAppSettings();
+            QThread::yieldCurrentThread();
+        }
+    });
+    QThread *reader = QThread::create([&] {
+        while (!clockDone) {
+            const QByteArray raw = readAll(path);
+            const QByteArray shift = rawValue(raw, "ResultApp");
+            if (shift.isEmpty())
+                continue;
+            if (rawValue(raw, "HashSave") != QByteArray::fromStdString(clockOffsetDigest(shift.toInt())))
+                ++tornFiles;
+        }
+    });
+    clock->start();
+    gui->start();
+    reader->start();
+    QVERIFY(clock->wait(60000));
+    QVERIFY(gui->wait(60000));
+    QVERIFY(reader->wait(60000));
+    delete clock;
+    delete gui;
+    delete reader;
+
+    QCOMPARE(tornFiles.load(), 0);
+    const QByteArray raw = readAll(path);
+    QCOMPARE(rawValue(raw, "ResultApp"), QByteArray::number(lastShift * 1000));
+    QCOMPARE(rawValue(raw, "HashSave"), QByteArray::fromStdString(clockOffsetDigest(lastShift * 1000)));
+}
+
+void SettingsTest::loadAppSettingsKeepsLanguageList()
+{
+    const QString path = QString::fromStdString(settingsFilePath);
+    QVERIFY(writeAll(path, "[General]\nLanguage=de\n"));
+    languageList = {QLocale(QLocale::French)};
+    QCOMPARE(loadAppSettings(), 0);
+    QCOMPARE(language, QStringLiteral("de"));
+    QCOMPARE(languageList, QList<QLocale>{QLocale(QLocale::French)});
+}
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "tst_settings.moc"
