@@ -60,6 +60,8 @@ install_data_file() {
 }
 
 prepare_data_folder
+# The database installed with the program; an existing one is never replaced.
+install_data_file "${KESTRAVION_BUILD_DIR:-build}/default.sqlite" default.sqlite
 echo "Data folder: $data_folder"
 
 echo "Kestravion's libraries are built. The program's window comes with a later step; until then run the tests with scripts/test.sh."

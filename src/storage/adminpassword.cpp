@@ -1,0 +1,95 @@
+#include "storage/adminpassword.h"
+
+#include <QMutexLocker>
+
+#include <soci/soci.h>
+
+#include "core/hash.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
+#include "storage/dberrors.h"
+
+namespace {
+
+constexpr int adminId = 1;
+
+std::string readStoredPassword(soci::session &sql)
+{
+    std::string stored;
+    soci::indicator ind = soci::i_ok;
+    sql << "select Password from Admin where ID = :ID", soci::use(adminId), soci::into(stored, ind);
+    return ind == soci::i_ok ? stored : std::string();
+}
+
+void storePassword(soci::session &sql, const std::string &digest)
+{
+    soci::statement update = (sql.prepare << "update Admin set Password = :Password where ID = :ID",
+                              soci::use(digest, "Password"), soci::use(adminId, "ID"));
+    update.execute(true);
+    // Without the row the password would be dropped while reported as set.
+    if (update.get_affected_rows() < 1)
+        throw RetExcept(VKR_DB_FAILED);
+}
+
+std::string digestOf(const std::string &password)
+{
+    std::string digest;
+    hashAdminPassword(password, &digest);
+    return digest;
+}
+
+} // namespace
+
+void hashAdminPassword(const std::string &password, std::string *out)
+{
+    if (out)
+        hashString(password, std::string(), *out);
+}
+
+bool isAdminPasswordUnset()
+{
+    try {
+        soci::session sql(getConnectionPool());
+        const std::string stored = readStoredPassword(sql);
+        return stored.empty() || stored == "default";
+    } catch (const std::exception &) {
+        // An unreadable database counts as having a password: the first-run
+        // prompt must not offer to set one over it.
+        return false;
+    }
+}
+
+void checkAdminPassword(const std::string &password)
+{
+    const std::string stored = withDbErrors(VKR_DB_FAILED, [] {
+        soci::session sql(getConnectionPool());
+        return readStoredPassword(sql);
+    });
+    if (digestOf(password) != stored)
+        throw RetExcept(VKR_PASSWORD_WRONG);
+}
+
+void setAdminPassword(const std::string &password)
+{
+    const std::string digest = digestOf(password);
+    withDbErrors(VKR_DB_FAILED, [&digest] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        storePassword(sql, digest);
+    });
+}
+
+void changeAdminPassword(const std::string &oldPassword, const std::string &newPassword)
+{
+    const std::string oldDigest = digestOf(oldPassword);
+    const std::string newDigest = digestOf(newPassword);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        if (readStoredPassword(sql) != oldDigest)
+            throw RetExcept(VKR_PASSWORD_WRONG);
+        storePassword(sql, newDigest);
+    });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// The administrator password: the SHA-256 digest of the password in the
+// Admin row with ID 1. While that row holds "default" (or nothing), no
+// password is set and no password passes the check.
+
+// *out = the stored form of password; a null out does nothing.
+void hashAdminPassword(const std::string &password, std::string *out);
+
+// True while no password is set; false otherwise and on every failure.
+bool isAdminPasswordUnset();
+
+// RetExcept VKR_PASSWORD_WRONG when password is not the stored one,
+// VKR_DB_FAILED on a database error.
+void checkAdminPassword(const std::string &password);
+
+// Stores password without asking for the old one. VKR_DB_FAILED on a
+// database error, or when there is no Admin row to hold it.
+void setAdminPassword(const std::string &password);
+
+// Stores newPassword when oldPassword is the stored one (else
+// VKR_PASSWORD_WRONG); the check and the write are one step under
+// DatabaseMutex. VKR_DB_FAILED on a database error.
+void changeAdminPassword(const std::string &oldPassword, const std::string &newPassword);

@@ -1,0 +1,98 @@
+#include "storage/databaseopening.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutexLocker>
+
+#include "core/datafolder.h"
+#include "core/errorhelper.h"
+#include "core/fileutil.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/settings.h"
+#include "storage/connectionpool.h"
+#include "storage/connectionstring.h"
+
+std::string dataFolder;
+std::string defaultDatabasePath;
+
+namespace {
+
+bool databaseOpen = false;
+
+constexpr qint64 headerSize = 100;
+constexpr int userVersionOffset = 60;
+
+} // namespace
+
+void resolveDatabasePath()
+{
+    dataFolder = dataFolderPath().toStdString();
+    defaultDatabasePath = dataFolder + "default.sqlite";
+
+    QMutexLocker lock(&settingsMutex());
+    settingsFilePath = dataFolder + "settings.ini";
+    loadAppSettings();
+    if (!fileExists(databaseFullPath.c_str())) {
+        databaseFullPath = defaultDatabasePath;
+        saveAppSettings();
+    }
+}
+
+void readDatabasePathSetting(std::string *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    QMutexLocker lock(&settingsMutex());
+    if (databaseFullPath.empty())
+        loadSettings(dataFolder + "settings.ini");
+    *out = databaseFullPath;
+}
+
+void readSchemaVersion(const std::string &path, int *version)
+{
+    if (!version)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throwRuntimeError(ErrorHelper::getErrorMessage(VKR_DB_OPEN_FAILED)
+                          + QCoreApplication::translate("DatabaseOpening", " Location: ")
+                          + QString::fromStdString(path));
+    }
+    FileCloseGuard closeGuard(file);
+    const QByteArray header = file.read(headerSize);
+    if (header.size() < headerSize)
+        throw RetExcept(VKR_DB_CORRUPTED);
+    const auto byte = [&header](int i) { return static_cast<unsigned>(static_cast<unsigned char>(header[i])); };
+    *version = static_cast<int>(byte(userVersionOffset) << 24 | byte(userVersionOffset + 1) << 16
+                                | byte(userVersionOffset + 2) << 8 | byte(userVersionOffset + 3));
+}
+
+void checkSchemaVersion(const std::string &path, bool *needsUpgrade)
+{
+    if (needsUpgrade)
+        *needsUpgrade = false;
+    int version = -1;
+    readSchemaVersion(path, &version);
+    if (version != supportedSchemaVersion)
+        throw RetExcept(VKR_DB_VERSION_NOT_SUPPORTED);
+}
+
+void openDatabase(const std::string &path)
+{
+    requireUsableDatabasePath(path);
+    bool needsUpgrade = false;
+    checkSchemaVersion(path, &needsUpgrade);
+    setDatabasePath(path);
+    databaseOpen = true;
+}
+
+int closeDatabase()
+{
+    return closeAllSessions();
+}
+
+bool isDatabaseOpen()
+{
+    return databaseOpen;
+}

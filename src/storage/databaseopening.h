@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+// The default rows and the administrator password belong to the opening of
+// a database; their functions are declared beside it.
+#include "storage/adminpassword.h"
+#include "storage/defaultrows.h"
+
+// Which database file the program uses, and the proof that a file is a
+// database of the supported schema version before the pool uses it.
+
+// The data folder with its trailing separator, and the default database in
+// it; empty until resolveDatabasePath.
+extern std::string dataFolder;
+extern std::string defaultDatabasePath;
+
+// The schema version this program reads and writes.
+constexpr int supportedSchemaVersion = 5;
+
+// Sets dataFolder, defaultDatabasePath and settingsFilePath, loads the
+// settings, and falls back to the default database (saving the settings)
+// when the configured database file does not exist. The failures of
+// dataFolderPath propagate.
+void resolveDatabasePath();
+
+// out = the configured database path, loading the settings file first when
+// none is known yet. A null out throws RetExcept VKR_INVALID_PARAMETER.
+void readDatabasePathSetting(std::string *out);
+
+// The file's user_version: the big-endian 32-bit value at byte 60 of its
+// header. A file that cannot be opened throws std::runtime_error (the text of
+// VKR_DB_OPEN_FAILED with " Location: " and the path); a header shorter than
+// 100 bytes throws RetExcept VKR_DB_CORRUPTED.
+void readSchemaVersion(const std::string &path, int *version);
+
+// Returns, with *needsUpgrade false, only for a file of the supported
+// version; any other version throws RetExcept VKR_DB_VERSION_NOT_SUPPORTED.
+// No upgrade exists. The failures of readSchemaVersion propagate.
+void checkSchemaVersion(const std::string &path, bool *needsUpgrade);
+
+// Checks the path (RetExcept VKR_DB_PATH_INVALID) and the version, then
+// makes the file the pool's database. On failure the pool keeps its file and
+// isDatabaseOpen its value.
+void openDatabase(const std::string &path);
+
+// Closes the pooled sessions; they reopen on the same file at the next use.
+int closeDatabase();
+
+// True once a database has passed openDatabase; stays true for the process.
+bool isDatabaseOpen();

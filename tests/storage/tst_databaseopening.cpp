@@ -1,0 +1,397 @@
+#include <QtTest>
+
+#include <QSettings>
+
+#include <soci/soci.h>
+
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/settings.h"
+#include "storage/connectionpool.h"
+#include "storage/databaseopening.h"
+#include "storage/sqlitebackend.h"
+#include "storage/connectionstring.h"
+#include "testdatabase.h"
+
+namespace {
+
+// A copy of the shipped database under name, with its user_version set.
+QString databaseWithVersion(const QTemporaryDir &dir, const QString &name, int version)
+{
+    const QString path = dir.filePath(name);
+    if (!QFile::copy(TestDatabase::templatePath(), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+    sql << "pragma user_version = " + std::to_string(version);
+    return path;
+}
+
+unsigned codeOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const RetExcept &e) {
+        return e.getCode();
+    }
+    return VKR_OK;
+}
+
+std::string storedAdminPassword()
+{
+    soci::session sql(getConnectionPool());
+    std::string stored;
+    soci::indicator ind = soci::i_ok;
+    sql << "select Password from Admin where ID = 1", soci::into(stored, ind);
+    return ind == soci::i_ok ? stored : std::string("<none>");
+}
+
+} // namespace
+
+class DatabaseOpeningTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shippedDatabaseOpens();
+    void versions_data();
+    void versions();
+    void failedOpeningKeepsThePool();
+    void shortHeaderIsCorrupted_data();
+    void shortHeaderIsCorrupted();
+    void unopenableFileNamesTheLocation_data();
+    void unopenableFileNamesTheLocation();
+    void refusedPaths_data();
+    void refusedPaths();
+
+    void defaultRowsTwice();
+    void defaultRowsRestoreKindsAndKeepAssignments();
+    void defaultRowsKeepAdminAndSettings();
+
+    void adminPasswordLifecycle();
+    void adminPasswordWithoutAdminRow();
+    void adminPasswordOnBrokenDatabase();
+
+    void resolveFallsBackToDefaultDatabase();
+    void resolveKeepsExistingDatabase();
+};
+
+void DatabaseOpeningTest::shippedDatabaseOpens()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    int version = -1;
+    readSchemaVersion(TestDatabase::templatePath().toStdString(), &version);
+    QCOMPARE(version, 5);
+
+    openDatabase(db.path());
+    QVERIFY(isDatabaseOpen());
+    QCOMPARE(getDatabasePath(), db.path());
+    soci::session sql(getConnectionPool());
+    std::string journal;
+    sql << "pragma journal_mode", soci::into(journal);
+    QCOMPARE(journal, std::string("wal"));
+    int tables = 0;
+    sql << "select count(*) from sqlite_master where type = 'table' and name in ('Admin', 'Avatars', 'Bulletins', "
+           "'Departments', 'EmployeeBulletin', 'Employees', 'Events', 'Settings', 'Templates', 'RoundingRules', "
+           "'EmployeeShift', 'EmployeeException', 'Shifts', 'Exceptions')",
+        soci::into(tables);
+    QCOMPARE(tables, 14);
+}
+
+void DatabaseOpeningTest::versions_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<unsigned>("code");
+    QTest::newRow("5") << 5 << unsigned(VKR_OK);
+    QTest::newRow("4") << 4 << unsigned(VKR_DB_VERSION_NOT_SUPPORTED);
+    QTest::newRow("6") << 6 << unsigned(VKR_DB_VERSION_NOT_SUPPORTED);
+    QTest::newRow("0") << 0 << unsigned(VKR_DB_VERSION_NOT_SUPPORTED);
+    QTest::newRow("3, no upgrade") << 3 << unsigned(VKR_DB_VERSION_NOT_SUPPORTED);
+    QTest::newRow("all four bytes") << 0x01020305 << unsigned(VKR_DB_VERSION_NOT_SUPPORTED);
+}
+
+void DatabaseOpeningTest::versions()
+{
+    QFETCH(int, version);
+    QFETCH(unsigned, code);
+    QTemporaryDir dir;
+    const QString path = databaseWithVersion(dir, "v.sqlite", version);
+    QVERIFY(!path.isEmpty());
+
+    int read = -1;
+    readSchemaVersion(path.toStdString(), &read);
+    QCOMPARE(read, version);
+    bool needsUpgrade = true;
+    QCOMPARE(codeOf([&] { checkSchemaVersion(path.toStdString(), &needsUpgrade); }), code);
+    QVERIFY(!needsUpgrade);
+    QCOMPARE(codeOf([&] { openDatabase(path.toStdString()); }), code);
+    if (code == VKR_OK)
+        QCOMPARE(getDatabasePath(), path.toStdString());
+    closeDatabase();
+}
+
+void DatabaseOpeningTest::failedOpeningKeepsThePool()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    openDatabase(db.path());
+    const bool wasOpen = isDatabaseOpen();
+
+    QTemporaryDir dir;
+    const QString old = databaseWithVersion(dir, "old.sqlite", 4);
+    QCOMPARE(codeOf([&] { openDatabase(old.toStdString()); }), unsigned(VKR_DB_VERSION_NOT_SUPPORTED));
+    QCOMPARE(isDatabaseOpen(), wasOpen);
+    QCOMPARE(getDatabasePath(), db.path());
+    soci::session sql(getConnectionPool());
+    std::string file;
+    sql << "select file from pragma_database_list where name = 'main'", soci::into(file);
+    QCOMPARE(file, db.path());
+}
+
+void DatabaseOpeningTest::shortHeaderIsCorrupted_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("99 bytes") << 99;
+    QTest::newRow("empty file") << 0;
+}
+
+void DatabaseOpeningTest::shortHeaderIsCorrupted()
+{
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("short.sqlite"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'S'));
+    file.close();
+    int version = -1;
+    QCOMPARE(codeOf([&] { readSchemaVersion(file.fileName().toStdString(), &version); }),
+             unsigned(VKR_DB_CORRUPTED));
+    QCOMPARE(codeOf([&] { openDatabase(file.fileName().toStdString()); }), unsigned(VKR_DB_CORRUPTED));
+}
+
+void DatabaseOpeningTest::unopenableFileNamesTheLocation_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << "missing.sqlite";
+    QTest::newRow("missing folder") << "no folder/x.sqlite";
+    QTest::newRow("a folder") << ".";
+}
+
+void DatabaseOpeningTest::unopenableFileNamesTheLocation()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(name).toStdString();
+    bool needsUpgrade = false;
+    try {
+        checkSchemaVersion(path, &needsUpgrade);
+        QFAIL("the file must not open");
+    } catch (const RetExcept &e) {
+        QFAIL(e.what());
+    } catch (const std::runtime_error &e) {
+        QCOMPARE(std::string(e.what()), "Failed to open the database file. Location: " + path);
+    }
+}
+
+void DatabaseOpeningTest::refusedPaths_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("double quote") << QByteArray("/tmp/a\" shared_cache=\"true");
+    QTest::newRow("line break") << QByteArray("/tmp/a\nb.sqlite");
+}
+
+void DatabaseOpeningTest::refusedPaths()
+{
+    QFETCH(QByteArray, path);
+    QCOMPARE(codeOf([&] { openDatabase(path.toStdString()); }), unsigned(VKR_DB_PATH_INVALID));
+}
+
+void DatabaseOpeningTest::defaultRowsTwice()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    initDefaultRows();
+    initDefaultRows();
+
+    soci::session sql(getConnectionPool());
+    QCOMPARE(storedAdminPassword(), std::string("default"));
+    int count = 0;
+    sql << "select count(*) from Admin", soci::into(count);
+    QCOMPARE(count, 1);
+    int allow = 0;
+    sql << "select count(*), max(AllowSysClockChanged) from Settings where StatusHeader = '' and ID = 1",
+        soci::into(count), soci::into(allow);
+    QCOMPARE(count, 1);
+    QCOMPARE(allow, 1);
+
+    soci::rowset<soci::row> kinds = (sql.prepare << "select ID, Name, Paid || '', PaidCoefficient, WorkCoefficient, "
+                                                    "IsOvertimePaid, IsOvertimeWork from Exceptions order by ID");
+    QStringList rows;
+    for (const soci::row &r : kinds) {
+        rows << QString("%1 %2 %3 %4 %5 %6 %7")
+                    .arg(r.get<int>(0))
+                    .arg(QString::fromStdString(r.get<std::string>(1)))
+                    .arg(QString::fromStdString(r.get<std::string>(2)))
+                    .arg(r.get<double>(3))
+                    .arg(r.get<double>(4))
+                    .arg(r.get<int>(5))
+                    .arg(r.get<int>(6));
+    }
+    QCOMPARE(rows, QStringList({"1 Holiday 2014-04-15 08:00:00 1 1 0 0", "2 Vacation 2014-04-15 08:00:00 1 1 0 0",
+                                "3 Sickly 2014-04-15 08:00:00 1 1 0 0"}));
+}
+
+void DatabaseOpeningTest::defaultRowsRestoreKindsAndKeepAssignments()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    initDefaultRows();
+    {
+        soci::session sql(getConnectionPool());
+        sql << "update Exceptions set Name = 'Annual leave', PaidCoefficient = 0.5 where ID = 2";
+        sql << "insert into Employees(EmployeeID, FirstName, LastName) values('E1', 'Ann', 'Lee')";
+        sql << "insert into EmployeeException(EmployeeID, ExceptionID, FromDate, ToDate, DayOfWeek) "
+               "values('E1', 2, '2014-04-14 00:00:00', '2014-04-18 23:59:59', 1)";
+    }
+
+    initDefaultRows();
+
+    soci::session sql(getConnectionPool());
+    std::string name;
+    double coefficient = 0;
+    sql << "select Name, PaidCoefficient from Exceptions where ID = 2", soci::into(name), soci::into(coefficient);
+    QCOMPARE(name, std::string("Vacation"));
+    QCOMPARE(coefficient, 1.0);
+    int assignments = 0;
+    sql << "select count(*) from EmployeeException where ExceptionID = 2", soci::into(assignments);
+    QCOMPARE(assignments, 1);
+}
+
+void DatabaseOpeningTest::defaultRowsKeepAdminAndSettings()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    {
+        soci::session sql(getConnectionPool());
+        sql << "insert into Admin(ID, Password) values(1, 'abc')";
+        sql << "insert into Settings(ID, TrackingHeader, AllowSysClockChanged) values(1, 'Header', 0)";
+    }
+    initDefaultRows();
+
+    QCOMPARE(storedAdminPassword(), std::string("abc"));
+    soci::session sql(getConnectionPool());
+    std::string header;
+    int allow = -1;
+    sql << "select TrackingHeader, AllowSysClockChanged from Settings where ID = 1", soci::into(header),
+        soci::into(allow);
+    QCOMPARE(header, std::string("Header"));
+    QCOMPARE(allow, 0);
+}
+
+void DatabaseOpeningTest::adminPasswordLifecycle()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    // A fresh database has no Admin row: no password yet.
+    QVERIFY(isAdminPasswordUnset());
+    initDefaultRows();
+    QVERIFY(isAdminPasswordUnset());
+    QCOMPARE(codeOf([] { checkAdminPassword("default"); }), unsigned(VKR_PASSWORD_WRONG));
+    QCOMPARE(codeOf([] { checkAdminPassword(""); }), unsigned(VKR_PASSWORD_WRONG));
+
+    setAdminPassword("s3cret pass");
+    std::string digest;
+    hashAdminPassword("s3cret pass", &digest);
+    QCOMPARE(storedAdminPassword(), digest);
+    QCOMPARE(int(digest.size()), 64);
+    QVERIFY(QByteArray::fromStdString(digest).toLower() == QByteArray::fromStdString(digest));
+    QVERIFY(!isAdminPasswordUnset());
+    QCOMPARE(codeOf([] { checkAdminPassword("s3cret pass"); }), unsigned(VKR_OK));
+    QCOMPARE(codeOf([] { checkAdminPassword("s3cret"); }), unsigned(VKR_PASSWORD_WRONG));
+
+    QCOMPARE(codeOf([] { changeAdminPassword("wrong", "new one"); }), unsigned(VKR_PASSWORD_WRONG));
+    QCOMPARE(storedAdminPassword(), digest);
+
+    changeAdminPassword("s3cret pass", "new one");
+    QCOMPARE(codeOf([] { checkAdminPassword("new one"); }), unsigned(VKR_OK));
+    QCOMPARE(codeOf([] { checkAdminPassword("s3cret pass"); }), unsigned(VKR_PASSWORD_WRONG));
+
+    hashAdminPassword("x", nullptr);
+}
+
+void DatabaseOpeningTest::adminPasswordWithoutAdminRow()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    // Nothing to store it in: a failure, not a password silently dropped.
+    QCOMPARE(codeOf([] { setAdminPassword("pass"); }), unsigned(VKR_DB_FAILED));
+    QVERIFY(isAdminPasswordUnset());
+}
+
+void DatabaseOpeningTest::adminPasswordOnBrokenDatabase()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    setDatabasePath(db.folder().toStdString() + "/missing/x.sqlite");
+    QVERIFY(!isAdminPasswordUnset());
+    QCOMPARE(codeOf([] { checkAdminPassword("pass"); }), unsigned(VKR_DB_FAILED));
+    QCOMPARE(codeOf([] { setAdminPassword("pass"); }), unsigned(VKR_DB_FAILED));
+    QCOMPARE(codeOf([] { changeAdminPassword("a", "b"); }), unsigned(VKR_DB_FAILED));
+    QVERIFY_THROWS_EXCEPTION(soci::soci_error, initDefaultRows());
+}
+
+void DatabaseOpeningTest::resolveFallsBackToDefaultDatabase()
+{
+    QTemporaryDir root;
+    qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(root.path()));
+    QVERIFY(QDir(root.path()).mkpath("Brimost/Kestravion"));
+    const QString folder = root.filePath("Brimost/Kestravion/");
+    {
+        QSettings ini(folder + "settings.ini", QSettings::IniFormat);
+        ini.setValue("DatabaseFullPath", root.filePath("gone.sqlite"));
+    }
+    databaseFullPath.clear();
+
+    resolveDatabasePath();
+    QCOMPARE(QString::fromStdString(dataFolder), folder);
+    QCOMPARE(QString::fromStdString(defaultDatabasePath), folder + "default.sqlite");
+    QCOMPARE(QString::fromStdString(settingsFilePath), folder + "settings.ini");
+    QCOMPARE(databaseFullPath, defaultDatabasePath);
+    QSettings ini(folder + "settings.ini", QSettings::IniFormat);
+    QCOMPARE(ini.value("DatabaseFullPath").toString(), folder + "default.sqlite");
+
+    std::string configured;
+    readDatabasePathSetting(&configured);
+    QCOMPARE(configured, defaultDatabasePath);
+    QCOMPARE(codeOf([] { readDatabasePathSetting(nullptr); }), unsigned(VKR_INVALID_PARAMETER));
+}
+
+void DatabaseOpeningTest::resolveKeepsExistingDatabase()
+{
+    QTemporaryDir root;
+    qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(root.path()));
+    QVERIFY(QDir(root.path()).mkpath("Brimost/Kestravion"));
+    const QString folder = root.filePath("Brimost/Kestravion/");
+    const QString chosen = root.filePath("my data/company.sqlite");
+    QVERIFY(QDir(root.path()).mkpath("my data"));
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), chosen));
+    {
+        QSettings ini(folder + "settings.ini", QSettings::IniFormat);
+        ini.setValue("DatabaseFullPath", chosen);
+    }
+    databaseFullPath.clear();
+
+    resolveDatabasePath();
+    QCOMPARE(QString::fromStdString(databaseFullPath), chosen);
+
+    // With no path known yet, the setting is read from the data folder's file.
+    databaseFullPath.clear();
+    std::string configured;
+    readDatabasePathSetting(&configured);
+    QCOMPARE(QString::fromStdString(configured), chosen);
+}
+
+QTEST_GUILESS_MAIN(DatabaseOpeningTest)
+#include "tst_databaseopening.moc"
