@@ -1,0 +1,80 @@
+#include "storage/databasefileset.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+
+namespace {
+
+const char *const companionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool statFile(const QString &path, struct stat *info)
+{
+    return ::stat(QFile::encodeName(path).constData(), info) == 0;
+}
+
+} // namespace
+
+QStringList databaseFileSet(const QString &path)
+{
+    QStringList files{path};
+    for (const char *suffix : companionSuffixes)
+        files.append(path + QLatin1String(suffix));
+    return files;
+}
+
+bool pathExists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    struct stat first;
+    struct stat second;
+    return statFile(a, &first) && statFile(b, &second) && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+bool isPartOfDatabase(const QString &path, const QString &databasePath)
+{
+    const QStringList files = databaseFileSet(databasePath);
+    for (const QString &file : files) {
+        if (isSameFile(path, file))
+            return true;
+    }
+    return false;
+}
+
+bool removeDatabaseFiles(const QString &path)
+{
+    bool allGone = true;
+    const QStringList files = databaseFileSet(path);
+    for (const QString &file : files) {
+        if (pathExists(file) && !QFile::remove(file))
+            allGone = false;
+    }
+    return allGone;
+}
+
+bool moveDatabaseFiles(const QString &from, const QString &to)
+{
+    if (!removeDatabaseFiles(to))
+        return false;
+    const QStringList sources = databaseFileSet(from);
+    const QStringList targets = databaseFileSet(to);
+    QList<int> moved;
+    for (int i = 0; i < sources.size(); ++i) {
+        const bool isMainFile = i == 0;
+        if (!isMainFile && !pathExists(sources[i]))
+            continue;
+        if (!QFile::rename(sources[i], targets[i])) {
+            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+                QFile::rename(targets[*it], sources[*it]);
+            return false;
+        }
+        moved.append(i);
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A database file travels with its companions: the write-ahead log
+// ("-wal"), the log's index ("-shm") and a rollback journal ("-journal").
+// SQLite pairs them by name, so a log left behind beside another file would
+// be replayed into that file. These helpers move and remove the set as one.
+
+// The file and its companions, the file first.
+QStringList databaseFileSet(const QString &path);
+
+// True when path exists, also as a dangling symlink.
+bool pathExists(const QString &path);
+
+// True when both paths reach the same existing file: device and inode are
+// compared, so symlinks, hard links and other spellings of a path count.
+bool isSameFile(const QString &a, const QString &b);
+
+// True when path reaches the database file at databasePath or one of its
+// companions.
+bool isPartOfDatabase(const QString &path, const QString &databasePath);
+
+// Removes the file and its companions. True when none of them is left.
+bool removeDatabaseFiles(const QString &path);
+
+// Renames the file and its companions from `from` to `to`, after removing a
+// set left at `to`. The file itself must exist; missing companions are
+// skipped. On failure every rename done is undone and false is returned.
+bool moveDatabaseFiles(const QString &from, const QString &to);

@@ -1,0 +1,83 @@
+#include "storage/sqlitefile.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct ConnectionCloser
+{
+    void operator()(sqlite3 *connection) const { sqlite3_close(connection); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// This SQLite reads "file:" names as URIs, whose query can pick a VFS or
+// options; a relative path is anchored so it always names a plain file.
+std::string plainFileName(const std::string &path)
+{
+    if (!path.empty() && path.front() != '/')
+        return "./" + path;
+    return path;
+}
+
+[[noreturn]] void fail(const std::string &what, const std::string &path, sqlite3 *connection, int rc)
+{
+    const char *reason = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(rc);
+    throw std::runtime_error(what + " \"" + path + "\": " + reason);
+}
+
+Connection openExisting(const std::string &path)
+{
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(plainFileName(path).c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    Connection connection(handle);
+    if (rc != SQLITE_OK)
+        fail("Cannot open database", path, connection.get(), rc);
+    return connection;
+}
+
+} // namespace
+
+void checkpointDatabaseFile(const std::string &path)
+{
+    Connection connection = openExisting(path);
+    // Reading the schema first proves the file is a database and opens its
+    // log, which a connection that has read nothing may not have found yet.
+    int rc = sqlite3_exec(connection.get(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail("Cannot read database", path, connection.get(), rc);
+    int logFrames = -1;
+    int checkpointedFrames = -1;
+    rc = sqlite3_wal_checkpoint_v2(connection.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
+                                   &checkpointedFrames);
+    // A database outside WAL mode reports -1 frames: its main file is
+    // already complete. SQLITE_BUSY means a reader still needs the log.
+    if (rc != SQLITE_OK)
+        fail("Cannot checkpoint database", path, connection.get(), rc);
+    if (logFrames > 0)
+        throw std::runtime_error("Cannot checkpoint database \"" + path + "\": the log was not emptied");
+}
+
+void snapshotDatabaseFile(const std::string &source, const std::string &target)
+{
+    Connection connection = openExisting(source);
+    sqlite3_stmt *prepared = nullptr;
+    int rc = sqlite3_prepare_v2(connection.get(), "VACUUM INTO ?1", -1, &prepared, nullptr);
+    Statement statement(prepared);
+    if (rc != SQLITE_OK)
+        fail("Cannot copy database", source, connection.get(), rc);
+    const std::string targetName = plainFileName(target);
+    rc = sqlite3_bind_text(statement.get(), 1, targetName.c_str(), int(targetName.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE)
+        fail("Cannot copy database", source, connection.get(), rc);
+}

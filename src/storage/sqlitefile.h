@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// Whole-file work on a database through a private connection outside the
+// pool. These connections never create the file: a missing database fails
+// instead of turning into an empty one.
+
+// Writes every frame of the write-ahead log into the database file and
+// truncates the log, so that the main file alone holds every committed
+// transaction. Throws std::runtime_error when the file cannot be opened or
+// when another connection keeps the checkpoint from completing.
+void checkpointDatabaseFile(const std::string &path);
+
+// Writes a consistent copy of source's committed content, compacted, into
+// target, which must not exist or must be empty. The copy is taken in one
+// read transaction, so writers on source can go on meanwhile. Throws
+// std::runtime_error on failure; the caller removes what was made at target.
+void snapshotDatabaseFile(const std::string &source, const std::string &target);
