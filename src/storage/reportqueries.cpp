@@ -1,0 +1,214 @@
+#include "storage/reportqueries.h"
+
+#include <soci/soci.h>
+
+#include "core/eventpump.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "storage/connectionpool.h"
+#include "storage/dberrors.h"
+#include "storage/typeconversions.h"
+
+namespace {
+
+// The subquery keeps each active employee's row with its latest event up to
+// now (SQLite takes the bare columns from the row of max()), or with NULL
+// event columns when there is none.
+const char *const statusesOfAll =
+    "SELECT em.EmployeeID , em.FirstName , em.LastName , em.DeptID, em.EventType , em.EventTime, "
+    "em.IsEdited, dept.[DeptName], em.[IsActive] FROM ( SELECT * FROM Employees em "
+    "LEFT JOIN Events ev ON em.EmployeeID = ev.EmployeeID AND ev.[EventTime] <= datetime('Now') "
+    "WHERE em.[IsActive]=1 Group By em.EmployeeID Having max(ev.EventTime) OR ev.EventTime is null ) "
+    "as em LEFT JOIN Departments dept ON em.DeptID = dept.ID Order by dept.DeptName";
+
+const char *const statusesOfDepartment =
+    "SELECT em.EmployeeID , em.FirstName , em.LastName , em.DeptID, em.EventType , em.EventTime, "
+    "em.IsEdited, dept.[DeptName], em.[IsActive] FROM ( SELECT * FROM Employees em "
+    "LEFT JOIN Events ev ON em.EmployeeID = ev.EmployeeID AND ev.[EventTime] <= datetime('Now') "
+    "WHERE em.[IsActive]=1 AND em.[DeptID] = :deptID Group By em.EmployeeID "
+    "Having max(ev.EventTime) OR ev.EventTime is null ) "
+    "as em LEFT JOIN Departments dept ON em.DeptID = dept.ID Order by dept.DeptName";
+
+const char *const eventsOfAll =
+    "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
+    "AND ev.EventTime >= :from AND ev.EventTime <= :to AND  emp.IsActive = 1 "
+    "order by ev.EmployeeID, ev.EventTime";
+
+const char *const eventsOfDepartment =
+    "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
+    "AND ev.[DeptName] = (Select DeptName from Departments where ID = :deptID) "
+    "AND  ev.EventTime >= :from AND ev.EventTime <= :to AND  emp.[IsActive] = 1 "
+    "order by ev.EmployeeID, ev.EventTime";
+
+const char *const eventsWithoutDepartment =
+    "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
+    "AND ev.[DeptName] = 'Other' AND  ev.EventTime >= :from AND ev.EventTime <= :to "
+    "AND  emp.[IsActive] = 1 order by ev.EmployeeID, ev.EventTime";
+
+const char *const eventsOfEmployee =
+    "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
+    "AND ev.EmployeeID = :EmployeeID AND ev.EventTime >= :from AND ev.EventTime <= :to "
+    "AND emp.IsActive = 1 order by ev.EventTime";
+
+const char *const absenceNames =
+    "select ex.DepartmentName, ex.EmployeeName from EmployeeException ex "
+    "where ex.EmployeeID = :EmployeeID limit 1";
+
+const char *const employeesLackingEventsOfAll =
+    "select * from Employees where IsActive = 1 AND EmployeeID not in "
+    "(select EmployeeID from Events Where EventTime >= :From AND EventTime <= :To)";
+
+const char *const employeesLackingEventsOfDepartment =
+    "select * from Employees where IsActive = 1 AND DeptID = :DeptID AND EmployeeID not in "
+    "(select EmployeeID from Events Where EventTime >= :From AND EventTime <= :To)";
+
+void requirePeriod(const tm *from, const tm *to)
+{
+    if (!from || !to)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+template <class Row>
+void takeRows(soci::rowset<Row> &rows, std::vector<Row> &read)
+{
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        read.push_back(std::move(*it));
+}
+
+// Rows are read into a list of their own and appended once all are read and
+// made local, so a failure leaves out as it was.
+void appendEventsAsLocal(std::vector<AttendanceEvent> &read, std::vector<AttendanceEvent> *out)
+{
+    out->reserve(out->size() + read.size());
+    for (AttendanceEvent &event : read) {
+        event.EventTime = toLocalTm(event.EventTime);
+        out->push_back(std::move(event));
+    }
+}
+
+} // namespace
+
+void selectEmployeeStatuses(const int &deptId, std::vector<EmployeeStatus> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeStatus> read;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        if (deptId < 0) {
+            soci::rowset<EmployeeStatus> rows = (sql.prepare << statusesOfAll);
+            takeRows(rows, read);
+        } else {
+            soci::rowset<EmployeeStatus> rows =
+                (sql.prepare << statusesOfDepartment, soci::use(deptId, "deptID"));
+            takeRows(rows, read);
+        }
+    });
+    EventPump pump;
+    out->reserve(out->size() + read.size());
+    for (EmployeeStatus &status : read) {
+        status.EventTime = toLocalTm(status.EventTime);
+        out->push_back(std::move(status));
+        pump.processEvents();
+    }
+}
+
+void selectEventsOfDepartmentInPeriod(int deptId, const tm *from, const tm *to,
+                                      std::vector<AttendanceEvent> *out)
+{
+    requirePeriod(from, to);
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const std::tm fromUtc = toUtcTm(*from);
+    const std::tm toUtc = toUtcTm(*to);
+    std::vector<AttendanceEvent> read;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        if (deptId < 0) {
+            soci::rowset<AttendanceEvent> rows =
+                (sql.prepare << eventsOfAll, soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+            takeRows(rows, read);
+        } else if (deptId == 0) {
+            soci::rowset<AttendanceEvent> rows = (sql.prepare << eventsWithoutDepartment,
+                                                  soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+            takeRows(rows, read);
+        } else {
+            soci::rowset<AttendanceEvent> rows =
+                (sql.prepare << eventsOfDepartment, soci::use(deptId, "deptID"),
+                 soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+            takeRows(rows, read);
+        }
+    });
+    appendEventsAsLocal(read, out);
+}
+
+void selectEventsOfEmployeeInPeriod(const std::string &employeeId, const tm *from, const tm *to,
+                                    std::vector<AttendanceEvent> *out)
+{
+    requirePeriod(from, to);
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const std::tm fromUtc = toUtcTm(*from);
+    const std::tm toUtc = toUtcTm(*to);
+    std::vector<AttendanceEvent> read;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        soci::rowset<AttendanceEvent> rows =
+            (sql.prepare << eventsOfEmployee, soci::use(employeeId, "EmployeeID"),
+             soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+        takeRows(rows, read);
+    });
+    appendEventsAsLocal(read, out);
+}
+
+void selectAbsenceNamesOfEmployee(const std::string &employeeId, ReportHeader *out)
+{
+    if (!out || employeeId.empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        std::string deptName;
+        std::string employeeName;
+        soci::indicator deptInd = soci::i_null;
+        soci::indicator nameInd = soci::i_null;
+        soci::session sql(getConnectionPool());
+        sql << absenceNames, soci::use(employeeId, "EmployeeID"), soci::into(deptName, deptInd),
+            soci::into(employeeName, nameInd);
+        if (!sql.got_data())
+            return;
+        out->DeptName = deptInd == soci::i_ok ? deptName : std::string();
+        out->EmployeeName = nameInd == soci::i_ok ? employeeName : std::string();
+    });
+}
+
+void selectEmployeesLackingEvents(int deptId, std::vector<Employee> *out, const tm *from,
+                                  const tm *to)
+{
+    requirePeriod(from, to);
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const std::tm fromUtc = toUtcTm(*from);
+    const std::tm toUtc = toUtcTm(*to);
+    std::vector<Employee> read;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        if (deptId < 0) {
+            soci::rowset<Employee> rows = (sql.prepare << employeesLackingEventsOfAll,
+                                           soci::use(fromUtc, "From"), soci::use(toUtc, "To"));
+            takeRows(rows, read);
+        } else {
+            soci::rowset<Employee> rows =
+                (sql.prepare << employeesLackingEventsOfDepartment, soci::use(deptId, "DeptID"),
+                 soci::use(fromUtc, "From"), soci::use(toUtc, "To"));
+            takeRows(rows, read);
+        }
+    });
+    EventPump pump;
+    out->reserve(out->size() + read.size());
+    for (Employee &e : read) {
+        e.Birthday = toLocalTm(e.Birthday);
+        e.StartedDay = toLocalTm(e.StartedDay);
+        out->push_back(std::move(e));
+        pump.processEvents();
+    }
+}
