@@ -1,0 +1,98 @@
+#include "storage/departmentstorage.h"
+
+#include <QMutexLocker>
+
+#include <soci/soci.h>
+
+#include "core/department.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
+#include "storage/dberrors.h"
+#include "storage/typeconversions.h"
+
+namespace {
+
+// The first row of a select, or a default Department when there is none.
+template <class Key>
+Department selectOne(const char *query, const char *name, const Key &key)
+{
+    Department found;
+    soci::session sql(getConnectionPool());
+    soci::rowset<Department> rows = (sql.prepare << query, soci::use(key, name));
+    auto first = rows.begin();
+    if (first != rows.end())
+        found = *first;
+    return found;
+}
+
+} // namespace
+
+void selectDepartments(std::vector<Department> *departments)
+{
+    if (!departments)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_SELECT_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        soci::rowset<Department> rows = (sql.prepare << "select * from Departments order by DeptName ASC");
+        for (const Department &row : rows)
+            departments->push_back(row);
+    });
+}
+
+void selectDepartmentByName(const std::string &deptName, Department &department)
+{
+    withDbErrors(VKR_DB_SELECT_FAILED, [&] {
+        department = selectOne("select * from Departments where DeptName = :DeptName", "DeptName", deptName);
+    });
+}
+
+void insertDepartment(Department &department)
+{
+    if (department.DeptName.empty())
+        throw RetExcept(VKR_DEPARTMENT_NAME_INVALID);
+    department.ID = 0;
+    withDbErrors(VKR_DB_ADD_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        sql << "insert into Departments(DeptName, Description) values(:DeptName, :Description)",
+            soci::use(static_cast<const Department &>(department));
+    });
+}
+
+void deleteDepartment(const std::string &deptName)
+{
+    withDbErrors(VKR_DB_REMOVE_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        sql << "delete from Departments where DeptName = :DeptName", soci::use(deptName, "DeptName");
+    });
+}
+
+void updateDepartment(const std::string &oldName, const Department &newValues)
+{
+    withDbErrors(VKR_DB_UPDATE_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        sql << "update Departments set DeptName = :newName, Description = :Description where DeptName = :oldName",
+            soci::use(newValues.DeptName), soci::use(newValues.Description), soci::use(oldName);
+    });
+}
+
+void selectDepartmentById(int id, Department &department)
+{
+    withDbErrors(VKR_DB_SELECT_FAILED, [&] {
+        department = selectOne("select * from Departments where ID = :ID", "ID", id);
+    });
+}
+
+void selectDepartmentOfEmployee(const std::string &employeeId, std::string &deptName)
+{
+    withDbErrors(VKR_DB_SELECT_FAILED, [&] {
+        const Department department = selectOne(
+            "select * from Departments where ID =  (Select DeptID From Employees Where EmployeeID = :empID)",
+            "empID", employeeId);
+        deptName = department.DeptName.empty() ? "Other" : department.DeptName;
+    });
+}

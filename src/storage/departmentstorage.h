@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Department;
+
+// Table access for Departments. Departments are found, renamed and deleted by
+// name. Failures travel as RetExcept with the code each function names.
+
+// Appends every department in name order. VKR_INVALID_PARAMETER for a missing
+// list; VKR_DB_SELECT_FAILED otherwise.
+void selectDepartments(std::vector<Department> *departments);
+
+// The first department of that name; a default Department when none has it.
+// VKR_DB_SELECT_FAILED.
+void selectDepartmentByName(const std::string &deptName, Department &department);
+
+// Stores DeptName and Description; the new ID is not read back, the record's
+// ID becomes 0. VKR_DEPARTMENT_NAME_INVALID for an empty name,
+// VKR_DB_ADD_FAILED otherwise (a taken name included).
+void insertDepartment(Department &department);
+
+// VKR_DB_REMOVE_FAILED.
+void deleteDepartment(const std::string &deptName);
+
+// Gives every department named oldName the new name and description.
+// VKR_DB_UPDATE_FAILED.
+void updateDepartment(const std::string &oldName, const Department &newValues);
+
+// A default Department when no row has the ID. VKR_DB_SELECT_FAILED.
+void selectDepartmentById(int id, Department &department);
+
+// The name of the employee's department, or "Other" for an employee without
+// one (or an unknown employee). VKR_DB_SELECT_FAILED.
+void selectDepartmentOfEmployee(const std::string &employeeId, std::string &deptName);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include <soci/soci.h>
+
+#include "storage/connectionpool.h"
+
+// Plain statements beside the functions under test: to put rows in place and
+// to look at what was stored. Test-written SQL only, never outside input.
+
+inline void execSql(const std::string &statement)
+{
+    soci::session sql(getConnectionPool());
+    sql << statement;
+}
+
+// The first column of the first row as text; "<none>" without a row and
+// "<null>" for NULL.
+inline std::string textOf(const std::string &query)
+{
+    soci::session sql(getConnectionPool());
+    std::string value;
+    soci::indicator indicator = soci::i_ok;
+    sql << query, soci::into(value, indicator);
+    if (!sql.got_data())
+        return "<none>";
+    return indicator == soci::i_ok ? value : "<null>";
+}
+
+inline int intOf(const std::string &query)
+{
+    soci::session sql(getConnectionPool());
+    int value = 0;
+    sql << query, soci::into(value);
+    return value;
+}
