@@ -3,19 +3,63 @@
 #include <exception>
 
 #include <QFile>
+#include <QMutexLocker>
 #include <QString>
 
+#include <soci/soci.h>
+
+#include "camera/gallery.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "core/settings.h"
+#include "platform/fileaccess.h"
 #include "storage/connectionpool.h"
 #include "storage/databasefileset.h"
+#include "storage/databasemutex.h"
+#include "storage/databaseopening.h"
 #include "storage/sqlitefile.h"
 
 namespace {
 
+// Emptied in this order when a new database is made.
+const char *const clearedTableNames[] = {
+    "Admin",     "Avatars", "Bulletins",     "Departments",   "EmployeeBulletin", "Employees",  "Events",
+    "Settings",  "Templates", "RoundingRules", "EmployeeShift", "EmployeeException", "Shifts", "Exceptions",
+};
+
+const int adminRowId = 1;
+
 QString toQPath(const std::string &utf8Path)
 {
     return QString::fromUtf8(utf8Path.data(), qsizetype(utf8Path.size()));
+}
+
+std::string readAdminPassword()
+{
+    soci::session sql(getConnectionPool());
+    std::string password;
+    soci::indicator passwordIndicator = soci::i_ok;
+    sql << "select Password from Admin where ID = :ID", soci::into(password, passwordIndicator),
+        soci::use(adminRowId);
+    return passwordIndicator == soci::i_ok ? password : std::string();
+}
+
+// Writes the kept password into the Admin row of the database on sql. The
+// row is made when the file has none (a database never prepared holds no
+// rows); an update alone would leave such a file without a password, and
+// the next start would let anyone set one.
+void writeAdminPassword(soci::session &sql, const std::string &password)
+{
+    sql << "insert into Admin(ID, Password) values(:ID, :Password) "
+           "on conflict(ID) do update set Password = excluded.Password",
+        soci::use(adminRowId, "ID"), soci::use(password, "Password");
+}
+
+// Puts the database moved aside back at its path, with its companions.
+void rollBackRestore(const QString &databasePath, const QString &asidePath)
+{
+    closeAllSessions();
+    moveDatabaseFiles(asidePath, databasePath);
 }
 
 } // namespace
@@ -50,4 +94,145 @@ void backupDatabase(const std::string &target)
     if (!removeDatabaseFiles(targetPath))
         throw RetExcept(VKR_DB_IN_USE);
     copyDatabaseFile(databasePath, target);
+}
+
+int restoreDatabase(const std::string &backupPath)
+{
+    bool needsUpgrade = false;
+    try {
+        checkSchemaVersion(backupPath, &needsUpgrade);
+    } catch (const RetExcept &e) {
+        return int(e.getCode());
+    }
+
+    const std::string dbPath = databaseFullPath;
+    const QString databaseFile = toQPath(dbPath);
+    const QString asideFile = toQPath(dbPath + ".bak");
+    const QString backupFile = toQPath(backupPath);
+
+    // The database is moved to ".bak" over an older one: a backup that is
+    // either file would be gone before it is copied.
+    if (isPartOfDatabase(backupFile, databaseFile) || isPartOfDatabase(backupFile, asideFile)
+        || isPartOfDatabase(backupFile, toQPath(getDatabasePath())))
+        return VKR_DB_IN_USE;
+
+    std::string password;
+    try {
+        password = readAdminPassword();
+        closeAllSessions();
+        // Fails while another connection still reads the file, which must
+        // not be moved under it; afterwards the main file alone is whole.
+        checkpointDatabaseFile(dbPath);
+    } catch (const std::exception &) {
+        return VKR_DB_FAILED;
+    }
+
+    // The log and its index go with the file: left behind, the old log
+    // would be replayed into the restored file.
+    if (!moveDatabaseFiles(databaseFile, asideFile))
+        return VKR_DB_RESTORE_FAILED;
+
+    try {
+        copyDatabaseFile(backupPath, dbPath);
+    } catch (const std::exception &) {
+        rollBackRestore(databaseFile, asideFile);
+        return VKR_FAILED;
+    }
+    // Granted before the password is written: the copy takes the backup's
+    // modes, and a backup kept read-only would refuse the write.
+    grantSharedAccess(dbPath.c_str());
+
+    try {
+        {
+            soci::session sql(getConnectionPool());
+            QMutexLocker lock(DatabaseMutex::instance().mutex());
+            writeAdminPassword(sql, password);
+        }
+        closeAllSessions();
+    } catch (const std::exception &) {
+        rollBackRestore(databaseFile, asideFile);
+        return VKR_DB_FAILED;
+    }
+
+    setGalleryOutdated(true);
+    // A ".bak" that cannot be removed is harmless: the next restore removes
+    // it before it moves the database there.
+    removeDatabaseFiles(asideFile);
+    return VKR_OK;
+}
+
+int changeDatabase(const std::string &path)
+{
+    bool needsUpgrade = false;
+    try {
+        checkSchemaVersion(path, &needsUpgrade);
+    } catch (const std::exception &) {
+        throw;
+    } catch (...) {
+        // The caller handles standard exceptions only; anything else the
+        // check may raise is reported as a plain failure.
+        return VKR_FAILED;
+    }
+
+    soci::session *chosen = nullptr;
+    try {
+        const std::string password = readAdminPassword();
+        chosen = &openSecondaryDatabase(path);
+        writeAdminPassword(*chosen, password);
+        closeAllSessions();
+        chosen->close();
+    } catch (const std::exception &) {
+        if (chosen != nullptr)
+            chosen->close();
+        return VKR_DB_FAILED;
+    }
+
+    setDatabasePath(path);
+    setGalleryOutdated(true);
+    {
+        QMutexLocker lock(&settingsMutex());
+        databaseFullPath = path;
+        saveSettings(dataFolder + "settings.ini");
+    }
+    return VKR_OK;
+}
+
+int createNewDatabase(const std::string &path)
+{
+    const QString newFile = toQPath(path);
+    {
+        // Made exclusively, so a file (or a link) already at path is never
+        // written to, and the file removed on failure is the one made here.
+        QFile file(newFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return VKR_FAILED;
+    }
+
+    // Through SQLite, not as bytes: the database stays in use meanwhile, and
+    // a byte copy could catch a page half written or miss what is still in
+    // the log.
+    try {
+        snapshotDatabaseFile(databaseFullPath, path);
+    } catch (const std::exception &) {
+        removeDatabaseFiles(newFile);
+        return VKR_FAILED;
+    }
+
+    soci::session *fresh = nullptr;
+    try {
+        fresh = &openSecondaryDatabase(path);
+        for (const char *table : clearedTableNames)
+            *fresh << "delete from " + std::string(table);
+        insertDefaultRows(*fresh);
+        // The deleted rows (templates, photos, password digests) would
+        // otherwise stay readable in the file's free pages.
+        *fresh << "VACUUM";
+        fresh->close();
+    } catch (const std::exception &) {
+        if (fresh != nullptr)
+            fresh->close();
+        removeDatabaseFiles(newFile);
+        return VKR_DB_FAILED;
+    }
+    return VKR_OK;
 }

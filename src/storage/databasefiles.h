@@ -17,3 +17,25 @@ void copyDatabaseFile(const std::string &source, const std::string &target);
 // (256) when the database's log cannot be written into its file first,
 // VKR_FILE_EXISTS (11) when the copy fails.
 void backupDatabase(const std::string &target);
+
+// Replaces the database in use by a copy of the backup at backupPath and
+// keeps the administrator password in use. Returns 0 on success, else a
+// code: 14 or 15 when the backup fails the version check, VKR_DB_IN_USE
+// (265) when the backup is the database in use or its ".bak", 256 when the
+// database cannot be read or closed cleanly, 261 when it cannot be moved
+// aside, and, after the database was rolled back to its place, 1 when the
+// backup cannot be copied or 256 when the password cannot be written. A
+// backup that cannot be opened throws the version check's runtime error.
+int restoreDatabase(const std::string &backupPath);
+
+// Switches the program to the database at path: copies the administrator
+// password into it, points the pool and the settings file at it. Returns 0,
+// or 256 when the password cannot be copied (the program stays on its
+// database). The version check's exceptions propagate.
+int changeDatabase(const std::string &path);
+
+// Makes a new database at path holding only the default rows, with the
+// schema and version of the database in use. Returns 0; 1 when the file
+// cannot be made (an existing file is left untouched); 256 when it cannot be
+// emptied, in which case it is removed again.
+int createNewDatabase(const std::string &path);

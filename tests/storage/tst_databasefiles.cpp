@@ -5,16 +5,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <soci/soci.h>
 
+#include "camera/gallery.h"
 #include "core/retexcept.h"
+#include "core/settings.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
 #include "storage/databasefiles.h"
+#include "storage/databaseopening.h"
 #include "storage/sqlitebackend.h"
 #include "testdatabase.h"
 
@@ -71,6 +75,73 @@ void addEmployeesThroughPool(const std::string &firstName, int count)
     addEmployees(sql, firstName, count);
 }
 
+std::string storedAdminPassword(const QString &path)
+{
+    auto sql = openFile(path);
+    std::string password;
+    soci::indicator indicator = soci::i_null;
+    *sql << "select Password from Admin where ID = 1", soci::into(password, indicator);
+    return indicator == soci::i_ok ? password : std::string("<none>");
+}
+
+std::string adminDigest(const std::string &password)
+{
+    std::string digest;
+    hashAdminPassword(password, &digest);
+    return digest;
+}
+
+// Makes db the database in use as the program sees it: the pool, the
+// configured path and a data folder for the settings file, with the default
+// rows, the administrator password "secret" and some employees.
+void useDatabase(const TestDatabase &db, const std::string &employeePrefix, int employees)
+{
+    databaseFullPath = db.path();
+    dataFolder = db.folder().toStdString() + "/";
+    initDefaultRows();
+    setAdminPassword("secret");
+    addEmployeesThroughPool(employeePrefix, employees);
+}
+
+// A database file other than the one in use: a copy of the shipped
+// database, prepared or left without any row.
+QString makeDatabaseFile(const QString &path, bool prepared, const std::string &employeePrefix, int employees)
+{
+    if (!QFile::copy(TestDatabase::templatePath(), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto sql = openFile(path);
+    if (prepared)
+        insertDefaultRows(*sql);
+    addEmployees(*sql, employeePrefix, employees);
+    return path;
+}
+
+void setSchemaVersion(const QString &path, int version)
+{
+    auto sql = openFile(path);
+    *sql << "pragma user_version = " + std::to_string(version);
+}
+
+// A file that passes the version check but has no Admin table.
+QString makeFileWithoutAdminTable(const QString &path)
+{
+    auto sql = openFile(path);
+    *sql << "create table Other(Value text)";
+    *sql << "pragma user_version = 5";
+    return path;
+}
+
+QStringList leftoversOf(const QString &path)
+{
+    QStringList found;
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (QFileInfo::exists(path + suffix))
+            found.append(path + suffix);
+    }
+    return found;
+}
+
 unsigned codeOf(const std::function<void()> &call)
 {
     try {
@@ -96,6 +167,20 @@ private slots:
     void backupRefusesTheDatabaseInUse();
     void backupFailsWhileAReaderHoldsTheLog();
     void backupRefusesATargetThatCannotBeRemoved();
+
+    void restoreRefusesAndChangesNothing_data();
+    void restoreRefusesAndChangesNothing();
+    void restoreReplacesDataAndKeepsPassword();
+    void restoreRollsBackWhenThePasswordCannotBeWritten();
+
+    void changeCopiesPasswordAndSwitches_data();
+    void changeCopiesPasswordAndSwitches();
+    void changeToAnUnsupportedFileThrows();
+    void changeStaysWhenThePasswordCannotBeCopied();
+
+    void newDatabaseHoldsOnlyTheDefaultRows();
+    void newDatabaseLeavesAnExistingFile();
+    void newDatabaseIsRemovedWhenItCannotBeEmptied();
 };
 
 void DatabaseFilesTest::copyNeverOverwrites()
@@ -219,6 +304,247 @@ void DatabaseFilesTest::backupRefusesATargetThatCannotBeRemoved()
 
     QCOMPARE(codeOf([&] { backupDatabase(target.toStdString()); }), 265u);
     QVERIFY(QFileInfo(target).isDir());
+}
+
+void DatabaseFilesTest::restoreRefusesAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("older version") << "version4" << 15;
+    QTest::newRow("short header") << "short" << 14;
+    QTest::newRow("the database in use") << "same" << 265;
+    QTest::newRow("a symlink to it") << "symlink" << 265;
+    QTest::newRow("its .bak") << "bak" << 265;
+}
+
+void DatabaseFilesTest::restoreRefusesAndChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+
+    QString backup = db.folder() + "/backup.sqlite";
+    if (kind == "version4") {
+        QVERIFY(!makeDatabaseFile(backup, true, "Old", 1).isEmpty());
+        setSchemaVersion(backup, 4);
+    } else if (kind == "short") {
+        QVERIFY(writeBytes(backup, QByteArray(99, 'x')));
+    } else if (kind == "same") {
+        backup = db.filePath();
+    } else if (kind == "symlink") {
+        QVERIFY(QFile::link(db.filePath(), backup));
+    } else if (kind == "bak") {
+        backup = db.filePath() + ".bak";
+        QVERIFY(!makeDatabaseFile(backup, true, "Kept", 1).isEmpty());
+    }
+    closeAllSessions();
+    const QByteArray before = readBytes(db.filePath());
+    const QByteArray backupBefore = readBytes(backup);
+
+    QCOMPARE(restoreDatabase(backup.toStdString()), code);
+
+    QCOMPARE(readBytes(db.filePath()), before);
+    QCOMPARE(readBytes(backup), backupBefore);
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+}
+
+void DatabaseFilesTest::restoreReplacesDataAndKeepsPassword()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeDatabaseFile(db.folder() + "/backup.sqlite", true, "Restored", 3);
+    QVERIFY(!backup.isEmpty());
+    QCOMPARE(storedAdminPassword(backup), std::string("default"));
+    setGalleryOutdated(false);
+
+    {
+        // Another connection keeps committed rows in the database's log
+        // while the pool closes; that log must not reach the restored file.
+        auto holder = openFile(db.filePath());
+        addEmployeesThroughPool("Logged", 2);
+        int seen = 0;
+        *holder << "select count(*) from Employees", soci::into(seen);
+        QCOMPARE(seen, 4);
+
+        QCOMPARE(restoreDatabase(backup.toStdString()), 0);
+    }
+
+    QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+    QCOMPARE(countRows(db.filePath(), "Employees"), 3);
+    {
+        auto sql = openFile(db.filePath());
+        int restored = 0;
+        *sql << "select count(*) from Employees where FirstName = 'Restored'", soci::into(restored);
+        QCOMPARE(restored, 3);
+    }
+    QCOMPARE(storedAdminPassword(db.filePath()), adminDigest("secret"));
+    checkAdminPassword("secret");
+    QVERIFY(leftoversOf(db.filePath() + ".bak").isEmpty());
+    QVERIFY(!isGalleryInSync());
+    QCOMPARE(countRows(backup, "Employees"), 3);
+}
+
+void DatabaseFilesTest::restoreRollsBackWhenThePasswordCannotBeWritten()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeFileWithoutAdminTable(db.folder() + "/backup.sqlite");
+    setGalleryOutdated(false);
+
+    QCOMPARE(restoreDatabase(backup.toStdString()), 256);
+
+    QVERIFY(leftoversOf(db.filePath() + ".bak").isEmpty());
+    QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+    QCOMPARE(storedAdminPassword(db.filePath()), adminDigest("secret"));
+    QVERIFY(isGalleryInSync());
+}
+
+void DatabaseFilesTest::changeCopiesPasswordAndSwitches_data()
+{
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("prepared database") << true;
+    QTest::newRow("database without any row") << false;
+}
+
+void DatabaseFilesTest::changeCopiesPasswordAndSwitches()
+{
+    QFETCH(bool, prepared);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString chosen = makeDatabaseFile(db.folder() + "/chosen.sqlite", prepared, "Chosen", 1);
+    QVERIFY(!chosen.isEmpty());
+    setGalleryOutdated(false);
+
+    QCOMPARE(changeDatabase(chosen.toStdString()), 0);
+
+    QCOMPARE(storedAdminPassword(chosen), adminDigest("secret"));
+    QCOMPARE(getDatabasePath(), chosen.toStdString());
+    QCOMPARE(databaseFullPath, chosen.toStdString());
+    QVERIFY(!isGalleryInSync());
+    {
+        soci::session sql(getConnectionPool());
+        int count = 0;
+        sql << "select count(*) from Employees", soci::into(count);
+        QCOMPARE(count, 1);
+    }
+    checkAdminPassword("secret");
+
+    databaseFullPath.clear();
+    loadSettings(dataFolder + "settings.ini");
+    QCOMPARE(databaseFullPath, chosen.toStdString());
+    closeAllSessions();
+}
+
+void DatabaseFilesTest::changeToAnUnsupportedFileThrows()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString chosen = makeDatabaseFile(db.folder() + "/chosen.sqlite", true, "Chosen", 1);
+    setSchemaVersion(chosen, 6);
+
+    QCOMPARE(codeOf([&] { changeDatabase(chosen.toStdString()); }), 15u);
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(databaseFullPath, db.path());
+    QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
+    QCOMPARE(storedAdminPassword(chosen), std::string("default"));
+}
+
+void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString chosen = makeFileWithoutAdminTable(db.folder() + "/chosen.sqlite");
+    setGalleryOutdated(false);
+
+    QCOMPARE(changeDatabase(chosen.toStdString()), 256);
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(databaseFullPath, db.path());
+    QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
+    QVERIFY(isGalleryInSync());
+    checkAdminPassword("secret");
+}
+
+void DatabaseFilesTest::newDatabaseHoldsOnlyTheDefaultRows()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Quillfeather", 3);
+    {
+        soci::session sql(getConnectionPool());
+        // Rows large enough to fill pages of their own, so that deleting
+        // them frees pages that still hold their bytes.
+        const std::string photo = std::string(6000, 'Q') + "Quillfeather";
+        for (int i = 0; i < 3; ++i) {
+            const std::string id = "Quillfeather" + std::to_string(i);
+            sql << "insert into Avatars(EmployeeID, Data) values(:ID, :Data)", soci::use(id), soci::use(photo);
+            sql << "insert into Templates(EmployeeID, Data, EyeSide) values(:ID, :Data, 0)", soci::use(id),
+                soci::use(photo);
+            sql << "insert into Events(EventTime, EventType, EmployeeID, EmployeeName, DeptName) "
+                   "values('2024-01-02 08:00:00', 0, :ID, 'Quillfeather', 'Other')",
+                soci::use(id);
+        }
+        sql << "insert into Departments(DeptName) values('Quillfeather dept')";
+    }
+    const QString path = db.folder() + "/new.sqlite";
+
+    QCOMPARE(createNewDatabase(path.toStdString()), 0);
+
+    QVERIFY(!readBytes(path).contains("Quillfeather"));
+    QCOMPARE(leftoversOf(path), QStringList{path});
+    int version = 0;
+    readSchemaVersion(path.toStdString(), &version);
+    QCOMPARE(version, 5);
+    QCOMPARE(integrityOf(path), std::string("ok"));
+    for (const char *table : {"Employees", "Events", "Avatars", "Templates", "Departments"})
+        QCOMPARE(countRows(path, table), 0);
+    QCOMPARE(countRows(path, "Settings"), 1);
+    QCOMPARE(storedAdminPassword(path), std::string("default"));
+    {
+        auto sql = openFile(path);
+        std::vector<std::string> kinds(10);
+        *sql << "select Name from Exceptions order by ID", soci::into(kinds);
+        QCOMPARE(kinds, (std::vector<std::string>{"Holiday", "Vacation", "Sickly"}));
+        int freePages = -1;
+        *sql << "pragma freelist_count", soci::into(freePages);
+        QCOMPARE(freePages, 0);
+    }
+    QCOMPARE(countRows(db.filePath(), "Employees"), 3);
+    QCOMPARE(storedAdminPassword(db.filePath()), adminDigest("secret"));
+}
+
+void DatabaseFilesTest::newDatabaseLeavesAnExistingFile()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 1);
+    const QString path = db.folder() + "/new.sqlite";
+    QVERIFY(writeBytes(path, "someone's file"));
+
+    QCOMPARE(createNewDatabase(path.toStdString()), 1);
+    QCOMPARE(readBytes(path), QByteArray("someone's file"));
+}
+
+void DatabaseFilesTest::newDatabaseIsRemovedWhenItCannotBeEmptied()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 1);
+    {
+        soci::session sql(getConnectionPool());
+        sql << "drop table RoundingRules";
+    }
+    const QString path = db.folder() + "/new.sqlite";
+
+    QCOMPARE(createNewDatabase(path.toStdString()), 256);
+    QVERIFY(leftoversOf(path).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(DatabaseFilesTest)
