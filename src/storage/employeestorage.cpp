@@ -180,9 +180,14 @@ void selectTemplatesOfEmployee(const std::string &employeeId, std::vector<IrisTe
 
             for (IrisTemplate &irisTemplate : templates) {
                 soci::blob data(sql);
-                sql << "select Data from Templates where ID = :ID", soci::into(data),
+                // A template stored without bytes reads as NULL.
+                soci::indicator indicator = soci::i_ok;
+                sql << "select Data from Templates where ID = :ID", soci::into(data, indicator),
                     soci::use(irisTemplate.ID, "ID");
-                irisTemplate.setDataFromBlob(data);
+                if (indicator == soci::i_ok)
+                    irisTemplate.setDataFromBlob(data);
+                else
+                    irisTemplate.releaseData();
             }
         });
     } catch (...) {

@@ -146,6 +146,9 @@ private slots:
     void stateOfOneEmployee_data();
     void stateOfOneEmployee();
     void statesOfAllEmployees();
+    void statesCoverMoreThanOneBatch();
+    void emptyPhotoAtUpdateStoresEmptyBlob();
+    void templateWithoutBytesAtUpdate();
     void readsOfUnknownEmployees();
 
 private:
@@ -666,6 +669,56 @@ void EmployeeStorageTest::statesOfAllEmployees()
                                               {"FUTURE", VKR_EVENT_OUT},
                                               {"NONE", VKR_EVENT_OUT}};
     QCOMPARE(states, expected);
+}
+
+void EmployeeStorageTest::statesCoverMoreThanOneBatch()
+{
+    execSql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) "
+            "insert into Employees(EmployeeID, FirstName, LastName) select 'E' || i, 'F', 'L' from n");
+    addEvent("E2500", VKR_EVENT_IN, "-1 hours");
+
+    std::map<std::string, int> states;
+    selectEmployeeStates(&states);
+    QCOMPARE(states.size(), size_t(2500));
+    QCOMPARE(states.at("E1"), int(VKR_EVENT_OUT));
+    QCOMPARE(states.at("E2500"), int(VKR_EVENT_IN));
+}
+
+void EmployeeStorageTest::emptyPhotoAtUpdateStoresEmptyBlob()
+{
+    Employee employee = makeEmployee("E01");
+    employee.setAvatarBytes("old", 3);
+    insertEmployee(employee);
+
+    employee.getAvatar(false)->clear();
+    updateEmployee(employee, EmployeeUpdateAvatar);
+    QCOMPARE(intOf("select count(*) from Avatars where EmployeeID = 'E01'"), 1);
+    // The photo row stays, without bytes (SOCI binds an empty blob as NULL).
+    QCOMPARE(intOf("select ifnull(length(Data), 0) from Avatars where EmployeeID = 'E01'"), 0);
+
+    AvatarData kept;
+    kept.setData(4, "kept");
+    selectAvatar("E01", &kept);
+    QCOMPARE(kept.getLength(), 4);
+}
+
+void EmployeeStorageTest::templateWithoutBytesAtUpdate()
+{
+    Employee employee = makeEmployee("E01");
+    employee.setTemplates({makeTemplate(1, 'r')});
+    insertEmployee(employee);
+
+    IrisTemplate empty;
+    empty.EyeSide = 2;
+    employee.setTemplates({empty});
+    updateEmployee(employee, EmployeeUpdateTemplates);
+
+    // Stored, and still readable beside the employee's other template.
+    std::vector<IrisTemplate> templates;
+    selectTemplatesOfEmployee("E01", templates);
+    QCOMPARE(templates.size(), size_t(2));
+    for (const IrisTemplate &t : templates)
+        QCOMPARE(t.data.length, t.EyeSide == 1 ? 24 : 0);
 }
 
 void EmployeeStorageTest::readsOfUnknownEmployees()
