@@ -1,0 +1,278 @@
+#include "storage/exceptionassignmentstorage.h"
+
+#include <soci/soci.h>
+
+#include <QMutexLocker>
+
+#include "core/eventpump.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
+#include "storage/dberrors.h"
+#include "storage/lockedtransaction.h"
+#include "storage/typeconversions.h"
+#include "storage/weekdaymoves.h"
+
+namespace {
+
+// The row as the table holds it: UTC times, weekday of the UTC FromDate.
+EmployeeException toStoredForm(const EmployeeException &row)
+{
+    EmployeeException stored = row;
+    stored.FromDate = toUtcTm(row.FromDate);
+    stored.ToDate = toUtcTm(row.ToDate);
+    moveDayOfWeek(stored, row.FromDate);
+    return stored;
+}
+
+soci::indicator nullWhenEmpty(const std::string &text)
+{
+    return text.empty() ? soci::i_null : soci::i_ok;
+}
+
+// Converts rows read under the lease (and lock) to local form and appends
+// them; runs after both are given back, so pending events may be processed.
+void appendLocal(std::vector<EmployeeException> &rows, std::vector<EmployeeException> *out)
+{
+    EventPump pump;
+    for (EmployeeException &row : rows) {
+        employeeExceptionToLocal(row);
+        out->push_back(row);
+        pump.processEvents();
+    }
+}
+
+// The employee's rows overlapping from..to, read under DatabaseMutex. With
+// an exceptionId the statement also binds :ExceptionID.
+std::vector<EmployeeException> readOverlapping(const char *statement,
+                                               const std::string &employeeId,
+                                               const struct tm &from, const struct tm &to,
+                                               const int *exceptionId)
+{
+    const struct tm fromUtc = toUtcTm(from);
+    const struct tm toUtc = toUtcTm(to);
+    std::vector<EmployeeException> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeException row;
+        soci::statement st = exceptionId
+            ? (sql.prepare << statement, soci::use(employeeId, "EmployeeID"),
+               soci::use(*exceptionId, "ExceptionID"), soci::use(fromUtc, "FromDate"),
+               soci::use(toUtc, "ToDate"), soci::into(row))
+            : (sql.prepare << statement, soci::use(employeeId, "EmployeeID"),
+               soci::use(fromUtc, "FromDate"), soci::use(toUtc, "ToDate"), soci::into(row));
+        st.execute();
+        while (st.fetch())
+            rows.push_back(row);
+    });
+    return rows;
+}
+
+void checkPeriodQuery(const std::string &employeeId, const std::vector<EmployeeException> *out)
+{
+    if (employeeId.empty() || !out || !out->empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+} // namespace
+
+void employeeExceptionToLocal(EmployeeException &row)
+{
+    const struct tm storedFrom = row.FromDate;
+    row.FromDate = toLocalTm(row.FromDate);
+    row.ToDate = toLocalTm(row.ToDate);
+    moveDayOfWeek(row, storedFrom);
+}
+
+void insertEmployeeExceptions(const std::vector<EmployeeException> &rows)
+{
+    if (rows.empty())
+        return;
+
+    // One column per placeholder. Each row's weekday moves by its own
+    // FromDate: rows on both sides of a daylight-saving change may move by
+    // different days.
+    std::vector<std::string> employeeIds, exceptionNames, employeeNames, departmentNames;
+    std::vector<soci::indicator> employeeIdNulls, exceptionNameNulls, employeeNameNulls,
+        departmentNameNulls;
+    std::vector<int> exceptionIds, weekdays;
+    std::vector<std::tm> fromDates, toDates;
+    for (const EmployeeException &row : rows) {
+        const EmployeeException stored = toStoredForm(row);
+        employeeIds.push_back(stored.EmployeeID);
+        employeeIdNulls.push_back(nullWhenEmpty(stored.EmployeeID));
+        exceptionIds.push_back(stored.ExceptionID);
+        fromDates.push_back(stored.FromDate);
+        toDates.push_back(stored.ToDate);
+        weekdays.push_back(stored.DayOfWeek);
+        exceptionNames.push_back(stored.ExceptionName);
+        exceptionNameNulls.push_back(nullWhenEmpty(stored.ExceptionName));
+        employeeNames.push_back(stored.EmployeeName);
+        employeeNameNulls.push_back(nullWhenEmpty(stored.EmployeeName));
+        departmentNames.push_back(stored.DepartmentName);
+        departmentNameNulls.push_back(nullWhenEmpty(stored.DepartmentName));
+    }
+
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        sql << "insert into EmployeeException(EmployeeID, ExceptionID, FromDate, ToDate, "
+               "DayOfWeek, ExceptionName, EmployeeName, DepartmentName) values(:EmployeeID, "
+               ":ExceptionID, :FromDate, :ToDate, :DayOfWeek, :ExceptionName, :EmployeeName, "
+               ":DepartmentName)",
+            soci::use(employeeIds, employeeIdNulls), soci::use(exceptionIds),
+            soci::use(fromDates), soci::use(toDates), soci::use(weekdays),
+            soci::use(exceptionNames, exceptionNameNulls),
+            soci::use(employeeNames, employeeNameNulls),
+            soci::use(departmentNames, departmentNameNulls);
+        transaction.commit();
+    });
+}
+
+void deleteEmployeeExceptions(const std::vector<EmployeeException> &rows)
+{
+    if (rows.empty())
+        return;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        EmployeeException stored;
+        soci::statement st = (sql.prepare << "delete from EmployeeException where "
+                                             "EmployeeID = :EmployeeID AND FromDate = :FromDate "
+                                             "AND ToDate = :ToDate AND DayOfWeek = :DayOfWeek "
+                                             "AND ExceptionID = :ExceptionID",
+                              soci::use(stored));
+        for (const EmployeeException &row : rows) {
+            stored = toStoredForm(row);
+            st.execute(true);
+        }
+        transaction.commit();
+    });
+}
+
+void selectLatestEmployeeException(const std::string &employeeId, EmployeeException *out)
+{
+    if (employeeId.empty() || !out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    EmployeeException latest;
+    bool found = false;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        sql << "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID "
+               "group by ex.EmployeeID having MAX(ex.FromDate)",
+            soci::use(employeeId, "EmployeeID"), soci::into(latest);
+        found = sql.got_data();
+    });
+    if (!found)
+        return;
+    employeeExceptionToLocal(latest);
+    *out = latest;
+}
+
+void selectOverlappingOtherEmployeeExceptions(const std::string &employeeId,
+                                              const struct tm &from, const struct tm &to,
+                                              int exceptionId,
+                                              std::vector<EmployeeException> *out)
+{
+    checkPeriodQuery(employeeId, out);
+    if (exceptionId < 0)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeException> rows = readOverlapping(
+        "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
+        "ex.ExceptionID != :ExceptionID AND ToDate >= :FromDate AND FromDate <= :ToDate",
+        employeeId, from, to, &exceptionId);
+    appendLocal(rows, out);
+}
+
+void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
+                                             const struct tm &from, const struct tm &to,
+                                             int exceptionId,
+                                             std::vector<EmployeeException> *out)
+{
+    checkPeriodQuery(employeeId, out);
+    if (exceptionId < 0)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeException> rows = readOverlapping(
+        "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
+        "ex.ExceptionID = :ExceptionID AND ToDate >= :FromDate AND FromDate <= :ToDate",
+        employeeId, from, to, &exceptionId);
+    appendLocal(rows, out);
+}
+
+void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
+                                      std::vector<EmployeeException> *out,
+                                      const struct tm &from, const struct tm &to)
+{
+    checkPeriodQuery(employeeId, out);
+    std::vector<EmployeeException> rows = readOverlapping(
+        "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
+        "ToDate >= :FromDate AND FromDate <= :ToDate",
+        employeeId, from, to, nullptr);
+    appendLocal(rows, out);
+}
+
+void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,
+                                       std::vector<EmployeeException> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const EmployeeException stored = toStoredForm(key);
+    // A row's stored weekday depends on the UTC offset at its own FromDate,
+    // which may differ from the key's across a daylight-saving change: take
+    // the neighbouring stored weekdays too and keep the rows whose local
+    // weekday is the key's.
+    const int before = movedWeekday(stored.DayOfWeek, -1);
+    const int after = movedWeekday(stored.DayOfWeek, 1);
+    std::vector<EmployeeException> rows;
+    {
+        soci::session sql(getConnectionPool());
+        soci::rowset<EmployeeException> found =
+            (sql.prepare << "select * from EmployeeException where EmployeeID = :EmployeeID "
+                            "AND DayOfWeek in (:Before, :DayOfWeek, :After) "
+                            "AND FromDate <= :ToDate AND ToDate >= :FromDate "
+                            "order by FromDate DESC",
+             soci::use(stored.EmployeeID, "EmployeeID"), soci::use(before, "Before"),
+             soci::use(stored.DayOfWeek, "DayOfWeek"), soci::use(after, "After"),
+             soci::use(stored.ToDate, "ToDate"), soci::use(stored.FromDate, "FromDate"));
+        for (const EmployeeException &row : found)
+            rows.push_back(row);
+    }
+    EventPump pump;
+    for (EmployeeException &row : rows) {
+        employeeExceptionToLocal(row);
+        if (row.DayOfWeek == key.DayOfWeek)
+            out->push_back(row);
+        pump.processEvents();
+    }
+}
+
+bool selectConflictingEmployeeExceptions(std::vector<EmployeeException> &requested,
+                                         std::vector<EmployeeException> *conflicts)
+{
+    if (!conflicts)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    return withDbErrors(VKR_DB_FAILED, [&] {
+        EventPump pump;
+        for (EmployeeException &request : requested) {
+            std::vector<EmployeeException> stored;
+            selectEmployeeExceptionsOnWeekday(request, &stored);
+            for (const EmployeeException &row : stored) {
+                if (row.ExceptionID != request.ExceptionID)
+                    return true;
+                // The request absorbs every stored row of its kind that it
+                // overlaps: stretch it over all of them so no day is lost.
+                if (dateDiffDays(request.FromDate, row.FromDate) > 0)
+                    request.FromDate = row.FromDate;
+                if (dateDiffDays(request.ToDate, row.ToDate) < 0)
+                    request.ToDate = row.ToDate;
+                conflicts->push_back(row);
+            }
+            pump.processEvents();
+        }
+        return false;
+    });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/employeeexception.h"
+
+// The assignments of absence kinds to employees (table EmployeeException).
+// Rows have no ID: EmployeeID, ExceptionID, FromDate, ToDate and DayOfWeek
+// identify one. Records hold local times and the local weekday; the table
+// holds UTC times and the weekday of FromDate's UTC date.
+//
+// Period queries take rows with ToDate >= from and FromDate <= to, both ends
+// included. Failures are RetExcept: 2 for a bad argument, before any
+// database work; 256 for anything else.
+
+// Stores the rows in one transaction: all of them or none.
+void insertEmployeeExceptions(const std::vector<EmployeeException> &rows);
+
+// Deletes the rows, each found by its full key, in one transaction.
+void deleteEmployeeExceptions(const std::vector<EmployeeException> &rows);
+
+// The employee's row with the latest FromDate; out stays as it was when the
+// employee has none (callers test its EmployeeID).
+void selectLatestEmployeeException(const std::string &employeeId, EmployeeException *out);
+
+// The employee's rows of other kinds than exceptionId, or of that kind,
+// overlapping from..to. out must be empty.
+void selectOverlappingOtherEmployeeExceptions(const std::string &employeeId,
+                                              const struct tm &from, const struct tm &to,
+                                              int exceptionId,
+                                              std::vector<EmployeeException> *out);
+void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
+                                             const struct tm &from, const struct tm &to,
+                                             int exceptionId,
+                                             std::vector<EmployeeException> *out);
+
+// The employee's rows overlapping from..to. out must be empty.
+void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
+                                      std::vector<EmployeeException> *out,
+                                      const struct tm &from, const struct tm &to);
+
+// The rows of key's employee on key's weekday overlapping key's period,
+// newest FromDate first. Database errors pass as they are.
+void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,
+                                       std::vector<EmployeeException> *out);
+
+// Checks requested rows before they are stored. Returns true, at the first
+// stored row of another kind on a requested row's weekday and period: the
+// request must be refused. Otherwise every stored row of the same kind that
+// a requested row overlaps goes to conflicts, and the requested row is
+// stretched to cover it; the caller deletes conflicts and stores requested.
+bool selectConflictingEmployeeExceptions(std::vector<EmployeeException> &requested,
+                                         std::vector<EmployeeException> *conflicts);
+
+// Turns a row as read (UTC, UTC weekday) into local form.
+void employeeExceptionToLocal(EmployeeException &row);
