@@ -1,0 +1,401 @@
+#include "storage/shiftassignmentstorage.h"
+
+#include <soci/soci.h>
+
+#include <QMutexLocker>
+
+#include "core/eventpump.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
+#include "storage/dberrors.h"
+#include "storage/lockedtransaction.h"
+#include "storage/nightshiftwidening.h"
+#include "storage/shiftstorage.h"
+#include "storage/typeconversions.h"
+#include "storage/weekdaymoves.h"
+
+namespace {
+
+const char *const rowsOfEmployeeAndShift =
+    "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID AND es.Enabled = 1 "
+    "AND es.ShiftID = :ShiftID AND FromDate <= :ToDate AND ToDate >= :FromDate";
+const char *const rowsOfShift =
+    "select es.* from EmployeeShift es where es.ShiftID = :ShiftID AND es.Enabled = 1";
+
+// The row as the table holds it: UTC times, weekday of the UTC FromDate.
+EmployeeShift toStoredForm(const EmployeeShift &row)
+{
+    EmployeeShift stored = row;
+    stored.FromDate = toUtcTm(row.FromDate);
+    stored.ToDate = toUtcTm(row.ToDate);
+    stored.StartShift = toUtcTm(row.StartShift);
+    stored.EndShift = toUtcTm(row.EndShift);
+    moveDayOfWeek(stored, row.FromDate);
+    return stored;
+}
+
+soci::indicator nullWhenEmpty(const std::string &text)
+{
+    return text.empty() ? soci::i_null : soci::i_ok;
+}
+
+// Runs a prepared statement whose only output is an EmployeeShift row and
+// appends the rows as read.
+void fetchRows(soci::statement &st, EmployeeShift &row, std::vector<EmployeeShift> &rows)
+{
+    st.execute();
+    while (st.fetch())
+        rows.push_back(row);
+}
+
+// Converts rows read under the lease (and lock) to local form and appends
+// them; runs after both are given back, so pending events may be processed.
+void appendLocal(std::vector<EmployeeShift> &rows, std::vector<EmployeeShift> *out)
+{
+    EventPump pump;
+    for (EmployeeShift &row : rows) {
+        employeeShiftToLocal(&row);
+        out->push_back(row);
+        pump.processEvents();
+    }
+}
+
+void checkEmployeeAndOut(const std::string &employeeId, const std::vector<EmployeeShift> *out)
+{
+    if (employeeId.empty() || !out || !out->empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+// The employee's dated rows of shiftId overlapping fromUtc..toUtc, read under
+// DatabaseMutex on a session of its own.
+std::vector<EmployeeShift> readRowsOfEmployeeAndShift(const std::string &employeeId,
+                                                      const struct tm &fromUtc,
+                                                      const struct tm &toUtc, int shiftId)
+{
+    std::vector<EmployeeShift> rows;
+    soci::session sql(getConnectionPool());
+    QMutexLocker lock(DatabaseMutex::instance().mutex());
+    EmployeeShift row;
+    soci::statement st = (sql.prepare << rowsOfEmployeeAndShift,
+                          soci::use(employeeId, "EmployeeID"), soci::use(shiftId, "ShiftID"),
+                          soci::use(toUtc, "ToDate"), soci::use(fromUtc, "FromDate"),
+                          soci::into(row));
+    fetchRows(st, row, rows);
+    return rows;
+}
+
+} // namespace
+
+void employeeShiftToLocal(EmployeeShift *row)
+{
+    if (!row)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const struct tm storedFrom = row->FromDate;
+    row->FromDate = toLocalTm(row->FromDate);
+    row->ToDate = toLocalTm(row->ToDate);
+    row->StartShift = toLocalTm(row->StartShift);
+    row->EndShift = toLocalTm(row->EndShift);
+    moveDayOfWeek(*row, storedFrom);
+}
+
+void insertEmployeeShifts(const std::vector<EmployeeShift> &rows)
+{
+    if (rows.empty())
+        return;
+
+    // One column per placeholder. Each row's weekday moves by its own
+    // FromDate: rows on both sides of a daylight-saving change may move by
+    // different days.
+    std::vector<std::string> employeeIds, shiftNames, employeeNames, departmentNames;
+    std::vector<soci::indicator> employeeIdNulls, shiftNameNulls, employeeNameNulls,
+        departmentNameNulls;
+    std::vector<int> shiftIds, weekdays, enabled, isDefault;
+    std::vector<std::tm> fromDates, toDates, startShifts, endShifts;
+    for (const EmployeeShift &row : rows) {
+        const EmployeeShift stored = toStoredForm(row);
+        employeeIds.push_back(stored.EmployeeID);
+        employeeIdNulls.push_back(nullWhenEmpty(stored.EmployeeID));
+        shiftIds.push_back(stored.ShiftID);
+        fromDates.push_back(stored.FromDate);
+        toDates.push_back(stored.ToDate);
+        weekdays.push_back(stored.DayOfWeek);
+        enabled.push_back(stored.Enabled);
+        isDefault.push_back(stored.IsDefault);
+        shiftNames.push_back(stored.ShiftName);
+        shiftNameNulls.push_back(nullWhenEmpty(stored.ShiftName));
+        employeeNames.push_back(stored.EmployeeName);
+        employeeNameNulls.push_back(nullWhenEmpty(stored.EmployeeName));
+        startShifts.push_back(stored.StartShift);
+        endShifts.push_back(stored.EndShift);
+        departmentNames.push_back(stored.DepartmentName);
+        departmentNameNulls.push_back(nullWhenEmpty(stored.DepartmentName));
+    }
+
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        sql << "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, DayOfWeek, "
+               "Enabled, IsDefault, ShiftName, EmployeeName, StartShift, EndShift, "
+               "DepartmentName) values(:EmployeeID, :ShiftID, :FromDate, :ToDate, :DayOfWeek, "
+               ":Enabled, :IsDefault, :ShiftName, :EmployeeName, :StartShift, :EndShift, "
+               ":DepartmentName)",
+            soci::use(employeeIds, employeeIdNulls), soci::use(shiftIds), soci::use(fromDates),
+            soci::use(toDates), soci::use(weekdays), soci::use(enabled), soci::use(isDefault),
+            soci::use(shiftNames, shiftNameNulls), soci::use(employeeNames, employeeNameNulls),
+            soci::use(startShifts), soci::use(endShifts),
+            soci::use(departmentNames, departmentNameNulls);
+        transaction.commit();
+    });
+}
+
+void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows)
+{
+    if (rows.empty())
+        return;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        EmployeeShift stored;
+        soci::statement st =
+            (sql.prepare << "delete from EmployeeShift where EmployeeID = :EmployeeID AND "
+                            "IsDefault = :IsDefault AND DayOfWeek = :DayOfWeek AND "
+                            "FromDate = :FromDate AND ToDate = :ToDate AND ShiftID = :ShiftID "
+                            "AND Enabled = 1",
+             soci::use(stored));
+        for (const EmployeeShift &row : rows) {
+            stored = toStoredForm(row);
+            st.execute(true);
+        }
+        transaction.commit();
+    });
+}
+
+void deleteDefaultEmployeeShifts(std::string employeeId)
+{
+    if (employeeId.empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        sql << "delete from EmployeeShift where EmployeeID = :EmployeeID AND Enabled = 0 AND "
+               "IsDefault = 1",
+            soci::use(employeeId, "EmployeeID");
+        transaction.commit();
+    });
+}
+
+void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShift> *out)
+{
+    checkEmployeeAndOut(employeeId, out);
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeShift row;
+        // max() as the only aggregate makes the engine take the other
+        // columns from the row holding the largest ToDate.
+        soci::statement st =
+            (sql.prepare << "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID "
+                            "AND es.IsDefault = 1 AND es.Enabled = 0 group by es.[DayOfWeek] "
+                            "Having max(es.ToDate)",
+             soci::use(employeeId, "EmployeeID"), soci::into(row));
+        fetchRows(st, row, rows);
+    });
+    appendLocal(rows, out);
+}
+
+void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string employeeId)
+{
+    checkEmployeeAndOut(employeeId, out);
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeShift row;
+        soci::statement st =
+            (sql.prepare << "select * from EmployeeShift where EmployeeID = :EmployeeID AND "
+                            "IsDefault = 1 AND Enabled = 0",
+             soci::use(employeeId, "EmployeeID"), soci::into(row));
+        fetchRows(st, row, rows);
+    });
+    appendLocal(rows, out);
+}
+
+void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<EmployeeShift> *out,
+                                    const struct tm &from, const struct tm &to,
+                                    bool widenForNightShifts)
+{
+    checkEmployeeAndOut(employeeId, out);
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        struct tm periodFrom = from;
+        struct tm periodTo = to;
+        if (widenForNightShifts) {
+            widenPeriodStartForNightShifts(&periodFrom);
+            widenPeriodEndForNightShifts(&periodTo);
+        }
+        const struct tm fromUtc = toUtcTm(periodFrom);
+        const struct tm toUtc = toUtcTm(periodTo);
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeShift row;
+        soci::statement st =
+            (sql.prepare << "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID "
+                            "AND es.Enabled = 1 AND FromDate <= :ToDate AND ToDate >= :FromDate",
+             soci::use(employeeId, "EmployeeID"), soci::use(toUtc, "ToDate"),
+             soci::use(fromUtc, "FromDate"), soci::into(row));
+        fetchRows(st, row, rows);
+    });
+    appendLocal(rows, out);
+}
+
+void selectEmployeeShiftsOfEmployeeAndShift(std::string employeeId, const struct tm &from,
+                                            const struct tm &to, int shiftId,
+                                            std::vector<EmployeeShift> *out)
+{
+    checkEmployeeAndOut(employeeId, out);
+    if (shiftId < 0)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeShift> rows = withDbErrors(VKR_DB_FAILED, [&] {
+        return readRowsOfEmployeeAndShift(employeeId, toUtcTm(from), toUtcTm(to), shiftId);
+    });
+    appendLocal(rows, out);
+}
+
+void selectEmployeeShiftsOfOverlappingShifts(std::string employeeId, const struct tm &from,
+                                             const struct tm &to, int shiftId,
+                                             std::vector<EmployeeShift> *out)
+{
+    checkEmployeeAndOut(employeeId, out);
+    if (shiftId < 0)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        Shift shift;
+        selectShiftById(shiftId, &shift);
+        // Without the shift there are no hours to overlap.
+        if (shift.ID != shiftId)
+            return;
+        std::vector<Shift> overlapping;
+        selectOverlappingShifts(shift, &overlapping);
+        const struct tm fromUtc = toUtcTm(from);
+        const struct tm toUtc = toUtcTm(to);
+        for (const Shift &other : overlapping) {
+            std::vector<EmployeeShift> ofOther =
+                readRowsOfEmployeeAndShift(employeeId, fromUtc, toUtc, other.ID);
+            rows.insert(rows.end(), ofOther.begin(), ofOther.end());
+        }
+    });
+    appendLocal(rows, out);
+}
+
+void selectLatestEmployeeShift(std::string employeeId, EmployeeShift *out)
+{
+    if (employeeId.empty() || !out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    EmployeeShift latest;
+    bool found = false;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        sql << "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID AND "
+               "es.Enabled = 1 group by es.EmployeeID having MAX(es.FromDate)",
+            soci::use(employeeId, "EmployeeID"), soci::into(latest);
+        found = sql.got_data();
+    });
+    if (!found)
+        return;
+    employeeShiftToLocal(&latest);
+    *out = latest;
+}
+
+void selectEmployeeShiftsOfShifts(const QList<Shift> &shifts, std::vector<EmployeeShift> *out)
+{
+    if (shifts.isEmpty() || !out || !out->empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeShift row;
+        int shiftId = 0;
+        soci::statement st = (sql.prepare << rowsOfShift, soci::use(shiftId, "ShiftID"),
+                              soci::into(row));
+        for (const Shift &shift : shifts) {
+            shiftId = shift.ID;
+            fetchRows(st, row, rows);
+        }
+    });
+    appendLocal(rows, out);
+}
+
+bool isShiftAssigned(int shiftId)
+{
+    return withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        int count = 0;
+        sql << "select count(*) from EmployeeShift where ShiftID = :ShiftID AND Enabled = 1",
+            soci::use(shiftId, "ShiftID"), soci::into(count);
+        return count > 0;
+    });
+}
+
+void selectEmployeeShiftsOnWeekday(const EmployeeShift &key, std::vector<EmployeeShift> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const EmployeeShift stored = toStoredForm(key);
+    // A row's stored weekday depends on the UTC offset at its own FromDate,
+    // which may differ from the key's across a daylight-saving change: take
+    // the neighbouring stored weekdays too and keep the rows whose local
+    // weekday is the key's.
+    const int before = movedWeekday(stored.DayOfWeek, -1);
+    const int after = movedWeekday(stored.DayOfWeek, 1);
+    std::vector<EmployeeShift> rows;
+    {
+        soci::session sql(getConnectionPool());
+        EmployeeShift row;
+        soci::statement st =
+            (sql.prepare << "select * from EmployeeShift where EmployeeID = :EmployeeID AND "
+                            "DayOfWeek in (:Before, :DayOfWeek, :After) AND Enabled = 1 AND "
+                            "FromDate <= :ToDate AND ToDate >= :FromDate order by FromDate DESC",
+             soci::use(stored.EmployeeID, "EmployeeID"), soci::use(before, "Before"),
+             soci::use(stored.DayOfWeek, "DayOfWeek"), soci::use(after, "After"),
+             soci::use(stored.ToDate, "ToDate"), soci::use(stored.FromDate, "FromDate"),
+             soci::into(row));
+        fetchRows(st, row, rows);
+    }
+    EventPump pump;
+    for (EmployeeShift &row : rows) {
+        employeeShiftToLocal(&row);
+        if (row.DayOfWeek == key.DayOfWeek)
+            out->push_back(row);
+        pump.processEvents();
+    }
+}
+
+void selectAllEmployeeShiftsOfOverlappingShifts(const Shift &shift,
+                                                std::vector<EmployeeShift> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<Shift> overlapping;
+    selectOverlappingShifts(shift, &overlapping);
+    std::vector<EmployeeShift> rows;
+    {
+        soci::session sql(getConnectionPool());
+        EmployeeShift row;
+        int shiftId = 0;
+        soci::statement st = (sql.prepare << rowsOfShift, soci::use(shiftId, "ShiftID"),
+                              soci::into(row));
+        for (const Shift &other : overlapping) {
+            shiftId = other.ID;
+            fetchRows(st, row, rows);
+        }
+    }
+    appendLocal(rows, out);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <QList>
+
+#include "core/employeeshift.h"
+#include "core/shift.h"
+
+// Which shift an employee works on which weekday (table EmployeeShift).
+// Dated assignments have Enabled 1 and apply on DayOfWeek of every week from
+// FromDate to ToDate; default weekly rows have Enabled 0 and IsDefault 1.
+// Rows have no ID and are found by their values. Records hold local times
+// and the local weekday; the table holds UTC times and the weekday of
+// FromDate's UTC date.
+//
+// Period queries take rows with FromDate <= to and ToDate >= from, both ends
+// included. Failures are RetExcept: 2 for a bad argument, before any
+// database work; 256 for anything else.
+
+// Stores the rows in one transaction: all of them or none.
+void insertEmployeeShifts(const std::vector<EmployeeShift> &rows);
+
+// Deletes the dated rows, each found by its values, in one transaction.
+// Default weekly rows are never deleted here.
+void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows);
+
+// Deletes all default weekly rows of the employee.
+void deleteDefaultEmployeeShifts(std::string employeeId);
+
+// Per stored weekday, the employee's default weekly row with the largest
+// ToDate. out must be empty.
+void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShift> *out);
+
+// Every default weekly row of the employee. out must be empty.
+void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string employeeId);
+
+// The employee's dated rows overlapping from..to; with widenForNightShifts
+// the period first takes in the night before and the morning after (see
+// widenPeriodStartForNightShifts). out must be empty.
+void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<EmployeeShift> *out,
+                                    const struct tm &from, const struct tm &to,
+                                    bool widenForNightShifts);
+
+// The employee's dated rows of shiftId overlapping from..to. out must be
+// empty; shiftId must not be negative.
+void selectEmployeeShiftsOfEmployeeAndShift(std::string employeeId, const struct tm &from,
+                                            const struct tm &to, int shiftId,
+                                            std::vector<EmployeeShift> *out);
+
+// The employee's dated rows, overlapping from..to, of every other shift whose
+// working hours overlap those of shiftId. out must be empty.
+void selectEmployeeShiftsOfOverlappingShifts(std::string employeeId, const struct tm &from,
+                                             const struct tm &to, int shiftId,
+                                             std::vector<EmployeeShift> *out);
+
+// The employee's dated row with the latest FromDate; out stays as it was
+// when there is none (callers test its EmployeeID).
+void selectLatestEmployeeShift(std::string employeeId, EmployeeShift *out);
+
+// The dated rows of the shifts, shift by shift. shifts must not be empty,
+// out must be.
+void selectEmployeeShiftsOfShifts(const QList<Shift> &shifts, std::vector<EmployeeShift> *out);
+
+// Whether the shift has a dated row; default weekly rows do not count.
+bool isShiftAssigned(int shiftId);
+
+// Turns a row as read (UTC, UTC weekday) into local form.
+void employeeShiftToLocal(EmployeeShift *row);
+
+// The employee's dated rows on key's weekday overlapping key's period,
+// newest FromDate first. Database errors pass as they are.
+void selectEmployeeShiftsOnWeekday(const EmployeeShift &key, std::vector<EmployeeShift> *out);
+
+// The dated rows of every other shift whose working hours overlap shift's.
+// Database errors pass as they are.
+void selectAllEmployeeShiftsOfOverlappingShifts(const Shift &shift,
+                                                std::vector<EmployeeShift> *out);

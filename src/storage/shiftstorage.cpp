@@ -1,0 +1,178 @@
+#include "storage/shiftstorage.h"
+
+#include <soci/soci.h>
+
+#include <QMutexLocker>
+
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
+#include "storage/dberrors.h"
+#include "storage/lockedtransaction.h"
+#include "storage/typeconversions.h"
+
+namespace {
+
+Shift toStoredForm(const Shift &shift)
+{
+    Shift stored = shift;
+    stored.Start = toUtcTm(shift.Start);
+    stored.End = toUtcTm(shift.End);
+    stored.Min = toUtcTm(shift.Min);
+    stored.Max = toUtcTm(shift.Max);
+    return stored;
+}
+
+void makeLocal(Shift &shift)
+{
+    shift.Start = toLocalTm(shift.Start);
+    shift.End = toLocalTm(shift.End);
+    shift.Min = toLocalTm(shift.Min);
+    shift.Max = toLocalTm(shift.Max);
+}
+
+// Writes the shift's rules under shiftId: a rule with an ID replaces its own
+// row, one without gets a new row.
+void insertRules(soci::session &sql, const Shift &shift, int shiftId)
+{
+    std::vector<RoundingRule> rules;
+    shift.getRoundingRules(&rules);
+    for (const RoundingRule &rule : rules) {
+        RoundingRule stored = rule;
+        stored.ShiftID = shiftId;
+        stored.FromTime = toUtcTm(rule.FromTime);
+        stored.ToTime = toUtcTm(rule.ToTime);
+        stored.Rounded = toUtcTm(rule.Rounded);
+        sql << "insert or replace into RoundingRules(ID, FromTime, ToTime, Rounded, "
+               "ShiftType, ShiftID)  values(:ID, :FromTime, :ToTime, :Rounded, :ShiftType, "
+               ":ShiftID)",
+            soci::use(stored);
+    }
+}
+
+std::vector<Shift> readShifts(soci::session &sql, const char *statement, int id)
+{
+    std::vector<Shift> shifts;
+    Shift row;
+    soci::statement st = (sql.prepare << statement, soci::use(id, "ID"), soci::into(row));
+    st.execute();
+    while (st.fetch())
+        shifts.push_back(row);
+    return shifts;
+}
+
+} // namespace
+
+void selectShifts(std::vector<Shift> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        soci::rowset<Shift> rows = sql.prepare << "select * from Shifts";
+        for (Shift shift : rows) {
+            makeLocal(shift);
+            out->push_back(shift);
+        }
+    });
+}
+
+void selectShiftById(int id, Shift *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    Shift shift;
+    bool found = false;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        sql << "select * from Shifts where ID = :ID", soci::use(id, "ID"), soci::into(shift);
+        found = sql.got_data();
+    });
+    if (!found)
+        return;
+    makeLocal(shift);
+    *out = shift;
+}
+
+void insertShift(Shift *shift)
+{
+    if (!shift)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const Shift stored = toStoredForm(*shift);
+    const int newId = withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        sql << "insert into Shifts(Name, Start, End, Min, Max, BreakDeduction, MinOfBreak, "
+               "RoundTo, RoundDownIn, RoundDownOut, DeptID)  values(:Name, :Start, :End, :Min, "
+               ":Max, :BreakDeduction, :MinOfBreak, :RoundTo, :RoundDownIn, :RoundDownOut, "
+               ":DeptID)",
+            soci::use(stored);
+        long long id = 0;
+        if (!sql.get_last_insert_id("Shifts", id))
+            throw RetExcept(VKR_DB_FAILED);
+        insertRules(sql, *shift, static_cast<int>(id));
+        transaction.commit();
+        return static_cast<int>(id);
+    });
+    shift->ID = newId;
+}
+
+void updateShift(Shift &shift)
+{
+    const Shift stored = toStoredForm(shift);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        sql << "update Shifts set  Name = :Name, Start = :Start, End = :End, Min = :Min, "
+               "Max = :Max, BreakDeduction = :BreakDeduction, MinOfBreak = :MinOfBreak, "
+               "RoundTo = :RoundTo, RoundDownIn = :RoundDownIn, RoundDownOut = :RoundDownOut "
+               "where ID = :ID",
+            soci::use(stored);
+        sql << "delete from RoundingRules where ShiftID = :ShiftID", soci::use(shift.ID, "ShiftID");
+        insertRules(sql, shift, shift.ID);
+        sql << "update EmployeeShift set ShiftName = :name, StartShift = :start, "
+               "EndShift = :end where ShiftID = :ShiftID",
+            soci::use(stored.Name, "name"), soci::use(stored.Start, "start"),
+            soci::use(stored.End, "end"), soci::use(stored.ID, "ShiftID");
+        transaction.commit();
+    });
+}
+
+void deleteShift(int id)
+{
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        sql << "delete from Shifts where ID = :ID", soci::use(id, "ID");
+        transaction.commit();
+    });
+}
+
+void selectOverlappingShifts(const Shift &shift, std::vector<Shift> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<Shift> others;
+    {
+        soci::session sql(getConnectionPool());
+        others = readShifts(sql, "select * from Shifts where ID != :ID", shift.ID);
+    }
+    for (Shift &other : others) {
+        makeLocal(other);
+        if (shiftWindowsOverlap(other.Start, other.End, shift.Start, shift.End))
+            out->push_back(other);
+    }
+}
+
+bool shiftWindowsOverlap(struct tm start1, struct tm end1, struct tm start2, struct tm end2)
+{
+    if (timeOfDayDiffSecs(start1, start2) == 0 && timeOfDayDiffSecs(end1, end2) == 0)
+        return true;
+    return isTimeOfDayInRange(start1, end1, start2, false)
+        || isTimeOfDayInRange(start1, end1, end2, false)
+        || isTimeOfDayInRange(start2, end2, start1, false)
+        || isTimeOfDayInRange(start2, end2, end1, false);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+#include "core/shift.h"
+
+// The shifts (table Shifts) with their rounding rules. A shift's Start, End,
+// Min and Max are times of day held as full date-times: stored in UTC, read
+// back in local time, so the time of day survives a daylight-saving change.
+// MinOfBreak is stored as it stands. Failures are RetExcept: 2 for a bad
+// argument, before any database work; 256 for anything else.
+
+// Appends every shift to out.
+void selectShifts(std::vector<Shift> *out);
+
+// Fills out with the shift id; an id without a row leaves out as it was.
+// Neither the rule list nor RoundUpIn/RoundUpOut are read.
+void selectShiftById(int id, Shift *out);
+
+// Stores the shift and its rules in one transaction and sets shift->ID.
+void insertShift(Shift *shift);
+
+// Rewrites the shift (not its DeptID), replaces its rules and updates the
+// copies of its name and hours in its assignments, in one transaction.
+void updateShift(Shift &shift);
+
+// Deletes the Shifts row only; its rules and assignment rows stay.
+void deleteShift(int id);
+
+// Appends every other shift whose working hours overlap shift's (taken from
+// the record, local). Database errors pass as they are.
+void selectOverlappingShifts(const Shift &shift, std::vector<Shift> *out);
+
+// Whether two working-hour windows overlap by time of day; a window whose
+// start is later than its end runs over midnight. Equal windows overlap,
+// windows that only touch do not.
+bool shiftWindowsOverlap(struct tm start1, struct tm end1, struct tm start2, struct tm end2);
