@@ -1,0 +1,69 @@
+#include "services/exceptionmanager.h"
+
+#include "storage/exceptionassignmentstorage.h"
+#include "storage/exceptionstorage.h"
+
+namespace ExceptionManager {
+
+void getExceptions(std::vector<Exception> *out)
+{
+    ::selectExceptions(out);
+}
+
+void deleteException(int id)
+{
+    ::deleteException(id);
+}
+
+void addException(Exception &exception)
+{
+    ::insertException(&exception);
+}
+
+void updateException(Exception &exception)
+{
+    ::updateException(exception);
+}
+
+void assignException(const std::vector<EmployeeException> &rows)
+{
+    ::insertEmployeeExceptions(rows);
+}
+
+void getLatestExceptionAssignment(const std::string &employeeId, EmployeeException *out)
+{
+    ::selectLatestEmployeeException(employeeId, out);
+}
+
+void getOverlappingOtherAssignments(const std::string &employeeId, const struct tm &from,
+                                    const struct tm &to, int exceptionId,
+                                    std::vector<EmployeeException> *out)
+{
+    ::selectOverlappingOtherEmployeeExceptions(employeeId, from, to, exceptionId, out);
+}
+
+void getOverlappingSameAssignments(const std::string &employeeId, const struct tm &from,
+                                   const struct tm &to, int exceptionId,
+                                   std::vector<EmployeeException> *out)
+{
+    ::selectOverlappingSameEmployeeExceptions(employeeId, from, to, exceptionId, out);
+}
+
+void deleteExceptionAssignment(const std::vector<EmployeeException> &rows)
+{
+    ::deleteEmployeeExceptions(rows);
+}
+
+bool getAssignmentsForWeekday(std::vector<EmployeeException> &requested,
+                              std::vector<EmployeeException> *conflicts)
+{
+    return ::selectConflictingEmployeeExceptions(requested, conflicts);
+}
+
+void getExceptionAssignments(const std::string &employeeId, std::vector<EmployeeException> *out,
+                             const struct tm &from, const struct tm &to)
+{
+    ::selectEmployeeExceptionsInPeriod(employeeId, out, from, to);
+}
+
+} // namespace ExceptionManager

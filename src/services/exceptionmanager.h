@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/employeeexception.h"
+#include "core/exception.h"
+
+// The one entry point of the absence-kind editors and assignment pages to
+// the storage of absence kinds and their assignments. Each function forwards
+// to one storage function; failures pass with its codes. Local database
+// only: there is no client form.
+namespace ExceptionManager {
+
+void getExceptions(std::vector<Exception> *out);
+// Fails with 5126 while the kind is still assigned.
+void deleteException(int id);
+void addException(Exception &exception);
+void updateException(Exception &exception);
+
+void assignException(const std::vector<EmployeeException> &rows);
+void getLatestExceptionAssignment(const std::string &employeeId, EmployeeException *out);
+void getOverlappingOtherAssignments(const std::string &employeeId, const struct tm &from,
+                                    const struct tm &to, int exceptionId,
+                                    std::vector<EmployeeException> *out);
+void getOverlappingSameAssignments(const std::string &employeeId, const struct tm &from,
+                                   const struct tm &to, int exceptionId,
+                                   std::vector<EmployeeException> *out);
+void deleteExceptionAssignment(const std::vector<EmployeeException> &rows);
+// True when another kind is assigned on a requested weekday and period;
+// otherwise the requested rows are stretched over the stored rows of their
+// kind, which are listed in conflicts.
+bool getAssignmentsForWeekday(std::vector<EmployeeException> &requested,
+                              std::vector<EmployeeException> *conflicts);
+void getExceptionAssignments(const std::string &employeeId, std::vector<EmployeeException> *out,
+                             const struct tm &from, const struct tm &to);
+
+} // namespace ExceptionManager

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/employeeshift.h"
+#include "core/roundingrule.h"
+#include "core/shift.h"
+
+// The one entry point of the shift editors, the assignment pages, the
+// assignment worker and the rounding of event times to the storage of
+// shifts, rounding rules and shift assignments. Each function forwards to
+// one storage function; failures pass with its codes. Local database only:
+// there is no client form.
+namespace ShiftManager {
+
+void getRoundingRules(std::vector<RoundingRule> *out, int shiftType, int shiftId);
+void getRoundingRulesForDate(int shiftId, const struct tm &time, const int &shiftType,
+                             std::vector<RoundingRule> *out);
+void getShifts(std::vector<Shift> *out);
+void deleteShift(int id);
+void addShift(Shift *shift);
+void updateShift(Shift &shift);
+// True when the request must be refused: another shift with overlapping
+// hours is assigned on a requested weekday and period. Otherwise the
+// requested rows are stretched over the stored rows of their shift, which
+// are listed in conflicts.
+bool adjustShiftAssignments(std::vector<EmployeeShift> &requested,
+                            std::vector<EmployeeShift> *conflicts);
+void getShift(int id, Shift *out);
+
+void assignShifts(const std::vector<EmployeeShift> &rows);
+void getDefaultShifts(std::string employeeId, std::vector<EmployeeShift> *out);
+void deleteDefaultShifts(std::string employeeId);
+void getDefaultShiftRows(std::vector<EmployeeShift> *out, std::string employeeId);
+void getDatedShiftAssignments(std::string employeeId, std::vector<EmployeeShift> *out,
+                              const struct tm &from, const struct tm &to,
+                              bool widenForNightShifts);
+void getDatedAssignmentsOfShift(std::string employeeId, const struct tm &from,
+                                const struct tm &to, int shiftId,
+                                std::vector<EmployeeShift> *out);
+void getLatestShiftAssignment(std::string employeeId, EmployeeShift *out);
+void deleteDatedShiftAssignment(const std::vector<EmployeeShift> &rows);
+void checkAssignmentsOfShift(const Shift &shift, std::vector<EmployeeShift> *conflicts);
+void getAssignmentsOfOverlappingShifts(std::string employeeId, const struct tm &from,
+                                       const struct tm &to, int shiftId,
+                                       std::vector<EmployeeShift> *out);
+bool isShiftAssigned(int shiftId);
+
+} // namespace ShiftManager
