@@ -221,12 +221,13 @@ void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
     const EmployeeException stored = toStoredForm(key);
-    // A row's stored weekday depends on the UTC offset at its own FromDate,
-    // which may differ from the key's across a daylight-saving change: take
-    // the neighbouring stored weekdays too and keep the rows whose local
-    // weekday is the key's.
-    const int before = movedWeekday(stored.DayOfWeek, -1);
-    const int after = movedWeekday(stored.DayOfWeek, 1);
+    // A row's stored weekday is its local one moved by the UTC offset at its
+    // own FromDate, which may differ from the key's across a daylight-saving
+    // change: take the local weekday and both neighbours, then keep the rows
+    // whose local weekday is the key's.
+    const int before = movedWeekday(key.DayOfWeek, -1);
+    const int after = movedWeekday(key.DayOfWeek, 1);
+    const int weekday = movedWeekday(key.DayOfWeek, 0);
     std::vector<EmployeeException> rows;
     {
         soci::session sql(getConnectionPool());
@@ -236,7 +237,7 @@ void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,
                             "AND FromDate <= :ToDate AND ToDate >= :FromDate "
                             "order by FromDate DESC",
              soci::use(stored.EmployeeID, "EmployeeID"), soci::use(before, "Before"),
-             soci::use(stored.DayOfWeek, "DayOfWeek"), soci::use(after, "After"),
+             soci::use(weekday, "DayOfWeek"), soci::use(after, "After"),
              soci::use(stored.ToDate, "ToDate"), soci::use(stored.FromDate, "FromDate"));
         for (const EmployeeException &row : found)
             rows.push_back(row);

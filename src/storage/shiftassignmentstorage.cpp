@@ -349,12 +349,13 @@ void selectEmployeeShiftsOnWeekday(const EmployeeShift &key, std::vector<Employe
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
     const EmployeeShift stored = toStoredForm(key);
-    // A row's stored weekday depends on the UTC offset at its own FromDate,
-    // which may differ from the key's across a daylight-saving change: take
-    // the neighbouring stored weekdays too and keep the rows whose local
-    // weekday is the key's.
-    const int before = movedWeekday(stored.DayOfWeek, -1);
-    const int after = movedWeekday(stored.DayOfWeek, 1);
+    // A row's stored weekday is its local one moved by the UTC offset at its
+    // own FromDate, which may differ from the key's across a daylight-saving
+    // change: take the local weekday and both neighbours, then keep the rows
+    // whose local weekday is the key's.
+    const int before = movedWeekday(key.DayOfWeek, -1);
+    const int after = movedWeekday(key.DayOfWeek, 1);
+    const int weekday = movedWeekday(key.DayOfWeek, 0);
     std::vector<EmployeeShift> rows;
     {
         soci::session sql(getConnectionPool());
@@ -364,7 +365,7 @@ void selectEmployeeShiftsOnWeekday(const EmployeeShift &key, std::vector<Employe
                             "DayOfWeek in (:Before, :DayOfWeek, :After) AND Enabled = 1 AND "
                             "FromDate <= :ToDate AND ToDate >= :FromDate order by FromDate DESC",
              soci::use(stored.EmployeeID, "EmployeeID"), soci::use(before, "Before"),
-             soci::use(stored.DayOfWeek, "DayOfWeek"), soci::use(after, "After"),
+             soci::use(weekday, "DayOfWeek"), soci::use(after, "After"),
              soci::use(stored.ToDate, "ToDate"), soci::use(stored.FromDate, "FromDate"),
              soci::into(row));
         fetchRows(st, row, rows);
