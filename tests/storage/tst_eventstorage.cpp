@@ -1,0 +1,462 @@
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <soci/soci.h>
+
+#include "core/attendanceevent.h"
+#include "core/eventtype.h"
+#include "core/hash.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "scopedtimezone.h"
+#include "storage/connectionpool.h"
+#include "storage/eventstorage.h"
+#include "testdatabase.h"
+
+namespace {
+
+const QDate day(2014, 5, 1);
+
+tm localAt(const QDate &date, const QTime &time)
+{
+    return qDateTimeToTm(QDateTime(date, time));
+}
+
+AttendanceEvent makeEvent(const std::string &employeeId, const tm &time, int type, int isEdited = 0)
+{
+    AttendanceEvent event;
+    event.EmployeeID = employeeId;
+    event.EventTime = time;
+    event.EventType = type;
+    event.IsEdited = isEdited;
+    event.EmployeeName = "Anna Adler";
+    event.DeptName = "Dispatch";
+    return event;
+}
+
+AttendanceEvent storeEvent(const std::string &employeeId, const tm &time, int type)
+{
+    AttendanceEvent event = makeEvent(employeeId, time, type);
+    insertEventWithLock(&event);
+    return event;
+}
+
+std::string sha256(const std::string &text)
+{
+    std::string digest;
+    hashString(text, std::string(), digest);
+    return digest;
+}
+
+struct StoredRow
+{
+    std::string time; // the UTC text as stored
+    std::string hash;
+    int isEdited = -1;
+    std::string deptName;
+};
+
+StoredRow storedRow(int id)
+{
+    StoredRow row;
+    soci::session sql(getConnectionPool());
+    sql << "select EventTime || '', Hash, IsEdited, DeptName from Events where ID = :ID", soci::into(row.time),
+        soci::into(row.hash), soci::into(row.isEdited), soci::into(row.deptName), soci::use(id);
+    return row;
+}
+
+int rowCount()
+{
+    int count = 0;
+    soci::session sql(getConnectionPool());
+    sql << "select count(*) from Events", soci::into(count);
+    return count;
+}
+
+QString formatted(const tm &t)
+{
+    return QString::fromStdString(formatTm(t, "%Y-%m-%d %H:%M:%S"));
+}
+
+unsigned codeOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const RetExcept &error) {
+        return error.getCode();
+    }
+    return VKR_OK;
+}
+
+} // namespace
+
+class EventStorageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void insertStoresUtcAndHashesLocalTime_data();
+    void insertStoresUtcAndHashesLocalTime();
+    void updateRehashesAndMarksEdited();
+    void updateOfNamesOnlyKeepsHash();
+    void updateOfUnknownHashChangesNothing();
+    void deleteByIdOrHash();
+    void paging_data();
+    void paging();
+    void untilExceptLeavesOutOneRow();
+    void neighboursLeaveOutTheReferenceByHash();
+    void lastEventIncludesFutureAndKeepsOutWhenNone();
+    void lastEventUntilLeavesOutExcluded();
+    void namesCopiedIntoEvents();
+    void missingArgumentsFail();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void EventStorageTest::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+}
+
+void EventStorageTest::cleanup()
+{
+    m_db.reset();
+}
+
+void EventStorageTest::insertStoresUtcAndHashesLocalTime_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("storedUtc");
+    QTest::newRow("east of UTC") << QByteArray("Asia/Bangkok") << "2014-05-01 01:05:09";
+    QTest::newRow("west of UTC") << QByteArray("America/Bogota") << "2014-05-01 13:05:09";
+    QTest::newRow("summer time") << QByteArray("Europe/London") << "2014-05-01 07:05:09";
+}
+
+void EventStorageTest::insertStoresUtcAndHashesLocalTime()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, storedUtc);
+    ScopedTimeZone timeZone(zone.constData());
+
+    const tm local = localAt(day, QTime(8, 5, 9));
+    AttendanceEvent event = makeEvent("M12", local, VKR_EVENT_IN);
+    event.Hash = "set by the caller";
+    insertEventNoLock(&event);
+
+    QVERIFY(event.ID > 0);
+    QCOMPARE(formatted(event.EventTime), QString("2014-05-01 08:05:09"));
+    // The hash is that of the local time, whatever the zone.
+    QCOMPARE(event.Hash, sha256("2014/05/01 08:05:090M120"));
+    const StoredRow row = storedRow(event.ID);
+    QCOMPARE(QString::fromStdString(row.time), storedUtc);
+    QCOMPARE(row.hash, event.Hash);
+
+    std::vector<AttendanceEvent> read;
+    selectEventsOfEmployee("M12", &read, 0, -1, nullptr, nullptr);
+    QCOMPARE(read.size(), std::size_t(1));
+    QCOMPARE(formatted(read[0].EventTime), QString("2014-05-01 08:05:09"));
+    QCOMPARE(read[0].ID, event.ID);
+    QCOMPARE(read[0].DeptName, std::string("Dispatch"));
+}
+
+void EventStorageTest::updateRehashesAndMarksEdited()
+{
+    ScopedTimeZone timeZone("Asia/Bangkok");
+    AttendanceEvent event = storeEvent("E01", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+    const std::string firstHash = event.Hash;
+
+    event.EventTime = localAt(day, QTime(8, 30));
+    updateEvent(&event);
+    // Hashed with the IsEdited the caller gave (0), stored with 1.
+    QCOMPARE(event.Hash, sha256("2014/05/01 08:30:000E010"));
+    QCOMPARE(event.IsEdited, 1);
+    QCOMPARE(formatted(event.EventTime), QString("2014-05-01 08:30:00"));
+    StoredRow row = storedRow(event.ID);
+    QCOMPARE(row.hash, event.Hash);
+    QCOMPARE(row.isEdited, 1);
+    QCOMPARE(row.time, std::string("2014-05-01 01:30:00"));
+    QVERIFY(row.hash != firstHash);
+
+    // Once more without a change: now hashed with IsEdited 1, so it differs.
+    const std::string secondHash = event.Hash;
+    updateEvent(&event);
+    QCOMPARE(event.Hash, sha256("2014/05/01 08:30:000E011"));
+    QVERIFY(event.Hash != secondHash);
+    row = storedRow(event.ID);
+    QCOMPARE(row.hash, event.Hash);
+    QCOMPARE(row.isEdited, 1);
+    QCOMPARE(rowCount(), 1);
+}
+
+void EventStorageTest::updateOfNamesOnlyKeepsHash()
+{
+    AttendanceEvent event = storeEvent("E01", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+    const std::string hash = event.Hash;
+    event.DeptName = "Assembly";
+    updateEvent(&event);
+    QCOMPARE(event.Hash, hash);
+    QCOMPARE(event.IsEdited, 0);
+    const StoredRow row = storedRow(event.ID);
+    QCOMPARE(row.hash, hash);
+    QCOMPARE(row.isEdited, 0);
+    QCOMPARE(row.deptName, std::string("Assembly"));
+}
+
+void EventStorageTest::updateOfUnknownHashChangesNothing()
+{
+    const AttendanceEvent stored = storeEvent("E01", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+    AttendanceEvent stranger = makeEvent("E01", localAt(day, QTime(9, 0)), VKR_EVENT_OUT);
+    stranger.Hash = sha256("no such event");
+    updateEvent(&stranger);
+    const StoredRow row = storedRow(stored.ID);
+    QCOMPARE(row.hash, stored.Hash);
+    QCOMPARE(rowCount(), 1);
+}
+
+void EventStorageTest::deleteByIdOrHash()
+{
+    const AttendanceEvent first = storeEvent("E01", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+    const AttendanceEvent second = storeEvent("E01", localAt(day, QTime(17, 0)), VKR_EVENT_OUT);
+    const AttendanceEvent third = storeEvent("E01", localAt(day.addDays(1), QTime(8, 0)), VKR_EVENT_IN);
+
+    AttendanceEvent nothing;
+    deleteEvent(&nothing); // ID 0 and no Hash: matches no row
+    QCOMPARE(rowCount(), 3);
+
+    AttendanceEvent byHash;
+    byHash.Hash = second.Hash;
+    deleteEvent(&byHash);
+    QCOMPARE(rowCount(), 2);
+    QVERIFY(storedRow(second.ID).hash.empty());
+
+    AttendanceEvent byId;
+    byId.ID = first.ID;
+    byId.Hash = third.Hash; // the ID wins
+    deleteEvent(&byId);
+    QCOMPARE(rowCount(), 1);
+    QCOMPARE(storedRow(third.ID).hash, third.Hash);
+}
+
+void EventStorageTest::paging_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("from"); // index of the event whose time is the bound; -1 none
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("firstIndex");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("total"); // what the count function gives
+
+    QTest::newRow("first page") << 0 << 20 << -1 << -1 << 0 << 20 << 70;
+    QTest::newRow("page 2 of 20") << 2 << 20 << -1 << -1 << 40 << 20 << 70;
+    QTest::newRow("last, short page") << 3 << 20 << -1 << -1 << 60 << 10 << 70;
+    QTest::newRow("past the end") << 4 << 20 << -1 << -1 << 0 << 0 << 70;
+    QTest::newRow("all") << 0 << -1 << -1 << -1 << 0 << 70 << 70;
+    QTest::newRow("bounds included") << 0 << -1 << 10 << 15 << 10 << 6 << 6;
+    QTest::newRow("from only") << 0 << -1 << 65 << -1 << 65 << 5 << 5;
+    QTest::newRow("to only") << 0 << -1 << -1 << 4 << 0 << 5 << 5;
+    QTest::newRow("page within bounds") << 1 << 3 << 10 << 20 << 13 << 3 << 11;
+}
+
+void EventStorageTest::paging()
+{
+    QFETCH(int, page);
+    QFETCH(int, size);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, firstIndex);
+    QFETCH(int, count);
+    QFETCH(int, total);
+    ScopedTimeZone timeZone("Asia/Bangkok");
+
+    // 70 events an hour apart, one every other hour for a second employee.
+    std::vector<tm> times;
+    for (int i = 0; i < 70; ++i) {
+        times.push_back(qDateTimeToTm(QDateTime(day, QTime(6, 0)).addSecs(3600 * i)));
+        storeEvent("E01", times.back(), i % 2);
+        if (i % 2 == 0)
+            storeEvent("E02", times.back(), VKR_EVENT_IN);
+    }
+    const tm *fromBound = from >= 0 ? &times[std::size_t(from)] : nullptr;
+    const tm *toBound = to >= 0 ? &times[std::size_t(to)] : nullptr;
+
+    std::vector<AttendanceEvent> events;
+    selectEventsOfEmployee("E01", &events, page, size, fromBound, toBound);
+    QCOMPARE(int(events.size()), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(events[std::size_t(i)].EmployeeID, std::string("E01"));
+        QCOMPARE(formatted(events[std::size_t(i)].EventTime), formatted(times[std::size_t(firstIndex + i)]));
+    }
+
+    int counted = -1;
+    countEventsOfEmployee("E01", &counted, fromBound, toBound);
+    QCOMPARE(counted, total);
+}
+
+void EventStorageTest::untilExceptLeavesOutOneRow()
+{
+    std::vector<AttendanceEvent> stored;
+    for (int hour = 8; hour < 14; ++hour)
+        stored.push_back(storeEvent("E01", localAt(day, QTime(hour, 0)), hour % 2));
+    const tm to = localAt(day, QTime(11, 0));
+
+    std::vector<AttendanceEvent> events;
+    selectEventsOfEmployeeUntilExcept("E01", &events, 0, -1, &to, stored[1].ID);
+    QCOMPARE(events.size(), std::size_t(3)); // 08:00, 10:00, 11:00
+    QCOMPARE(events[1].ID, stored[2].ID);
+    int count = -1;
+    countEventsOfEmployeeUntilExcept("E01", &count, &to, stored[1].ID);
+    QCOMPARE(count, 3);
+    countEventsOfEmployeeUntilExcept("E01", &count, &to, 0);
+    QCOMPARE(count, 4);
+
+    // The last event up to a time is page n - 1 of size 1.
+    events.clear();
+    selectEventsOfEmployeeUntilExcept("E01", &events, count - 1, 1, &to, 0);
+    QCOMPARE(events.size(), std::size_t(1));
+    QCOMPARE(events[0].ID, stored[3].ID);
+}
+
+void EventStorageTest::neighboursLeaveOutTheReferenceByHash()
+{
+    ScopedTimeZone timeZone("Asia/Bangkok");
+    const AttendanceEvent morning = storeEvent("E01", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+    const AttendanceEvent sameTime = storeEvent("E01", localAt(day, QTime(12, 0)), VKR_EVENT_OUT);
+    const AttendanceEvent reference = storeEvent("E01", localAt(day, QTime(12, 0)), VKR_EVENT_IN);
+    const AttendanceEvent evening = storeEvent("E01", localAt(day, QTime(17, 0)), VKR_EVENT_OUT);
+    const AttendanceEvent other = storeEvent("E02", localAt(day, QTime(13, 0)), VKR_EVENT_IN);
+
+    std::vector<AttendanceEvent> before;
+    selectEventsOfEmployeeBefore(reference, "E01", 5, &before);
+    QCOMPARE(before.size(), std::size_t(2)); // latest first, without the reference
+    QCOMPARE(before[0].ID, sameTime.ID);
+    QCOMPARE(before[1].ID, morning.ID);
+    QCOMPARE(formatted(before[1].EventTime), QString("2014-05-01 08:00:00"));
+
+    std::vector<AttendanceEvent> after;
+    selectEventsOfEmployeeAfter(reference, "E01", 1, &after);
+    QCOMPARE(after.size(), std::size_t(1));
+    QCOMPARE(after[0].ID, sameTime.ID);
+
+    // A reference without a Hash leaves out nothing.
+    AttendanceEvent unhashed;
+    unhashed.EventTime = reference.EventTime;
+    before.clear();
+    selectEventsOfEmployeeBefore(unhashed, "E01", 5, &before);
+    QCOMPARE(before.size(), std::size_t(3));
+    after.clear();
+    selectEventsOfEmployeeAfter(unhashed, "E01", 5, &after);
+    QCOMPARE(after.size(), std::size_t(3));
+    QCOMPARE(after[2].ID, evening.ID);
+
+    // Every employee's events, earliest first.
+    after.clear();
+    selectEventsAfter(unhashed, 10, &after);
+    QCOMPARE(after.size(), std::size_t(4));
+    QCOMPARE(after[2].ID, other.ID);
+    QCOMPARE(after[3].ID, evening.ID);
+    after.clear();
+    selectEventsAfter(reference, 10, &after);
+    QCOMPARE(after.size(), std::size_t(3));
+}
+
+void EventStorageTest::lastEventIncludesFutureAndKeepsOutWhenNone()
+{
+    ScopedTimeZone timeZone("America/Bogota");
+    const QDate today = QDate::currentDate();
+    storeEvent("E01", localAt(today, QTime(8, 0)), VKR_EVENT_IN);
+    const AttendanceEvent tomorrow = storeEvent("E01", localAt(today.addDays(1), QTime(7, 0)), VKR_EVENT_OUT);
+    storeEvent("E01", localAt(today.addDays(-3), QTime(9, 0)), VKR_EVENT_IN);
+
+    AttendanceEvent last;
+    selectLastEventOfEmployee("E01", &last);
+    QCOMPARE(last.ID, tomorrow.ID);
+    QCOMPARE(last.Hash, tomorrow.Hash);
+    QCOMPARE(last.EventType, int(VKR_EVENT_OUT));
+    QCOMPARE(formatted(last.EventTime), formatted(tomorrow.EventTime));
+
+    AttendanceEvent untouched;
+    untouched.EmployeeID = "marker";
+    selectLastEventOfEmployee("E99", &untouched);
+    QCOMPARE(untouched.ID, 0);
+    QCOMPARE(untouched.EmployeeID, std::string("marker"));
+}
+
+void EventStorageTest::lastEventUntilLeavesOutExcluded()
+{
+    const AttendanceEvent in = storeEvent("E01", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+    const AttendanceEvent out = storeEvent("E01", localAt(day, QTime(12, 0)), VKR_EVENT_OUT);
+    storeEvent("E01", localAt(day, QTime(13, 0)), VKR_EVENT_IN);
+
+    AttendanceEvent found;
+    selectLastEventOfEmployeeUntil("E01", localAt(day, QTime(12, 0)), 0, &found);
+    QCOMPARE(found.ID, out.ID);
+    found = AttendanceEvent();
+    selectLastEventOfEmployeeUntil("E01", localAt(day, QTime(12, 0)), out.ID, &found);
+    QCOMPARE(found.ID, in.ID);
+    found = AttendanceEvent();
+    selectLastEventOfEmployeeUntil("E01", localAt(day, QTime(7, 59, 59)), 0, &found);
+    QCOMPARE(found.ID, 0);
+}
+
+void EventStorageTest::namesCopiedIntoEvents()
+{
+    const AttendanceEvent mine = storeEvent("E01", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+    const AttendanceEvent theirs = storeEvent("E02", localAt(day, QTime(8, 0)), VKR_EVENT_IN);
+
+    QCOMPARE(codeOf([] { updateEventsEmployeeInfo("", "Nobody", "Nowhere", 0); }), unsigned(VKR_FAILED));
+    QCOMPARE(storedRow(mine.ID).deptName, std::string("Dispatch"));
+
+    updateEventsEmployeeInfo("E01", "Bao Chen", "Assembly", 0);
+    std::vector<AttendanceEvent> events;
+    selectEventsOfEmployee("E01", &events, 0, -1, nullptr, nullptr);
+    QCOMPARE(events[0].EmployeeName, std::string("Bao Chen"));
+    QCOMPARE(events[0].DeptName, std::string("Assembly"));
+    QCOMPARE(events[0].IsActive, 0);
+    QCOMPARE(events[0].Hash, mine.Hash);
+    QCOMPARE(storedRow(theirs.ID).deptName, std::string("Dispatch"));
+
+    updateEventsDeptName("Dispatch", "Shipping");
+    QCOMPARE(storedRow(theirs.ID).deptName, std::string("Shipping"));
+    QCOMPARE(storedRow(mine.ID).deptName, std::string("Assembly"));
+}
+
+void EventStorageTest::missingArgumentsFail()
+{
+    const tm to = localAt(day, QTime(12, 0));
+    const AttendanceEvent reference;
+    QCOMPARE(codeOf([] { insertEventNoLock(nullptr); }), unsigned(VKR_INVALID_PARAMETER));
+    QCOMPARE(codeOf([] { updateEvent(nullptr); }), unsigned(VKR_INVALID_PARAMETER));
+    QCOMPARE(codeOf([] { selectLastEventOfEmployee("E01", nullptr); }), unsigned(VKR_INVALID_PARAMETER));
+    QCOMPARE(codeOf([] { selectEventsOfEmployee("E01", nullptr, 0, -1, nullptr, nullptr); }),
+             unsigned(VKR_INVALID_PARAMETER));
+    QCOMPARE(codeOf([&] { selectEventsOfEmployeeUntilExcept("E01", nullptr, 0, -1, &to, 0); }),
+             unsigned(VKR_INVALID_PARAMETER));
+    QCOMPARE(codeOf([&] { selectEventsOfEmployeeBefore(reference, "E01", 2, nullptr); }),
+             unsigned(VKR_INVALID_PARAMETER));
+    QCOMPARE(codeOf([&] { selectEventsOfEmployeeAfter(reference, "E01", 2, nullptr); }),
+             unsigned(VKR_INVALID_PARAMETER));
+    QCOMPARE(codeOf([&] { selectEventsAfter(reference, 2, nullptr); }), unsigned(VKR_INVALID_PARAMETER));
+    // The counts and the "until" reads need their count and their bound.
+    int count = 0;
+    std::vector<AttendanceEvent> events;
+    QCOMPARE(codeOf([] { countEventsOfEmployee("E01", nullptr, nullptr, nullptr); }), unsigned(VKR_DB_FAILED));
+    QCOMPARE(codeOf([&] { countEventsOfEmployeeUntilExcept("E01", &count, nullptr, 0); }),
+             unsigned(VKR_DB_FAILED));
+    QCOMPARE(codeOf([&] { selectEventsOfEmployeeUntilExcept("E01", &events, 0, -1, nullptr, 0); }),
+             unsigned(VKR_DB_FAILED));
+    QCOMPARE(rowCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(EventStorageTest)
+#include "tst_eventstorage.moc"
