@@ -1,0 +1,213 @@
+#include "storage/shiftdayqueries.h"
+
+#include <QDate>
+
+#include <soci/soci.h>
+
+#include "core/eventpump.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "storage/connectionpool.h"
+#include "storage/dberrors.h"
+#include "storage/shiftassignmentstorage.h"
+#include "storage/typeconversions.h"
+
+namespace {
+
+const char *const datedOfAll =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND es.FromDate <= :to AND es.ToDate >= :from AND  emp.IsActive = 1 AND es.Enabled = 1 "
+    "order by es.EmployeeID, es.FromDate";
+
+const char *const datedOfDepartment =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND emp.[DeptID] = :deptID AND es.FromDate <= :to AND es.ToDate >= :from AND es.Enabled = 1 "
+    "AND emp.[IsActive] = 1 order by es.EmployeeID, es.FromDate";
+
+const char *const datedWithoutDepartment =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND emp.[DeptID] = 0 AND es.FromDate <= :to AND es.ToDate >= :from AND emp.[IsActive] = 1 "
+    "AND es.Enabled = 1 order by es.EmployeeID, es.FromDate";
+
+const char *const datedOfEmployee =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND es.EmployeeID = :EmployeeID AND es.FromDate <= :to AND es.ToDate >= :from "
+    "AND emp.IsActive = 1 AND es.Enabled = 1 order by es.FromDate";
+
+const char *const defaultsOfEmployee =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND es.EmployeeID = :EmployeeID AND IsDefault = 1 AND  emp.IsActive = 1 AND es.Enabled = 0 "
+    "order by es.DayOfWeek";
+
+const char *const defaultsOfAll =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND IsDefault = 1 AND  emp.IsActive = 1 AND es.Enabled = 0 order by es.EmployeeID, es.DayOfWeek";
+
+const char *const defaultsOfDepartment =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND emp.[DeptID] = :deptID AND IsDefault = 1 AND  emp.IsActive = 1 AND es.Enabled = 0 "
+    "order by es.EmployeeID, es.DayOfWeek";
+
+const char *const defaultsWithoutDepartment =
+    "select es.* from EmployeeShift es, Employees emp where es.EmployeeID = emp.EmployeeID "
+    "AND emp.[DeptID] = 0 AND IsDefault = 1 AND  emp.IsActive = 1 AND es.Enabled = 0 "
+    "order by es.EmployeeID, es.DayOfWeek";
+
+QDate dateOf(const tm &t)
+{
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+void requireArguments(const void *out, const tm *from, const tm *to)
+{
+    if (!out || !from || !to)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+std::vector<EmployeeShift> takeRows(soci::rowset<EmployeeShift> &rows)
+{
+    std::vector<EmployeeShift> read;
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        read.push_back(std::move(*it));
+    return read;
+}
+
+// The rows are read first and the session given back; then each is made
+// local and expanded, with GUI events processed between rows.
+void appendDays(std::vector<EmployeeShift> &read, const tm &from, const tm &to,
+                std::vector<EmployeeShift> *out)
+{
+    std::vector<EmployeeShift> days;
+    EventPump pump;
+    for (EmployeeShift &row : read) {
+        employeeShiftToLocal(&row);
+        expandShiftDays(row, from, to, &days);
+        pump.processEvents();
+    }
+    out->insert(out->end(), std::make_move_iterator(days.begin()), std::make_move_iterator(days.end()));
+}
+
+void appendLocal(std::vector<EmployeeShift> &read, std::vector<EmployeeShift> *out)
+{
+    for (EmployeeShift &row : read)
+        employeeShiftToLocal(&row);
+    out->insert(out->end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+}
+
+} // namespace
+
+void expandShiftDays(const EmployeeShift &row, const tm &from, const tm &to,
+                     std::vector<EmployeeShift> *out)
+{
+    if (!out || row.DayOfWeek < 1 || row.DayOfWeek > 7)
+        return;
+    tm first = row.FromDate;
+    if (dateOf(first) < dateOf(from))
+        first = from;
+    tm last = row.ToDate;
+    if (dateOf(to) < dateOf(last))
+        last = to;
+    const QDate firstDate = dateOf(first);
+    const QDate lastDate = dateOf(last);
+    if (!firstDate.isValid() || !lastDate.isValid())
+        return;
+
+    // Only the days on the row's weekday count: step a week at a time from
+    // the first of them.
+    const int offset = (row.DayOfWeek - firstDate.dayOfWeek() + 7) % 7;
+    for (int k = offset; firstDate.addDays(k) <= lastDate; k += 7) {
+        EmployeeShift day = row;
+        day.FromDate = addDaysToTm(first, k);
+        day.ToDate = last;
+        out->push_back(std::move(day));
+    }
+}
+
+void selectShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to,
+                                 std::vector<EmployeeShift> *out)
+{
+    requireArguments(out, from, to);
+    const std::tm fromUtc = toUtcTm(*from);
+    const std::tm toUtc = toUtcTm(*to);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        std::vector<EmployeeShift> read;
+        {
+            soci::session sql(getConnectionPool());
+            if (deptId < 0) {
+                soci::rowset<EmployeeShift> rows =
+                    (sql.prepare << datedOfAll, soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+                read = takeRows(rows);
+            } else if (deptId == 0) {
+                soci::rowset<EmployeeShift> rows = (sql.prepare << datedWithoutDepartment,
+                                                    soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+                read = takeRows(rows);
+            } else {
+                soci::rowset<EmployeeShift> rows =
+                    (sql.prepare << datedOfDepartment, soci::use(deptId, "deptID"),
+                     soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+                read = takeRows(rows);
+            }
+        }
+        appendDays(read, *from, *to, out);
+    });
+}
+
+void selectShiftDaysOfEmployee(const std::string &employeeId, const tm *from, const tm *to,
+                               std::vector<EmployeeShift> *out)
+{
+    requireArguments(out, from, to);
+    const std::tm fromUtc = toUtcTm(*from);
+    const std::tm toUtc = toUtcTm(*to);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        std::vector<EmployeeShift> read;
+        {
+            soci::session sql(getConnectionPool());
+            soci::rowset<EmployeeShift> rows =
+                (sql.prepare << datedOfEmployee, soci::use(employeeId, "EmployeeID"),
+                 soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
+            read = takeRows(rows);
+        }
+        appendDays(read, *from, *to, out);
+    });
+}
+
+void selectDefaultShiftsOfEmployee(const std::string &employeeId, std::vector<EmployeeShift> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        std::vector<EmployeeShift> read;
+        {
+            soci::session sql(getConnectionPool());
+            soci::rowset<EmployeeShift> rows =
+                (sql.prepare << defaultsOfEmployee, soci::use(employeeId, "EmployeeID"));
+            read = takeRows(rows);
+        }
+        appendLocal(read, out);
+    });
+}
+
+void selectDefaultShiftsOfDepartment(const int &deptId, std::vector<EmployeeShift> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        std::vector<EmployeeShift> read;
+        {
+            soci::session sql(getConnectionPool());
+            if (deptId < 0) {
+                soci::rowset<EmployeeShift> rows = (sql.prepare << defaultsOfAll);
+                read = takeRows(rows);
+            } else if (deptId == 0) {
+                soci::rowset<EmployeeShift> rows = (sql.prepare << defaultsWithoutDepartment);
+                read = takeRows(rows);
+            } else {
+                soci::rowset<EmployeeShift> rows =
+                    (sql.prepare << defaultsOfDepartment, soci::use(deptId, "deptID"));
+                read = takeRows(rows);
+            }
+        }
+        appendLocal(read, out);
+    });
+}
