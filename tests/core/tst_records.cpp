@@ -20,20 +20,9 @@
 #include "core/settinginfo.h"
 #include "core/shift.h"
 #include "scopedtimezone.h"
+#include "tmfields.h"
 
 namespace {
-
-tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
 
 QByteArray bytesOf(const AvatarData &avatar)
 {

@@ -4,21 +4,9 @@
 
 #include "core/timehelpers.h"
 #include "scopedtimezone.h"
+#include "tmfields.h"
 
 namespace {
-
-struct tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return t;
-}
 
 // The fields as a date-time without any zone, for arithmetic on them.
 QDateTime fieldsAsUtc(const struct tm &t)
@@ -27,16 +15,17 @@ QDateTime fieldsAsUtc(const struct tm &t)
                      QTime(t.tm_hour, t.tm_min, t.tm_sec), Qt::UTC);
 }
 
+// Calendar fields carried in a QDateTime for the tables. Qt::UTC keeps Qt
+// from moving them: the functions under test read the fields as local ones.
+QDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
 // "yyyy-MM-dd hh:mm:ss wN": the fields a reader checks, weekday included.
 QString text(const struct tm &t)
 {
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d w%d", t.tm_year + 1900, t.tm_mon + 1,
-                             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday);
-}
-
-QString dateTimeText(const struct tm &t)
-{
-    return text(t).left(19);
+    return tmText(t) + QStringLiteral(" w%1").arg(t.tm_wday);
 }
 
 } // namespace
@@ -138,29 +127,26 @@ void TimeHelpersTest::utcConversions_data()
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QDateTime>("local");
     QTest::addColumn<QString>("utc");
-    const auto local = [](int y, int mo, int d, int h, int mi) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
-    };
-    QTest::newRow("UTC") << QByteArray("UTC") << local(2023, 3, 5, 12, 0)
+    QTest::newRow("UTC") << QByteArray("UTC") << at(2023, 3, 5, 12, 0)
                          << "2023-03-05 12:00:00 w6";
     QTest::newRow("Bangkok back over month end") << QByteArray("Asia/Bangkok")
-                                                 << local(2023, 3, 1, 5, 0)
+                                                 << at(2023, 3, 1, 5, 0)
                                                  << "2023-02-28 22:00:00 w1";
     QTest::newRow("Bogota forward over year end") << QByteArray("America/Bogota")
-                                                  << local(2023, 12, 31, 20, 30)
+                                                  << at(2023, 12, 31, 20, 30)
                                                   << "2024-01-01 01:30:00 w0";
-    QTest::newRow("London winter") << QByteArray("Europe/London") << local(2023, 1, 15, 12, 0)
+    QTest::newRow("London winter") << QByteArray("Europe/London") << at(2023, 1, 15, 12, 0)
                                    << "2023-01-15 12:00:00 w6";
-    QTest::newRow("London summer") << QByteArray("Europe/London") << local(2023, 7, 1, 0, 30)
+    QTest::newRow("London summer") << QByteArray("Europe/London") << at(2023, 7, 1, 0, 30)
                                    << "2023-06-30 23:30:00 w4";
     QTest::newRow("London before spring change") << QByteArray("Europe/London")
-                                                 << local(2023, 3, 26, 0, 59)
+                                                 << at(2023, 3, 26, 0, 59)
                                                  << "2023-03-26 00:59:00 w6";
     QTest::newRow("London after spring change") << QByteArray("Europe/London")
-                                                << local(2023, 3, 26, 2, 0)
+                                                << at(2023, 3, 26, 2, 0)
                                                 << "2023-03-26 01:00:00 w6";
     QTest::newRow("London after autumn change") << QByteArray("Europe/London")
-                                                << local(2023, 10, 29, 2, 0)
+                                                << at(2023, 10, 29, 2, 0)
                                                 << "2023-10-29 02:00:00 w6";
 }
 
@@ -182,10 +168,10 @@ void TimeHelpersTest::skippedHourMovesForward()
     ScopedTimeZone zone("Europe/London");
     // 01:30 does not exist on 26 March 2023; it reads as 02:30 BST.
     const struct tm skipped = makeTm(2023, 3, 26, 1, 30);
-    QCOMPARE(dateTimeText(toUtcTm(skipped)), QStringLiteral("2023-03-26 01:30:00"));
-    QCOMPARE(dateTimeText(toLocalTm(toUtcTm(skipped))), QStringLiteral("2023-03-26 02:30:00"));
+    QCOMPARE(tmText(toUtcTm(skipped)), QStringLiteral("2023-03-26 01:30:00"));
+    QCOMPARE(tmText(toLocalTm(toUtcTm(skipped))), QStringLiteral("2023-03-26 02:30:00"));
     QVERIFY(tmToQDateTime(skipped).isValid());
-    QCOMPARE(dateTimeText(addSecsToTm(skipped, 60)), QStringLiteral("2023-03-26 02:31:00"));
+    QCOMPARE(tmText(addSecsToTm(skipped, 60)), QStringLiteral("2023-03-26 02:31:00"));
 }
 
 void TimeHelpersTest::dayBounds_data()
@@ -223,8 +209,8 @@ void TimeHelpersTest::dayBounds()
         struct tm f {};
         struct tm t {};
         dayBoundsUtc(qDateTimeToTm(QDateTime(day, time, Qt::UTC)), f, t);
-        QCOMPARE(dateTimeText(f), from);
-        QCOMPARE(dateTimeText(t), to);
+        QCOMPARE(tmText(f), from);
+        QCOMPARE(tmText(t), to);
         QCOMPARE(int(fieldsAsUtc(f).secsTo(fieldsAsUtc(t))), span);
     }
 }
@@ -235,9 +221,6 @@ void TimeHelpersTest::tmDiffSecs_data()
     QTest::addColumn<QDateTime>("a");
     QTest::addColumn<QDateTime>("b");
     QTest::addColumn<int>("secs");
-    const auto at = [](int y, int mo, int d, int h, int mi, int s = 0) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
-    };
     QTest::newRow("30 s") << QByteArray("UTC") << at(2023, 3, 1, 8, 0, 30) << at(2023, 3, 1, 8, 0)
                           << 30;
     QTest::newRow("-30 s") << QByteArray("Asia/Bangkok") << at(2023, 3, 1, 8, 0)
@@ -273,9 +256,6 @@ void TimeHelpersTest::timeOfDayDiff_data()
     QTest::addColumn<QDateTime>("a");
     QTest::addColumn<QDateTime>("b");
     QTest::addColumn<int>("secs");
-    const auto at = [](int y, int mo, int d, int h, int mi, int s = 0) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
-    };
     QTest::newRow("dates ignored") << QByteArray("UTC") << at(2020, 1, 1, 8, 0)
                                    << at(2023, 6, 15, 17, 30) << -34200;
     QTest::newRow("swapped") << QByteArray("Asia/Bangkok") << at(2023, 6, 15, 17, 30)
@@ -304,9 +284,6 @@ void TimeHelpersTest::dateDiff_data()
     QTest::addColumn<QDateTime>("a");
     QTest::addColumn<QDateTime>("b");
     QTest::addColumn<int>("days");
-    const auto at = [](int y, int mo, int d, int h, int mi) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
-    };
     QTest::newRow("14 h, next day") << QByteArray("UTC") << at(2023, 3, 2, 10, 0)
                                     << at(2023, 3, 1, 20, 0) << 1;
     QTest::newRow("14 h, day before") << QByteArray("Asia/Bangkok") << at(2023, 3, 1, 20, 0)
@@ -344,9 +321,6 @@ void TimeHelpersTest::addDays_data()
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("result");
-    const auto at = [](int y, int mo, int d, int h, int mi) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
-    };
     QTest::newRow("year end") << QByteArray("UTC") << at(2023, 12, 31, 8, 15) << 1
                               << "2024-01-01 08:15:00 w0";
     QTest::newRow("leap day") << QByteArray("Asia/Bangkok") << at(2024, 2, 28, 23, 0) << 1
@@ -377,9 +351,6 @@ void TimeHelpersTest::addSecs_data()
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<int>("secs");
     QTest::addColumn<QString>("result");
-    const auto at = [](int y, int mo, int d, int h, int mi) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
-    };
     QTest::newRow("over midnight") << QByteArray("Asia/Bangkok") << at(2023, 2, 28, 23, 30) << 3600
                                    << "2023-03-01 00:30:00 w2";
     QTest::newRow("backwards") << QByteArray("America/Bogota") << at(2024, 1, 1, 0, 0) << -1
@@ -434,9 +405,6 @@ void TimeHelpersTest::dateBetween_data()
     QTest::addColumn<QDateTime>("to");
     QTest::addColumn<QDateTime>("date");
     QTest::addColumn<bool>("between");
-    const auto at = [](int y, int mo, int d, int h, int mi) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
-    };
     QTest::newRow("from's day, earlier time") << at(2023, 3, 1, 12, 0) << at(2023, 3, 5, 8, 0)
                                               << at(2023, 3, 1, 0, 0) << true;
     QTest::newRow("to's day, later time") << at(2023, 3, 1, 12, 0) << at(2023, 3, 5, 8, 0)

@@ -10,27 +10,9 @@
 #include "scopedtimezone.h"
 #include "storage/bulletinstorage.h"
 #include "testdatabase.h"
+#include "tmfields.h"
 
 namespace {
-
-tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return t;
-}
-
-QString tmText(const tm &t)
-{
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                             t.tm_hour, t.tm_min, t.tm_sec);
-}
 
 // A notice as the editor stores it: first day 00:00:00 to last day 23:59:59.
 Bulletin makeBulletin(const std::string &title, int target, int firstDay = 10, int lastDay = 12)

@@ -10,26 +10,9 @@
 #include "storage/connectionpool.h"
 #include "storage/typeconversions.h"
 #include "testdatabase.h"
+#include "tmfields.h"
 
 namespace {
-
-std::tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
-
-QString fields(const std::tm &t)
-{
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                             t.tm_hour, t.tm_min, t.tm_sec);
-}
 
 bool isZero(const std::tm &t)
 {
@@ -257,7 +240,7 @@ void TypeConversionsTest::statusRowWithoutEvents()
     QCOMPARE(status[0].DeptName, std::string("Sales"));
     QCOMPARE(status[0].EventType, 0);
     QCOMPARE(status[0].IsEdited, 1);
-    QCOMPARE(fields(status[0].EventTime), QString("2014-04-15 08:00:00"));
+    QCOMPARE(tmText(status[0].EventTime), QString("2014-04-15 08:00:00"));
     QCOMPARE(status[1].EmployeeID, std::string("E2"));
     QCOMPARE(status[1].EventType, 1);
     QCOMPARE(status[1].IsEdited, 0);
@@ -311,7 +294,7 @@ void TypeConversionsTest::employeeWrite()
     QCOMPARE(e.AutoID, 0);
     QCOMPARE(e.EmployeeID, std::string("E7"));
     QCOMPARE(e.Email, std::string("ann@example.com"));
-    QCOMPARE(fields(e.StartedDay), QString("2014-04-15 08:00:00"));
+    QCOMPARE(tmText(e.StartedDay), QString("2014-04-15 08:00:00"));
 
     QCOMPARE(storedText(sql, "select ifnull(Password, '<NULL>') from Employees"), std::string("<NULL>"));
     QCOMPARE(storedText(sql, "select Email from Employees"), std::string("ann@example.com"));
@@ -432,7 +415,7 @@ void TypeConversionsTest::recordsRoundTrip()
     Exception back;
     sql << "select * from Exceptions where ID = 4", soci::into(back);
     QCOMPARE(back.Name, kind.Name);
-    QCOMPARE(fields(back.Paid), QString("2014-04-15 08:00:00"));
+    QCOMPARE(tmText(back.Paid), QString("2014-04-15 08:00:00"));
     QCOMPARE(back.PaidCoefficient, 0.5);
     QCOMPARE(back.WorkCoefficient, 1.5);
     QCOMPARE(back.IsOvertimePaid, 1);
@@ -464,8 +447,8 @@ void TypeConversionsTest::recordsRoundTrip()
     Shift storedShift;
     sql << "select * from Shifts", soci::into(storedShift);
     QCOMPARE(storedShift.Name, shift.Name);
-    QCOMPARE(fields(storedShift.End), QString("2014-04-15 06:00:00"));
-    QCOMPARE(fields(storedShift.MinOfBreak), QString("2014-04-15 04:30:00"));
+    QCOMPARE(tmText(storedShift.End), QString("2014-04-15 06:00:00"));
+    QCOMPARE(tmText(storedShift.MinOfBreak), QString("2014-04-15 04:30:00"));
     QCOMPARE(storedShift.BreakDeduction, 30);
     QCOMPARE(storedShift.DeptID, 3);
 }
@@ -496,7 +479,7 @@ void TypeConversionsTest::timesAreStoredAsTextAndCopiedUnchanged()
 
     AttendanceEvent back;
     sql << "select * from Events", soci::into(back);
-    QCOMPARE(fields(back.EventTime), QString("2014-03-30 01:30:00"));
+    QCOMPARE(tmText(back.EventTime), QString("2014-03-30 01:30:00"));
 }
 
 void TypeConversionsTest::dateAloneReadsMidnight()
@@ -505,7 +488,7 @@ void TypeConversionsTest::dateAloneReadsMidnight()
     sql << "insert into Events(ID, EventTime) values(1, '2014-04-15')";
     AttendanceEvent ev;
     sql << "select * from Events", soci::into(ev);
-    QCOMPARE(fields(ev.EventTime), QString("2014-04-15 00:00:00"));
+    QCOMPARE(tmText(ev.EventTime), QString("2014-04-15 00:00:00"));
 }
 
 void TypeConversionsTest::avatarBlobLimits_data()
