@@ -144,9 +144,11 @@ void selectLastEventOn(soci::session *session, const std::string &employeeId, At
     requireOut(out);
     withDbErrors(VKR_DB_FAILED, [&] {
         onSession(session, [&](soci::session &sql) {
+            // The newest row by the (EmployeeID, EventTime) index. Grouping
+            // with max() gives the same row but visits the whole history,
+            // which every check-in would pay for.
             soci::details::prepare_temp_type query = sql.prepare
-                << "select * from Events ev where ev.EmployeeID= :EmployeeID group by ev.EmployeeID "
-                   "Having max(ev.EventTime)";
+                << "select * from Events where EmployeeID = :EmployeeID order by EventTime desc limit 1";
             query, soci::use(employeeId, "EmployeeID");
             selectOne(query, out);
         });
