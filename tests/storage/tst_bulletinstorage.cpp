@@ -1,7 +1,6 @@
 #include <QtTest>
 
-#include <functional>
-
+#include "codeof.h"
 #include "core/bulletin.h"
 #include "core/employee.h"
 #include "core/resultcode.h"
@@ -56,16 +55,6 @@ QStringList employeeIds(const std::vector<Employee> &employees)
         list << QString::fromStdString(employee.EmployeeID);
     list.sort();
     return list;
-}
-
-unsigned codeOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const RetExcept &e) {
-        return e.getCode();
-    }
-    return VKR_OK;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <soci/soci.h>
 
 #include "camera/gallery.h"
+#include "codeof.h"
 #include "core/retexcept.h"
 #include "core/settings.h"
 #include "storage/connectionpool.h"
@@ -140,16 +140,6 @@ QStringList leftoversOf(const QString &path)
             found.append(path + suffix);
     }
     return found;
-}
-
-unsigned codeOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const RetExcept &e) {
-        return e.getCode();
-    }
-    return 0;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <soci/soci.h>
 
+#include "codeof.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/settings.h"
@@ -25,16 +26,6 @@ QString databaseWithVersion(const QTemporaryDir &dir, const QString &name, int v
     soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
     sql << "pragma user_version = " + std::to_string(version);
     return path;
-}
-
-unsigned codeOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const RetExcept &e) {
-        return e.getCode();
-    }
-    return VKR_OK;
 }
 
 std::string storedAdminPassword()

@@ -1,7 +1,6 @@
 #include <QtTest>
 
-#include <functional>
-
+#include "codeof.h"
 #include "core/department.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
@@ -17,16 +16,6 @@ Department makeDepartment(const std::string &name, const std::string &descriptio
     department.DeptName = name;
     department.Description = description;
     return department;
-}
-
-unsigned codeOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const RetExcept &e) {
-        return e.getCode();
-    }
-    return VKR_OK;
 }
 
 } // namespace

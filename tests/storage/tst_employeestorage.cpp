@@ -2,10 +2,10 @@
 
 #include <QCryptographicHash>
 
-#include <functional>
 #include <stdexcept>
 
 #include "camera/gallery.h"
+#include "codeof.h"
 #include "core/avatardata.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
@@ -84,16 +84,6 @@ void addEvent(const std::string &employeeId, int eventType, const std::string &o
 {
     execSql("insert into Events(EventTime, EventType, EmployeeID, IsEdited, IsActive) values(datetime('now', "
             + q(offsetFromNow) + "), " + std::to_string(eventType) + ", " + q(employeeId) + ", 0, 1)");
-}
-
-unsigned codeOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const RetExcept &e) {
-        return e.getCode();
-    }
-    return VKR_OK;
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include "storage/connectionpool.h"
 
 // Plain statements beside the functions under test: to put rows in place and
-// to look at what was stored. Test-written SQL only, never outside input.
+// to look at what was stored, on the database the pool is on (a test links
+// kestravion_testdatabase). Test-written SQL only, never outside input.
 
 inline void execSql(const std::string &statement)
 {
