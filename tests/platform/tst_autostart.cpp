@@ -6,17 +6,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "filemodes.h"
 #include "platform/autostart.h"
 
 namespace {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return mode_t(-1);
-    return info.st_mode & 07777;
-}
 
 QByteArray readAll(const QString &path)
 {

@@ -6,29 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include "filemodes.h"
 #include "platform/fileaccess.h"
-
-namespace {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return mode_t(-1);
-    return info.st_mode & 07777;
-}
-
-bool makeFile(const QString &path, mode_t mode)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("data");
-    file.close();
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-} // namespace
 
 class FileAccessTest : public QObject
 {
