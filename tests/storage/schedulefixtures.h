@@ -23,6 +23,18 @@ inline struct tm localTm(int year, int month, int day, int hour = 0, int minute 
     return qDateTimeToTm(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
 }
 
+// A period of whole local days as the editors store it: the first day from
+// 00:00:00, the last one to 23:59:59.
+inline struct tm dayStart(QDate day)
+{
+    return localTm(day.year(), day.month(), day.day());
+}
+
+inline struct tm dayEnd(QDate day)
+{
+    return localTm(day.year(), day.month(), day.day(), 23, 59, 59);
+}
+
 inline QDate dateOf(const struct tm &t)
 {
     return tmToQDateTime(t).date();

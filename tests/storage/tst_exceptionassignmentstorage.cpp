@@ -34,8 +34,8 @@ EmployeeException row(const std::string &employeeId, int kindId, QDate first, QD
     EmployeeException r;
     r.EmployeeID = employeeId;
     r.ExceptionID = kindId;
-    r.FromDate = localTm(first.year(), first.month(), first.day());
-    r.ToDate = localTm(last.year(), last.month(), last.day(), 23, 59, 59);
+    r.FromDate = dayStart(first);
+    r.ToDate = dayEnd(last);
     r.DayOfWeek = weekday;
     r.ExceptionName = "kind";
     r.EmployeeName = "First Last";
@@ -45,9 +45,7 @@ EmployeeException row(const std::string &employeeId, int kindId, QDate first, QD
 std::vector<EmployeeException> inPeriod(const std::string &employeeId, QDate first, QDate last)
 {
     std::vector<EmployeeException> rows;
-    selectEmployeeExceptionsInPeriod(employeeId, &rows,
-                                     localTm(first.year(), first.month(), first.day()),
-                                     localTm(last.year(), last.month(), last.day(), 23, 59, 59));
+    selectEmployeeExceptionsInPeriod(employeeId, &rows, dayStart(first), dayEnd(last));
     return rows;
 }
 

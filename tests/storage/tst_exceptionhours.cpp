@@ -26,8 +26,8 @@ EmployeeException assignment(int kindId, QDate first, QDate last, int weekday)
     EmployeeException row;
     row.EmployeeID = "E1";
     row.ExceptionID = kindId;
-    row.FromDate = localTm(first.year(), first.month(), first.day());
-    row.ToDate = localTm(last.year(), last.month(), last.day(), 23, 59, 59);
+    row.FromDate = dayStart(first);
+    row.ToDate = dayEnd(last);
     row.DayOfWeek = weekday;
     return row;
 }
@@ -91,10 +91,8 @@ void ExceptionHoursTest::hoursInPeriod()
     QFETCH(int, hours);
     ScopedTimeZone tz("Europe/London");
     const std::vector<Exception> kinds{kindOf(1, paidHour, paidMinute, coefficient)};
-    QCOMPARE(exceptionHoursInPeriod(
-                 kinds, assignment(kindId, first, last, 1),
-                 localTm(periodFirst.year(), periodFirst.month(), periodFirst.day()),
-                 localTm(periodLast.year(), periodLast.month(), periodLast.day(), 23, 59, 59)),
+    QCOMPARE(exceptionHoursInPeriod(kinds, assignment(kindId, first, last, 1), dayStart(periodFirst),
+                                    dayEnd(periodLast)),
              hours);
 }
 

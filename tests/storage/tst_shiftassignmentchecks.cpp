@@ -37,8 +37,8 @@ EmployeeShift row(const std::string &employeeId, int shiftId, QDate first, QDate
     EmployeeShift r;
     r.EmployeeID = employeeId;
     r.ShiftID = shiftId;
-    r.FromDate = localTm(first.year(), first.month(), first.day());
-    r.ToDate = localTm(last.year(), last.month(), last.day(), 23, 59, 59);
+    r.FromDate = dayStart(first);
+    r.ToDate = dayEnd(last);
     r.DayOfWeek = weekday;
     r.Enabled = 1;
     return r;

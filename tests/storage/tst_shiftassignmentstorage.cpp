@@ -31,8 +31,8 @@ EmployeeShift row(const std::string &employeeId, int shiftId, QDate first, QDate
     EmployeeShift r;
     r.EmployeeID = employeeId;
     r.ShiftID = shiftId;
-    r.FromDate = localTm(first.year(), first.month(), first.day());
-    r.ToDate = localTm(last.year(), last.month(), last.day(), 23, 59, 59);
+    r.FromDate = dayStart(first);
+    r.ToDate = dayEnd(last);
     r.DayOfWeek = weekday;
     r.Enabled = enabled;
     r.IsDefault = enabled ? 0 : 1;
@@ -47,10 +47,7 @@ std::vector<EmployeeShift> datedRows(const std::string &employeeId, QDate first,
                                      bool widen = false)
 {
     std::vector<EmployeeShift> rows;
-    selectEmployeeShiftsOfEmployee(employeeId, &rows,
-                                   localTm(first.year(), first.month(), first.day()),
-                                   localTm(last.year(), last.month(), last.day(), 23, 59, 59),
-                                   widen);
+    selectEmployeeShiftsOfEmployee(employeeId, &rows, dayStart(first), dayEnd(last), widen);
     return rows;
 }
 
