@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/attendanceevent.h"
+#include "core/exception.h"
+#include "core/roundingrule.h"
+#include "core/shift.h"
+
+// Shifts, rounding rules and absence kinds as one report computation reads
+// them: each is read from the database the first time it is asked for and
+// served from memory after that. A cache lives for one report call, so it
+// never serves data older than the call. Not shared between threads.
+class ScheduleCache
+{
+public:
+    // The shift as selectShiftById fills a default Shift: an ID without a
+    // row gives the default (ID 0, empty name).
+    const Shift &shift(int id);
+    // The absence kind as selectExceptionById fills a default Exception.
+    const Exception &absenceKind(int id);
+    // Appends the shift's rules of eventType whose window holds time, in
+    // stored order, as selectRoundingRulesForTime does.
+    void roundingRulesForTime(int shiftId, const struct tm &time, int eventType,
+                              std::vector<RoundingRule> *out);
+    // The employee's first stored event at or after time; false when none.
+    bool firstEventAtOrAfter(const std::string &employeeId, const struct tm &time, AttendanceEvent *out);
+
+private:
+    std::map<int, Shift> m_shifts;
+    std::map<int, Exception> m_kinds;
+    std::map<std::pair<int, int>, std::vector<RoundingRule>> m_rules;
+    std::map<std::pair<std::string, std::string>, std::vector<AttendanceEvent>> m_firstEvents;
+};
