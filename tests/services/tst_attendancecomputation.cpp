@@ -12,6 +12,7 @@
 #include "services/incorrectevents.h"
 #include "services/matchedevent.h"
 #include "services/shiftworkinghourreport.h"
+#include "services/tailevents.h"
 #include "services/workinghourreport.h"
 #include "testdatabase.h"
 
@@ -46,6 +47,8 @@ private slots:
     void earlyOuts_data();
     void earlyOuts();
     void reportsListEveryKindAndShift();
+    void tailEvents_data();
+    void tailEvents();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -295,6 +298,41 @@ void AttendanceComputationTest::reportsListEveryKindAndShift()
     const ShiftWorkingHourReport shifts;
     QCOMPARE(shifts.HoursByShift.size(), size_t(2));
     QCOMPARE(shifts.HoursByShift.at("Night"), 0.0);
+}
+
+void AttendanceComputationTest::tailEvents_data()
+{
+    QTest::addColumn<bool>("department");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("one employee") << false << QByteArray("Asia/Bangkok");
+    QTest::newRow("department") << true << QByteArray("America/Bogota");
+    QTest::newRow("department, clocks going forward") << true << QByteArray("Europe/London");
+}
+
+void AttendanceComputationTest::tailEvents()
+{
+    QFETCH(bool, department);
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone scoped(zone.constData());
+    // The period ends on a Saturday whose night shift ends on Sunday morning
+    // (in London, the morning the clocks go forward).
+    const QDate saturday(2023, 3, 25);
+    const Shift night = storeShift(makeShift("Night", {22, 6, 21, 7}));
+    storeAssignment(assignment("E1", night, QDate(2023, 3, 1), saturday, 6));
+    const AttendanceEvent in = storeEvent("E1", on(saturday, 21, 55), 0);
+    const AttendanceEvent out = storeEvent("E1", on(saturday.addDays(1), 6, 5), 1);
+    storeEvent("E1", on(saturday.addDays(1), 9, 0), 0); // after the window
+    storeEvent("E2", on(saturday.addDays(1), 6, 0), 1); // nothing scheduled
+
+    tm from = makeTm(2023, 3, 1);
+    tm to = on(saturday, 23, 59, 59);
+    std::vector<AttendanceEvent> events = {in};
+    if (department)
+        appendTailEventsOfDepartment(&from, &to, -1, &events);
+    else
+        appendTailEventsOfEmployee(&from, &to, "E1", &events);
+    QCOMPARE(events.size(), size_t(2));
+    QCOMPARE(events[1].Hash, out.Hash);
 }
 
 QTEST_GUILESS_MAIN(AttendanceComputationTest)
