@@ -1,7 +1,18 @@
 #include "services/datainterfaces.h"
 
+#include <atomic>
+
+#include "core/recordloads.h"
+#include "services/bulletinmanager.h"
+#include "services/bulletinmanagerclient.h"
+#include "services/clientcaches.h"
+#include "services/departmentmanager.h"
+#include "services/departmentmanagerclient.h"
+#include "services/employeemanager.h"
+#include "services/employeemanagerclient.h"
 #include "services/modehelpmanager.h"
 #include "services/modehelpmanagerclient.h"
+#include "services/servicerecordloads.h"
 
 InterfaceHolder<IEmployeeDB> employeeDB;
 InterfaceHolder<IDepartmentDB> departmentDB;
@@ -11,6 +22,8 @@ InterfaceHolder<IReportHelper> reportHelper;
 InterfaceHolder<IModeHelper> modeHelper;
 
 namespace {
+
+std::atomic<int> appliedMode{-1};
 
 // The services live for the whole program; a holder only points at them.
 template <class T>
@@ -27,6 +40,27 @@ void install(InterfaceHolder<T> &holder, int mode)
 
 } // namespace
 
+EmployeeDBFactory::EmployeeDBFactory()
+{
+    registerCreator(APP_MODE_SERVER, createEmployeeManager);
+    registerCreator(APP_MODE_STANDALONE, createEmployeeManager);
+    registerCreator(APP_MODE_CLIENT, createEmployeeManagerClient);
+}
+
+DepartmentDBFactory::DepartmentDBFactory()
+{
+    registerCreator(APP_MODE_SERVER, createDepartmentManager);
+    registerCreator(APP_MODE_STANDALONE, createDepartmentManager);
+    registerCreator(APP_MODE_CLIENT, createDepartmentManagerClient);
+}
+
+BulletinDBFactory::BulletinDBFactory()
+{
+    registerCreator(APP_MODE_SERVER, createBulletinManager);
+    registerCreator(APP_MODE_STANDALONE, createBulletinManager);
+    registerCreator(APP_MODE_CLIENT, createBulletinManagerClient);
+}
+
 ModeHelperFactory::ModeHelperFactory()
 {
     registerCreator(APP_MODE_SERVER, createModeHelpManager);
@@ -37,4 +71,21 @@ ModeHelperFactory::ModeHelperFactory()
 void setModeHelper(int mode)
 {
     install<IModeHelper, ModeHelperFactory>(modeHelper, mode);
+}
+
+void setMode(int mode)
+{
+    clearClientCaches();
+    appliedMode.store(mode);
+    install<IEmployeeDB, EmployeeDBFactory>(employeeDB, mode);
+    install<IDepartmentDB, DepartmentDBFactory>(departmentDB, mode);
+    install<IEventDB, EventDBFactory>(eventDB, mode);
+    install<IBulletinDB, BulletinDBFactory>(bulletinDB, mode);
+    install<IReportHelper, ReportHelperFactory>(reportHelper, mode);
+    setRecordLoads(&ServiceRecordLoads::instance());
+}
+
+int currentMode()
+{
+    return appliedMode.load();
 }

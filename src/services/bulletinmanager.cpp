@@ -1,0 +1,75 @@
+#include "services/bulletinmanager.h"
+
+#include "core/bulletin.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "storage/bulletinstorage.h"
+
+namespace {
+
+template <class T>
+void requireOut(const T *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+} // namespace
+
+void BulletinManager::addBulletin(Bulletin *bulletin)
+{
+    insertNewBulletin(bulletin);
+}
+
+void BulletinManager::getBulletin(int id, Bulletin *out)
+{
+    requireOut(out);
+    selectBulletinById(id, *out);
+}
+
+void BulletinManager::getActiveBulletins(const std::string &employeeId, unsigned targetMask, const tm *date,
+                                         std::vector<Bulletin> *out)
+{
+    requireOut(date);
+    requireOut(out);
+    selectBulletinsForEmployeeOnDate(employeeId, targetMask, *date, *out);
+}
+
+void BulletinManager::getBulletinsForEmployee(const std::string &employeeId, std::vector<Bulletin> *out)
+{
+    requireOut(out);
+    selectActiveBulletinsForEmployee(employeeId, *out);
+}
+
+void BulletinManager::getAllBulletins(std::vector<Bulletin> *out)
+{
+    requireOut(out);
+    selectBulletins(*out);
+}
+
+void BulletinManager::getBulletinsByTarget(int target, std::vector<Bulletin> *out)
+{
+    requireOut(out);
+    selectBulletinsByTarget(target, *out);
+}
+
+void BulletinManager::deleteBulletin(int id)
+{
+    ::deleteBulletin(id);
+}
+
+void BulletinManager::updateBulletin(Bulletin *bulletin)
+{
+    requireOut(bulletin);
+    ::updateBulletin(*bulletin);
+}
+
+void BulletinManager::clearTargetedBulletins()
+{
+}
+
+IBulletinDB *createBulletinManager()
+{
+    static BulletinManager instance;
+    return &instance;
+}

@@ -1,0 +1,71 @@
+#include "services/departmentmanager.h"
+
+#include "core/department.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "storage/departmentstorage.h"
+
+namespace {
+
+template <class T>
+void requireOut(const T *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+} // namespace
+
+int DepartmentManager::addDepartment(Department *department)
+{
+    if (!department)
+        return VKR_INVALID_PARAMETER;
+    try {
+        insertDepartment(*department);
+    } catch (const RetExcept &e) {
+        // The department editor tells a duplicate name (257) from the rest
+        // by this result.
+        return e.getCode();
+    }
+    return VKR_OK;
+}
+
+void DepartmentManager::deleteDepartment(const std::string &deptName)
+{
+    ::deleteDepartment(deptName);
+}
+
+void DepartmentManager::updateDepartment(const std::string &oldName, Department *department)
+{
+    requireOut(department);
+    ::updateDepartment(oldName, *department);
+}
+
+void DepartmentManager::getAllDepartments(std::vector<Department> *out)
+{
+    selectDepartments(out);
+}
+
+void DepartmentManager::getDepartmentByName(const std::string &deptName, Department *out)
+{
+    requireOut(out);
+    selectDepartmentByName(deptName, *out);
+}
+
+void DepartmentManager::getDepartmentById(const int &id, Department *out)
+{
+    requireOut(out);
+    selectDepartmentById(id, *out);
+}
+
+void DepartmentManager::getDepartmentOfEmployee(const std::string &employeeId, std::string *deptName)
+{
+    requireOut(deptName);
+    selectDepartmentOfEmployee(employeeId, *deptName);
+}
+
+IDepartmentDB *createDepartmentManager()
+{
+    static DepartmentManager instance;
+    return &instance;
+}
