@@ -1,6 +1,6 @@
 // Fills a new database file with a made-up company, for trying reports and
 // measuring by hand:
-//     kestravion_fillcompany --employees 500 --years 3 company.sqlite
+//     kestravion_fillcompany --employees 500 --years 3 --schedules company.sqlite
 
 #include <cstdio>
 #include <exception>
@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
         {"last-day", "Last day with events, yyyy-MM-dd.", "date", "2024-06-28"},
         {"seed", "Seed of the made-up data.", "n", "1"},
         {"absence-percent", "Share of working days without events.", "percent", "5"},
+        {"schedules", "Also a day and a night shift with rounding rules, assigned to everyone, "
+                      "and absence kinds with their assignments."},
     });
     parser.addPositionalArgument("file", "The database file to create.");
     parser.process(app);
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
         options.departments = intOption(parser, "departments");
         options.seed = std::uint32_t(intOption(parser, "seed"));
         options.absencePercent = intOption(parser, "absence-percent");
+        options.shifts = options.roundingRules = options.absences = parser.isSet("schedules");
         options.lastDay = QDate::fromString(parser.value("last-day"), Qt::ISODate);
         options.firstDay = parser.isSet("first-day")
             ? QDate::fromString(parser.value("first-day"), Qt::ISODate)

@@ -1,7 +1,6 @@
 #include "syntheticcompany.h"
 
 #include <array>
-#include <random>
 #include <stdexcept>
 
 #include <QDateTime>
@@ -16,6 +15,8 @@
 #include "core/timehelpers.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
+#include "syntheticdraw.h"
+#include "syntheticschedule.h"
 
 namespace {
 
@@ -24,34 +25,13 @@ constexpr std::array firstNames{"Anna", "Bao", "Carlos", "Dilnoza", "Emeka", "Fa
 constexpr std::array lastNames{"Adler", "Baptiste", "Chen", "Dumas", "Eriksen", "Fonseca", "Grau",
                                "Haddad", "Ishikawa", "Jovanovic", "Kowalski", "Lindqvist"};
 
-// The C++ engines give the same sequence everywhere; the distributions of the
-// standard library do not, so the draws are plain remainders.
-class Draw
-{
-public:
-    explicit Draw(std::uint32_t seed)
-        : m_engine(seed)
-    {
-    }
+constexpr int secsPerDay = 24 * 3600;
 
-    int below(int n) { return int(m_engine() % std::uint32_t(n)); }
-    // -range ... range
-    int around(int range) { return below(2 * range + 1) - range; }
-
-private:
-    std::mt19937 m_engine;
-};
-
-struct StaffMember
-{
-    std::string id;
-    std::string name;
-    std::string deptName;
-};
-
+// A time past midnight belongs to the next day (the night shift's leave).
 tm localTm(const QDate &date, int secsOfDay)
 {
-    return qDateTimeToTm(QDateTime(date, QTime(0, 0).addSecs(secsOfDay)));
+    return qDateTimeToTm(
+        QDateTime(date.addDays(secsOfDay / secsPerDay), QTime(0, 0).addSecs(secsOfDay % secsPerDay)));
 }
 
 std::vector<std::string> writeDepartments(soci::session &sql, int count)
@@ -107,7 +87,8 @@ std::vector<StaffMember> writeEmployees(soci::session &sql, const SyntheticCompa
 }
 
 long long writeEvents(soci::session &sql, const SyntheticCompanyOptions &options,
-                      const std::vector<StaffMember> &employees, Draw &draw)
+                      const std::vector<StaffMember> &employees, const std::vector<StaffSchedule> &schedules,
+                      Draw &draw)
 {
     AttendanceEvent event;
     tm utcTime{};
@@ -121,7 +102,8 @@ long long writeEvents(soci::session &sql, const SyntheticCompanyOptions &options
                               soci::use(event.IsEdited, "IsEdited"), soci::use(event.EmployeeName, "EmployeeName"),
                               soci::use(event.DeptName, "DeptName"), soci::use(event.IsActive, "IsActive"));
 
-    const int start = QTime(0, 0).secsTo(options.dayStart);
+    const int dayStart = QTime(0, 0).secsTo(options.dayStart);
+    const int nightStart = QTime(0, 0).secsTo(options.nightStart);
     const int jitter = options.jitterMinutes * 60;
     long long count = 0;
     const auto store = [&](const QDate &day, int secsOfDay, int type) {
@@ -136,12 +118,17 @@ long long writeEvents(soci::session &sql, const SyntheticCompanyOptions &options
     for (QDate day = options.firstDay; day <= options.lastDay; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5)
             continue;
-        for (const StaffMember &employee : employees) {
+        for (std::size_t i = 0; i < employees.size(); ++i) {
+            const StaffMember &employee = employees[i];
+            const StaffSchedule &schedule = schedules[i];
+            if (schedule.absentDays.count(day) > 0)
+                continue;
             if (draw.below(100) < options.absencePercent)
                 continue;
             event.EmployeeID = employee.id;
             event.EmployeeName = employee.name;
             event.DeptName = employee.deptName;
+            const int start = schedule.nightShift ? nightStart : dayStart;
             store(day, start + draw.around(jitter), VKR_EVENT_IN);
             store(day, start + options.workMinutes * 60 + draw.around(jitter), VKR_EVENT_OUT);
         }
@@ -167,13 +154,18 @@ void checkSyntheticCompanyOptions(const SyntheticCompanyOptions &options)
         throw std::invalid_argument("the working day must stay within the day");
     if (options.absencePercent < 0 || options.absencePercent > 100)
         throw std::invalid_argument("absencePercent must be 0 to 100");
+    checkScheduleOptions(options);
 }
 
 SyntheticCompany fillSyntheticCompany(const SyntheticCompanyOptions &options)
 {
     checkSyntheticCompanyOptions(options);
     Draw draw(options.seed);
+    // Schedules draw from an engine of their own, so the staff stays the
+    // same whether or not schedules are made.
+    Draw scheduleDraw(options.seed ^ 0x5bd1e995u);
     SyntheticCompany company;
+    writeDefaultAbsenceKinds(options);
 
     soci::session sql(getConnectionPool());
     // A cache that holds the whole transaction keeps SQLite from spilling
@@ -187,7 +179,9 @@ SyntheticCompany fillSyntheticCompany(const SyntheticCompanyOptions &options)
         QMutexLocker lock(DatabaseMutex::instance().mutex());
         company.departmentNames = writeDepartments(sql, options.departments);
         const std::vector<StaffMember> employees = writeEmployees(sql, options, company.departmentNames, draw);
-        company.eventCount = writeEvents(sql, options, employees, draw);
+        const std::vector<StaffSchedule> schedules =
+            writeSchedules(sql, options, employees, scheduleDraw, company);
+        company.eventCount = writeEvents(sql, options, employees, schedules, draw);
         transaction.commit();
         for (const StaffMember &employee : employees)
             company.employeeIds.push_back(employee.id);
