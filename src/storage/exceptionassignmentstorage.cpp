@@ -8,10 +8,12 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "storage/assignmentrows.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 #include "storage/weekdaymoves.h"
 
@@ -25,23 +27,6 @@ EmployeeException toStoredForm(const EmployeeException &row)
     stored.ToDate = toUtcTm(row.ToDate);
     moveDayOfWeek(stored, row.FromDate);
     return stored;
-}
-
-soci::indicator nullWhenEmpty(const std::string &text)
-{
-    return text.empty() ? soci::i_null : soci::i_ok;
-}
-
-// Converts rows read under the lease (and lock) to local form and appends
-// them; runs after both are given back, so pending events may be processed.
-void appendLocal(std::vector<EmployeeException> &rows, std::vector<EmployeeException> *out)
-{
-    EventPump pump;
-    for (EmployeeException &row : rows) {
-        employeeExceptionToLocal(row);
-        out->push_back(row);
-        pump.processEvents();
-    }
 }
 
 // The employee's rows overlapping from..to, read under DatabaseMutex. With
@@ -64,9 +49,7 @@ std::vector<EmployeeException> readOverlapping(const char *statement,
                soci::use(toUtc, "ToDate"), soci::into(row))
             : (sql.prepare << statement, soci::use(employeeId, "EmployeeID"),
                soci::use(fromUtc, "FromDate"), soci::use(toUtc, "ToDate"), soci::into(row));
-        st.execute();
-        while (st.fetch())
-            rows.push_back(row);
+        fetchRows(st, row, rows);
     });
     return rows;
 }
@@ -185,7 +168,7 @@ void selectOverlappingOtherEmployeeExceptions(const std::string &employeeId,
         "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
         "ex.ExceptionID != :ExceptionID AND ToDate >= :FromDate AND FromDate <= :ToDate",
         employeeId, from, to, &exceptionId);
-    appendLocal(rows, out);
+    appendLocal(rows, employeeExceptionToLocal, out);
 }
 
 void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
@@ -200,7 +183,7 @@ void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
         "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
         "ex.ExceptionID = :ExceptionID AND ToDate >= :FromDate AND FromDate <= :ToDate",
         employeeId, from, to, &exceptionId);
-    appendLocal(rows, out);
+    appendLocal(rows, employeeExceptionToLocal, out);
 }
 
 void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
@@ -212,7 +195,7 @@ void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
         "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
         "ToDate >= :FromDate AND FromDate <= :ToDate",
         employeeId, from, to, nullptr);
-    appendLocal(rows, out);
+    appendLocal(rows, employeeExceptionToLocal, out);
 }
 
 void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,
@@ -242,13 +225,7 @@ void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,
         for (const EmployeeException &row : found)
             rows.push_back(row);
     }
-    EventPump pump;
-    for (EmployeeException &row : rows) {
-        employeeExceptionToLocal(row);
-        if (row.DayOfWeek == key.DayOfWeek)
-            out->push_back(row);
-        pump.processEvents();
-    }
+    appendOnLocalWeekday(rows, key.DayOfWeek, employeeExceptionToLocal, out);
 }
 
 bool selectConflictingEmployeeExceptions(std::vector<EmployeeException> &requested,
@@ -264,12 +241,7 @@ bool selectConflictingEmployeeExceptions(std::vector<EmployeeException> &request
             for (const EmployeeException &row : stored) {
                 if (row.ExceptionID != request.ExceptionID)
                     return true;
-                // The request absorbs every stored row of its kind that it
-                // overlaps: stretch it over all of them so no day is lost.
-                if (dateDiffDays(request.FromDate, row.FromDate) > 0)
-                    request.FromDate = row.FromDate;
-                if (dateDiffDays(request.ToDate, row.ToDate) < 0)
-                    request.ToDate = row.ToDate;
+                stretchOver(request, row);
                 conflicts->push_back(row);
             }
             pump.processEvents();

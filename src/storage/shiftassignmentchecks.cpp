@@ -8,6 +8,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "storage/assignmentrows.h"
 #include "storage/dberrors.h"
 #include "storage/shiftassignmentstorage.h"
 #include "storage/shiftstorage.h"
@@ -24,13 +25,7 @@ bool selectConflictingEmployeeShifts(std::vector<EmployeeShift> &requested,
             selectEmployeeShiftsOnWeekday(request, &stored);
             for (const EmployeeShift &row : stored) {
                 if (row.ShiftID == request.ShiftID) {
-                    // The request replaces every stored row of its shift that
-                    // it overlaps: stretch it over all of them so no day is
-                    // lost.
-                    if (dateDiffDays(request.FromDate, row.FromDate) > 0)
-                        request.FromDate = row.FromDate;
-                    if (dateDiffDays(request.ToDate, row.ToDate) < 0)
-                        request.ToDate = row.ToDate;
+                    stretchOver(request, row);
                     conflicts->push_back(row);
                 } else {
                     std::vector<EmployeeShift> collision;

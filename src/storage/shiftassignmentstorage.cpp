@@ -4,16 +4,17 @@
 
 #include <QMutexLocker>
 
-#include "core/eventpump.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "storage/assignmentrows.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
 #include "storage/nightshiftwidening.h"
 #include "storage/shiftstorage.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 #include "storage/weekdaymoves.h"
 
@@ -37,30 +38,10 @@ EmployeeShift toStoredForm(const EmployeeShift &row)
     return stored;
 }
 
-soci::indicator nullWhenEmpty(const std::string &text)
+// employeeShiftToLocal in the form the shared row steps call.
+void rowToLocal(EmployeeShift &row)
 {
-    return text.empty() ? soci::i_null : soci::i_ok;
-}
-
-// Runs a prepared statement whose only output is an EmployeeShift row and
-// appends the rows as read.
-void fetchRows(soci::statement &st, EmployeeShift &row, std::vector<EmployeeShift> &rows)
-{
-    st.execute();
-    while (st.fetch())
-        rows.push_back(row);
-}
-
-// Converts rows read under the lease (and lock) to local form and appends
-// them; runs after both are given back, so pending events may be processed.
-void appendLocal(std::vector<EmployeeShift> &rows, std::vector<EmployeeShift> *out)
-{
-    EventPump pump;
-    for (EmployeeShift &row : rows) {
-        employeeShiftToLocal(&row);
-        out->push_back(row);
-        pump.processEvents();
-    }
+    employeeShiftToLocal(&row);
 }
 
 void checkEmployeeAndOut(const std::string &employeeId, const std::vector<EmployeeShift> *out)
@@ -204,7 +185,7 @@ void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShi
              soci::use(employeeId, "EmployeeID"), soci::into(row));
         fetchRows(st, row, rows);
     });
-    appendLocal(rows, out);
+    appendLocal(rows, rowToLocal, out);
 }
 
 void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string employeeId)
@@ -221,7 +202,7 @@ void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string
              soci::use(employeeId, "EmployeeID"), soci::into(row));
         fetchRows(st, row, rows);
     });
-    appendLocal(rows, out);
+    appendLocal(rows, rowToLocal, out);
 }
 
 void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<EmployeeShift> *out,
@@ -249,7 +230,7 @@ void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<Employee
              soci::use(fromUtc, "FromDate"), soci::into(row));
         fetchRows(st, row, rows);
     });
-    appendLocal(rows, out);
+    appendLocal(rows, rowToLocal, out);
 }
 
 void selectEmployeeShiftsOfEmployeeAndShift(std::string employeeId, const struct tm &from,
@@ -262,7 +243,7 @@ void selectEmployeeShiftsOfEmployeeAndShift(std::string employeeId, const struct
     std::vector<EmployeeShift> rows = withDbErrors(VKR_DB_FAILED, [&] {
         return readRowsOfEmployeeAndShift(employeeId, toUtcTm(from), toUtcTm(to), shiftId);
     });
-    appendLocal(rows, out);
+    appendLocal(rows, rowToLocal, out);
 }
 
 void selectEmployeeShiftsOfOverlappingShifts(std::string employeeId, const struct tm &from,
@@ -289,7 +270,7 @@ void selectEmployeeShiftsOfOverlappingShifts(std::string employeeId, const struc
             rows.insert(rows.end(), ofOther.begin(), ofOther.end());
         }
     });
-    appendLocal(rows, out);
+    appendLocal(rows, rowToLocal, out);
 }
 
 void selectLatestEmployeeShift(std::string employeeId, EmployeeShift *out)
@@ -329,7 +310,7 @@ void selectEmployeeShiftsOfShifts(const QList<Shift> &shifts, std::vector<Employ
             fetchRows(st, row, rows);
         }
     });
-    appendLocal(rows, out);
+    appendLocal(rows, rowToLocal, out);
 }
 
 bool isShiftAssigned(int shiftId)
@@ -370,13 +351,7 @@ void selectEmployeeShiftsOnWeekday(const EmployeeShift &key, std::vector<Employe
              soci::into(row));
         fetchRows(st, row, rows);
     }
-    EventPump pump;
-    for (EmployeeShift &row : rows) {
-        employeeShiftToLocal(&row);
-        if (row.DayOfWeek == key.DayOfWeek)
-            out->push_back(row);
-        pump.processEvents();
-    }
+    appendOnLocalWeekday(rows, key.DayOfWeek, rowToLocal, out);
 }
 
 void selectAllEmployeeShiftsOfOverlappingShifts(const Shift &shift,
@@ -398,5 +373,5 @@ void selectAllEmployeeShiftsOfOverlappingShifts(const Shift &shift,
             fetchRows(st, row, rows);
         }
     }
-    appendLocal(rows, out);
+    appendLocal(rows, rowToLocal, out);
 }

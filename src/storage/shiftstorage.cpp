@@ -11,6 +11,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
 namespace {
@@ -57,9 +58,7 @@ std::vector<Shift> readShifts(soci::session &sql, const char *statement, int id)
     std::vector<Shift> shifts;
     Shift row;
     soci::statement st = (sql.prepare << statement, soci::use(id, "ID"), soci::into(row));
-    st.execute();
-    while (st.fetch())
-        shifts.push_back(row);
+    fetchRows(st, row, shifts);
     return shifts;
 }
 

@@ -1,5 +1,7 @@
 #include "storage/typeconversions.h"
 
+#include "storage/statementrows.h"
+
 #include <ctime>
 #include <string>
 
@@ -9,11 +11,6 @@ namespace {
 
 const std::tm zeroTm{};
 const std::string noText;
-
-indicator nullWhenEmpty(const std::string &text)
-{
-    return text.empty() ? i_null : i_ok;
-}
 
 int readInt(const values &v, const char *column, int nullValue)
 {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <soci/soci.h>
+
+// Binding and reading helpers shared by the storage functions.
+
+// An optional text column: an empty text goes as NULL.
+inline soci::indicator nullWhenEmpty(const std::string &text)
+{
+    return text.empty() ? soci::i_null : soci::i_ok;
+}
+
+// Runs a prepared statement whose only output is row and appends every row
+// read, as read.
+template <typename Row>
+void fetchRows(soci::statement &st, Row &row, std::vector<Row> &rows)
+{
+    st.execute();
+    while (st.fetch())
+        rows.push_back(row);
+}
