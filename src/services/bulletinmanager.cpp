@@ -1,20 +1,8 @@
 #include "services/bulletinmanager.h"
 
 #include "core/bulletin.h"
-#include "core/resultcode.h"
-#include "core/retexcept.h"
+#include "services/argumentchecks.h"
 #include "storage/bulletinstorage.h"
-
-namespace {
-
-template <class T>
-void requireOut(const T *out)
-{
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-}
-
-} // namespace
 
 void BulletinManager::addBulletin(Bulletin *bulletin)
 {

@@ -6,6 +6,7 @@
 #include "core/bulletin.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "services/argumentchecks.h"
 #include "services/clientcaches.h"
 
 namespace {
@@ -32,12 +33,6 @@ bool targetInMask(int target, unsigned targetMask)
     return target >= AllTarget && target <= EmpTarget && (targetMask & (1u << target)) != 0;
 }
 
-void requireList(const std::vector<Bulletin> *out)
-{
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-}
-
 } // namespace
 
 void BulletinManagerClient::addBulletin(Bulletin *bulletin)
@@ -62,7 +57,7 @@ void BulletinManagerClient::getBulletin(int id, Bulletin *out)
 void BulletinManagerClient::getActiveBulletins(const std::string &, unsigned targetMask, const tm *date,
                                                std::vector<Bulletin> *out)
 {
-    requireList(out);
+    requireOut(out);
     if (!date)
         throw RetExcept(VKR_INVALID_PARAMETER);
     for (const Bulletin &bulletin : bulletinCache) {
@@ -78,13 +73,13 @@ void BulletinManagerClient::getBulletinsForEmployee(const std::string &, std::ve
 
 void BulletinManagerClient::getAllBulletins(std::vector<Bulletin> *out)
 {
-    requireList(out);
+    requireOut(out);
     *out = bulletinCache;
 }
 
 void BulletinManagerClient::getBulletinsByTarget(int target, std::vector<Bulletin> *out)
 {
-    requireList(out);
+    requireOut(out);
     for (const Bulletin &bulletin : bulletinCache) {
         if (bulletin.Target == target)
             out->push_back(bulletin);

@@ -3,18 +3,8 @@
 #include "core/department.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "services/argumentchecks.h"
 #include "storage/departmentstorage.h"
-
-namespace {
-
-template <class T>
-void requireOut(const T *out)
-{
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-}
-
-} // namespace
 
 int DepartmentManager::addDepartment(Department *department)
 {

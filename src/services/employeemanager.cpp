@@ -4,24 +4,8 @@
 #include "core/employee.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "services/argumentchecks.h"
 #include "storage/employeestorage.h"
-
-namespace {
-
-void requireEmployeeId(const std::string &employeeId)
-{
-    if (employeeId.empty())
-        throw RetExcept(VKR_EMPLOYEE_ID_INVALID);
-}
-
-template <class T>
-void requireOut(const T *out)
-{
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-}
-
-} // namespace
 
 void EmployeeManager::addEmployee(Employee *employee)
 {

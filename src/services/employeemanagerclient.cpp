@@ -10,6 +10,7 @@
 #include "core/hash.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "services/argumentchecks.h"
 #include "services/clientcaches.h"
 
 namespace {
@@ -18,12 +19,6 @@ std::vector<Employee>::iterator findCached(const std::string &employeeId)
 {
     return std::find_if(employeeCache.begin(), employeeCache.end(),
                         [&](const Employee &e) { return e.EmployeeID == employeeId; });
-}
-
-void requireEmployeeId(const std::string &employeeId)
-{
-    if (employeeId.empty())
-        throw RetExcept(VKR_EMPLOYEE_ID_INVALID);
 }
 
 void enrollOrResetGallery(Employee &employee)
