@@ -8,19 +8,9 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "fakecameragallery.h"
+#include "iristemplates.h"
 
 namespace {
-
-IrisTemplate makeTemplate(int eyeSide, unsigned char fill, int length = 16)
-{
-    std::vector<unsigned char> bytes(length, fill);
-    TemplateData data;
-    data.length = length;
-    data.data = bytes.data();
-    IrisTemplate irisTemplate(data);
-    irisTemplate.EyeSide = eyeSide;
-    return irisTemplate;
-}
 
 Employee makeEmployee(const std::string &id, int autoId, int templates)
 {
@@ -29,7 +19,7 @@ Employee makeEmployee(const std::string &id, int autoId, int templates)
     employee.AutoID = autoId;
     std::vector<IrisTemplate> list;
     for (int i = 0; i < templates; ++i)
-        list.push_back(makeTemplate(i % 2 + 1, static_cast<unsigned char>(i + 1)));
+        list.push_back(filledTemplate(i % 2 + 1, static_cast<unsigned char>(i + 1)));
     employee.setTemplates(list);
     return employee;
 }
@@ -145,7 +135,7 @@ void GalleryTest::addEnrollsEveryTemplate()
 void GalleryTest::addLoadsStoredTemplatesWhenNoneHeld()
 {
     FakeCameraGallery camera;
-    m_stored.templates["E02"] = {makeTemplate(2, 9, 32)};
+    m_stored.templates["E02"] = {filledTemplate(2, 9, 32)};
     Employee employee = makeEmployee("E02", 5, 0);
 
     addEmployeeToGallery(employee);

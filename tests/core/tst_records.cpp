@@ -19,6 +19,7 @@
 #include "core/roundingrule.h"
 #include "core/settinginfo.h"
 #include "core/shift.h"
+#include "iristemplates.h"
 #include "scopedtimezone.h"
 #include "tmfields.h"
 
@@ -32,16 +33,6 @@ QByteArray bytesOf(const AvatarData &avatar)
 QByteArray bytesOf(const IrisTemplate &tmpl)
 {
     return QByteArray(reinterpret_cast<const char *>(tmpl.data.data), tmpl.data.length);
-}
-
-IrisTemplate makeTemplate(const QByteArray &bytes, int eyeSide)
-{
-    TemplateData view;
-    view.length = bytes.size();
-    view.data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData()));
-    IrisTemplate tmpl(view);
-    tmpl.EyeSide = eyeSide;
-    return tmpl;
 }
 
 // Assigns through a reference so the compiler sees no self-assignment.
@@ -315,14 +306,14 @@ void RecordsTest::selfAssignment()
 {
     Employee employee;
     employee.EmployeeID = "E01";
-    employee.setTemplates({makeTemplate("left", 2), makeTemplate("right", 1)});
+    employee.setTemplates({templateOf("left", 2), templateOf("right", 1)});
     employee.setAvatarBytes("png", 3);
     assignToSelf(employee);
     QCOMPARE(employee.EmployeeID, std::string("E01"));
     QCOMPARE(employee.templateCount(), 2);
     QCOMPARE(bytesOf(*employee.getAvatar(false)), QByteArray("png"));
 
-    IrisTemplate tmpl = makeTemplate("bytes", 1);
+    IrisTemplate tmpl = templateOf("bytes", 1);
     assignToSelf(tmpl);
     QCOMPARE(bytesOf(tmpl), QByteArray("bytes"));
 
@@ -451,7 +442,7 @@ void RecordsTest::templateCopiesAreDeep()
     fromData.EmployeeID = "E01";
     fromData.EyeSide = 2;
     IrisTemplate copy(fromData);
-    IrisTemplate assigned = makeTemplate("other", 1);
+    IrisTemplate assigned = templateOf("other", 1);
     assigned = fromData;
     for (const IrisTemplate *tmpl : {&copy, &assigned}) {
         QCOMPARE(tmpl->ID, 7);
@@ -469,7 +460,7 @@ void RecordsTest::templateCopiesAreDeep()
 
 void RecordsTest::templateCopyData()
 {
-    IrisTemplate tmpl = makeTemplate("abc", 1);
+    IrisTemplate tmpl = templateOf("abc", 1);
 
     tmpl.copyData(tmpl.data); // its own bytes
     QCOMPARE(bytesOf(tmpl), QByteArray("abc"));
@@ -480,7 +471,7 @@ void RecordsTest::templateCopyData()
     QCOMPARE(tmpl.data.length, 0);
     QVERIFY(tmpl.data.data == nullptr);
 
-    tmpl = makeTemplate("abc", 1);
+    tmpl = templateOf("abc", 1);
     unsigned char byte = 'z';
     TemplateData zeroLength;
     zeroLength.data = &byte;
@@ -488,7 +479,7 @@ void RecordsTest::templateCopyData()
     QCOMPARE(tmpl.data.length, 0);
     QVERIFY(tmpl.data.data == nullptr);
 
-    tmpl = makeTemplate("abc", 1);
+    tmpl = templateOf("abc", 1);
     tmpl.releaseData();
     QCOMPARE(tmpl.data.length, 0);
     QVERIFY(tmpl.data.data == nullptr);
@@ -497,7 +488,7 @@ void RecordsTest::templateCopyData()
 
 void RecordsTest::templateMove()
 {
-    IrisTemplate source = makeTemplate("abc", 2);
+    IrisTemplate source = templateOf("abc", 2);
     source.EmployeeID = "E01";
     const unsigned char *bytes = source.data.data;
     IrisTemplate moved(std::move(source));
@@ -505,7 +496,7 @@ void RecordsTest::templateMove()
     QVERIFY(source.data.data == nullptr);
     QCOMPARE(source.data.length, 0);
 
-    IrisTemplate target = makeTemplate("xy", 1);
+    IrisTemplate target = templateOf("xy", 1);
     target = std::move(moved);
     QVERIFY(target.data.data == bytes);
     QCOMPARE(target.EyeSide, 2);
@@ -519,7 +510,7 @@ void RecordsTest::employeeCopiesAvatarDeeply()
     source.EmployeeID = "E01";
     source.Birthday = makeTm(1980, 5, 17);
     source.setAvatarBytes("png-bytes", 9);
-    source.setTemplates({makeTemplate("left", 2)});
+    source.setTemplates({templateOf("left", 2)});
 
     Employee copy(source);
     QCOMPARE(copy.EmployeeID, std::string("E01"));

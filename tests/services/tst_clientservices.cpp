@@ -13,6 +13,7 @@
 #include "core/retexcept.h"
 #include "codeof.h"
 #include "fakecameragallery.h"
+#include "iristemplates.h"
 #include "services/clientcaches.h"
 #include "services/datainterfaces.h"
 
@@ -77,17 +78,6 @@ std::vector<int> idsOf(const std::vector<Bulletin> &bulletins)
     for (const Bulletin &b : bulletins)
         ids.push_back(b.ID);
     return ids;
-}
-
-IrisTemplate makeTemplate(int eyeSide)
-{
-    unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    TemplateData data;
-    data.length = sizeof bytes;
-    data.data = bytes;
-    IrisTemplate irisTemplate(data);
-    irisTemplate.EyeSide = eyeSide;
-    return irisTemplate;
 }
 
 } // namespace
@@ -287,7 +277,7 @@ void ClientServicesTest::galleryFollowsCachedEmployees()
     FakeCameraGallery gallery;
     Employee employee = makeEmployee("E01", 1);
     employee.AutoID = 7;
-    employee.setTemplates({makeTemplate(1), makeTemplate(2)});
+    employee.setTemplates({filledTemplate(1, 0x01), filledTemplate(2, 0x02)});
     employeeDB->addEmployee(&employee);
     QCOMPARE(employeeCache.size(), size_t(1));
     QCOMPARE(employeeCache.front().templateCount(), 2);
@@ -295,7 +285,7 @@ void ClientServicesTest::galleryFollowsCachedEmployees()
 
     // An update re-enrolls whatever the mask says.
     employee.FirstName = "Ann";
-    employee.setTemplates({makeTemplate(2)});
+    employee.setTemplates({filledTemplate(2, 0x02)});
     employeeDB->updateEmployee(&employee, 1);
     QCOMPARE(employeeCache.front().FirstName, std::string("Ann"));
     QCOMPARE(gallery.removals.back(), std::string("enrollee007"));
@@ -318,14 +308,14 @@ void ClientServicesTest::refusedEnrolmentEmptiesGallery()
     FakeCameraGallery gallery;
     Employee other = makeEmployee("E00", 1);
     other.AutoID = 3;
-    other.setTemplates({makeTemplate(1)});
+    other.setTemplates({filledTemplate(1, 0x01)});
     employeeDB->addEmployee(&other);
     setGalleryOutdated(false);
 
     gallery.refuseEnrolment(3);
     Employee employee = makeEmployee("E01", 1);
     employee.AutoID = 7;
-    employee.setTemplates({makeTemplate(1), makeTemplate(2)});
+    employee.setTemplates({filledTemplate(1, 0x01), filledTemplate(2, 0x02)});
     employeeDB->addEmployee(&employee); // must not throw
     QCOMPARE(employeeCache.size(), size_t(2));
     QCOMPARE(gallery.removals.back(), std::string("<all>"));
@@ -338,7 +328,7 @@ void ClientServicesTest::deleteReturnsGalleryResult()
     FakeCameraGallery gallery;
     Employee employee = makeEmployee("E01", 1);
     employee.AutoID = 7;
-    employee.setTemplates({makeTemplate(1)});
+    employee.setTemplates({filledTemplate(1, 0x01)});
     employeeDB->addEmployee(&employee);
     QCOMPARE(employeeDB->deleteEmployee(employee), 0);
     QVERIFY(employeeCache.empty());

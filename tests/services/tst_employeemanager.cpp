@@ -9,24 +9,13 @@
 #include "core/retexcept.h"
 #include "codeof.h"
 #include "fakecameragallery.h"
+#include "iristemplates.h"
 #include "rawsql.h"
 #include "services/datainterfaces.h"
 #include "services/servicerecordloads.h"
 #include "testdatabase.h"
 
 namespace {
-
-IrisTemplate makeTemplate(int eyeSide, unsigned char fill)
-{
-    unsigned char bytes[16];
-    std::fill(std::begin(bytes), std::end(bytes), fill);
-    TemplateData data;
-    data.length = sizeof bytes;
-    data.data = bytes;
-    IrisTemplate irisTemplate(data);
-    irisTemplate.EyeSide = eyeSide;
-    return irisTemplate;
-}
 
 unsigned char fillOf(const IrisTemplate &irisTemplate)
 {
@@ -151,7 +140,7 @@ void EmployeeManagerTest::addNeedsPasswordWhenUsingOne()
 
 void EmployeeManagerTest::addEnrollsEveryTemplate()
 {
-    Employee employee = makeEmployee("E01", {makeTemplate(1, 0x11), makeTemplate(2, 0x22)});
+    Employee employee = makeEmployee("E01", {filledTemplate(1, 0x11), filledTemplate(2, 0x22)});
     employeeDB->addEmployee(&employee);
     Employee stored = storedEmployee("E01");
     QCOMPARE(stored.EmployeeID, std::string("E01"));
@@ -164,7 +153,7 @@ void EmployeeManagerTest::addEnrollsEveryTemplate()
 void EmployeeManagerTest::addRefusedByGalleryLeavesNothing()
 {
     m_gallery->refuseEnrolment(2);
-    Employee employee = makeEmployee("E01", {makeTemplate(1, 0x11), makeTemplate(2, 0x22)});
+    Employee employee = makeEmployee("E01", {filledTemplate(1, 0x11), filledTemplate(2, 0x22)});
     QCOMPARE(codeOf([&] { employeeDB->addEmployee(&employee); }), unsigned(VKR_ENROLL_FAILED));
     QVERIFY(storedEmployee("E01").EmployeeID.empty());
     QVERIFY(storedTemplates("E01").empty());
@@ -176,13 +165,13 @@ void EmployeeManagerTest::addRefusedByGalleryLeavesNothing()
 
 void EmployeeManagerTest::updateWithTemplatesReenrolls()
 {
-    Employee employee = makeEmployee("E01", {makeTemplate(1, 0x11), makeTemplate(2, 0x22)});
+    Employee employee = makeEmployee("E01", {filledTemplate(1, 0x11), filledTemplate(2, 0x22)});
     employeeDB->addEmployee(&employee);
     Employee stored = storedEmployee("E01");
     const std::string enrollee = enrolleeId(stored.getAutoID());
 
     stored.FirstName = "Changed";
-    stored.setTemplates({makeTemplate(2, 0x33)});
+    stored.setTemplates({filledTemplate(2, 0x33)});
     const size_t enrolments = m_gallery->enrolments.size();
     employeeDB->updateEmployee(&stored, 15);
     QCOMPARE(m_gallery->removals.back(), enrollee);
@@ -201,7 +190,7 @@ void EmployeeManagerTest::updateWithTemplatesReenrolls()
 
 void EmployeeManagerTest::updateWithoutTemplatesOnlyUnenrolls()
 {
-    Employee employee = makeEmployee("E01", {makeTemplate(1, 0x11)});
+    Employee employee = makeEmployee("E01", {filledTemplate(1, 0x11)});
     employeeDB->addEmployee(&employee);
     Employee stored = storedEmployee("E01");
     stored.clearTemplates();
@@ -221,7 +210,7 @@ void EmployeeManagerTest::updateOfUnknownEmployeeSucceeds()
 
 void EmployeeManagerTest::failedUpdateIsReported()
 {
-    Employee employee = makeEmployee("E01", {makeTemplate(1, 0x11)});
+    Employee employee = makeEmployee("E01", {filledTemplate(1, 0x11)});
     employeeDB->addEmployee(&employee);
     execSql("create trigger refuse_update before update on Employees "
             "begin select raise(abort, 'refused'); end");
@@ -252,7 +241,7 @@ void EmployeeManagerTest::deleteReturnsGalleryResult()
     QFETCH(int, expected);
     Employee employee = makeEmployee("E01");
     if (enrolled)
-        employee.setTemplates({makeTemplate(1, 0x11)});
+        employee.setTemplates({filledTemplate(1, 0x11)});
     employeeDB->addEmployee(&employee);
     m_gallery->failRemoval(removalFailure);
     Employee stored = storedEmployee("E01");
@@ -265,9 +254,9 @@ void EmployeeManagerTest::deleteReturnsGalleryResult()
 
 void EmployeeManagerTest::deleteFindsEnrolleeOfBareRecord()
 {
-    Employee other = makeEmployee("E00", {makeTemplate(1, 0x10)});
+    Employee other = makeEmployee("E00", {filledTemplate(1, 0x10)});
     employeeDB->addEmployee(&other);
-    Employee employee = makeEmployee("E01", {makeTemplate(1, 0x11)});
+    Employee employee = makeEmployee("E01", {filledTemplate(1, 0x11)});
     employeeDB->addEmployee(&employee);
     const std::string enrollee = enrolleeId(storedEmployee("E01").getAutoID());
 
@@ -308,10 +297,10 @@ void EmployeeManagerTest::passwordChangeAndCheck()
 
 void EmployeeManagerTest::copyMergesStoredTemplatesByEyeSide()
 {
-    Employee employee = makeEmployee("E01", {makeTemplate(2, 0x21), makeTemplate(1, 0x11)});
+    Employee employee = makeEmployee("E01", {filledTemplate(2, 0x21), filledTemplate(1, 0x11)});
     employeeDB->addEmployee(&employee);
 
-    Employee source = makeEmployee("E01", {makeTemplate(2, 0x99)});
+    Employee source = makeEmployee("E01", {filledTemplate(2, 0x99)});
     Employee copy(source);
     std::vector<IrisTemplate> templates;
     copy.getTemplates(&templates);
@@ -328,7 +317,7 @@ void EmployeeManagerTest::copyMergesStoredTemplatesByEyeSide()
 
 void EmployeeManagerTest::copyWithoutStoredTemplatesKeepsSource()
 {
-    Employee source = makeEmployee("E05", {makeTemplate(1, 0x01), makeTemplate(1, 0x02)});
+    Employee source = makeEmployee("E05", {filledTemplate(1, 0x01), filledTemplate(1, 0x02)});
     Employee copy(source);
     std::vector<IrisTemplate> templates;
     copy.getTemplates(&templates);
@@ -341,7 +330,7 @@ void EmployeeManagerTest::growingVectorDoesNotReload()
 {
     CountingLoads counting;
     setRecordLoads(&counting);
-    const Employee source = makeEmployee("E01", {makeTemplate(1, 0x11)});
+    const Employee source = makeEmployee("E01", {filledTemplate(1, 0x11)});
     std::vector<Employee> employees;
     for (int i = 0; i < 100; ++i)
         employees.push_back(source);

@@ -13,6 +13,7 @@
 #include "core/recordloads.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "iristemplates.h"
 #include "rawsql.h"
 #include "scopedtimezone.h"
 #include "storage/employeestorage.h"
@@ -26,17 +27,6 @@ std::string sha256(const std::string &text)
     return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
         .toHex()
         .toStdString();
-}
-
-IrisTemplate makeTemplate(int eyeSide, char fill, int length = 24)
-{
-    std::string bytes(length, fill);
-    TemplateData data;
-    data.length = length;
-    data.data = reinterpret_cast<unsigned char *>(bytes.data());
-    IrisTemplate irisTemplate(data);
-    irisTemplate.EyeSide = eyeSide;
-    return irisTemplate;
 }
 
 std::string bytesOf(const IrisTemplate &irisTemplate)
@@ -270,25 +260,25 @@ void EmployeeStorageTest::templatesAndPhoto()
     Employee employee = makeEmployee("E01");
     IrisTemplate empty;
     empty.EyeSide = 2;
-    employee.setTemplates({makeTemplate(1, 'r'), empty});
+    employee.setTemplates({filledTemplate(1, 'r'), empty});
     employee.setAvatarBytes("JPEGDATA", 8);
     insertEmployee(employee);
 
     // A template without bytes is not stored.
-    std::vector<IrisTemplate> templates{makeTemplate(2, 'x')};
+    std::vector<IrisTemplate> templates{filledTemplate(2, 'x')};
     selectTemplatesOfEmployee("E01", templates);
     QCOMPARE(templates.size(), size_t(1));
     QCOMPARE(templates[0].EyeSide, 1);
     QCOMPARE(templates[0].EmployeeID, std::string("E01"));
     QVERIFY(templates[0].ID > 0);
-    QCOMPARE(bytesOf(templates[0]), std::string(24, 'r'));
+    QCOMPARE(bytesOf(templates[0]), std::string(16, 'r'));
 
     AvatarData photo;
     selectAvatar("E01", &photo);
     QCOMPARE(std::string(photo.getData(), photo.getLength()), std::string("JPEGDATA"));
 
     Employee second = makeEmployee("E02");
-    second.setTemplates({makeTemplate(1, 'a'), makeTemplate(2, 'b')});
+    second.setTemplates({filledTemplate(1, 'a'), filledTemplate(2, 'b')});
     insertEmployee(second);
     Employee third = makeEmployee("E03");
     insertEmployee(third);
@@ -354,7 +344,7 @@ void EmployeeStorageTest::updateByMask()
 
     Employee employee = makeEmployee("E01");
     employee.Password = "keep";
-    employee.setTemplates({makeTemplate(1, 'o')});
+    employee.setTemplates({filledTemplate(1, 'o')});
     employee.setAvatarBytes("old", 3);
     insertEmployee(employee);
     const std::string salt = employee.Salt;
@@ -366,7 +356,7 @@ void EmployeeStorageTest::updateByMask()
     employee.LastName = "Souza";
     employee.Birthday = makeTm(1991, 6, 2, 1, 0, 0);
     employee.IsWorking = 1;
-    employee.setTemplates({makeTemplate(1, 'n'), makeTemplate(2, 'l')});
+    employee.setTemplates({filledTemplate(1, 'n'), filledTemplate(2, 'l')});
     employee.setAvatarBytes("new!", 4);
     updateEmployee(employee, mask);
 
@@ -392,10 +382,10 @@ void EmployeeStorageTest::updateByMask()
         // Same eye replaced, new eye added.
         QCOMPARE(templates.size(), size_t(2));
         for (const IrisTemplate &t : templates)
-            QCOMPARE(bytesOf(t), std::string(24, t.EyeSide == 1 ? 'n' : 'l'));
+            QCOMPARE(bytesOf(t), std::string(16, t.EyeSide == 1 ? 'n' : 'l'));
     } else {
         QCOMPARE(templates.size(), size_t(1));
-        QCOMPARE(bytesOf(templates[0]), std::string(24, 'o'));
+        QCOMPARE(bytesOf(templates[0]), std::string(16, 'o'));
     }
 
     AvatarData photo;
@@ -412,7 +402,7 @@ void EmployeeStorageTest::failedUpdateChangesNothing()
     execSql("create trigger refusePhotos before insert on Avatars begin select raise(abort, 'refused'); end");
 
     employee.LastName = "Souza";
-    employee.setTemplates({makeTemplate(1, 'n')});
+    employee.setTemplates({filledTemplate(1, 'n')});
     employee.setAvatarBytes("new!", 4);
     QCOMPARE(codeOf([&] { updateEmployee(employee, 15); }), unsigned(VKR_DB_FAILED));
 
@@ -428,7 +418,7 @@ void EmployeeStorageTest::failedUpdateChangesNothing()
 void EmployeeStorageTest::deleteTakesDependentRows()
 {
     Employee employee = makeEmployee("E01");
-    employee.setTemplates({makeTemplate(1, 'r')});
+    employee.setTemplates({filledTemplate(1, 'r')});
     employee.setAvatarBytes("photo", 5);
     insertEmployee(employee);
     Employee other = makeEmployee("E02");
@@ -450,7 +440,7 @@ void EmployeeStorageTest::listByDepartmentWithTemplates()
     setRecordLoads(&m_loads);
 
     Employee a = makeEmployee("A", 1);
-    a.setTemplates({makeTemplate(1, 'a'), makeTemplate(2, 'b')});
+    a.setTemplates({filledTemplate(1, 'a'), filledTemplate(2, 'b')});
     insertEmployee(a);
     Employee b = makeEmployee("B", 2);
     insertEmployee(b);
@@ -478,7 +468,7 @@ void EmployeeStorageTest::listByDepartmentWithTemplates()
 void EmployeeStorageTest::idChangeCarriesEverything()
 {
     Employee employee = makeEmployee("OLD");
-    employee.setTemplates({makeTemplate(1, 'r')});
+    employee.setTemplates({filledTemplate(1, 'r')});
     employee.setAvatarBytes("photo", 5);
     insertEmployee(employee);
     addEvent("OLD", VKR_EVENT_IN, "-2 hours");
@@ -528,7 +518,7 @@ void EmployeeStorageTest::idChangeToTakenIdChangesNothing()
 void EmployeeStorageTest::idChangeFailingOnEventsChangesNothing()
 {
     Employee employee = makeEmployee("A");
-    employee.setTemplates({makeTemplate(1, 'r')});
+    employee.setTemplates({filledTemplate(1, 'r')});
     insertEmployee(employee);
     addEvent("A", VKR_EVENT_IN, "-1 hours");
     // The second statement fails after the first has run.
@@ -677,7 +667,7 @@ void EmployeeStorageTest::emptyPhotoAtUpdateStoresEmptyBlob()
 void EmployeeStorageTest::templateWithoutBytesAtUpdate()
 {
     Employee employee = makeEmployee("E01");
-    employee.setTemplates({makeTemplate(1, 'r')});
+    employee.setTemplates({filledTemplate(1, 'r')});
     insertEmployee(employee);
 
     IrisTemplate empty;
@@ -690,14 +680,14 @@ void EmployeeStorageTest::templateWithoutBytesAtUpdate()
     selectTemplatesOfEmployee("E01", templates);
     QCOMPARE(templates.size(), size_t(2));
     for (const IrisTemplate &t : templates)
-        QCOMPARE(t.data.length, t.EyeSide == 1 ? 24 : 0);
+        QCOMPARE(t.data.length, t.EyeSide == 1 ? 16 : 0);
 }
 
 void EmployeeStorageTest::readsOfUnknownEmployees()
 {
     Employee employee;
     employee.FirstName = "kept";
-    employee.setTemplates({makeTemplate(1, 'k')});
+    employee.setTemplates({filledTemplate(1, 'k')});
     selectEmployeeById("E99", employee);
     QVERIFY(employee.EmployeeID.empty());
     QCOMPARE(employee.FirstName, std::string("kept"));
