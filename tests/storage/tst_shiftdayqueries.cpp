@@ -9,27 +9,9 @@
 #include "storage/shiftassignmentstorage.h"
 #include "storage/shiftdayqueries.h"
 #include "testdatabase.h"
+#include "tmfields.h"
 
 namespace {
-
-std::tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return t;
-}
-
-QString fields(const std::tm &t)
-{
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-}
 
 void addEmployee(const std::string &id, int deptId, int active = 1)
 {
@@ -62,8 +44,8 @@ QStringList dayKeys(const std::vector<EmployeeShift> &days)
 {
     QStringList keys;
     for (const EmployeeShift &d : days)
-        keys << QString::fromStdString(d.EmployeeID) + " " + fields(d.FromDate) + " to "
-                    + fields(d.ToDate) + " " + QString::number(d.DayOfWeek);
+        keys << QString::fromStdString(d.EmployeeID) + " " + tmText(d.FromDate) + " to "
+                    + tmText(d.ToDate) + " " + QString::number(d.DayOfWeek);
     return keys;
 }
 
@@ -162,7 +144,7 @@ void ShiftDayQueriesTest::daysOfEmployee()
                                          "E1 2023-03-21 07:00:00 to 2023-03-28 23:59:59 2",
                                          "E1 2023-03-28 07:00:00 to 2023-03-28 23:59:59 2"}));
     QCOMPARE(days[0].ShiftName, std::string("Day"));
-    QCOMPARE(fields(days[0].StartShift), QString("2023-01-02 08:00:00"));
+    QCOMPARE(tmText(days[0].StartShift), QString("2023-01-02 08:00:00"));
 
     // A range wholly outside the period is not selected.
     const std::tm aprilFrom = makeTm(2023, 4, 1);
@@ -223,7 +205,7 @@ void ShiftDayQueriesTest::daysInZoneEastOfUtc()
     selectShiftDaysOfEmployee("E1", &from, &to, &days);
     QCOMPARE(dayKeys(days), (QStringList{"E1 2023-03-13 00:00:00 to 2023-03-20 23:59:59 1",
                                          "E1 2023-03-20 00:00:00 to 2023-03-20 23:59:59 1"}));
-    QCOMPARE(fields(days[0].StartShift), QString("2023-01-02 08:00:00"));
+    QCOMPARE(tmText(days[0].StartShift), QString("2023-01-02 08:00:00"));
 }
 
 void ShiftDayQueriesTest::defaultShifts()
@@ -243,7 +225,7 @@ void ShiftDayQueriesTest::defaultShifts()
     QCOMPARE(int(rows.size()), 2);
     QCOMPARE(rows[0].DayOfWeek, 2);
     QCOMPARE(rows[1].DayOfWeek, 5);
-    QCOMPARE(fields(rows[0].FromDate), QString("2023-03-01 00:00:00"));
+    QCOMPARE(tmText(rows[0].FromDate), QString("2023-03-01 00:00:00"));
 
     rows.clear();
     selectDefaultShiftsOfDepartment(-1, &rows);
