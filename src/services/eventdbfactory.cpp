@@ -1,9 +1,11 @@
 #include "services/datainterfaces.h"
 
+#include "services/eventmanager.h"
 #include "services/eventmanagerclient.h"
 
-// Modes 0 and 1 get the local event service once it registers here.
 EventDBFactory::EventDBFactory()
 {
+    registerCreator(APP_MODE_SERVER, createEventManager);
+    registerCreator(APP_MODE_STANDALONE, createEventManager);
     registerCreator(APP_MODE_CLIENT, createEventManagerClient);
 }

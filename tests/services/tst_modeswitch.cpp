@@ -18,6 +18,7 @@
 #include "services/departmentmanagerclient.h"
 #include "services/employeemanager.h"
 #include "services/employeemanagerclient.h"
+#include "services/eventmanager.h"
 #include "services/eventmanagerclient.h"
 #include "services/modehelpmanager.h"
 #include "services/modehelpmanagerclient.h"
@@ -79,6 +80,7 @@ void ModeSwitchTest::localClientLocal()
     QCOMPARE(currentMode(), int(APP_MODE_STANDALONE));
     QVERIFY(holds<EmployeeManager>(employeeDB));
     QVERIFY(holds<DepartmentManager>(departmentDB));
+    QVERIFY(holds<EventManager>(eventDB));
     QVERIFY(holds<BulletinManager>(bulletinDB));
     QVERIFY(holds<ModeHelpManager>(modeHelper));
 
@@ -97,6 +99,7 @@ void ModeSwitchTest::localClientLocal()
     verifyCachesEmpty();
     QVERIFY(holds<EmployeeManager>(employeeDB));
     QVERIFY(holds<DepartmentManager>(departmentDB));
+    QVERIFY(holds<EventManager>(eventDB));
     QVERIFY(holds<BulletinManager>(bulletinDB));
     QVERIFY(holds<ModeHelpManager>(modeHelper));
 }

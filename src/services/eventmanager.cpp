@@ -1,0 +1,187 @@
+#include "services/eventmanager.h"
+
+#include <QMutexLocker>
+
+#include <soci/soci.h>
+
+#include "core/attendanceevent.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "services/datainterfaces.h"
+#include "services/eventmatching.h"
+#include "services/eventrulereads.h"
+#include "services/exceptiondays.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
+#include "storage/dberrors.h"
+#include "storage/eventstorage.h"
+
+namespace {
+
+template <class T>
+void require(const T *pointer, unsigned code = VKR_INVALID_PARAMETER)
+{
+    if (!pointer)
+        throw RetExcept(code);
+}
+
+// Runs checks and then stores event as one step: the session is leased
+// first, then DatabaseMutex is held until the insert is done, so no other
+// writer can store an event between the checks and the insert. The checks
+// read on the same session (see EventStepSession).
+template <class Checks>
+void insertAfterChecks(AttendanceEvent *event, Checks &&checks)
+{
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EventStepSession step(sql);
+        checks();
+        insertEventNoLock(sql, event);
+    });
+}
+
+// The newest event up to the second before time, read by the
+// (EmployeeID, EventTime) index. Counting the earlier events and paging to
+// the last one gives the same event but reads the whole history.
+void readPreviousEvent(const std::string &employeeId, AttendanceEvent *out, const tm &time, int excludedId)
+{
+    require(out, VKR_FAILED);
+    employeeDB->checkEmployeeId(employeeId);
+    selectLastEventOfEmployeeUntil(employeeId, addSecsToTm(time, -1), excludedId, out);
+}
+
+} // namespace
+
+void EventManager::addEvent(AttendanceEvent *event)
+{
+    require(event);
+    employeeDB->checkEmployeeId(event->EmployeeID);
+    // With the lock like every other writer: the connections have no busy
+    // timeout, so an insert meeting another write would fail at once.
+    insertEventWithLock(event);
+}
+
+void EventManager::updateEvent(AttendanceEvent *event)
+{
+    require(event);
+    ::updateEvent(event);
+}
+
+void EventManager::updateEmployeeInEvents(const std::string &employeeId, const std::string &employeeName,
+                                          const std::string &deptName, int isActive)
+{
+    updateEventsEmployeeInfo(employeeId, employeeName, deptName, isActive);
+}
+
+void EventManager::renameDepartmentInEvents(const std::string &oldName, const std::string &newName)
+{
+    updateEventsDeptName(oldName, newName);
+}
+
+void EventManager::deleteEvent(const AttendanceEvent *event)
+{
+    ::deleteEvent(event);
+}
+
+void EventManager::takePendingEvent(const std::string &, AttendanceEvent *)
+{
+    throw RetExcept(VKR_NOT_AVAILABLE_IN_SERVER);
+}
+
+void EventManager::getEvents(const std::string &employeeId, std::vector<AttendanceEvent> *out, int page,
+                             int size, const tm *from, const tm *to)
+{
+    require(out);
+    employeeDB->checkEmployeeId(employeeId);
+    selectEventsOfEmployee(employeeId, out, page, size, from, to);
+}
+
+void EventManager::getEventsExcept(const std::string &employeeId, std::vector<AttendanceEvent> *out,
+                                   int page, int size, const tm *, const tm *to, int excludedId)
+{
+    require(out);
+    employeeDB->checkEmployeeId(employeeId);
+    selectEventsOfEmployeeUntilExcept(employeeId, out, page, size, to, excludedId);
+}
+
+void EventManager::countEvents(const std::string &employeeId, int *count, const tm *from, const tm *to)
+{
+    countEventsOfEmployee(employeeId, count, from, to);
+}
+
+void EventManager::countEventsExcept(const std::string &employeeId, int *count, const tm *, const tm *to,
+                                     int excludedId)
+{
+    countEventsOfEmployeeUntilExcept(employeeId, count, to, excludedId);
+}
+
+void EventManager::addEventCheckingLast(AttendanceEvent *event)
+{
+    require(event);
+    insertAfterChecks(event, [&] {
+        checkAgainstLastEvent(event);
+        checkEventNeighbours(event->EmployeeID, event);
+    });
+}
+
+void EventManager::addEventCheckingNeighbours(AttendanceEvent *event)
+{
+    require(event);
+    insertAfterChecks(event, [&] { checkEventNeighbours(event->EmployeeID, event); });
+}
+
+void EventManager::getEventsFrom(const tm &from, int limit, std::vector<AttendanceEvent> *out)
+{
+    AttendanceEvent reference; // its empty Hash leaves out no stored event
+    reference.EventTime = from;
+    selectEventsAfter(reference, limit, out);
+    sortEventsByTime(*out);
+}
+
+void EventManager::getPreviousEvent(const std::string &employeeId, AttendanceEvent *out, const tm &time)
+{
+    readPreviousEvent(employeeId, out, time, 0);
+}
+
+void EventManager::getPreviousEventExcept(const std::string &employeeId, AttendanceEvent *out,
+                                          const tm &time, int excludedId)
+{
+    readPreviousEvent(employeeId, out, time, excludedId);
+}
+
+void EventManager::getNextEvent(const std::string &employeeId, AttendanceEvent *out, const tm &time)
+{
+    require(out, VKR_FAILED);
+    const tm bound = addSecsToTm(time, 1);
+    std::vector<AttendanceEvent> next;
+    getEvents(employeeId, &next, 0, 1, &bound, nullptr);
+    if (!next.empty())
+        *out = next.front();
+}
+
+void EventManager::matchEventsToShifts(std::vector<AttendanceEvent> *events, const std::string &employeeId,
+                                       std::vector<MatchedEvent> *out, const tm *from, const tm *to)
+{
+    require(events);
+    require(out);
+    require(from);
+    require(to);
+    ::matchEventsToShifts(*events, employeeId, *out, *from, *to);
+}
+
+void EventManager::getExceptionDays(const std::string &employeeId, std::vector<MatchedEvent> *out,
+                                    const tm *from, const tm *to)
+{
+    require(out);
+    require(from);
+    require(to);
+    ::getExceptionDays(employeeId, *out, *from, *to);
+}
+
+IEventDB *createEventManager()
+{
+    static EventManager instance;
+    return &instance;
+}

@@ -1,0 +1,189 @@
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <soci/soci.h>
+
+#include "codeof.h"
+#include "core/attendanceevent.h"
+#include "core/eventtype.h"
+#include "core/resultcode.h"
+#include "core/timehelpers.h"
+#include "eventtexts.h"
+#include "rawsql.h"
+#include "scopedtimezone.h"
+#include "services/datainterfaces.h"
+#include "storage/connectionpool.h"
+#include "storage/eventstorage.h"
+#include "storage/lockedtransaction.h"
+#include "testdatabase.h"
+
+namespace {
+
+const std::set<unsigned> ruleCodes = {VKR_EVENT_OVERLAPPED, VKR_EVENT_IN_AFTER_OUT, VKR_EVENT_TIME_DUPLICATED,
+                                      VKR_EVENT_TIME_INVALID};
+
+struct tm startOfDay()
+{
+    return qDateTimeToTm(QDateTime(eventTextDay, QTime(6, 0)));
+}
+
+AttendanceEvent newEvent(const std::string &employeeId, const struct tm &time, int type)
+{
+    AttendanceEvent event;
+    event.EmployeeID = employeeId;
+    event.EventTime = time;
+    event.EventType = type;
+    event.EmployeeName = "Name";
+    event.DeptName = "Dept";
+    return event;
+}
+
+template <class Body>
+void runThreads(int count, Body body)
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back(body, i);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+} // namespace
+
+class EventCheckInTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void concurrentCheckInsAlternate();
+    void plainAddWaitsForOpenTransaction();
+    void checkInRunsOnOneSession();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void EventCheckInTest::initTestCase()
+{
+    setModeHelper(APP_MODE_SERVER);
+    setMode(APP_MODE_SERVER);
+}
+
+void EventCheckInTest::init()
+{
+    m_db = new TestDatabase;
+    QVERIFY(m_db->isValid());
+}
+
+void EventCheckInTest::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void EventCheckInTest::concurrentCheckInsAlternate()
+{
+    // Stations checking the same employee in at once, each with the type
+    // opposite to the last event it saw and a time later than any before:
+    // two of them often see the same last event, and only one may store.
+    ScopedTimeZone zone("Asia/Bangkok");
+    const int threads = 4;
+    const int callsPerThread = 60;
+    const tm start = startOfDay();
+    std::atomic<int> nextSecond{0};
+    std::atomic<int> stored{0};
+    std::atomic<int> refused{0};
+    std::atomic<unsigned> unexpected{VKR_OK};
+    runThreads(threads, [&](int) {
+        for (int call = 0; call < callsPerThread; ++call) {
+            AttendanceEvent last;
+            selectLastEventOfEmployee("E1", &last);
+            const int type = last.ID > 0 && last.EventType == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+            AttendanceEvent event = newEvent("E1", addSecsToTm(start, nextSecond++), type);
+            const unsigned code = codeOf([&] { eventDB->addEventCheckingLast(&event); });
+            if (code == VKR_OK)
+                ++stored;
+            else if (ruleCodes.count(code))
+                ++refused;
+            else
+                unexpected = code;
+        }
+    });
+
+    QCOMPARE(unexpected.load(), unsigned(VKR_OK));
+    QCOMPARE(stored + refused, threads * callsPerThread);
+    std::vector<AttendanceEvent> events;
+    eventDB->getEvents("E1", &events, 0, -1, nullptr, nullptr);
+    QCOMPARE(int(events.size()), stored.load());
+    QVERIFY(stored > 1);
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        QVERIFY2(events[i].EventType != events[i - 1].EventType, qPrintable(QString("at %1").arg(i)));
+        QVERIFY2(tmDiffSecs(events[i].EventTime, events[i - 1].EventTime) > 0, qPrintable(QString("at %1").arg(i)));
+    }
+}
+
+void EventCheckInTest::plainAddWaitsForOpenTransaction()
+{
+    // Another writer holds its transaction open under the lock. The
+    // connections have no busy timeout, so an add that did not wait for the
+    // lock would meet the open transaction and fail at once.
+    std::future<unsigned> add;
+    std::atomic<bool> started{false};
+    {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        sql << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
+               "IsActive) values('2014-05-01 00:00:00', 0, 'other', 'E2', 0, 'Name', 'Dept', 1)";
+        add = std::async(std::launch::async, [&] {
+            AttendanceEvent event = newEvent("E1", startOfDay(), VKR_EVENT_IN);
+            started = true;
+            return codeOf([&] { eventDB->addEvent(&event); });
+        });
+        while (!started)
+            std::this_thread::yield();
+        // Give an add that does not wait the time to fail.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        transaction.commit();
+    }
+    QCOMPARE(add.get(), unsigned(VKR_OK));
+    QCOMPARE(intOf("select count(*) from Events"), 2);
+}
+
+void EventCheckInTest::checkInRunsOnOneSession()
+{
+    // A check-in holds the database lock across its reads. Were it to lease
+    // a second session under the lock, it would wait for ever on a pool
+    // that others have emptied while they wait for the lock. Here all
+    // sessions but one are taken: the check-in must still finish.
+    AttendanceEvent in = newEvent("E1", startOfDay(), VKR_EVENT_IN);
+    eventDB->addEventCheckingLast(&in);
+    std::vector<std::unique_ptr<soci::session>> taken;
+    for (std::size_t i = 0; i + 1 < connectionPoolSize; ++i)
+        taken.push_back(std::make_unique<soci::session>(getConnectionPool()));
+
+    AttendanceEvent out = newEvent("E1", addSecsToTm(startOfDay(), 3600), VKR_EVENT_OUT);
+    std::future<unsigned> checkIn =
+        std::async(std::launch::async, [&] { return codeOf([&] { eventDB->addEventCheckingLast(&out); }); });
+    // Only a guard against hanging the test run: a stuck check-in is
+    // released by giving the sessions back.
+    const bool finished = checkIn.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    taken.clear();
+    QCOMPARE(checkIn.get(), unsigned(VKR_OK));
+    QVERIFY2(finished, "the check-in waited for a second session");
+    QCOMPARE(intOf("select count(*) from Events"), 2);
+}
+
+QTEST_GUILESS_MAIN(EventCheckInTest)
+#include "tst_eventcheckin.moc"
