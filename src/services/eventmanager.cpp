@@ -8,6 +8,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "services/argumentchecks.h"
 #include "services/datainterfaces.h"
 #include "services/eventmatching.h"
 #include "services/eventrulereads.h"
@@ -19,11 +20,11 @@
 
 namespace {
 
-template <class T>
-void require(const T *pointer, unsigned code = VKR_INVALID_PARAMETER)
+// The look-ups refuse a missing out with VKR_FAILED.
+void requireLookupOut(const AttendanceEvent *out)
 {
-    if (!pointer)
-        throw RetExcept(code);
+    if (!out)
+        throw RetExcept(VKR_FAILED);
 }
 
 // Runs checks and then stores event as one step: the session is leased
@@ -47,7 +48,7 @@ void insertAfterChecks(AttendanceEvent *event, Checks &&checks)
 // the last one gives the same event but reads the whole history.
 void readPreviousEvent(const std::string &employeeId, AttendanceEvent *out, const tm &time, int excludedId)
 {
-    require(out, VKR_FAILED);
+    requireLookupOut(out);
     employeeDB->checkEmployeeId(employeeId);
     selectLastEventOfEmployeeUntil(employeeId, addSecsToTm(time, -1), excludedId, out);
 }
@@ -56,7 +57,7 @@ void readPreviousEvent(const std::string &employeeId, AttendanceEvent *out, cons
 
 void EventManager::addEvent(AttendanceEvent *event)
 {
-    require(event);
+    requireOut(event);
     employeeDB->checkEmployeeId(event->EmployeeID);
     // With the lock like every other writer: the connections have no busy
     // timeout, so an insert meeting another write would fail at once.
@@ -65,7 +66,7 @@ void EventManager::addEvent(AttendanceEvent *event)
 
 void EventManager::updateEvent(AttendanceEvent *event)
 {
-    require(event);
+    requireOut(event);
     ::updateEvent(event);
 }
 
@@ -93,7 +94,7 @@ void EventManager::takePendingEvent(const std::string &, AttendanceEvent *)
 void EventManager::getEvents(const std::string &employeeId, std::vector<AttendanceEvent> *out, int page,
                              int size, const tm *from, const tm *to)
 {
-    require(out);
+    requireOut(out);
     employeeDB->checkEmployeeId(employeeId);
     selectEventsOfEmployee(employeeId, out, page, size, from, to);
 }
@@ -101,7 +102,7 @@ void EventManager::getEvents(const std::string &employeeId, std::vector<Attendan
 void EventManager::getEventsExcept(const std::string &employeeId, std::vector<AttendanceEvent> *out,
                                    int page, int size, const tm *, const tm *to, int excludedId)
 {
-    require(out);
+    requireOut(out);
     employeeDB->checkEmployeeId(employeeId);
     selectEventsOfEmployeeUntilExcept(employeeId, out, page, size, to, excludedId);
 }
@@ -119,7 +120,7 @@ void EventManager::countEventsExcept(const std::string &employeeId, int *count, 
 
 void EventManager::addEventCheckingLast(AttendanceEvent *event)
 {
-    require(event);
+    requireOut(event);
     insertAfterChecks(event, [&] {
         checkAgainstLastEvent(event);
         checkEventNeighbours(event->EmployeeID, event);
@@ -128,7 +129,7 @@ void EventManager::addEventCheckingLast(AttendanceEvent *event)
 
 void EventManager::addEventCheckingNeighbours(AttendanceEvent *event)
 {
-    require(event);
+    requireOut(event);
     insertAfterChecks(event, [&] { checkEventNeighbours(event->EmployeeID, event); });
 }
 
@@ -153,7 +154,7 @@ void EventManager::getPreviousEventExcept(const std::string &employeeId, Attenda
 
 void EventManager::getNextEvent(const std::string &employeeId, AttendanceEvent *out, const tm &time)
 {
-    require(out, VKR_FAILED);
+    requireLookupOut(out);
     const tm bound = addSecsToTm(time, 1);
     std::vector<AttendanceEvent> next;
     getEvents(employeeId, &next, 0, 1, &bound, nullptr);
@@ -164,19 +165,19 @@ void EventManager::getNextEvent(const std::string &employeeId, AttendanceEvent *
 void EventManager::matchEventsToShifts(std::vector<AttendanceEvent> *events, const std::string &employeeId,
                                        std::vector<MatchedEvent> *out, const tm *from, const tm *to)
 {
-    require(events);
-    require(out);
-    require(from);
-    require(to);
+    requireOut(events);
+    requireOut(out);
+    requireOut(from);
+    requireOut(to);
     ::matchEventsToShifts(*events, employeeId, *out, *from, *to);
 }
 
 void EventManager::getExceptionDays(const std::string &employeeId, std::vector<MatchedEvent> *out,
                                     const tm *from, const tm *to)
 {
-    require(out);
-    require(from);
-    require(to);
+    requireOut(out);
+    requireOut(from);
+    requireOut(to);
     ::getExceptionDays(employeeId, *out, *from, *to);
 }
 

@@ -10,25 +10,19 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "services/argumentchecks.h"
 #include "services/eventrulereads.h"
 
 namespace {
 
 constexpr int longestPairSecs = 24 * 60 * 60;
 
-template <class T>
-void require(const T *pointer)
-{
-    if (!pointer)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-}
-
 // The old events of an edit: first is always the stored event (second may be
 // null).
 void requireOldEvents(const EventPair *oldEvents)
 {
-    require(oldEvents);
-    require(oldEvents->first);
+    requireOut(oldEvents);
+    requireOut(oldEvents->first);
 }
 
 bool sameSecond(const tm &a, const tm &b)
@@ -80,7 +74,7 @@ void checkEditedEvent(IEventDB &rules, const std::string &employeeId, Attendance
 
 void EventManager::checkAgainstLastEvent(AttendanceEvent *event)
 {
-    require(event);
+    requireOut(event);
     AttendanceEvent last;
     readLastEvent(event->EmployeeID, &last);
     if (last.ID < 1)
@@ -96,7 +90,7 @@ void EventManager::checkAgainstLastEvent(AttendanceEvent *event)
 
 void EventManager::checkEventNeighbours(const std::string &employeeId, AttendanceEvent *event)
 {
-    require(event);
+    requireOut(event);
     // Both reads leave the event's own stored row out by its Hash; a new
     // event's empty Hash leaves out nothing.
     std::vector<AttendanceEvent> before;
@@ -120,8 +114,8 @@ void EventManager::checkEventNeighbours(const std::string &employeeId, Attendanc
 
 void EventManager::checkNoEventsBetween(AttendanceEvent *a, AttendanceEvent *b)
 {
-    require(a);
-    require(b);
+    requireOut(a);
+    requireOut(b);
     const std::string &employeeId = a->EmployeeID.empty() ? b->EmployeeID : a->EmployeeID;
     const bool aIsLater = tmDiffSecs(a->EventTime, b->EventTime) > 0;
     const tm &lower = aIsLater ? b->EventTime : a->EventTime;
@@ -136,17 +130,17 @@ void EventManager::checkNoEventsBetween(AttendanceEvent *a, AttendanceEvent *b)
 
 void EventManager::checkPairSpan(AttendanceEvent *in, AttendanceEvent *out)
 {
-    require(in);
-    require(out);
+    requireOut(in);
+    requireOut(out);
     checkSpan(*in, *out);
     checkNoEventsBetween(in, out);
 }
 
 void EventManager::checkEditedPairSpan(EventPair *newEvents, EventPair *oldEvents)
 {
-    require(newEvents);
-    require(newEvents->first);
-    require(newEvents->second);
+    requireOut(newEvents);
+    requireOut(newEvents->first);
+    requireOut(newEvents->second);
     checkSpan(*newEvents->first, *newEvents->second);
     if (!overlaps([&] { checkNoEventsBetween(newEvents->first, newEvents->second); }))
         return;
@@ -163,7 +157,7 @@ void EventManager::checkEditedPairSpan(EventPair *newEvents, EventPair *oldEvent
 void EventManager::checkPairNeighbours(const std::string &employeeId, AttendanceEvent *event,
                                        EventPair *oldEvents)
 {
-    require(event);
+    requireOut(event);
     requireOldEvents(oldEvents);
     const AttendanceEvent &firstOld = *oldEvents->first;
     const AttendanceEvent &lastOld = oldEvents->second ? *oldEvents->second : firstOld;
@@ -182,7 +176,7 @@ void EventManager::checkPairNeighbours(const std::string &employeeId, Attendance
 
 void EventManager::validateNewEvents(const std::string &employeeId, EventPair *pair)
 {
-    require(pair);
+    requireOut(pair);
     if (!pair->first && !pair->second)
         throw RetExcept(VKR_INVALID_PARAMETER);
     if (pair->first && pair->second) {
@@ -205,7 +199,7 @@ void EventManager::validateNewEvent(const std::string &employeeId, AttendanceEve
 void EventManager::validateEditedEvents(const std::string &employeeId, EventPair *oldEvents,
                                         EventPair *newEvents)
 {
-    require(newEvents);
+    requireOut(newEvents);
     if (!newEvents->first && !newEvents->second)
         throw RetExcept(VKR_INVALID_PARAMETER);
     if (newEvents->first && newEvents->second) {
