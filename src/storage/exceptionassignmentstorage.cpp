@@ -60,6 +60,20 @@ void checkPeriodQuery(const std::string &employeeId, const std::vector<EmployeeE
         throw RetExcept(VKR_INVALID_PARAMETER);
 }
 
+// The employee's rows overlapping from..to that the statement picks by
+// :ExceptionID, appended in local form.
+void selectOverlappingByKind(const char *statement, const std::string &employeeId,
+                             const struct tm &from, const struct tm &to, int exceptionId,
+                             std::vector<EmployeeException> *out)
+{
+    checkPeriodQuery(employeeId, out);
+    if (exceptionId < 0)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeException> rows =
+        readOverlapping(statement, employeeId, from, to, &exceptionId);
+    appendLocal(rows, employeeExceptionToLocal, out);
+}
+
 } // namespace
 
 void employeeExceptionToLocal(EmployeeException &row)
@@ -161,14 +175,10 @@ void selectOverlappingOtherEmployeeExceptions(const std::string &employeeId,
                                               int exceptionId,
                                               std::vector<EmployeeException> *out)
 {
-    checkPeriodQuery(employeeId, out);
-    if (exceptionId < 0)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-    std::vector<EmployeeException> rows = readOverlapping(
+    selectOverlappingByKind(
         "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
         "ex.ExceptionID != :ExceptionID AND ToDate >= :FromDate AND FromDate <= :ToDate",
-        employeeId, from, to, &exceptionId);
-    appendLocal(rows, employeeExceptionToLocal, out);
+        employeeId, from, to, exceptionId, out);
 }
 
 void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
@@ -176,14 +186,10 @@ void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
                                              int exceptionId,
                                              std::vector<EmployeeException> *out)
 {
-    checkPeriodQuery(employeeId, out);
-    if (exceptionId < 0)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-    std::vector<EmployeeException> rows = readOverlapping(
+    selectOverlappingByKind(
         "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
         "ex.ExceptionID = :ExceptionID AND ToDate >= :FromDate AND FromDate <= :ToDate",
-        employeeId, from, to, &exceptionId);
-    appendLocal(rows, employeeExceptionToLocal, out);
+        employeeId, from, to, exceptionId, out);
 }
 
 void selectEmployeeExceptionsInPeriod(const std::string &employeeId,

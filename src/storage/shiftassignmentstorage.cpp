@@ -50,6 +50,24 @@ void checkEmployeeAndOut(const std::string &employeeId, const std::vector<Employ
         throw RetExcept(VKR_INVALID_PARAMETER);
 }
 
+// The rows a statement binding only :EmployeeID picks, read under
+// DatabaseMutex and appended in local form.
+void selectRowsOfEmployee(const char *statement, const std::string &employeeId,
+                          std::vector<EmployeeShift> *out)
+{
+    checkEmployeeAndOut(employeeId, out);
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeShift row;
+        soci::statement st =
+            (sql.prepare << statement, soci::use(employeeId, "EmployeeID"), soci::into(row));
+        fetchRows(st, row, rows);
+    });
+    appendLocal(rows, rowToLocal, out);
+}
+
 // The employee's dated rows of shiftId overlapping fromUtc..toUtc, read under
 // DatabaseMutex on a session of its own.
 std::vector<EmployeeShift> readRowsOfEmployeeAndShift(const std::string &employeeId,
@@ -170,39 +188,19 @@ void deleteDefaultEmployeeShifts(std::string employeeId)
 
 void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShift> *out)
 {
-    checkEmployeeAndOut(employeeId, out);
-    std::vector<EmployeeShift> rows;
-    withDbErrors(VKR_DB_FAILED, [&] {
-        soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
-        EmployeeShift row;
-        // max() as the only aggregate makes the engine take the other
-        // columns from the row holding the largest ToDate.
-        soci::statement st =
-            (sql.prepare << "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID "
-                            "AND es.IsDefault = 1 AND es.Enabled = 0 group by es.[DayOfWeek] "
-                            "Having max(es.ToDate)",
-             soci::use(employeeId, "EmployeeID"), soci::into(row));
-        fetchRows(st, row, rows);
-    });
-    appendLocal(rows, rowToLocal, out);
+    // max() as the only aggregate makes the engine take the other columns
+    // from the row holding the largest ToDate.
+    selectRowsOfEmployee("select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID "
+                         "AND es.IsDefault = 1 AND es.Enabled = 0 group by es.[DayOfWeek] "
+                         "Having max(es.ToDate)",
+                         employeeId, out);
 }
 
 void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string employeeId)
 {
-    checkEmployeeAndOut(employeeId, out);
-    std::vector<EmployeeShift> rows;
-    withDbErrors(VKR_DB_FAILED, [&] {
-        soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
-        EmployeeShift row;
-        soci::statement st =
-            (sql.prepare << "select * from EmployeeShift where EmployeeID = :EmployeeID AND "
-                            "IsDefault = 1 AND Enabled = 0",
-             soci::use(employeeId, "EmployeeID"), soci::into(row));
-        fetchRows(st, row, rows);
-    });
-    appendLocal(rows, rowToLocal, out);
+    selectRowsOfEmployee("select * from EmployeeShift where EmployeeID = :EmployeeID AND "
+                         "IsDefault = 1 AND Enabled = 0",
+                         employeeId, out);
 }
 
 void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<EmployeeShift> *out,
