@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include "core/attendanceevent.h"
+#include "core/department.h"
 #include "core/employee.h"
 #include "core/employeeexception.h"
 #include "core/employeeshift.h"
@@ -13,6 +14,7 @@
 #include "core/roundingrule.h"
 #include "core/shift.h"
 #include "reportfixtures.h"
+#include "storage/departmentstorage.h"
 #include "storage/employeestorage.h"
 #include "storage/eventstorage.h"
 #include "storage/exceptionassignmentstorage.h"
@@ -23,6 +25,16 @@
 // Stores shifts, assignments, absence kinds and events the way the editors
 // and the check-in do, for the matching and report tests. Times of day are
 // given as hours and minutes; they are stored on a day long ago.
+
+// A department by name; returns its ID.
+inline int storeDepartment(const std::string &name)
+{
+    Department department;
+    department.DeptName = name;
+    insertDepartment(department);
+    selectDepartmentByName(name, department);
+    return department.ID;
+}
 
 // An active employee; assignments need one.
 inline void storeEmployee(const std::string &employeeId, int deptId = 0)
@@ -145,14 +157,17 @@ inline EmployeeException absenceAssignment(const std::string &employeeId, const 
     return row;
 }
 
-inline AttendanceEvent storeEvent(const std::string &employeeId, const struct tm &time, int type)
+// deptName is the department copy the check-in stores: the employee's
+// department name, "Other" without one.
+inline AttendanceEvent storeEvent(const std::string &employeeId, const struct tm &time, int type,
+                                  const std::string &deptName = "Dept")
 {
     AttendanceEvent event;
     event.EmployeeID = employeeId;
     event.EventTime = time;
     event.EventType = type;
     event.EmployeeName = "Name " + employeeId;
-    event.DeptName = "Dept";
+    event.DeptName = deptName;
     insertEventWithLock(&event);
     return event;
 }

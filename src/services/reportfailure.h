@@ -1,0 +1,34 @@
+#pragma once
+
+#include <exception>
+#include <utility>
+
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+
+// The report assemblies check their arguments first (RetExcept 2), then run
+// their body through withReportFailure: whatever fails inside, a statement,
+// a storage code or a lookup of the department service, reaches the report
+// page as one code, VKR_DB_FAILED.
+
+inline void requireReportArgument(const void *argument)
+{
+    if (!argument)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+inline void requireReportArguments(const void *out, const void *from, const void *to)
+{
+    if (!out || !from || !to)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+}
+
+template <class Body>
+void withReportFailure(Body &&body)
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (const std::exception &) {
+        throw RetExcept(VKR_DB_FAILED);
+    }
+}
