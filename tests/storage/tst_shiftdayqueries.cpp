@@ -2,8 +2,8 @@
 
 #include <soci/soci.h>
 
+#include "codeof.h"
 #include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "scopedtimezone.h"
 #include "storage/connectionpool.h"
 #include "storage/shiftassignmentstorage.h"
@@ -47,17 +47,6 @@ QStringList dayKeys(const std::vector<EmployeeShift> &days)
         keys << QString::fromStdString(d.EmployeeID) + " " + tmText(d.FromDate) + " to "
                     + tmText(d.ToDate) + " " + QString::number(d.DayOfWeek);
     return keys;
-}
-
-template <class Call>
-unsigned codeOf(Call call)
-{
-    try {
-        call();
-    } catch (const RetExcept &e) {
-        return e.getCode();
-    }
-    return VKR_OK;
 }
 
 } // namespace
