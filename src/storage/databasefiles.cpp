@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "platform/fileaccess.h"
 #include "storage/connectionpool.h"
+#include "storage/connectionstring.h"
 #include "storage/databasefileset.h"
 #include "storage/databasemutex.h"
 #include "storage/databaseopening.h"
@@ -163,6 +164,11 @@ int restoreDatabase(const std::string &backupPath)
 
 int changeDatabase(const std::string &path)
 {
+    // The pool and the secondary session would refuse the path only after
+    // the check, with a code that hides why; say it plainly before any use.
+    if (!isUsableDatabasePath(path))
+        return VKR_DB_PATH_INVALID;
+
     bool needsUpgrade = false;
     try {
         checkSchemaVersion(path, &needsUpgrade);
@@ -199,6 +205,10 @@ int changeDatabase(const std::string &path)
 
 int createNewDatabase(const std::string &path)
 {
+    // A file the program could never open as its database is not made.
+    if (!isUsableDatabasePath(path))
+        return VKR_DB_PATH_INVALID;
+
     const QString newFile = toQPath(path);
     {
         // Made exclusively, so a file (or a link) already at path is never

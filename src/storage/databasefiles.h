@@ -29,13 +29,15 @@ void backupDatabase(const std::string &target);
 int restoreDatabase(const std::string &backupPath);
 
 // Switches the program to the database at path: copies the administrator
-// password into it, points the pool and the settings file at it. Returns 0,
-// or 256 when the password cannot be copied (the program stays on its
-// database). The version check's exceptions propagate.
+// password into it, points the pool and the settings file at it. Returns 0;
+// VKR_DB_PATH_INVALID (264) for a path refused as by setDatabasePath, before
+// anything is read; 256 when the password cannot be copied (the program
+// stays on its database). The version check's exceptions propagate.
 int changeDatabase(const std::string &path);
 
 // Makes a new database at path holding only the default rows, with the
-// schema and version of the database in use. Returns 0; 1 when the file
-// cannot be made (an existing file is left untouched); 256 when it cannot be
-// emptied, in which case it is removed again.
+// schema and version of the database in use. Returns 0; VKR_DB_PATH_INVALID
+// (264) for a path refused as by setDatabasePath, and nothing is made; 1 when
+// the file cannot be made (an existing file is left untouched); 256 when it
+// cannot be emptied, in which case it is removed again.
 int createNewDatabase(const std::string &path);

@@ -167,10 +167,13 @@ private slots:
     void changeCopiesPasswordAndSwitches();
     void changeToAnUnsupportedFileThrows();
     void changeStaysWhenThePasswordCannotBeCopied();
+    void changeRefusesAPathThePoolCannotOpen();
 
     void newDatabaseHoldsOnlyTheDefaultRows();
     void newDatabaseLeavesAnExistingFile();
     void newDatabaseIsRemovedWhenItCannotBeEmptied();
+    void newDatabaseRefusesAPathThePoolCannotOpen_data();
+    void newDatabaseRefusesAPathThePoolCannotOpen();
 };
 
 void DatabaseFilesTest::copyNeverOverwrites()
@@ -462,6 +465,29 @@ void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
     checkAdminPassword("secret");
 }
 
+void DatabaseFilesTest::changeRefusesAPathThePoolCannotOpen()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    // A valid database whose name holds a double quote: made under a plain
+    // name, since no connection string can name it.
+    const QString plain = makeDatabaseFile(db.folder() + "/chosen.sqlite", true, "Chosen", 1);
+    QVERIFY(!plain.isEmpty());
+    const QString chosen = db.folder() + "/cho\"sen.sqlite";
+    QVERIFY(QFile::rename(plain, chosen));
+    const QByteArray before = readBytes(chosen);
+    setGalleryOutdated(false);
+
+    QCOMPARE(changeDatabase(chosen.toStdString()), 264);
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(databaseFullPath, db.path());
+    QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
+    QVERIFY(isGalleryInSync());
+    QCOMPARE(readBytes(chosen), before);
+    checkAdminPassword("secret");
+}
+
 void DatabaseFilesTest::newDatabaseHoldsOnlyTheDefaultRows()
 {
     TestDatabase db;
@@ -535,6 +561,26 @@ void DatabaseFilesTest::newDatabaseIsRemovedWhenItCannotBeEmptied()
 
     QCOMPARE(createNewDatabase(path.toStdString()), 256);
     QVERIFY(leftoversOf(path).isEmpty());
+}
+
+void DatabaseFilesTest::newDatabaseRefusesAPathThePoolCannotOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("double quote") << "new\" shared_cache=\"true.sqlite";
+    QTest::newRow("line break") << "new\n.sqlite";
+}
+
+void DatabaseFilesTest::newDatabaseRefusesAPathThePoolCannotOpen()
+{
+    QFETCH(QString, name);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 1);
+    const QString path = db.folder() + "/" + name;
+
+    QCOMPARE(createNewDatabase(path.toStdString()), 264);
+    QVERIFY(leftoversOf(path).isEmpty());
+    QCOMPARE(countRows(db.filePath(), "Employees"), 1);
 }
 
 QTEST_GUILESS_MAIN(DatabaseFilesTest)
