@@ -154,20 +154,9 @@ void selectLatestEmployeeException(const std::string &employeeId, EmployeeExcept
 {
     if (employeeId.empty() || !out)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    EmployeeException latest;
-    bool found = false;
-    withDbErrors(VKR_DB_FAILED, [&] {
-        soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
-        sql << "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID "
-               "group by ex.EmployeeID having MAX(ex.FromDate)",
-            soci::use(employeeId, "EmployeeID"), soci::into(latest);
-        found = sql.got_data();
-    });
-    if (!found)
-        return;
-    employeeExceptionToLocal(latest);
-    *out = latest;
+    selectLatestRow("select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID "
+                    "group by ex.EmployeeID having MAX(ex.FromDate)",
+                    employeeId, employeeExceptionToLocal, out);
 }
 
 void selectOverlappingOtherEmployeeExceptions(const std::string &employeeId,
@@ -209,29 +198,11 @@ void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,
 {
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    const EmployeeException stored = toStoredForm(key);
-    // A row's stored weekday is its local one moved by the UTC offset at its
-    // own FromDate, which may differ from the key's across a daylight-saving
-    // change: take the local weekday and both neighbours, then keep the rows
-    // whose local weekday is the key's.
-    const int before = movedWeekday(key.DayOfWeek, -1);
-    const int after = movedWeekday(key.DayOfWeek, 1);
-    const int weekday = movedWeekday(key.DayOfWeek, 0);
-    std::vector<EmployeeException> rows;
-    {
-        soci::session sql(getConnectionPool());
-        soci::rowset<EmployeeException> found =
-            (sql.prepare << "select * from EmployeeException where EmployeeID = :EmployeeID "
-                            "AND DayOfWeek in (:Before, :DayOfWeek, :After) "
-                            "AND FromDate <= :ToDate AND ToDate >= :FromDate "
-                            "order by FromDate DESC",
-             soci::use(stored.EmployeeID, "EmployeeID"), soci::use(before, "Before"),
-             soci::use(weekday, "DayOfWeek"), soci::use(after, "After"),
-             soci::use(stored.ToDate, "ToDate"), soci::use(stored.FromDate, "FromDate"));
-        for (const EmployeeException &row : found)
-            rows.push_back(row);
-    }
-    appendOnLocalWeekday(rows, key.DayOfWeek, employeeExceptionToLocal, out);
+    selectRowsOnWeekday("select * from EmployeeException where EmployeeID = :EmployeeID "
+                        "AND DayOfWeek in (:Before, :DayOfWeek, :After) "
+                        "AND FromDate <= :ToDate AND ToDate >= :FromDate "
+                        "order by FromDate DESC",
+                        toStoredForm(key), key.DayOfWeek, employeeExceptionToLocal, out);
 }
 
 bool selectConflictingEmployeeExceptions(std::vector<EmployeeException> &requested,

@@ -275,20 +275,9 @@ void selectLatestEmployeeShift(std::string employeeId, EmployeeShift *out)
 {
     if (employeeId.empty() || !out)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    EmployeeShift latest;
-    bool found = false;
-    withDbErrors(VKR_DB_FAILED, [&] {
-        soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
-        sql << "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID AND "
-               "es.Enabled = 1 group by es.EmployeeID having MAX(es.FromDate)",
-            soci::use(employeeId, "EmployeeID"), soci::into(latest);
-        found = sql.got_data();
-    });
-    if (!found)
-        return;
-    employeeShiftToLocal(&latest);
-    *out = latest;
+    selectLatestRow("select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID AND "
+                    "es.Enabled = 1 group by es.EmployeeID having MAX(es.FromDate)",
+                    employeeId, rowToLocal, out);
 }
 
 void selectEmployeeShiftsOfShifts(const QList<Shift> &shifts, std::vector<EmployeeShift> *out)
@@ -327,29 +316,10 @@ void selectEmployeeShiftsOnWeekday(const EmployeeShift &key, std::vector<Employe
 {
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    const EmployeeShift stored = toStoredForm(key);
-    // A row's stored weekday is its local one moved by the UTC offset at its
-    // own FromDate, which may differ from the key's across a daylight-saving
-    // change: take the local weekday and both neighbours, then keep the rows
-    // whose local weekday is the key's.
-    const int before = movedWeekday(key.DayOfWeek, -1);
-    const int after = movedWeekday(key.DayOfWeek, 1);
-    const int weekday = movedWeekday(key.DayOfWeek, 0);
-    std::vector<EmployeeShift> rows;
-    {
-        soci::session sql(getConnectionPool());
-        EmployeeShift row;
-        soci::statement st =
-            (sql.prepare << "select * from EmployeeShift where EmployeeID = :EmployeeID AND "
-                            "DayOfWeek in (:Before, :DayOfWeek, :After) AND Enabled = 1 AND "
-                            "FromDate <= :ToDate AND ToDate >= :FromDate order by FromDate DESC",
-             soci::use(stored.EmployeeID, "EmployeeID"), soci::use(before, "Before"),
-             soci::use(weekday, "DayOfWeek"), soci::use(after, "After"),
-             soci::use(stored.ToDate, "ToDate"), soci::use(stored.FromDate, "FromDate"),
-             soci::into(row));
-        fetchRows(st, row, rows);
-    }
-    appendOnLocalWeekday(rows, key.DayOfWeek, rowToLocal, out);
+    selectRowsOnWeekday("select * from EmployeeShift where EmployeeID = :EmployeeID AND "
+                        "DayOfWeek in (:Before, :DayOfWeek, :After) AND Enabled = 1 AND "
+                        "FromDate <= :ToDate AND ToDate >= :FromDate order by FromDate DESC",
+                        toStoredForm(key), key.DayOfWeek, rowToLocal, out);
 }
 
 void selectAllEmployeeShiftsOfOverlappingShifts(const Shift &shift,
