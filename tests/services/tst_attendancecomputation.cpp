@@ -37,6 +37,8 @@ private slots:
 
     void absenceMarksCoveredEvents();
     void noAbsenceChangesNothing();
+    void nightShiftAbsence_data();
+    void nightShiftAbsence();
     void absenceDayPairs();
     void absenceDayOutsideThePeriod();
     void withoutShiftsEventsKeepTheirTimes();
@@ -97,6 +99,51 @@ void AttendanceComputationTest::noAbsenceChangesNothing()
     getExceptionDays("E1", rows, makeTm(2023, 3, 1), makeTm(2023, 3, 31, 23, 59, 59));
     QCOMPARE(rows[0].ExceptionName, std::string());
     QCOMPARE(rows[1].Coefficient, 1.0);
+}
+
+void AttendanceComputationTest::nightShiftAbsence_data()
+{
+    QTest::addColumn<int>("absenceWeekday");
+    QTest::addColumn<bool>("covered");
+    QTest::newRow("absence on the night's first day") << 1 << true;
+    QTest::newRow("absence on the morning after") << 2 << false;
+}
+
+void AttendanceComputationTest::nightShiftAbsence()
+{
+    // A night belongs to the day it starts on: its check-out after midnight
+    // follows the check-in into that day's absence, and the next day's
+    // absence takes neither.
+    QFETCH(int, absenceWeekday);
+    QFETCH(bool, covered);
+    ScopedTimeZone zone("America/Bogota");
+    ScopedUsingShift usingShifts(true);
+    const Shift night = storeShift(makeShift("Night", {22, 6, 21, 7}));
+    storeAssignment(assignment("E1", night, QDate(2023, 3, 1), QDate(2023, 3, 31), 1));
+    const Exception training = storeKind("Training", 8, 0, 1.0, 1.5);
+    const QDate day = monday.addDays(absenceWeekday - 1);
+    insertEmployeeExceptions({absenceAssignment("E1", training, day, day, absenceWeekday)});
+    const std::vector<AttendanceEvent> events = {storeEvent("E1", on(monday, 21, 50), 0),
+                                                 storeEvent("E1", on(monday.addDays(1), 6, 10), 1)};
+    std::vector<MatchedEvent> matched;
+    tm from = on(monday, 0);
+    tm to = on(monday.addDays(1), 23, 59, 59);
+    matchEventsForReport(&matched, events, "E1", &from, &to);
+
+    QCOMPARE(matched.size(), size_t(4)); // the night, then the generated absence day
+    for (int i : {0, 1}) {
+        QCOMPARE(matched[i].Hash, events[i].Hash);
+        QCOMPARE(matched[i].ShiftID, night.ID);
+        QCOMPARE(matched[i].ExceptionName, covered ? std::string("Training") : std::string());
+        QCOMPARE(matched[i].Coefficient, covered ? 1.5 : 1.0);
+    }
+
+    AttendanceReport report;
+    report.build({matched[0], matched[1]});
+    QCOMPARE(report.Rows.size(), size_t(1));
+    QVERIFY(report.Rows[0].IsValid);
+    QCOMPARE(report.Rows[0].AttendanceHours, 833.0 - 50); // 8 h 20 min, break 30 min
+    QCOMPARE(report.Rows[0].PaidHours, covered ? 1175.0 : 783.0);
 }
 
 void AttendanceComputationTest::absenceDayPairs()
