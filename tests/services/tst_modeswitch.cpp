@@ -56,6 +56,16 @@ bool holds(const InterfaceHolder<T> &holder)
     return dynamic_cast<Expected *>(holder.get()) != nullptr;
 }
 
+// Standalone and server hold the same local managers.
+void verifyLocalManagers()
+{
+    QVERIFY(holds<EmployeeManager>(employeeDB));
+    QVERIFY(holds<DepartmentManager>(departmentDB));
+    QVERIFY(holds<EventManager>(eventDB));
+    QVERIFY(holds<BulletinManager>(bulletinDB));
+    QVERIFY(holds<ModeHelpManager>(modeHelper));
+}
+
 void applyMode(int mode)
 {
     setModeHelper(mode);
@@ -78,11 +88,7 @@ void ModeSwitchTest::localClientLocal()
 {
     applyMode(APP_MODE_STANDALONE);
     QCOMPARE(currentMode(), int(APP_MODE_STANDALONE));
-    QVERIFY(holds<EmployeeManager>(employeeDB));
-    QVERIFY(holds<DepartmentManager>(departmentDB));
-    QVERIFY(holds<EventManager>(eventDB));
-    QVERIFY(holds<BulletinManager>(bulletinDB));
-    QVERIFY(holds<ModeHelpManager>(modeHelper));
+    verifyLocalManagers();
 
     fillCaches();
     applyMode(APP_MODE_CLIENT);
@@ -97,11 +103,7 @@ void ModeSwitchTest::localClientLocal()
     fillCaches();
     applyMode(APP_MODE_SERVER);
     verifyCachesEmpty();
-    QVERIFY(holds<EmployeeManager>(employeeDB));
-    QVERIFY(holds<DepartmentManager>(departmentDB));
-    QVERIFY(holds<EventManager>(eventDB));
-    QVERIFY(holds<BulletinManager>(bulletinDB));
-    QVERIFY(holds<ModeHelpManager>(modeHelper));
+    verifyLocalManagers();
 }
 
 void ModeSwitchTest::unknownModeEmptiesHolders()
