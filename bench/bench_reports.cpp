@@ -29,7 +29,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <soci/soci.h>
 
@@ -50,6 +49,7 @@
 #include "services/workinghourreport.h"
 #include "storage/connectionpool.h"
 #include "storage/typeconversions.h"
+#include "benchsupport.h"
 #include "syntheticcompany.h"
 
 namespace {
@@ -58,7 +58,7 @@ constexpr int employees = 500;
 constexpr int departments = 10;
 constexpr int wholeCompany = -1;
 
-QTemporaryDir *folder = nullptr;
+BenchEnvironment *environment = nullptr;
 
 // One generated company in a database file of its own.
 struct Company
@@ -73,7 +73,7 @@ struct Company
 Company makeCompany(const std::string &label, const QDate &firstDay, const QDate &lastDay)
 {
     Company company{label, firstDay, lastDay, {}, {}};
-    const QString file = folder->filePath(QString::fromStdString(label).replace(' ', '-') + ".sqlite");
+    const QString file = environment->filePath(QString::fromStdString(label).replace(' ', '-') + ".sqlite");
     if (!createDatabaseFromDefault(file)) {
         std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
         std::exit(1);
@@ -338,32 +338,6 @@ void workingHoursTotal(benchmark::State &state, int period)
 
 // --- Summary ---------------------------------------------------------------
 
-// Keeps the real time per iteration, in milliseconds, of every run that
-// finished.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_milliseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
-        }
-    }
-
-    // Negative when the run is missing (filtered out, skipped or failed).
-    double milliseconds(const std::string &name) const
-    {
-        const auto it = m_milliseconds.find(name);
-        return it == m_milliseconds.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_milliseconds;
-};
-
 const char *const companyLabels[] = {"1 month", "12 months"};
 
 std::string reportName(const std::string &kind, CompanySize size)
@@ -380,15 +354,6 @@ std::string baselineName(Baseline baseline, CompanySize size)
 std::string totalName(int period)
 {
     return std::string("total/") + (period == 3 ? "all three" : periodNames[period]) + "/3 years";
-}
-
-std::string cell(double value, const char *format)
-{
-    if (value < 0)
-        return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 void printSummary(const SummaryReporter &results)
@@ -464,16 +429,12 @@ int main(int argc, char *argv[])
 {
     // Never the real data or settings folder; a zone with summer time, which
     // the 12-month period crosses twice.
-    QTemporaryDir temporary;
+    BenchEnvironment temporary("Europe/Berlin");
     if (!temporary.isValid()) {
         std::fprintf(stderr, "No temporary folder\n");
         return 1;
     }
-    folder = &temporary;
-    qputenv("KESTRAVION_DATA_ROOT", temporary.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", temporary.filePath("config").toLocal8Bit());
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    environment = &temporary;
     QCoreApplication app(argc, argv);
 
     benchmark::Initialize(&argc, argv);

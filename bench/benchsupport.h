@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Shared by the benchmarks that print a summary of their goals.
+
+// A temporary folder for the run's database files, and the process's own
+// data folder, settings folder and time zone inside or beside it, so a run
+// never touches the real ones. Make it before the QCoreApplication.
+class BenchEnvironment
+{
+public:
+    explicit BenchEnvironment(const char *timeZone)
+    {
+        if (!m_folder.isValid())
+            return;
+        qputenv("KESTRAVION_DATA_ROOT", m_folder.filePath("data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_folder.filePath("config").toLocal8Bit());
+        qputenv("TZ", timeZone);
+        tzset();
+    }
+
+    bool isValid() const { return m_folder.isValid(); }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The console output, keeping the real time per iteration, in milliseconds,
+// of every run that finished, by its full name. With repetitions the
+// aggregates count as runs too ("<name>_median", ...).
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const bool timed = run.run_type == Run::RT_Iteration
+                || (run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kTime);
+            if (timed && !run.error_occurred)
+                m_milliseconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
+        }
+    }
+
+    // Negative when the run is missing (filtered out, skipped or failed).
+    double milliseconds(const std::string &name) const
+    {
+        const auto it = m_milliseconds.find(name);
+        return it == m_milliseconds.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_milliseconds;
+};
+
+// value printed with format, or "-" for a missing (negative) one.
+inline std::string cell(double value, const char *format)
+{
+    if (value < 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
