@@ -169,8 +169,12 @@ void EventManager::checkPairNeighbours(const std::string &employeeId, Attendance
     readEventsAfter(lastOld, employeeId, 1, &after);
     const AttendanceEvent &outerNext = after.empty() ? lastOld : after.front();
 
-    if (tmDiffSecs(event->EventTime, outerPrevious.EventTime) > 0
-        && tmDiffSecs(event->EventTime, outerNext.EventTime) < 0)
+    // The neighbour rule saw a pair around the event. That is the edit's own
+    // old place when the event stays between the events outside the old
+    // ones; anywhere else it lies inside another stored pair.
+    const bool withinOldPlace = tmDiffSecs(event->EventTime, outerPrevious.EventTime) > 0
+                                && tmDiffSecs(event->EventTime, outerNext.EventTime) < 0;
+    if (!withinOldPlace)
         throw RetExcept(VKR_FAILED);
 }
 

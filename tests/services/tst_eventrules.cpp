@@ -182,7 +182,13 @@ void EventRulesTest::rules_data()
     QTest::newRow("edit: type changed") << twoPairs << "#2, -" << "validateEdited" << "#2 OUT 13:00, -" << 2u << 0;
     QTest::newRow("edit: onto a stored second") << twoPairs << "#2, -" << "validateEdited" << "#2 IN 12:00, -"
                                                 << 1283u << 0;
-    QTest::newRow("edit: without its Hash") << twoPairs << "#3, -" << "validateEdited" << "OUT 16:00, -" << 1u << 0;
+    QTest::newRow("edit: without its Hash") << twoPairs << "#3, -" << "validateEdited" << "OUT 16:00, -" << 0u << 0;
+    QTest::newRow("edit: IN moved into an earlier pair") << twoPairs << "#2, -" << "validateEdited"
+                                                         << "#2 IN 10:00, -" << 1u << 0;
+    QTest::newRow("edit: OUT moved into an earlier pair") << twoPairs << "#3, -" << "validateEdited"
+                                                          << "#3 OUT 10:00, -" << 1u << 0;
+    QTest::newRow("edit: IN moved into a later pair") << twoPairs << "#0, -" << "validateEdited"
+                                                      << "#0 IN 14:00, -" << 1u << 0;
     QTest::newRow("edit: no old OUT, own IN between") << pair << "#0, -" << "validateEdited"
                                                       << "#0 IN 07:00, #1 OUT 12:00" << 0u << 0;
     QTest::newRow("edit: no old OUT, other event between") << pair + ", OUT 07:30" << "#0, -" << "validateEdited"
@@ -190,11 +196,11 @@ void EventRulesTest::rules_data()
 
     // The pair-neighbour rule on its own.
     QTest::newRow("pair neighbours: within the old place") << twoPairs << "#3, -" << "pairNeighbours"
-                                                           << "OUT 16:00" << 1u << 0;
+                                                           << "OUT 16:00" << 0u << 0;
     QTest::newRow("pair neighbours: past the last event") << twoPairs << "#2, #3" << "pairNeighbours"
-                                                          << "IN 18:00" << 0u << 0;
+                                                          << "IN 18:00" << 1u << 0;
     QTest::newRow("pair neighbours: at the outer event") << twoPairs << "#2, #3" << "pairNeighbours"
-                                                         << "IN 12:00" << 0u << 0;
+                                                         << "IN 12:00" << 1u << 0;
 }
 
 void EventRulesTest::rules()
