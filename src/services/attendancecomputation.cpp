@@ -15,7 +15,6 @@
 #include "services/shiftsetting.h"
 #include "services/timeofday.h"
 #include "storage/eventstorage.h"
-#include "storage/exceptionassignmentstorage.h"
 
 namespace {
 
@@ -97,9 +96,7 @@ void appendAbsenceDayPairs(ScheduleCache &cache, std::string employeeId, std::ve
                            tm *from, tm *to)
 {
     requireArguments(out, from, to);
-    std::vector<EmployeeException> assignments;
-    selectEmployeeExceptionsInPeriod(employeeId, &assignments, *from, *to);
-    for (const EmployeeException &assignment : assignments) {
+    for (const EmployeeException &assignment : cache.absenceAssignments(employeeId, *from, *to)) {
         const Exception &kind = cache.absenceKind(assignment.ExceptionID);
         MatchedEvent day;
         day.ID = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/timehelpers.h"
+#include "services/exchangesort.h"
 #include "services/matchedevent.h"
 #include "services/shiftsetting.h"
 #include "services/timeofday.h"
@@ -109,26 +110,27 @@ void AttendanceReport::validateRow(AttendanceReportRow &row) const
 
 void AttendanceReport::sortRows()
 {
-    const size_t n = Rows.size();
-    if (n == 0)
+    if (Rows.empty())
         return;
     // The check-in seconds are taken once; the exchange sort then compares
     // them exactly as it would compare the times, so rows of equal check-ins
-    // end in the same (unstable) order.
-    std::vector<time_t> keys(n);
-    for (size_t i = 0; i < n; ++i) {
-        struct tm t = Rows[i].CheckIn;
+    // end in the same (unstable) order. A row without a check-in is never
+    // compared, so it keeps its place.
+    struct Key
+    {
+        bool hasCheckIn;
+        time_t seconds;
+    };
+    std::vector<Key> keys;
+    keys.reserve(Rows.size());
+    for (const AttendanceReportRow &row : Rows) {
+        struct tm t = row.CheckIn;
         t.tm_isdst = -1;
-        keys[i] = std::mktime(&t);
+        keys.push_back({row.HasCheckIn, std::mktime(&t)});
     }
-    for (size_t i = 0; i + 1 < n; ++i) {
-        for (size_t j = i + 1; j < n; ++j) {
-            if (Rows[i].HasCheckIn && Rows[j].HasCheckIn && keys[i] > keys[j]) {
-                std::swap(Rows[i], Rows[j]);
-                std::swap(keys[i], keys[j]);
-            }
-        }
-    }
+    exchangeSortByKeys(Rows, std::move(keys), [](const Key &a, const Key &b) {
+        return a.hasCheckIn && b.hasCheckIn && a.seconds > b.seconds;
+    });
 }
 
 double AttendanceReport::totalHours() const

@@ -4,13 +4,13 @@
 
 #include "core/employee.h"
 #include "core/eventpump.h"
+#include "services/absencehours.h"
 #include "services/attendancecomputation.h"
 #include "services/employeegroups.h"
 #include "services/matchedevent.h"
 #include "services/reportfailure.h"
 #include "services/schedulecache.h"
 #include "services/tailevents.h"
-#include "storage/exceptionhours.h"
 #include "storage/reportqueries.h"
 
 namespace {
@@ -32,15 +32,21 @@ std::map<std::string, std::vector<AttendanceEvent>> tailEventsByEmployee(Schedul
 void buildAttendanceReportOfEmployee(const std::string &employeeId, AttendanceReport *out, const tm *from,
                                      const tm *to)
 {
+    ScheduleCache cache;
+    buildAttendanceReportOfEmployee(cache, employeeId, out, from, to);
+}
+
+void buildAttendanceReportOfEmployee(ScheduleCache &cache, const std::string &employeeId, AttendanceReport *out,
+                                     const tm *from, const tm *to)
+{
     requireReportArguments(out, from, to);
     withReportFailure([&] {
-        ScheduleCache cache;
         tm first = *from;
         tm last = *to;
         std::vector<AttendanceEvent> events;
         selectEventsOfEmployeeInPeriod(employeeId, &first, &last, &events);
         appendTailEventsOfEmployee(cache, &first, &last, employeeId, &events);
-        sumEmployeeExceptionHours(employeeId, first, last, out->TotalExceptionPaidHours);
+        sumEmployeeExceptionHours(cache, employeeId, first, last, out->TotalExceptionPaidHours);
         if (events.empty() && out->TotalExceptionPaidHours > 0) {
             selectAbsenceNamesOfEmployee(employeeId, out);
             out->EmployeeID = employeeId;
@@ -54,9 +60,15 @@ void buildAttendanceReportOfEmployee(const std::string &employeeId, AttendanceRe
 void buildAttendanceReportsOfDepartment(const int &deptId, std::vector<AttendanceReport> *out,
                                         const tm *from, const tm *to)
 {
+    ScheduleCache cache;
+    buildAttendanceReportsOfDepartment(cache, deptId, out, from, to);
+}
+
+void buildAttendanceReportsOfDepartment(ScheduleCache &cache, const int &deptId,
+                                        std::vector<AttendanceReport> *out, const tm *from, const tm *to)
+{
     requireReportArguments(out, from, to);
     withReportFailure([&] {
-        ScheduleCache cache;
         std::vector<AttendanceEvent> events;
         selectEventsOfDepartmentInPeriod(deptId, from, to, &events);
         // The tail of every employee in one read rather than one per group;
@@ -82,7 +94,7 @@ void buildAttendanceReportOfGroup(ScheduleCache &cache, const std::vector<Attend
     matchEventsForReport(cache, &matched, events, employeeId, &from, &to);
     AttendanceReport report;
     report.build(matched);
-    sumEmployeeExceptionHours(employeeId, from, to, report.TotalExceptionPaidHours);
+    sumEmployeeExceptionHours(cache, employeeId, from, to, report.TotalExceptionPaidHours);
     out->push_back(std::move(report));
 }
 
@@ -94,7 +106,7 @@ void buildAbsenceOnlyAttendanceReports(ScheduleCache &cache, int deptId, tm from
     EventPump pump;
     for (const Employee &employee : employees) {
         AttendanceReport report;
-        sumEmployeeExceptionHours(employee.EmployeeID, from, to, report.TotalExceptionPaidHours);
+        sumEmployeeExceptionHours(cache, employee.EmployeeID, from, to, report.TotalExceptionPaidHours);
         if (report.TotalExceptionPaidHours > 0) {
             selectAbsenceNamesOfEmployee(employee.EmployeeID, &report);
             report.EmployeeID = employee.EmployeeID;

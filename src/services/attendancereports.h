@@ -22,12 +22,18 @@ class ScheduleCache;
 // employee with neither events nor absences leaves out unchanged.
 void buildAttendanceReportOfEmployee(const std::string &employeeId, AttendanceReport *out, const tm *from,
                                      const tm *to);
+// The same with the schedule data read through cache, which a report built
+// on this one goes on using.
+void buildAttendanceReportOfEmployee(ScheduleCache &cache, const std::string &employeeId, AttendanceReport *out,
+                                     const tm *from, const tm *to);
 
 // One report per employee of the selection with events in the period (even
 // when none of them makes a row), then one per employee without events who
 // has paid absence time in it.
 void buildAttendanceReportsOfDepartment(const int &deptId, std::vector<AttendanceReport> *out,
                                         const tm *from, const tm *to);
+void buildAttendanceReportsOfDepartment(ScheduleCache &cache, const int &deptId,
+                                        std::vector<AttendanceReport> *out, const tm *from, const tm *to);
 
 // The report of one employee's events (tail events included), appended to out.
 void buildAttendanceReportOfGroup(ScheduleCache &cache, const std::vector<AttendanceEvent> &events,

@@ -11,7 +11,6 @@
 #include "services/schedulecache.h"
 #include "services/shiftwindows.h"
 #include "services/timeofday.h"
-#include "storage/shiftassignmentstorage.h"
 
 namespace {
 
@@ -58,8 +57,7 @@ void matchEventsToShifts(ScheduleCache &cache, const std::vector<AttendanceEvent
     if (events.empty())
         return;
     out.assign(events.size(), MatchedEvent());
-    std::vector<EmployeeShift> assignments;
-    selectEmployeeShiftsOfEmployee(employeeId, &assignments, from, to, true);
+    const std::vector<EmployeeShift> &assignments = cache.datedAssignments(employeeId, from, to);
 
     MatchedEvent prev;   // the previous event's row
     MatchedEvent anchor; // the last row that took its shift from its own candidates

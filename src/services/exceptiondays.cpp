@@ -1,5 +1,10 @@
 #include "services/exceptiondays.h"
 
+#include <limits>
+#include <utility>
+
+#include <QDate>
+
 #include "core/employeeexception.h"
 #include "core/eventtype.h"
 #include "core/exception.h"
@@ -8,7 +13,6 @@
 #include "services/shiftsetting.h"
 #include "services/shiftwindows.h"
 #include "services/timeofday.h"
-#include "storage/exceptionassignmentstorage.h"
 
 namespace {
 
@@ -18,6 +22,11 @@ void takeKind(MatchedEvent &row, const Exception &kind)
     row.Coefficient = kind.WorkCoefficient;
     row.IsOvertimePaid = kind.IsOvertimePaid;
     row.IsOvertimeWork = kind.IsOvertimeWork;
+}
+
+QDate dateOf(const struct tm &t)
+{
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
 void takeAbsence(MatchedEvent &row, const MatchedEvent &from)
@@ -40,19 +49,36 @@ void getExceptionDays(const std::string &employeeId, std::vector<MatchedEvent> &
 void getExceptionDays(ScheduleCache &cache, const std::string &employeeId,
                       std::vector<MatchedEvent> &rows, const struct tm &from, const struct tm &to)
 {
-    std::vector<EmployeeException> assignments;
-    selectEmployeeExceptionsInPeriod(employeeId, &assignments, from, to);
+    const std::vector<EmployeeException> &assignments = cache.absenceAssignments(employeeId, from, to);
     if (assignments.empty())
         return;
     const bool usingShifts = isUsingShift();
     const struct tm midnight {};
 
+    // A shift's window moves an absence's dates by at most a day either
+    // way, so an assignment whose dates lie further from an event's date
+    // cannot cover it and is passed over without placing the window.
+    std::vector<std::pair<qint64, qint64>> reach;
+    reach.reserve(assignments.size());
+    for (const EmployeeException &assignment : assignments) {
+        const QDate first = dateOf(assignment.FromDate);
+        const QDate last = dateOf(assignment.ToDate);
+        if (first.isValid() && last.isValid())
+            reach.emplace_back(first.toJulianDay() - 1, last.toJulianDay() + 1);
+        else
+            reach.emplace_back(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    }
+
     MatchedEvent lastAbsent; // the last IN that took an absence
     for (size_t k = 0; k < rows.size(); ++k) {
         MatchedEvent &row = rows[k];
         const bool in = row.EventType == VKR_EVENT_IN;
-        for (const EmployeeException &assignment : assignments) {
-            EmployeeException absence = assignment;
+        const QDate rowDate = dateOf(row.EventTime);
+        for (size_t a = 0; a < assignments.size(); ++a) {
+            if (rowDate.isValid()
+                && (rowDate.toJulianDay() < reach[a].first || rowDate.toJulianDay() > reach[a].second))
+                continue;
+            EmployeeException absence = assignments[a];
             absence.FromDate = atTimeOfDay(absence.FromDate, midnight);
             Shift shift;
             placeShiftOnAbsenceDates(cache, row.ShiftID, absence, shift);

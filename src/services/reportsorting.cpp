@@ -1,11 +1,12 @@
 #include "services/reportsorting.h"
 
-#include <utility>
+#include <ctime>
 
 #include <QDate>
 
 #include "core/eventtype.h"
 #include "core/timehelpers.h"
+#include "services/exchangesort.h"
 
 namespace {
 
@@ -14,38 +15,59 @@ qint64 dayNumber(const struct tm &t)
     return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday).toJulianDay();
 }
 
+time_t localSeconds(struct tm t)
+{
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+// What isMatchedEventAfter looks at, taken once per event.
+struct EventKey
+{
+    time_t seconds;
+    int dayOfMonth;
+    int id;
+    int eventType;
+};
+
+EventKey eventKey(const MatchedEvent &event)
+{
+    return {localSeconds(event.EventTime), event.EventTime.tm_mday, event.ID, event.EventType};
+}
+
+// isMatchedEventAfter on keys: tmDiffSecs and dateDiffDays are differences
+// of the same local seconds.
+bool isKeyAfter(const EventKey &a, const EventKey &b)
+{
+    const double secs = std::difftime(a.seconds, b.seconds);
+    if (int(secs) > 0)
+        return true;
+    const bool sameDay = int(secs / 86400.0) == 0 && a.dayOfMonth == b.dayOfMonth;
+    return sameDay && a.id > 0 && b.id <= 0 && a.eventType == VKR_EVENT_IN;
+}
+
 } // namespace
 
 void sortDaysByDate(std::vector<EmployeeShift> *days)
 {
     if (!days || days->empty())
         return;
-    std::vector<EmployeeShift> &rows = *days;
     std::vector<qint64> keys;
-    keys.reserve(rows.size());
-    for (const EmployeeShift &row : rows)
+    keys.reserve(days->size());
+    for (const EmployeeShift &row : *days)
         keys.push_back(dayNumber(row.FromDate));
-    for (size_t i = 0; i + 1 < rows.size(); ++i) {
-        for (size_t j = i + 1; j < rows.size(); ++j) {
-            if (keys[i] > keys[j]) {
-                std::swap(rows[i], rows[j]);
-                std::swap(keys[i], keys[j]);
-            }
-        }
-    }
+    exchangeSortByKeys(*days, std::move(keys), [](qint64 a, qint64 b) { return a > b; });
 }
 
 void sortMatchedEvents(std::vector<MatchedEvent> *events)
 {
     if (!events || events->empty())
         return;
-    std::vector<MatchedEvent> &rows = *events;
-    for (size_t i = 0; i + 1 < rows.size(); ++i) {
-        for (size_t j = i + 1; j < rows.size(); ++j) {
-            if (isMatchedEventAfter(rows[i], rows[j]))
-                std::swap(rows[i], rows[j]);
-        }
-    }
+    std::vector<EventKey> keys;
+    keys.reserve(events->size());
+    for (const MatchedEvent &event : *events)
+        keys.push_back(eventKey(event));
+    exchangeSortByKeys(*events, std::move(keys), isKeyAfter);
 }
 
 bool isMatchedEventAfter(const MatchedEvent &a, const MatchedEvent &b)

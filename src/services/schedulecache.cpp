@@ -2,8 +2,11 @@
 
 #include "core/timehelpers.h"
 #include "storage/eventstorage.h"
+#include "storage/exceptionassignmentstorage.h"
 #include "storage/exceptionstorage.h"
+#include "storage/nightshiftwidening.h"
 #include "storage/roundingrulestorage.h"
+#include "storage/shiftassignmentstorage.h"
 #include "storage/shiftstorage.h"
 
 const Shift &ScheduleCache::shift(int id)
@@ -58,4 +61,53 @@ bool ScheduleCache::firstEventAtOrAfter(const std::string &employeeId, const str
         return false;
     *out = found->second.front();
     return true;
+}
+
+ScheduleCache::PeriodKey ScheduleCache::periodKey(const struct tm &from, const struct tm &to)
+{
+    return {formatTm(from, "%Y-%m-%d %H:%M:%S"), formatTm(to, "%Y-%m-%d %H:%M:%S")};
+}
+
+const std::vector<EmployeeShift> &ScheduleCache::datedAssignments(const std::string &employeeId,
+                                                                  const struct tm &from, const struct tm &to)
+{
+    const PeriodKey period = periodKey(from, to);
+    auto found = m_datedAssignments.find({employeeId, period});
+    if (found != m_datedAssignments.end())
+        return found->second;
+    auto widened = m_widenedPeriods.find(period);
+    if (widened == m_widenedPeriods.end()) {
+        struct tm start = from;
+        struct tm end = to;
+        widenPeriodStartForNightShifts(&start);
+        widenPeriodEndForNightShifts(&end);
+        widened = m_widenedPeriods.emplace(period, std::make_pair(start, end)).first;
+    }
+    std::vector<EmployeeShift> rows;
+    selectEmployeeShiftsOfEmployee(employeeId, &rows, widened->second.first, widened->second.second, false);
+    return m_datedAssignments.emplace(std::make_pair(employeeId, period), std::move(rows)).first->second;
+}
+
+const std::vector<EmployeeException> &ScheduleCache::absenceAssignments(const std::string &employeeId,
+                                                                        const struct tm &from,
+                                                                        const struct tm &to)
+{
+    const std::pair<std::string, PeriodKey> key(employeeId, periodKey(from, to));
+    auto found = m_absenceAssignments.find(key);
+    if (found == m_absenceAssignments.end()) {
+        std::vector<EmployeeException> rows;
+        selectEmployeeExceptionsInPeriod(employeeId, &rows, from, to);
+        found = m_absenceAssignments.emplace(key, std::move(rows)).first;
+    }
+    return found->second;
+}
+
+const std::vector<Exception> &ScheduleCache::absenceKinds()
+{
+    if (!m_absenceKinds) {
+        std::vector<Exception> kinds;
+        selectExceptions(&kinds);
+        m_absenceKinds = std::move(kinds);
+    }
+    return *m_absenceKinds;
 }

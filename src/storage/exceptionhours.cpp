@@ -36,7 +36,7 @@ int exceptionHoursInPeriod(const std::vector<Exception> &kinds,
     if (kind == kinds.end())
         return 0;
 
-    QDateTime cursor = tmToQDateTime(from);
+    const QDateTime cursor = tmToQDateTime(from);
     const QDateTime end = tmToQDateTime(to);
     const QDate first = tmToQDateTime(assignment.FromDate).date();
     const QDate last = tmToQDateTime(assignment.ToDate).date();
@@ -46,10 +46,18 @@ int exceptionHoursInPeriod(const std::vector<Exception> &kinds,
 
     const double perDay =
         (kind->Paid.tm_hour + kind->Paid.tm_min / 60.0) * kind->PaidCoefficient * 100;
+    // The days from's time of day placed on each date up to to, as far as
+    // the assignment reaches: only the overlap is walked, so a long period
+    // costs nothing for a short assignment. The end's own date counts when
+    // from's time of day on it is not after to.
+    qint64 lastDay = end.date().toJulianDay();
+    if (cursor.addDays(cursor.date().daysTo(end.date())) > end)
+        --lastDay;
+    lastDay = std::min(lastDay, last.toJulianDay());
+    const qint64 firstDay = std::max(cursor.date().toJulianDay(), first.toJulianDay());
     double sum = 0;
-    for (; cursor <= end; cursor = cursor.addDays(1)) {
-        const QDate day = cursor.date();
-        if (day.dayOfWeek() == assignment.DayOfWeek && day >= first && day <= last)
+    for (qint64 day = firstDay; day <= lastDay; ++day) {
+        if (QDate::fromJulianDay(day).dayOfWeek() == assignment.DayOfWeek)
             sum += perDay;
     }
     return static_cast<int>(sum + 0.5);

@@ -12,39 +12,49 @@
 
 namespace {
 
-// The subquery keeps each active employee's row with its latest event up to
-// now (SQLite takes the bare columns from the row of max()), or with NULL
-// event columns when there is none.
+// Each active employee with its latest event up to now (the current UTC
+// time), or with NULL event columns when there is none. The latest event is
+// looked up per employee along the (EmployeeID, EventTime) index rather than
+// by grouping the whole history.
 const char *const statusesOfAll =
-    "SELECT em.EmployeeID , em.FirstName , em.LastName , em.DeptID, em.EventType , em.EventTime, "
-    "em.IsEdited, dept.[DeptName], em.[IsActive] FROM ( SELECT * FROM Employees em "
-    "LEFT JOIN Events ev ON em.EmployeeID = ev.EmployeeID AND ev.[EventTime] <= datetime('Now') "
-    "WHERE em.[IsActive]=1 Group By em.EmployeeID Having max(ev.EventTime) OR ev.EventTime is null ) "
-    "as em LEFT JOIN Departments dept ON em.DeptID = dept.ID Order by dept.DeptName";
+    "SELECT em.EmployeeID AS EmployeeID, em.FirstName AS FirstName, em.LastName AS LastName, "
+    "em.DeptID AS DeptID, ev.EventType AS EventType, ev.EventTime AS EventTime, "
+    "ev.IsEdited AS IsEdited, dept.DeptName AS DeptName, em.IsActive AS IsActive "
+    "FROM Employees em LEFT JOIN Events ev ON ev.ID = (SELECT latest.ID FROM Events latest "
+    "WHERE latest.EmployeeID = em.EmployeeID AND latest.EventTime <= datetime('Now') "
+    "ORDER BY latest.EventTime DESC, latest.ID DESC LIMIT 1) "
+    "LEFT JOIN Departments dept ON em.DeptID = dept.ID WHERE em.IsActive = 1 "
+    "ORDER BY dept.DeptName, em.EmployeeID";
 
+// The same restricted by the employee's DeptID (0: no department).
 const char *const statusesOfDepartment =
-    "SELECT em.EmployeeID , em.FirstName , em.LastName , em.DeptID, em.EventType , em.EventTime, "
-    "em.IsEdited, dept.[DeptName], em.[IsActive] FROM ( SELECT * FROM Employees em "
-    "LEFT JOIN Events ev ON em.EmployeeID = ev.EmployeeID AND ev.[EventTime] <= datetime('Now') "
-    "WHERE em.[IsActive]=1 AND em.[DeptID] = :deptID Group By em.EmployeeID "
-    "Having max(ev.EventTime) OR ev.EventTime is null ) "
-    "as em LEFT JOIN Departments dept ON em.DeptID = dept.ID Order by dept.DeptName";
+    "SELECT em.EmployeeID AS EmployeeID, em.FirstName AS FirstName, em.LastName AS LastName, "
+    "em.DeptID AS DeptID, ev.EventType AS EventType, ev.EventTime AS EventTime, "
+    "ev.IsEdited AS IsEdited, dept.DeptName AS DeptName, em.IsActive AS IsActive "
+    "FROM Employees em LEFT JOIN Events ev ON ev.ID = (SELECT latest.ID FROM Events latest "
+    "WHERE latest.EmployeeID = em.EmployeeID AND latest.EventTime <= datetime('Now') "
+    "ORDER BY latest.EventTime DESC, latest.ID DESC LIMIT 1) "
+    "LEFT JOIN Departments dept ON em.DeptID = dept.ID WHERE em.IsActive = 1 AND em.DeptID = :deptID "
+    "ORDER BY dept.DeptName, em.EmployeeID";
 
+// The department statements walk the employees in ID order and each one's
+// events along the (EmployeeID, EventTime) index, so the rows come in
+// report order without sorting the whole period.
 const char *const eventsOfAll =
-    "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
-    "AND ev.EventTime >= :from AND ev.EventTime <= :to AND  emp.IsActive = 1 "
-    "order by ev.EmployeeID, ev.EventTime";
+    "select ev.* from Employees emp cross join Events ev on ev.EmployeeID = emp.EmployeeID "
+    "where emp.IsActive = 1 AND ev.EventTime >= :from AND ev.EventTime <= :to "
+    "order by emp.EmployeeID, ev.EventTime, ev.ID";
 
 const char *const eventsOfDepartment =
-    "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
-    "AND ev.[DeptName] = (Select DeptName from Departments where ID = :deptID) "
-    "AND  ev.EventTime >= :from AND ev.EventTime <= :to AND  emp.[IsActive] = 1 "
-    "order by ev.EmployeeID, ev.EventTime";
+    "select ev.* from Employees emp cross join Events ev on ev.EmployeeID = emp.EmployeeID "
+    "where emp.IsActive = 1 AND ev.DeptName = (Select DeptName from Departments where ID = :deptID) "
+    "AND ev.EventTime >= :from AND ev.EventTime <= :to "
+    "order by emp.EmployeeID, ev.EventTime, ev.ID";
 
 const char *const eventsWithoutDepartment =
-    "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
-    "AND ev.[DeptName] = 'Other' AND  ev.EventTime >= :from AND ev.EventTime <= :to "
-    "AND  emp.[IsActive] = 1 order by ev.EmployeeID, ev.EventTime";
+    "select ev.* from Employees emp cross join Events ev on ev.EmployeeID = emp.EmployeeID "
+    "where emp.IsActive = 1 AND ev.DeptName = 'Other' AND ev.EventTime >= :from AND ev.EventTime <= :to "
+    "order by emp.EmployeeID, ev.EventTime, ev.ID";
 
 const char *const eventsOfEmployee =
     "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "

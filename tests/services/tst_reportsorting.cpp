@@ -18,7 +18,34 @@ private slots:
     void matchedEventOrder();
     void generatedEventsGoFirstOnTheirDay();
     void emptyListsStay();
+    void sameOrderAsSwappingRows_data();
+    void sameOrderAsSwappingRows();
 };
+
+namespace {
+
+// The exchange sort done on the rows themselves, the order the sorts must
+// give, equal rows included.
+template <class Row, class After>
+void swapRows(std::vector<Row> &rows, After after)
+{
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        for (size_t j = i + 1; j < rows.size(); ++j) {
+            if (after(rows[i], rows[j]))
+                std::swap(rows[i], rows[j]);
+        }
+    }
+}
+
+QList<int> idsOf(const std::vector<MatchedEvent> &events)
+{
+    QList<int> ids;
+    for (const MatchedEvent &event : events)
+        ids << event.Hash.size() << event.ID;
+    return ids;
+}
+
+} // namespace
 
 void ReportSortingTest::daysByDate()
 {
@@ -93,6 +120,47 @@ void ReportSortingTest::emptyListsStay()
     sortDaysByDate(nullptr);
     sortMatchedEvents(nullptr);
     QVERIFY(days.empty() && events.empty());
+}
+
+void ReportSortingTest::sameOrderAsSwappingRows_data()
+{
+    QTest::addColumn<uint>("seed");
+    for (uint seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void ReportSortingTest::sameOrderAsSwappingRows()
+{
+    // Few distinct days and times, so many rows compare equal and the
+    // unstable order shows.
+    QFETCH(uint, seed);
+    ScopedTimeZone zone("Europe/London");
+    QRandomGenerator random(seed);
+    std::vector<EmployeeShift> days(40);
+    std::vector<MatchedEvent> events;
+    for (size_t k = 0; k < days.size(); ++k) {
+        days[k].FromDate = makeTm(2023, 3, 24 + random.bounded(5), random.bounded(24));
+        days[k].ShiftName = std::to_string(k);
+        const int id = random.bounded(3) == 0 ? 0 : int(k) + 1;
+        MatchedEvent event = makeMatched(id, makeTm(2023, 3, 25 + random.bounded(3), random.bounded(3) * 8), 0);
+        event.EventType = random.bounded(2);
+        event.Hash = std::string(k, 'x'); // tells rows of equal ID apart
+        events.push_back(event);
+    }
+
+    std::vector<EmployeeShift> expectedDays = days;
+    swapRows(expectedDays, [](const EmployeeShift &a, const EmployeeShift &b) {
+        const auto dateOf = [](const tm &t) { return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday); };
+        return dateOf(a.FromDate) > dateOf(b.FromDate);
+    });
+    sortDaysByDate(&days);
+    for (size_t k = 0; k < days.size(); ++k)
+        QCOMPARE(days[k].ShiftName, expectedDays[k].ShiftName);
+
+    std::vector<MatchedEvent> expectedEvents = events;
+    swapRows(expectedEvents, isMatchedEventAfter);
+    sortMatchedEvents(&events);
+    QCOMPARE(idsOf(events), idsOf(expectedEvents));
 }
 
 QTEST_GUILESS_MAIN(ReportSortingTest)

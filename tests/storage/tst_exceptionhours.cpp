@@ -41,6 +41,8 @@ class ExceptionHoursTest : public QObject
 private slots:
     void hoursInPeriod_data();
     void hoursInPeriod();
+    void lastDayCountsFromTheStartsTimeOfDay_data();
+    void lastDayCountsFromTheStartsTimeOfDay();
     void invalidPeriodGivesNothing();
     void sumsAddUpAndFollowARename();
     void sumsNeedAnEmployee();
@@ -93,6 +95,27 @@ void ExceptionHoursTest::hoursInPeriod()
     const std::vector<Exception> kinds{kindOf(1, paidHour, paidMinute, coefficient)};
     QCOMPARE(exceptionHoursInPeriod(kinds, assignment(kindId, first, last, 1), dayStart(periodFirst),
                                     dayEnd(periodLast)),
+             hours);
+}
+
+void ExceptionHoursTest::lastDayCountsFromTheStartsTimeOfDay_data()
+{
+    QTest::addColumn<int>("endHour");
+    QTest::addColumn<int>("hours");
+    // From Monday 6 May 10:00 to Monday 13 May: the 13th counts once 10:00
+    // on it lies within the period.
+    QTest::newRow("ends before 10:00") << 9 << 800;
+    QTest::newRow("ends at 10:00") << 10 << 1600;
+}
+
+void ExceptionHoursTest::lastDayCountsFromTheStartsTimeOfDay()
+{
+    QFETCH(int, endHour);
+    QFETCH(int, hours);
+    ScopedTimeZone tz("America/Bogota");
+    const std::vector<Exception> kinds{kindOf(1, 8, 0, 1.0)};
+    QCOMPARE(exceptionHoursInPeriod(kinds, assignment(1, QDate(2024, 5, 6), QDate(2024, 5, 13), 1),
+                                    localTm(2024, 5, 6, 10, 0), localTm(2024, 5, 13, endHour, 0)),
              hours);
 }
 
