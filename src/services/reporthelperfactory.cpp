@@ -1,9 +1,11 @@
 #include "services/datainterfaces.h"
 
+#include "services/reportgenerator.h"
 #include "services/reportgeneratorclient.h"
 
-// Modes 0 and 1 get the local report generator once it registers here.
 ReportHelperFactory::ReportHelperFactory()
 {
+    registerCreator(APP_MODE_SERVER, createReportGenerator);
+    registerCreator(APP_MODE_STANDALONE, createReportGenerator);
     registerCreator(APP_MODE_CLIENT, createReportGeneratorClient);
 }

@@ -22,6 +22,7 @@
 #include "services/eventmanagerclient.h"
 #include "services/modehelpmanager.h"
 #include "services/modehelpmanagerclient.h"
+#include "services/reportgenerator.h"
 #include "services/reportgeneratorclient.h"
 
 namespace {
@@ -63,6 +64,7 @@ void verifyLocalManagers()
     QVERIFY(holds<DepartmentManager>(departmentDB));
     QVERIFY(holds<EventManager>(eventDB));
     QVERIFY(holds<BulletinManager>(bulletinDB));
+    QVERIFY(holds<ReportGenerator>(reportHelper));
     QVERIFY(holds<ModeHelpManager>(modeHelper));
 }
 
