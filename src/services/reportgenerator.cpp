@@ -148,7 +148,8 @@ bool ReportGenerator::workingHoursPeriodStart(int period, const QDateTime &now, 
     default:
         return false;
     }
-    *start = QDateTime(first, QTime(0, 0));
+    // The day's first moment: 00:00 unless a clock change skips it.
+    *start = first.startOfDay();
     return true;
 }
 

@@ -53,8 +53,9 @@ public:
 
     // getWorkingHoursTotal at the given local time instead of the clock's.
     float getWorkingHoursTotalAt(const std::string &employeeId, int period, const QDateTime &now);
-    // The local start of a worked-hours period that ends at now: 00:00:00 of
-    // today (0), of this week's Monday (1) or of this month's first day (2).
+    // The local start of a worked-hours period that ends at now: the first
+    // moment (00:00:00) of today (0), of this week's Monday (1) or of this
+    // month's first day (2).
     // False for any other period.
     static bool workingHoursPeriodStart(int period, const QDateTime &now, QDateTime *start);
 

@@ -106,6 +106,7 @@ private slots:
     void shiftWorkingHourReport();
     void workingHoursPeriodStart_data();
     void workingHoursPeriodStart();
+    void periodStartsAtTheDaysFirstMoment();
     void workingHoursTotals_data();
     void workingHoursTotals();
 
@@ -278,6 +279,17 @@ void ReportGeneratorTest::workingHoursPeriodStart()
     QDateTime found;
     QCOMPARE(ReportGenerator::workingHoursPeriodStart(period, now, &found), start.isValid());
     QCOMPARE(found, start);
+}
+
+void ReportGeneratorTest::periodStartsAtTheDaysFirstMoment()
+{
+    // Santiago's clocks went from 00:00 straight to 01:00 on 3 September 2023.
+    ScopedTimeZone zone("America/Santiago");
+    QDateTime start;
+    QVERIFY(ReportGenerator::workingHoursPeriodStart(0, QDateTime(QDate(2023, 9, 3), QTime(10, 0)), &start));
+    QVERIFY(start.isValid());
+    QCOMPARE(start.date(), QDate(2023, 9, 3));
+    QCOMPARE(start.time(), QTime(1, 0));
 }
 
 void ReportGeneratorTest::workingHoursTotals_data()
