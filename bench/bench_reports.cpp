@@ -7,9 +7,9 @@
 //
 //     build/bench/bench_reports [--benchmark_filter=...]
 //
-// Goals, checked in the summary printed after the runs: every report within
-// 20 times its baseline; 12 months at most 15 times 1 month; the three
-// totals together within 10 ms.
+// Goals, checked in the summary printed after the runs (medians of three
+// interleaved repetitions): every report within 20 times its baseline; 12
+// months at most 15 times 1 month; the three totals together within 10 ms.
 //
 // The databases are made once per run in a temporary folder; the process
 // gets its own data folder, settings folder and time zone.
@@ -195,9 +195,61 @@ void baselineDefaultRows(benchmark::State &state, CompanySize size)
 
 // --- Reports ---------------------------------------------------------------
 
-// Runs one report over the whole company and returns the number of employee
-// entries it gave.
-using ReportRun = std::function<std::size_t(IReportHelper &, const tm *from, const tm *to)>;
+// What a report gave: employee entries and their rows (days, pairs, events
+// or shifts with hours, by kind).
+struct ReportSize
+{
+    std::size_t entries = 0;
+    std::size_t rows = 0;
+};
+
+std::size_t rowsOf(const EmployeeStatus &)
+{
+    return 1;
+}
+std::size_t rowsOf(const AttendanceReport &report)
+{
+    return report.Rows.size();
+}
+std::size_t rowsOf(const WorkingHourReport &report)
+{
+    return report.Rows.size();
+}
+std::size_t rowsOf(const ScheduleReport &report)
+{
+    return report.Rows.size();
+}
+std::size_t rowsOf(const AbsenceReport &report)
+{
+    return report.Rows.size();
+}
+std::size_t rowsOf(const DefaultShiftReport &report)
+{
+    return report.Shifts.size();
+}
+std::size_t rowsOf(const IncorrectEventReport &report)
+{
+    return report.Events.size();
+}
+std::size_t rowsOf(const ShiftWorkingHourReport &report)
+{
+    std::size_t worked = 0;
+    for (const auto &[shift, hours] : report.HoursByShift)
+        worked += hours > 0 ? 1 : 0;
+    return worked;
+}
+
+template <class Report>
+ReportSize sizeOf(const std::vector<Report> &out)
+{
+    ReportSize size{out.size(), 0};
+    for (const Report &report : out)
+        size.rows += rowsOf(report);
+    return size;
+}
+
+// Runs one report over the whole company.
+using ReportRun = std::function<ReportSize(IReportHelper &, const tm *from, const tm *to)>;
 
 template <class Report, class Method>
 ReportRun periodReport(Method method)
@@ -205,7 +257,7 @@ ReportRun periodReport(Method method)
     return [method](IReportHelper &helper, const tm *from, const tm *to) {
         std::vector<Report> out;
         (helper.*method)(wholeCompany, &out, from, to);
-        return out.size();
+        return sizeOf(out);
     };
 }
 
@@ -214,7 +266,7 @@ ReportRun incorrectEventReport(int kind)
     return [kind](IReportHelper &helper, const tm *from, const tm *to) {
         std::vector<IncorrectEventReport> out;
         helper.getIncorrectEventReportByDepartment(wholeCompany, &out, from, to, &kind);
-        return out.size();
+        return sizeOf(out);
     };
 }
 
@@ -234,7 +286,7 @@ const std::vector<ReportKind> &reportKinds()
          [](IReportHelper &helper, const tm *, const tm *) {
              std::vector<EmployeeStatus> out;
              helper.getEmployeeStatusReport(wholeCompany, &out);
-             return out.size();
+             return sizeOf(out);
          },
          LatestEvents},
         {"attendance", periodReport<AttendanceReport>(&IReportHelper::getAttendanceReportByDepartment),
@@ -249,7 +301,7 @@ const std::vector<ReportKind> &reportKinds()
          [](IReportHelper &helper, const tm *, const tm *) {
              std::vector<DefaultShiftReport> out;
              helper.getDefaultShiftReportByDepartment(wholeCompany, &out);
-             return out.size();
+             return sizeOf(out);
          },
          DefaultRows},
         {"absence", periodReport<AbsenceReport>(&IReportHelper::getAbsenceReportByDepartment), PeriodEvents},
@@ -285,12 +337,13 @@ void runReport(benchmark::State &state, const ReportKind &kind, CompanySize size
     const Company &c = company(size);
     const tm from = localTime(c.firstDay, QTime(0, 0));
     const tm to = localTime(c.lastDay, QTime(23, 59, 59));
-    std::size_t entries = 0;
+    ReportSize given;
     for (auto _ : state) {
-        if (!runReported(state, [&] { entries = kind.run(*helper, &from, &to); }))
+        if (!runReported(state, [&] { given = kind.run(*helper, &from, &to); }))
             break;
     }
-    state.counters["employees"] = double(entries);
+    state.counters["employees"] = double(given.entries);
+    state.counters["rows"] = double(given.rows);
 }
 
 // --- Worked-hours totals ---------------------------------------------------
@@ -356,6 +409,13 @@ std::string totalName(int period)
     return std::string("total/") + (period == 3 ? "all three" : periodNames[period]) + "/3 years";
 }
 
+// The median of the repetitions when there are several.
+double milliseconds(const SummaryReporter &results, const std::string &name)
+{
+    const double median = results.milliseconds(name + "_median");
+    return median >= 0 ? median : results.milliseconds(name);
+}
+
 void printSummary(const SummaryReporter &results)
 {
     constexpr double reportGoal = 20.0;
@@ -363,15 +423,16 @@ void printSummary(const SummaryReporter &results)
     constexpr double totalsGoalMs = 10.0;
     std::vector<std::string> missed;
 
-    std::printf("\nReports of the whole company (%d employees), real time in ms; ratio = report / baseline\n",
+    std::printf("\nReports of the whole company (%d employees), real time in ms (median of the repetitions); "
+                "ratio = report / baseline\n",
                 employees);
     std::printf("%-20s %10s %10s %7s %10s %10s %7s %8s\n", "report", "1 month", "baseline", "ratio",
                 "12 months", "baseline", "ratio", "12m/1m");
     for (const ReportKind &kind : reportKinds()) {
         double report[2], baseline[2], ratio[2];
         for (const CompanySize size : {OneMonth, TwelveMonths}) {
-            report[size] = results.milliseconds(reportName(kind.name, size));
-            baseline[size] = results.milliseconds(baselineName(kind.baseline, size));
+            report[size] = milliseconds(results, reportName(kind.name, size));
+            baseline[size] = milliseconds(results, baselineName(kind.baseline, size));
             ratio[size] = report[size] >= 0 && baseline[size] > 0 ? report[size] / baseline[size] : -1.0;
             if (ratio[size] > reportGoal)
                 missed.push_back(kind.name + " over " + companyLabels[size] + ": " + cell(ratio[size], "%.1f")
@@ -389,8 +450,8 @@ void printSummary(const SummaryReporter &results)
     std::printf("\nWorked-hours totals of one employee with 3 years of history, real time in ms\n");
     for (int period = 0; period <= 3; ++period)
         std::printf("%-20s %10s\n", period == 3 ? "all three" : periodNames[period],
-                    cell(results.milliseconds(totalName(period)), "%.3f").c_str());
-    const double together = results.milliseconds(totalName(3));
+                    cell(milliseconds(results, totalName(period)), "%.3f").c_str());
+    const double together = milliseconds(results, totalName(3));
     if (together > totalsGoalMs)
         missed.push_back("the three totals take " + cell(together, "%.2f") + " ms together");
 
@@ -407,7 +468,6 @@ void printSummary(const SummaryReporter &results)
 void registerBenchmarks()
 {
     for (const CompanySize size : {OneMonth, TwelveMonths}) {
-        const std::string label = companyLabels[size];
         benchmark::RegisterBenchmark(baselineName(PeriodEvents, size).c_str(), baselinePeriodEvents, size)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(baselineName(LatestEvents, size).c_str(), baselineLatestEvents, size)
@@ -437,8 +497,17 @@ int main(int argc, char *argv[])
     environment = &temporary;
     QCoreApplication app(argc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Single runs on a shared machine vary by up to a factor of two: by
+    // default the runs are repeated and interleaved, and the summary compares
+    // their medians. Options given on the command line come later and win.
+    char repetitions[] = "--benchmark_repetitions=3";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+    std::vector<char *> arguments{argv[0], repetitions, interleaving, aggregatesOnly};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int argumentCount = int(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
         return 1;
 
     // The company works by shifts, with daily and weekly overtime.
