@@ -30,6 +30,12 @@
 // first IN are check-outs the rule skips. So only the day's employee's
 // events inside the window's span are looked at, found by binary search
 // when that employee's events are in time order.
+//
+// Only an event whose shift day is the row's own date attends it. A shift
+// day is at most one day before or after the event's date, so events from
+// the second day after the row's date on can neither attend it nor feed a
+// later event that does: the scan of a row stops there, which keeps the
+// work per row to about two days of the employee's events.
 
 namespace {
 
@@ -80,7 +86,8 @@ public:
         Shift shift;
         placeShiftWindowOnDay(m_cache, &window, &shift);
         const time_t from = localSeconds(window.FromDate);
-        const time_t to = localSeconds(window.ToDate);
+        const time_t to =
+            std::min(localSeconds(window.ToDate), localSeconds(atTimeOfDay(day.FromDate, tm{}, 2)) - 1);
 
         size_t k = 0;
         if (own.inTimeOrder)
@@ -101,16 +108,16 @@ public:
             const AttendanceEvent &event = m_events[index];
             if (!isInTimeWindow(shift.Min, shift.Max, event.EventTime))
                 continue;
-            const bool onWeekday =
-                shiftDayWeekday(day.StartShift, day.EndShift, shift, event.EventTime) == day.DayOfWeek;
+            const bool onDay =
+                isSameDate(shiftDay(day.StartShift, day.EndShift, shift, event.EventTime), day.FromDate);
             if (isIn(event)) {
                 if (index == last && m_firstIn == 0 && !outSeen)
-                    return lastInAttends(event, shift) && onWeekday;
+                    return lastInAttends(event, shift) && onDay;
                 previousIn = index;
                 continue;
             }
             if (previousIn && !m_events[*previousIn].Hash.empty()
-                && isInTimeWindow(shift.Min, shift.Max, m_events[*previousIn].EventTime) && onWeekday)
+                && isInTimeWindow(shift.Min, shift.Max, m_events[*previousIn].EventTime) && onDay)
                 return true;
             outSeen = true;
         }

@@ -12,7 +12,9 @@ class ScheduleCache;
 // time (tail events after them). A day is attended by an OUT whose IN came
 // before it in the day's window, or by a last IN of the list that is recent
 // or whose next stored event (of any employee) falls before the window's
-// end; both on the day's weekday. The kept rows are the given rows,
+// end; both only when the event's shift day is the day row's own date (the
+// window runs to the assignment's last day, so a later day of the same
+// weekday must not attend an earlier one). The kept rows are the given rows,
 // unchanged, in their order.
 void removeAttendedDays(std::vector<EmployeeShift> *days, const std::vector<AttendanceEvent> &events);
 void removeAttendedDays(ScheduleCache &cache, std::vector<EmployeeShift> *days,

@@ -58,9 +58,14 @@ int shiftDayOffset(const struct tm &start, const struct tm &end, const Shift &sh
     return 0;
 }
 
+struct tm shiftDay(const struct tm &start, const struct tm &end, const Shift &shift, const struct tm &t)
+{
+    return atTimeOfDay(t, t, shiftDayOffset(start, end, shift, t));
+}
+
 int shiftDayWeekday(const struct tm &start, const struct tm &end, const Shift &shift, const struct tm &t)
 {
-    return isoWeekday(atTimeOfDay(t, t, shiftDayOffset(start, end, shift, t)));
+    return isoWeekday(shiftDay(start, end, shift, t));
 }
 
 void placeWindowOnDates(const Shift &shift, struct tm &from, struct tm &to)

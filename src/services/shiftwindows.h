@@ -30,6 +30,8 @@ bool windowOpensDayBefore(const Shift &shift);
 // window opens the evening before, and the events after midnight to the day
 // before when the window closes after midnight.
 int shiftDayOffset(const struct tm &start, const struct tm &end, const Shift &shift, const struct tm &t);
+// That day (t's date moved by the offset, at t's time of day).
+struct tm shiftDay(const struct tm &start, const struct tm &end, const Shift &shift, const struct tm &t);
 // The weekday (1 = Monday) of that day.
 int shiftDayWeekday(const struct tm &start, const struct tm &end, const Shift &shift, const struct tm &t);
 

@@ -31,12 +31,11 @@ int todSecs(const struct tm &t)
     return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
 }
 
-// The weekday of the day of the shift an event belongs to, restated here from
-// the rule: night shifts take the morning for the day before; day shifts
-// whose window runs over midnight take the evening for the next day when the
-// window opens the evening before, else the time after midnight for the day
-// before.
-int literalShiftDayWeekday(const EmployeeShift &day, const Shift &shift, const struct tm &t)
+// The day of the shift an event belongs to, restated here from the rule:
+// night shifts take the morning for the day before; day shifts whose window
+// runs over midnight take the evening for the next day when the window opens
+// the evening before, else the time after midnight for the day before.
+QDate literalShiftDay(const EmployeeShift &day, const Shift &shift, const struct tm &t)
 {
     const int start = todSecs(day.StartShift);
     const int end = todSecs(day.EndShift);
@@ -54,7 +53,7 @@ int literalShiftDayWeekday(const EmployeeShift &day, const Shift &shift, const s
         else if (!opensBefore && at <= max)
             offset = -1;
     }
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday).addDays(offset).dayOfWeek();
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday).addDays(offset);
 }
 
 // The rule as written: every day row walks every event of the list with its
@@ -80,7 +79,8 @@ void literalRemoveAttendedDays(std::vector<EmployeeShift> *days, const std::vect
                 ++c;
                 continue;
             }
-            const bool onWeekday = literalShiftDayWeekday(day, shift, event.EventTime) == day.DayOfWeek;
+            const bool onDay = literalShiftDay(day, shift, event.EventTime)
+                == QDate(row.FromDate.tm_year + 1900, row.FromDate.tm_mon + 1, row.FromDate.tm_mday);
             if (event.EventType == 0) {
                 if (c != n - 1) {
                     previousIn = event;
@@ -92,7 +92,7 @@ void literalRemoveAttendedDays(std::vector<EmployeeShift> *days, const std::vect
                 const struct tm now = currentLocalTm();
                 if (next.empty()) {
                     ++stats.lastInWithoutNext;
-                    if (tmDiffSecs(event.EventTime, now) < 86400 && onWeekday) {
+                    if (tmDiffSecs(event.EventTime, now) < 86400 && onDay) {
                         attended = true;
                         ++stats.attendedByLastIn;
                         break;
@@ -107,7 +107,7 @@ void literalRemoveAttendedDays(std::vector<EmployeeShift> *days, const std::vect
                 if (todSecs(shift.Min) > todSecs(shift.Max))
                     windowEnd = addDaysToTm(windowEnd, 1);
                 if (tmDiffSecs(next[0].EventTime, windowEnd) < 0
-                    && isInTimeWindow(shift.Min, shift.Max, next[0].EventTime) && onWeekday) {
+                    && isInTimeWindow(shift.Min, shift.Max, next[0].EventTime) && onDay) {
                     attended = true;
                     ++stats.attendedByLastIn;
                     break;
@@ -115,7 +115,7 @@ void literalRemoveAttendedDays(std::vector<EmployeeShift> *days, const std::vect
                 continue;
             }
             if (!previousIn.Hash.empty() && isInTimeWindow(shift.Min, shift.Max, previousIn.EventTime)
-                && onWeekday) {
+                && onDay) {
                 attended = true;
                 ++stats.attendedByOut;
                 break;
@@ -299,7 +299,8 @@ private slots:
 
     void dayWithAPairIsAttended();
     void onlyAnOutDoesNotAttend();
-    void laterSameWeekdayAttendsEarlierDay();
+    void eachDayNeedsItsOwnAttendance_data();
+    void eachDayNeedsItsOwnAttendance();
     void otherEmployeesEventsDoNotAttend();
     void lastInOfTheList_data();
     void lastInOfTheList();
@@ -356,17 +357,60 @@ void AttendedDaysTest::onlyAnOutDoesNotAttend()
     QCOMPARE(days.size(), size_t(1));
 }
 
-void AttendedDaysTest::laterSameWeekdayAttendsEarlierDay()
+void AttendedDaysTest::eachDayNeedsItsOwnAttendance_data()
 {
-    // A day's window runs to the assignment's last day, so a later Monday's
-    // attendance also covers an earlier Monday.
+    // Days from the first Monday; the assignments run three weeks, over the
+    // spring clock change, and each day row's window runs to their last day.
+    QTest::addColumn<bool>("night"); // 22:00 to 06:00, else 08:00 to 17:00
+    QTest::addColumn<QList<int>>("weekdays");
+    QTest::addColumn<QList<int>>("worked");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::newRow("first Monday missed") << false << QList<int>{1} << QList<int>{7, 14} << QList<int>{0};
+    QTest::newRow("middle Monday missed") << false << QList<int>{1} << QList<int>{0, 14} << QList<int>{7};
+    QTest::newRow("last Monday missed") << false << QList<int>{1} << QList<int>{0, 7} << QList<int>{14};
+    QTest::newRow("all Mondays worked") << false << QList<int>{1} << QList<int>{0, 7, 14} << QList<int>{};
+    QTest::newRow("night, first Monday missed") << true << QList<int>{1} << QList<int>{7, 14} << QList<int>{0};
+    // The OUT on Tuesday 06:00 belongs to Monday's shift: the pair attends
+    // that Monday only, neither an earlier Monday nor its Tuesday.
+    QTest::newRow("night, the pair attends its Monday only")
+        << true << QList<int>{1, 2} << QList<int>{7} << QList<int>{0, 1, 8, 14, 15};
+}
+
+void AttendedDaysTest::eachDayNeedsItsOwnAttendance()
+{
+    QFETCH(bool, night);
+    QFETCH(QList<int>, weekdays);
+    QFETCH(QList<int>, worked);
+    QFETCH(QList<int>, listed);
     ScopedTimeZone zone("Europe/London");
-    const Shift day = storeShift(makeShift("Day", {8, 17, 7, 18}));
-    const QDate monday(2023, 3, 6);
-    const QDate next = monday.addDays(7);
-    std::vector<EmployeeShift> days = {dayRow("E1", day, monday, next), dayRow("E1", day, next, next)};
-    removeAttendedDays(&days, {storeEvent("E1", on(next, 8), 0), storeEvent("E1", on(next, 17), 1)});
-    QVERIFY(days.empty());
+    const Shift shift = night ? storeShift(makeShift("Night", {22, 6, 21, 7}))
+                              : storeShift(makeShift("Day", {8, 17, 7, 18}));
+    const QDate monday(2023, 3, 13);
+    const QDate last = monday.addDays(20);
+    std::vector<EmployeeShift> days;
+    for (const int weekday : weekdays) {
+        for (QDate d = monday; d <= last; d = d.addDays(1)) {
+            if (d.dayOfWeek() == weekday)
+                days.push_back(dayRow("E1", shift, d, last));
+        }
+    }
+    std::vector<AttendanceEvent> events;
+    for (const int offset : worked) {
+        const QDate d = monday.addDays(offset);
+        events.push_back(storeEvent("E1", on(d, night ? 22 : 8), 0));
+        events.push_back(storeEvent("E1", on(night ? d.addDays(1) : d, night ? 6 : 17), 1));
+    }
+
+    removeAttendedDays(&days, events);
+    QStringList kept;
+    for (const EmployeeShift &day : days)
+        kept << QString::number(monday.daysTo(QDate(day.FromDate.tm_year + 1900, day.FromDate.tm_mon + 1,
+                                                   day.FromDate.tm_mday)));
+    std::sort(kept.begin(), kept.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    QStringList expected;
+    for (const int offset : listed)
+        expected << QString::number(offset);
+    QCOMPARE(kept, expected);
 }
 
 void AttendedDaysTest::otherEmployeesEventsDoNotAttend()
