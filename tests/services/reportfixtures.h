@@ -2,27 +2,18 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include <QDate>
 #include <QMutexLocker>
+#include <QStringList>
 
 #include "core/attendanceevent.h"
 #include "core/settings.h"
 #include "services/matchedevent.h"
+#include "tmfields.h"
 
 // Small builders shared by the report and matching tests.
-
-inline struct tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return t;
-}
 
 // A time of day as the editors store it: on some day long ago.
 inline struct tm timeOfDay(int hour, int minute = 0, int second = 0)
@@ -30,11 +21,20 @@ inline struct tm timeOfDay(int hour, int minute = 0, int second = 0)
     return makeTm(2020, 1, 15, hour, minute, second);
 }
 
-// "yyyy-MM-dd hh:mm:ss", for comparing times in failure messages.
-inline QString tmText(const struct tm &t)
+// A time on the given day.
+inline struct tm on(const QDate &d, int hour, int minute = 0, int second = 0)
 {
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                             t.tm_hour, t.tm_min, t.tm_sec);
+    return makeTm(d.year(), d.month(), d.day(), hour, minute, second);
+}
+
+// The employee IDs of report rows, in their order.
+template <class Report>
+QStringList employeeIds(const std::vector<Report> &reports)
+{
+    QStringList ids;
+    for (const Report &report : reports)
+        ids << QString::fromStdString(report.EmployeeID);
+    return ids;
 }
 
 inline AttendanceEvent makeEvent(int id, const struct tm &time, int type, const std::string &employeeId = "E1")

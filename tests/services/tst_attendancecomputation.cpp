@@ -20,11 +20,6 @@ namespace {
 
 const QDate monday(2023, 3, 6);
 
-struct tm on(const QDate &d, int hour, int minute = 0, int second = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute, second);
-}
-
 } // namespace
 
 class AttendanceComputationTest : public QObject

@@ -17,21 +17,8 @@ namespace {
 
 const QDate monday(2023, 3, 6);
 
-struct tm on(const QDate &d, int hour, int minute = 0, int second = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute, second);
-}
-
 const tm march = makeTm(2023, 3, 1);
 const tm endOfMarch = makeTm(2023, 3, 31, 23, 59, 59);
-
-QStringList employeeIds(const std::vector<AttendanceReport> &reports)
-{
-    QStringList ids;
-    for (const AttendanceReport &report : reports)
-        ids << QString::fromStdString(report.EmployeeID);
-    return ids;
-}
 
 } // namespace
 

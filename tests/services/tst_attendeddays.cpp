@@ -135,11 +135,6 @@ QString describe(const std::vector<EmployeeShift> &days)
     return rows.join("; ");
 }
 
-struct tm on(const QDate &d, int hour, int minute = 0, int second = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute, second);
-}
-
 EmployeeShift dayRow(const std::string &employeeId, const Shift &shift, const QDate &day, const QDate &last)
 {
     EmployeeShift row = assignment(employeeId, shift, day, last, day.dayOfWeek());

@@ -21,14 +21,6 @@ EmployeeShift weeklyRow(const std::string &employeeId, const Shift &shift, int d
     return row;
 }
 
-QStringList employeeIds(const std::vector<DefaultShiftReport> &reports)
-{
-    QStringList ids;
-    for (const DefaultShiftReport &report : reports)
-        ids << QString::fromStdString(report.EmployeeID);
-    return ids;
-}
-
 } // namespace
 
 class DefaultShiftReportsTest : public QObject

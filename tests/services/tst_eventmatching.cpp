@@ -15,11 +15,6 @@ namespace {
 
 const QDate monday(2023, 3, 6);
 
-struct tm on(const QDate &d, int hour, int minute = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute);
-}
-
 std::vector<MatchedEvent> match(const std::vector<AttendanceEvent> &events, const std::string &employeeId)
 {
     std::vector<MatchedEvent> out;

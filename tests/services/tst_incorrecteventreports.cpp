@@ -17,11 +17,6 @@ const QDate monday13(2023, 3, 13);
 const tm march = makeTm(2023, 3, 1);
 const tm endOfMarch = makeTm(2023, 3, 31, 23, 59, 59);
 
-struct tm on(const QDate &d, int hour, int minute = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute);
-}
-
 QStringList timesOf(const IncorrectEventReport &report)
 {
     QStringList times;

@@ -25,11 +25,6 @@
 
 namespace {
 
-struct tm on(const QDate &d, int hour, int minute = 0, int second = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute, second);
-}
-
 const QDate monday(2023, 3, 6);
 
 // The overtime settings for the life of the object.

@@ -19,11 +19,6 @@ const QDate endOfMarch(2023, 3, 31);
 const QDate monday13(2023, 3, 13);
 const QDate monday20(2023, 3, 20);
 
-struct tm on(const QDate &d, int hour, int minute = 0, int second = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute, second);
-}
-
 const tm from10th = makeTm(2023, 3, 10);
 const tm to20th = makeTm(2023, 3, 20, 23, 59, 59);
 
@@ -33,15 +28,6 @@ QStringList datesOf(const std::vector<ScheduleRow> &rows)
     for (const ScheduleRow &row : rows)
         dates << QDate(row.Date.tm_year + 1900, row.Date.tm_mon + 1, row.Date.tm_mday).toString(Qt::ISODate);
     return dates;
-}
-
-template <class Report>
-QStringList employeeIds(const std::vector<Report> &reports)
-{
-    QStringList ids;
-    for (const Report &report : reports)
-        ids << QString::fromStdString(report.EmployeeID);
-    return ids;
 }
 
 // The report of E1 through the one-employee or the department function.

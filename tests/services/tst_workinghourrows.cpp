@@ -21,11 +21,6 @@ Q_DECLARE_METATYPE(AttendanceReportRow)
 
 namespace {
 
-struct tm on(const QDate &d, int hour, int minute = 0, int second = 0)
-{
-    return makeTm(d.year(), d.month(), d.day(), hour, minute, second);
-}
-
 // A row as AttendanceReport::build leaves it: hours worked from 08:00,
 // paid at the coefficient; with shifts in use a row without a shift is paid
 // nothing.
