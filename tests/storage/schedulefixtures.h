@@ -14,8 +14,9 @@
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 
-// Small helpers shared by the schedule storage tests: local times and
-// employees for the assignment rows to point at. Test-written SQL only.
+// Small helpers shared by the schedule and report storage tests: local times
+// and employees for the assignment rows and events to point at. Test-written
+// SQL only.
 
 inline struct tm localTm(int year, int month, int day, int hour = 0, int minute = 0,
                          int second = 0)
@@ -51,4 +52,14 @@ inline void addEmployee(const std::string &employeeId)
     sql << "insert into Employees(EmployeeID, FirstName, LastName, IsActive) "
            "values(:id, 'First', 'Last', 1)",
         soci::use(employeeId, "id");
+}
+
+// An employee of a department (0: none) with the ID as last name, born on
+// 1 May 1990 at 17:00 UTC as stored.
+inline void addEmployee(const std::string &employeeId, int deptId, int active = 1)
+{
+    soci::session sql(getConnectionPool());
+    sql << "insert into Employees(EmployeeID, FirstName, LastName, DeptID, IsActive, Birthday) "
+           "values(:ID, 'First', :Last, :Dept, :Active, '1990-05-01 17:00:00')",
+        soci::use(employeeId), soci::use(employeeId), soci::use(deptId), soci::use(active);
 }

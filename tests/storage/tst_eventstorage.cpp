@@ -1,17 +1,16 @@
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <soci/soci.h>
 
+#include "codeof.h"
 #include "core/attendanceevent.h"
 #include "core/eventtype.h"
 #include "core/hash.h"
 #include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "scopedtimezone.h"
 #include "storage/connectionpool.h"
@@ -81,16 +80,6 @@ int rowCount()
 QString formatted(const tm &t)
 {
     return QString::fromStdString(formatTm(t, "%Y-%m-%d %H:%M:%S"));
-}
-
-unsigned codeOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const RetExcept &error) {
-        return error.getCode();
-    }
-    return VKR_OK;
 }
 
 } // namespace

@@ -3,43 +3,18 @@
 #include <soci/soci.h>
 
 #include "core/resultcode.h"
-#include "core/retexcept.h"
+#include "schedulefixtures.h"
 #include "scopedtimezone.h"
 #include "storage/connectionpool.h"
 #include "storage/reportqueries.h"
 #include "testdatabase.h"
+#include "tmfields.h"
 
 namespace {
-
-std::tm makeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return t;
-}
-
-QString fields(const std::tm &t)
-{
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-}
 
 void addDepartment(soci::session &sql, int id, const std::string &name)
 {
     sql << "insert into Departments(ID, DeptName) values(:ID, :Name)", soci::use(id), soci::use(name);
-}
-
-void addEmployee(soci::session &sql, const std::string &id, int deptId, int active = 1)
-{
-    sql << "insert into Employees(EmployeeID, FirstName, LastName, DeptID, IsActive, Birthday) "
-           "values(:ID, 'First', :Last, :Dept, :Active, '1990-05-01 17:00:00')",
-        soci::use(id), soci::use(id), soci::use(deptId), soci::use(active);
 }
 
 // utcTime is the stored text.
@@ -57,7 +32,7 @@ QStringList eventKeys(const std::vector<AttendanceEvent> &events)
 {
     QStringList keys;
     for (const AttendanceEvent &e : events)
-        keys << QString::fromStdString(e.EmployeeID) + " " + fields(e.EventTime);
+        keys << QString::fromStdString(e.EmployeeID) + " " + tmText(e.EventTime);
     return keys;
 }
 
@@ -68,17 +43,6 @@ QStringList employeeIds(const std::vector<Employee> &employees)
         ids << QString::fromStdString(e.EmployeeID);
     ids.sort();
     return ids;
-}
-
-template <class Call>
-unsigned codeOf(Call call)
-{
-    try {
-        call();
-    } catch (const RetExcept &e) {
-        return e.getCode();
-    }
-    return VKR_OK;
 }
 
 } // namespace
@@ -128,12 +92,12 @@ void ReportQueriesTest::fillCompany()
     soci::session sql(getConnectionPool());
     addDepartment(sql, 1, "Sales");
     addDepartment(sql, 2, "Stock");
-    addEmployee(sql, "E1", 1);
-    addEmployee(sql, "E2", 1);
-    addEmployee(sql, "X9", 1, 0);
-    addEmployee(sql, "E3", 2);
-    addEmployee(sql, "E4", 0);
-    addEmployee(sql, "E5", 0);
+    addEmployee("E1", 1);
+    addEmployee("E2", 1);
+    addEmployee("X9", 1, 0);
+    addEmployee("E3", 2);
+    addEmployee("E4", 0);
+    addEmployee("E5", 0);
 
     addEvent(sql, "E2", "2023-03-13 08:00:00", 0, "Sales");
     addEvent(sql, "E1", "2023-03-13 17:00:00", 1, "Sales");
@@ -240,7 +204,7 @@ void ReportQueriesTest::statuses()
     for (const EmployeeStatus &s : statuses) {
         const bool none = s.EventTime.tm_mday == 0;
         keys << QString::fromStdString(s.EmployeeID) + " " + QString::number(s.EventType) + " "
-                    + (none ? QStringLiteral("none") : fields(s.EventTime));
+                    + (none ? QStringLiteral("none") : tmText(s.EventTime));
     }
     // Employees within one department come in no fixed order.
     QStringList sortedKeys = keys;
@@ -264,7 +228,7 @@ void ReportQueriesTest::statusOfEmployeeWithoutEvents()
     QCOMPARE(statuses[0].LastName, std::string("E3"));
     QCOMPARE(statuses[0].DeptName, std::string("Stock"));
     // Stored 08:00 UTC is 03:00 in Bogota.
-    QCOMPARE(fields(statuses[0].EventTime), QString("2023-03-14 03:00:00"));
+    QCOMPARE(tmText(statuses[0].EventTime), QString("2023-03-14 03:00:00"));
 
     statuses.clear();
     selectEmployeeStatuses(0, &statuses);
@@ -305,7 +269,7 @@ void ReportQueriesTest::employeesLackingEvents()
     QCOMPARE(ids, expected);
     for (const Employee &e : employees) {
         // Stored 17:00 UTC on 1 May is 18:00 in London summer time.
-        QCOMPARE(fields(e.Birthday), QString("1990-05-01 18:00:00"));
+        QCOMPARE(tmText(e.Birthday), QString("1990-05-01 18:00:00"));
     }
 }
 

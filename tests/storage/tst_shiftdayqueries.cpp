@@ -4,6 +4,7 @@
 
 #include "codeof.h"
 #include "core/resultcode.h"
+#include "schedulefixtures.h"
 #include "scopedtimezone.h"
 #include "storage/connectionpool.h"
 #include "storage/shiftassignmentstorage.h"
@@ -12,14 +13,6 @@
 #include "tmfields.h"
 
 namespace {
-
-void addEmployee(const std::string &id, int deptId, int active = 1)
-{
-    soci::session sql(getConnectionPool());
-    sql << "insert into Employees(EmployeeID, FirstName, LastName, DeptID, IsActive) "
-           "values(:ID, 'First', :Last, :Dept, :Active)",
-        soci::use(id), soci::use(id), soci::use(deptId), soci::use(active);
-}
 
 // A dated (or default) row of shift 1, 08:00 to 17:00.
 EmployeeShift assignment(const std::string &employeeId, std::tm from, std::tm to, int dayOfWeek,
