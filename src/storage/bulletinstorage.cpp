@@ -15,6 +15,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
 namespace {
@@ -62,12 +63,6 @@ void toLocalTimes(Bulletin &bulletin)
     bulletin.EndDate = toLocalTm(bulletin.EndDate);
 }
 
-void appendRows(soci::rowset<Bulletin> &rows, std::vector<Bulletin> &bulletins)
-{
-    for (Bulletin &row : rows)
-        bulletins.push_back(std::move(row));
-}
-
 // Turns the rows appended from index first on to local time, then sorts the
 // whole list newest first.
 void finishList(std::vector<Bulletin> &bulletins, std::size_t first)
@@ -100,17 +95,17 @@ void selectForEmployee(soci::session &sql, const std::string &employeeId, std::v
     {
         soci::rowset<Bulletin> rows = (sql.prepare << bulletinColumns + forEverybody + newestFirst,
                                        soci::use(allTarget, "AllTarget"));
-        appendRows(rows, bulletins);
+        takeRows(rows, bulletins);
     }
     {
         soci::rowset<Bulletin> rows = (sql.prepare << bulletinColumns + forDepartment + " ",
                                        soci::use(employeeId, "EID"), soci::use(deptTarget, "DeptTarget"));
-        appendRows(rows, bulletins);
+        takeRows(rows, bulletins);
     }
     {
         soci::rowset<Bulletin> rows = (sql.prepare << bulletinColumns + forChosenEmployees + newestFirst,
                                        soci::use(employeeId, "EID"), soci::use(empTarget, "EmpTarget"));
-        appendRows(rows, bulletins);
+        takeRows(rows, bulletins);
     }
 }
 
@@ -121,19 +116,19 @@ void selectForEmployeeOnDay(soci::session &sql, const std::string &employeeId, u
         soci::rowset<Bulletin> rows = (sql.prepare << bulletinColumns + forEverybody + onDay + newestFirst,
                                        soci::use(allTarget, "AllTarget"), soci::use(from, "From"),
                                        soci::use(to, "To"));
-        appendRows(rows, bulletins);
+        takeRows(rows, bulletins);
     }
     if (targetMask & BulletinsForDepartment) {
         soci::rowset<Bulletin> rows = (sql.prepare << bulletinColumns + forDepartment + onDay + newestFirst,
                                        soci::use(employeeId, "EID"), soci::use(deptTarget, "DeptTarget"),
                                        soci::use(from, "From"), soci::use(to, "To"));
-        appendRows(rows, bulletins);
+        takeRows(rows, bulletins);
     }
     if (targetMask & BulletinsForChosenEmployees) {
         soci::rowset<Bulletin> rows = (sql.prepare << bulletinColumns + forChosenEmployees + onDay + newestFirst,
                                        soci::use(employeeId, "EID"), soci::use(empTarget, "EmpTarget"),
                                        soci::use(from, "From"), soci::use(to, "To"));
-        appendRows(rows, bulletins);
+        takeRows(rows, bulletins);
     }
 }
 
@@ -259,7 +254,7 @@ void selectBulletins(std::vector<Bulletin> &bulletins)
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         soci::rowset<Bulletin> rows = (sql.prepare << "select * from Bulletins order by IsActive DESC, IsImportant DESC, StartDate DESC");
-        appendRows(rows, bulletins);
+        takeRows(rows, bulletins);
     });
     finishList(bulletins, first);
 }

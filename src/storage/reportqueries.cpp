@@ -8,6 +8,7 @@
 #include "core/timehelpers.h"
 #include "storage/connectionpool.h"
 #include "storage/dberrors.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
 namespace {
@@ -77,13 +78,6 @@ void requirePeriod(const tm *from, const tm *to)
 {
     if (!from || !to)
         throw RetExcept(VKR_INVALID_PARAMETER);
-}
-
-template <class Row>
-void takeRows(soci::rowset<Row> &rows, std::vector<Row> &read)
-{
-    for (auto it = rows.begin(); it != rows.end(); ++it)
-        read.push_back(std::move(*it));
 }
 
 // Rows are read into a list of their own and appended once all are read and

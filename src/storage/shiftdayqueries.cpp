@@ -11,6 +11,7 @@
 #include "storage/connectionpool.h"
 #include "storage/dberrors.h"
 #include "storage/shiftassignmentstorage.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
 namespace {
@@ -63,14 +64,6 @@ void requireArguments(const void *out, const tm *from, const tm *to)
 {
     if (!out || !from || !to)
         throw RetExcept(VKR_INVALID_PARAMETER);
-}
-
-std::vector<EmployeeShift> takeRows(soci::rowset<EmployeeShift> &rows)
-{
-    std::vector<EmployeeShift> read;
-    for (auto it = rows.begin(); it != rows.end(); ++it)
-        read.push_back(std::move(*it));
-    return read;
 }
 
 // The rows are read first and the session given back; then each is made
@@ -137,16 +130,16 @@ void selectShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to
             if (deptId < 0) {
                 soci::rowset<EmployeeShift> rows =
                     (sql.prepare << datedOfAll, soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
-                read = takeRows(rows);
+                takeRows(rows, read);
             } else if (deptId == 0) {
                 soci::rowset<EmployeeShift> rows = (sql.prepare << datedWithoutDepartment,
                                                     soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
-                read = takeRows(rows);
+                takeRows(rows, read);
             } else {
                 soci::rowset<EmployeeShift> rows =
                     (sql.prepare << datedOfDepartment, soci::use(deptId, "deptID"),
                      soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
-                read = takeRows(rows);
+                takeRows(rows, read);
             }
         }
         appendDays(read, *from, *to, out);
@@ -166,7 +159,7 @@ void selectShiftDaysOfEmployee(const std::string &employeeId, const tm *from, co
             soci::rowset<EmployeeShift> rows =
                 (sql.prepare << datedOfEmployee, soci::use(employeeId, "EmployeeID"),
                  soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
-            read = takeRows(rows);
+            takeRows(rows, read);
         }
         appendDays(read, *from, *to, out);
     });
@@ -182,7 +175,7 @@ void selectDefaultShiftsOfEmployee(const std::string &employeeId, std::vector<Em
             soci::session sql(getConnectionPool());
             soci::rowset<EmployeeShift> rows =
                 (sql.prepare << defaultsOfEmployee, soci::use(employeeId, "EmployeeID"));
-            read = takeRows(rows);
+            takeRows(rows, read);
         }
         appendLocal(read, out);
     });
@@ -198,14 +191,14 @@ void selectDefaultShiftsOfDepartment(const int &deptId, std::vector<EmployeeShif
             soci::session sql(getConnectionPool());
             if (deptId < 0) {
                 soci::rowset<EmployeeShift> rows = (sql.prepare << defaultsOfAll);
-                read = takeRows(rows);
+                takeRows(rows, read);
             } else if (deptId == 0) {
                 soci::rowset<EmployeeShift> rows = (sql.prepare << defaultsWithoutDepartment);
-                read = takeRows(rows);
+                takeRows(rows, read);
             } else {
                 soci::rowset<EmployeeShift> rows =
                     (sql.prepare << defaultsOfDepartment, soci::use(deptId, "deptID"));
-                read = takeRows(rows);
+                takeRows(rows, read);
             }
         }
         appendLocal(read, out);

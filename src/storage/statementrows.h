@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <soci/soci.h>
@@ -21,4 +22,12 @@ void fetchRows(soci::statement &st, Row &row, std::vector<Row> &rows)
     st.execute();
     while (st.fetch())
         rows.push_back(row);
+}
+
+// Appends every row of a rowset, each moved as it is read.
+template <typename Row>
+void takeRows(soci::rowset<Row> &rows, std::vector<Row> &read)
+{
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        read.push_back(std::move(*it));
 }
