@@ -1,5 +1,7 @@
 #include "storage/reportqueries.h"
 
+#include <string>
+
 #include <soci/soci.h>
 
 #include "core/eventpump.h"
@@ -17,45 +19,35 @@ namespace {
 // time), or with NULL event columns when there is none. The latest event is
 // looked up per employee along the (EmployeeID, EventTime) index rather than
 // by grouping the whole history.
-const char *const statusesOfAll =
+const std::string statusesOfActive =
     "SELECT em.EmployeeID AS EmployeeID, em.FirstName AS FirstName, em.LastName AS LastName, "
     "em.DeptID AS DeptID, ev.EventType AS EventType, ev.EventTime AS EventTime, "
     "ev.IsEdited AS IsEdited, dept.DeptName AS DeptName, em.IsActive AS IsActive "
     "FROM Employees em LEFT JOIN Events ev ON ev.ID = (SELECT latest.ID FROM Events latest "
     "WHERE latest.EmployeeID = em.EmployeeID AND latest.EventTime <= datetime('Now') "
     "ORDER BY latest.EventTime DESC, latest.ID DESC LIMIT 1) "
-    "LEFT JOIN Departments dept ON em.DeptID = dept.ID WHERE em.IsActive = 1 "
-    "ORDER BY dept.DeptName, em.EmployeeID";
+    "LEFT JOIN Departments dept ON em.DeptID = dept.ID WHERE em.IsActive = 1 ";
+const std::string statusOrder = "ORDER BY dept.DeptName, em.EmployeeID";
 
+const std::string statusesOfAll = statusesOfActive + statusOrder;
 // The same restricted by the employee's DeptID (0: no department).
-const char *const statusesOfDepartment =
-    "SELECT em.EmployeeID AS EmployeeID, em.FirstName AS FirstName, em.LastName AS LastName, "
-    "em.DeptID AS DeptID, ev.EventType AS EventType, ev.EventTime AS EventTime, "
-    "ev.IsEdited AS IsEdited, dept.DeptName AS DeptName, em.IsActive AS IsActive "
-    "FROM Employees em LEFT JOIN Events ev ON ev.ID = (SELECT latest.ID FROM Events latest "
-    "WHERE latest.EmployeeID = em.EmployeeID AND latest.EventTime <= datetime('Now') "
-    "ORDER BY latest.EventTime DESC, latest.ID DESC LIMIT 1) "
-    "LEFT JOIN Departments dept ON em.DeptID = dept.ID WHERE em.IsActive = 1 AND em.DeptID = :deptID "
-    "ORDER BY dept.DeptName, em.EmployeeID";
+const std::string statusesOfDepartment = statusesOfActive + "AND em.DeptID = :deptID " + statusOrder;
 
 // The department statements walk the employees in ID order and each one's
 // events along the (EmployeeID, EventTime) index, so the rows come in
 // report order without sorting the whole period.
-const char *const eventsOfAll =
+const std::string eventsOfActive =
     "select ev.* from Employees emp cross join Events ev on ev.EmployeeID = emp.EmployeeID "
-    "where emp.IsActive = 1 AND ev.EventTime >= :from AND ev.EventTime <= :to "
-    "order by emp.EmployeeID, ev.EventTime, ev.ID";
+    "where emp.IsActive = 1 AND ";
+const std::string eventsInPeriodInOrder =
+    "ev.EventTime >= :from AND ev.EventTime <= :to order by emp.EmployeeID, ev.EventTime, ev.ID";
 
-const char *const eventsOfDepartment =
-    "select ev.* from Employees emp cross join Events ev on ev.EmployeeID = emp.EmployeeID "
-    "where emp.IsActive = 1 AND ev.DeptName = (Select DeptName from Departments where ID = :deptID) "
-    "AND ev.EventTime >= :from AND ev.EventTime <= :to "
-    "order by emp.EmployeeID, ev.EventTime, ev.ID";
-
-const char *const eventsWithoutDepartment =
-    "select ev.* from Employees emp cross join Events ev on ev.EmployeeID = emp.EmployeeID "
-    "where emp.IsActive = 1 AND ev.DeptName = 'Other' AND ev.EventTime >= :from AND ev.EventTime <= :to "
-    "order by emp.EmployeeID, ev.EventTime, ev.ID";
+const std::string eventsOfAll = eventsOfActive + eventsInPeriodInOrder;
+const std::string eventsOfDepartment =
+    eventsOfActive + "ev.DeptName = (Select DeptName from Departments where ID = :deptID) AND "
+    + eventsInPeriodInOrder;
+const std::string eventsWithoutDepartment =
+    eventsOfActive + "ev.DeptName = 'Other' AND " + eventsInPeriodInOrder;
 
 const char *const eventsOfEmployee =
     "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
@@ -66,13 +58,13 @@ const char *const absenceNames =
     "select ex.DepartmentName, ex.EmployeeName from EmployeeException ex "
     "where ex.EmployeeID = :EmployeeID limit 1";
 
-const char *const employeesLackingEventsOfAll =
-    "select * from Employees where IsActive = 1 AND EmployeeID not in "
-    "(select EmployeeID from Events Where EventTime >= :From AND EventTime <= :To)";
+const std::string activeEmployees = "select * from Employees where IsActive = 1 AND ";
+const std::string lackingEventsInPeriod =
+    "EmployeeID not in (select EmployeeID from Events Where EventTime >= :From AND EventTime <= :To)";
 
-const char *const employeesLackingEventsOfDepartment =
-    "select * from Employees where IsActive = 1 AND DeptID = :DeptID AND EmployeeID not in "
-    "(select EmployeeID from Events Where EventTime >= :From AND EventTime <= :To)";
+const std::string employeesLackingEventsOfAll = activeEmployees + lackingEventsInPeriod;
+const std::string employeesLackingEventsOfDepartment =
+    activeEmployees + "DeptID = :DeptID AND " + lackingEventsInPeriod;
 
 void requirePeriod(const tm *from, const tm *to)
 {
