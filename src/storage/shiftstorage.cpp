@@ -96,25 +96,31 @@ void selectShiftById(int id, Shift *out)
     *out = shift;
 }
 
+int insertShiftOn(soci::session &sql, const Shift &shift)
+{
+    const Shift stored = toStoredForm(shift);
+    sql << "insert into Shifts(Name, Start, End, Min, Max, BreakDeduction, MinOfBreak, "
+           "RoundTo, RoundDownIn, RoundDownOut, DeptID)  values(:Name, :Start, :End, :Min, "
+           ":Max, :BreakDeduction, :MinOfBreak, :RoundTo, :RoundDownIn, :RoundDownOut, "
+           ":DeptID)",
+        soci::use(stored);
+    long long id = 0;
+    if (!sql.get_last_insert_id("Shifts", id))
+        throw RetExcept(VKR_DB_FAILED);
+    insertRules(sql, shift, static_cast<int>(id));
+    return static_cast<int>(id);
+}
+
 void insertShift(Shift *shift)
 {
     if (!shift)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    const Shift stored = toStoredForm(*shift);
     const int newId = withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        sql << "insert into Shifts(Name, Start, End, Min, Max, BreakDeduction, MinOfBreak, "
-               "RoundTo, RoundDownIn, RoundDownOut, DeptID)  values(:Name, :Start, :End, :Min, "
-               ":Max, :BreakDeduction, :MinOfBreak, :RoundTo, :RoundDownIn, :RoundDownOut, "
-               ":DeptID)",
-            soci::use(stored);
-        long long id = 0;
-        if (!sql.get_last_insert_id("Shifts", id))
-            throw RetExcept(VKR_DB_FAILED);
-        insertRules(sql, *shift, static_cast<int>(id));
+        const int id = insertShiftOn(sql, *shift);
         transaction.commit();
-        return static_cast<int>(id);
+        return id;
     });
     shift->ID = newId;
 }

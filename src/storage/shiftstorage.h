@@ -5,6 +5,10 @@
 
 #include "core/shift.h"
 
+namespace soci {
+class session;
+}
+
 // The shifts (table Shifts) with their rounding rules. A shift's Start, End,
 // Min and Max are times of day held as full date-times: stored in UTC, read
 // back in local time, so the time of day survives a daylight-saving change.
@@ -20,6 +24,10 @@ void selectShiftById(int id, Shift *out);
 
 // Stores the shift and its rules in one transaction and sets shift->ID.
 void insertShift(Shift *shift);
+// The same writes on a session (and in a transaction) the caller holds,
+// returning the new ID: database errors pass as they are, a missing ID is
+// RetExcept 256.
+int insertShiftOn(soci::session &sql, const Shift &shift);
 
 // Rewrites the shift (not its DeptID), replaces its rules and updates the
 // copies of its name and hours in its assignments, in one transaction.

@@ -16,6 +16,7 @@
 #include "core/shift.h"
 #include "core/timehelpers.h"
 #include "storage/defaultrows.h"
+#include "storage/shiftstorage.h"
 #include "storage/typeconversions.h"
 #include "storage/weekdaymoves.h"
 #include "syntheticcompany.h"
@@ -94,39 +95,6 @@ void addRulesAroundHours(Shift &shift, const QDate &editingDay, const QTime &sta
         makeRule(editingDay, start.addSecs(-30 * 60), start.addSecs(5 * 60), start, VKR_EVENT_IN),
         makeRule(editingDay, end.addSecs(-5 * 60), end.addSecs(30 * 60), end, VKR_EVENT_OUT),
     });
-}
-
-// As insertShift writes the shift and its rules: times of day in UTC,
-// MinOfBreak as it stands.
-int writeShift(soci::session &sql, const Shift &shift)
-{
-    Shift stored = shift;
-    stored.Start = toUtcTm(shift.Start);
-    stored.End = toUtcTm(shift.End);
-    stored.Min = toUtcTm(shift.Min);
-    stored.Max = toUtcTm(shift.Max);
-    sql << "insert into Shifts(Name, Start, End, Min, Max, BreakDeduction, MinOfBreak, "
-           "RoundTo, RoundDownIn, RoundDownOut, DeptID)  values(:Name, :Start, :End, :Min, "
-           ":Max, :BreakDeduction, :MinOfBreak, :RoundTo, :RoundDownIn, :RoundDownOut, "
-           ":DeptID)",
-        soci::use(stored);
-    long long id = 0;
-    if (!sql.get_last_insert_id("Shifts", id))
-        throw std::runtime_error("no ID for the new shift");
-    std::vector<RoundingRule> rules;
-    shift.getRoundingRules(&rules);
-    for (const RoundingRule &rule : rules) {
-        RoundingRule storedRule = rule;
-        storedRule.ShiftID = int(id);
-        storedRule.FromTime = toUtcTm(rule.FromTime);
-        storedRule.ToTime = toUtcTm(rule.ToTime);
-        storedRule.Rounded = toUtcTm(rule.Rounded);
-        sql << "insert or replace into RoundingRules(ID, FromTime, ToTime, Rounded, "
-               "ShiftType, ShiftID)  values(:ID, :FromTime, :ToTime, :Rounded, :ShiftType, "
-               ":ShiftID)",
-            soci::use(storedRule);
-    }
-    return int(id);
 }
 
 // As insertException writes a kind: Paid as it stands.
@@ -333,8 +301,8 @@ std::vector<StaffSchedule> writeSchedules(soci::session &sql, const SyntheticCom
             addRulesAroundHours(dayShift, editingDay, options.dayStart, options.workMinutes);
             addRulesAroundHours(nightShift, editingDay, options.nightStart, options.workMinutes);
         }
-        company.dayShiftId = writeShift(sql, dayShift);
-        company.nightShiftId = writeShift(sql, nightShift);
+        company.dayShiftId = insertShiftOn(sql, dayShift);
+        company.nightShiftId = insertShiftOn(sql, nightShift);
     }
 
     // Vacation first; the others share the short absences.
