@@ -335,17 +335,8 @@ int main(int argc, char *argv[])
     environment = &temporary;
     QCoreApplication app(argc, argv);
 
-    // A commit's time on a shared disk drifts: by default the runs are
-    // repeated and interleaved, and the summary compares their medians.
-    // Options given on the command line come later and win.
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-    std::vector<char *> arguments{argv[0], repetitions, interleaving, aggregatesOnly};
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int argumentCount = int(arguments.size());
-    benchmark::Initialize(&argumentCount, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
+    // A commit's time on a shared disk drifts: five repetitions by default.
+    if (!initializeRepeatedRuns(argc, argv, 5))
         return 1;
 
     setModeHelper(APP_MODE_STANDALONE);

@@ -497,17 +497,9 @@ int main(int argc, char *argv[])
     environment = &temporary;
     QCoreApplication app(argc, argv);
 
-    // Single runs on a shared machine vary by up to a factor of two: by
-    // default the runs are repeated and interleaved, and the summary compares
-    // their medians. Options given on the command line come later and win.
-    char repetitions[] = "--benchmark_repetitions=3";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-    std::vector<char *> arguments{argv[0], repetitions, interleaving, aggregatesOnly};
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int argumentCount = int(arguments.size());
-    benchmark::Initialize(&argumentCount, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
+    // Single runs on a shared machine vary by up to a factor of two: three
+    // repetitions by default.
+    if (!initializeRepeatedRuns(argc, argv, 3))
         return 1;
 
     // The company works by shifts, with daily and weekly overtime.

@@ -14,6 +14,22 @@
 
 // Shared by the benchmarks that print a summary of their goals.
 
+// Starts the library with every run repeated and interleaved and only the
+// aggregates shown, so the summary compares medians on a machine whose speed
+// drifts. Options given on the command line come later and win. False when
+// one of them is unknown (it has been reported).
+inline bool initializeRepeatedRuns(int argc, char *argv[], int repetitions)
+{
+    std::string repeated = "--benchmark_repetitions=" + std::to_string(repetitions);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+    std::vector<char *> arguments{argv[0], repeated.data(), interleaving, aggregatesOnly};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int argumentCount = int(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
+    return !benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data());
+}
+
 // A temporary folder for the run's database files, and the process's own
 // data folder, settings folder and time zone inside or beside it, so a run
 // never touches the real ones. Make it before the QCoreApplication.
