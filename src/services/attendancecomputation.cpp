@@ -11,18 +11,13 @@
 #include "core/timehelpers.h"
 #include "services/eventmatching.h"
 #include "services/exceptiondays.h"
+#include "services/reportfailure.h"
 #include "services/schedulecache.h"
 #include "services/shiftsetting.h"
 #include "services/timeofday.h"
 #include "storage/eventstorage.h"
 
 namespace {
-
-void requireArguments(const void *out, const tm *from, const tm *to)
-{
-    if (!out || !from || !to)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-}
 
 // A night shift's last matched event may be followed, after the period's
 // events, by check-outs within the window that follows it: those belong to
@@ -63,7 +58,7 @@ void matchEventsForReport(ScheduleCache &cache, std::vector<MatchedEvent> *out,
                           const std::vector<AttendanceEvent> &events, std::string employeeId, tm *from,
                           tm *to)
 {
-    requireArguments(out, from, to);
+    requireReportArguments(out, from, to);
     if (isUsingShift()) {
         matchEventsToShifts(cache, events, employeeId, *out, *from, *to);
         appendNightShiftFollowUp(cache, *out);
@@ -95,7 +90,7 @@ void appendAbsenceDayPairs(std::string employeeId, std::vector<MatchedEvent> *ou
 void appendAbsenceDayPairs(ScheduleCache &cache, std::string employeeId, std::vector<MatchedEvent> *out,
                            tm *from, tm *to)
 {
-    requireArguments(out, from, to);
+    requireReportArguments(out, from, to);
     for (const EmployeeException &assignment : cache.absenceAssignments(employeeId, *from, *to)) {
         const Exception &kind = cache.absenceKind(assignment.ExceptionID);
         MatchedEvent day;

@@ -3,11 +3,10 @@
 #include <map>
 
 #include "core/employeeshift.h"
-#include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
 #include "services/daywindows.h"
+#include "services/reportfailure.h"
 #include "services/schedulecache.h"
 #include "services/shiftwindows.h"
 #include "storage/nightshiftwidening.h"
@@ -22,12 +21,6 @@ struct PlacedDay
     EmployeeShift window;
     Shift shift;
 };
-
-void requireArguments(const tm *from, const tm *to, const void *events)
-{
-    if (!from || !to || !events)
-        throw RetExcept(VKR_INVALID_PARAMETER);
-}
 
 // The period after to that a night shift of the period can reach into.
 void tailPeriod(const tm &to, tm &start, tm &end)
@@ -79,7 +72,7 @@ void appendTailEventsOfEmployee(tm *from, tm *to, std::string employeeId, std::v
 void appendTailEventsOfEmployee(ScheduleCache &cache, tm *from, tm *to, std::string employeeId,
                                 std::vector<AttendanceEvent> *events)
 {
-    requireArguments(from, to, events);
+    requireReportArguments(events, from, to);
     tm start;
     tm end;
     tailPeriod(*to, start, end);
@@ -101,7 +94,7 @@ void appendTailEventsOfDepartment(tm *from, tm *to, int deptId, std::vector<Atte
 void appendTailEventsOfDepartment(ScheduleCache &cache, tm *from, tm *to, int deptId,
                                   std::vector<AttendanceEvent> *events)
 {
-    requireArguments(from, to, events);
+    requireReportArguments(events, from, to);
     tm start;
     tm end;
     tailPeriod(*to, start, end);
