@@ -16,9 +16,9 @@ public:
 
     explicit EventPump(int intervalMs = defaultIntervalMs);
 
-    // Processes the calling thread's pending events when the interval has
-    // passed since the last time (or since construction). Returns whether it
-    // did. Does nothing without a QCoreApplication.
+    // Processes the GUI thread's pending events when the interval has passed
+    // since the last time (or since construction). Returns whether it did.
+    // Does nothing without a QCoreApplication or on any other thread.
     bool processEvents();
 
 private:

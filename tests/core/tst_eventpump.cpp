@@ -10,6 +10,7 @@ class EventPumpTest : public QObject
 
 private slots:
     void processesOncePerInterval();
+    void otherThreadsDoNotPump();
 };
 
 void EventPumpTest::processesOncePerInterval()
@@ -32,6 +33,24 @@ void EventPumpTest::processesOncePerInterval()
     QMetaObject::invokeMethod(this, [&delivered] { ++delivered; }, Qt::QueuedConnection);
     QVERIFY(!pump.processEvents());
     QCOMPARE(delivered, 1);
+}
+
+void EventPumpTest::otherThreadsDoNotPump()
+{
+    // A report built for a network station runs on its connection thread:
+    // that thread's own events must wait until the call is over.
+    bool pumped = true;
+    std::thread worker([&pumped] {
+        EventPump pump(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pumped = pump.processEvents();
+    });
+    worker.join();
+    QVERIFY(!pumped);
+
+    EventPump pump(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QVERIFY(pump.processEvents());
 }
 
 QTEST_GUILESS_MAIN(EventPumpTest)
