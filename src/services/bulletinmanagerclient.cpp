@@ -4,8 +4,6 @@
 #include <tuple>
 
 #include "core/bulletin.h"
-#include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "services/argumentchecks.h"
 #include "services/clientcaches.h"
 
@@ -37,8 +35,7 @@ bool targetInMask(int target, unsigned targetMask)
 
 void BulletinManagerClient::addBulletin(Bulletin *bulletin)
 {
-    if (!bulletin)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(bulletin);
     const auto cached = findCached(bulletin->ID);
     if (cached != bulletinCache.end())
         bulletinCache.erase(cached);
@@ -47,8 +44,7 @@ void BulletinManagerClient::addBulletin(Bulletin *bulletin)
 
 void BulletinManagerClient::getBulletin(int id, Bulletin *out)
 {
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     const auto cached = findCached(id);
     if (cached != bulletinCache.end())
         *out = *cached;
@@ -58,8 +54,7 @@ void BulletinManagerClient::getActiveBulletins(const std::string &, unsigned tar
                                                std::vector<Bulletin> *out)
 {
     requireOut(out);
-    if (!date)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(date);
     for (const Bulletin &bulletin : bulletinCache) {
         if (bulletin.IsActive != 0 && showsOn(bulletin, *date) && targetInMask(bulletin.Target, targetMask))
             out->push_back(bulletin);
@@ -93,8 +88,7 @@ void BulletinManagerClient::deleteBulletin(int id)
 
 void BulletinManagerClient::updateBulletin(Bulletin *bulletin)
 {
-    if (!bulletin)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(bulletin);
     const auto cached = findCached(bulletin->ID);
     if (cached == bulletinCache.end())
         return;

@@ -4,7 +4,7 @@
 
 #include "core/department.h"
 #include "core/resultcode.h"
-#include "core/retexcept.h"
+#include "services/argumentchecks.h"
 #include "services/clientcaches.h"
 
 namespace {
@@ -12,8 +12,7 @@ namespace {
 template <class Match>
 void copyFirstMatch(Department *out, Match match)
 {
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     const auto found = std::find_if(departmentCache.begin(), departmentCache.end(), match);
     if (found != departmentCache.end())
         *out = *found;
@@ -44,8 +43,7 @@ void DepartmentManagerClient::updateDepartment(const std::string &, Department *
 
 void DepartmentManagerClient::getAllDepartments(std::vector<Department> *out)
 {
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     *out = departmentCache;
 }
 

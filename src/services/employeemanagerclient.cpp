@@ -38,8 +38,7 @@ void enrollOrResetGallery(Employee &employee)
 
 void EmployeeManagerClient::addEmployee(Employee *employee)
 {
-    if (!employee)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(employee);
     checkPassword(employee->Password, employee->UsePassw != 0);
     employeeCache.push_back(*employee);
     enrollOrResetGallery(*employee);
@@ -47,8 +46,7 @@ void EmployeeManagerClient::addEmployee(Employee *employee)
 
 void EmployeeManagerClient::updateEmployee(Employee *employee, unsigned)
 {
-    if (!employee)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(employee);
     const auto cached = findCached(employee->EmployeeID);
     if (cached != employeeCache.end())
         *cached = *employee;
@@ -68,8 +66,7 @@ int EmployeeManagerClient::deleteEmployee(Employee &employee)
 
 void EmployeeManagerClient::getEmployees(int deptId, std::vector<Employee> *out)
 {
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     if (deptId < 0) {
         *out = employeeCache;
         return;
@@ -83,8 +80,7 @@ void EmployeeManagerClient::getEmployees(int deptId, std::vector<Employee> *out)
 void EmployeeManagerClient::getEmployee(const std::string &employeeId, Employee *out)
 {
     requireEmployeeId(employeeId);
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     const auto cached = findCached(employeeId);
     if (cached != employeeCache.end())
         *out = *cached;
@@ -92,8 +88,7 @@ void EmployeeManagerClient::getEmployee(const std::string &employeeId, Employee 
 
 void EmployeeManagerClient::countEmployees(int *count)
 {
-    if (!count)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(count);
     *count = int(employeeCache.size());
 }
 
@@ -124,8 +119,7 @@ void EmployeeManagerClient::changePassword(std::string &password, const std::str
 
 void EmployeeManagerClient::countEnrolledEmployees(int *count)
 {
-    if (!count)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(count);
     *count = int(std::count_if(employeeCache.begin(), employeeCache.end(),
                                [](const Employee &e) { return e.templateCount() > 0; }));
 }
@@ -144,8 +138,7 @@ int EmployeeManagerClient::checkEmployeeId(const std::string &employeeId)
 
 void EmployeeManagerClient::getLastEventTypes(std::map<std::string, int> *out)
 {
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     for (const Employee &employee : employeeCache)
         (*out)[employee.EmployeeID] = employee.IsWorking != 0 ? VKR_EVENT_IN : VKR_EVENT_OUT;
 }
@@ -168,8 +161,7 @@ void EmployeeManagerClient::getTemplates(const std::string &, std::vector<IrisTe
 void EmployeeManagerClient::getAutoId(const std::string &employeeId, int *autoId)
 {
     requireEmployeeId(employeeId);
-    if (!autoId)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(autoId);
     const auto cached = findCached(employeeId);
     if (cached != employeeCache.end())
         *autoId = cached->AutoID;

@@ -5,6 +5,7 @@
 #include "core/attendanceevent.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "services/argumentchecks.h"
 #include "services/clientcaches.h"
 #include "services/datainterfaces.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 void EventManagerClient::addEvent(AttendanceEvent *event)
 {
-    if (!event)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(event);
     employeeDB->checkEmployeeId(event->EmployeeID);
     pendingEvents.push_back(*event);
 }
@@ -32,8 +32,7 @@ void EventManagerClient::updateEvent(AttendanceEvent *)
 
 void EventManagerClient::takePendingEvent(const std::string &hash, AttendanceEvent *out)
 {
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     const auto found = std::find_if(pendingEvents.begin(), pendingEvents.end(),
                                     [&](const AttendanceEvent &e) { return e.Hash == hash; });
     if (found == pendingEvents.end())
