@@ -23,11 +23,6 @@ EventStepSession::~EventStepSession()
     stepSession = m_previous;
 }
 
-soci::session *EventStepSession::current()
-{
-    return stepSession;
-}
-
 void readLastEvent(const std::string &employeeId, AttendanceEvent *out)
 {
     if (soci::session *sql = stepSession)

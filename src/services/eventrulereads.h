@@ -25,9 +25,6 @@ public:
     EventStepSession(const EventStepSession &) = delete;
     EventStepSession &operator=(const EventStepSession &) = delete;
 
-    // The session of the step running on this thread, or null.
-    static soci::session *current();
-
 private:
     soci::session *m_previous;
 };
