@@ -16,6 +16,7 @@
 #include "services/eventmatching.h"
 #include "services/exceptiondays.h"
 #include "testdatabase.h"
+#include "tmfields.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ std::string sha256(const std::string &text)
 struct tm at(const QString &time, int days = 0)
 {
     return qDateTimeToTm(QDateTime(eventTextDay.addDays(days), QTime::fromString(time, "hh:mm:ss")));
-}
-
-QString text(const struct tm &t)
-{
-    return QString::fromStdString(formatTm(t, "%Y-%m-%d %H:%M:%S"));
 }
 
 } // namespace
@@ -85,7 +81,7 @@ void EventManagerTest::storesUtcAndHashesLocalTime()
     AttendanceEvent checkIn = parseEventTexts("M12 IN 08:05:09").front().value();
     eventDB->addEventCheckingLast(&checkIn);
     QVERIFY(checkIn.ID > 0);
-    QCOMPARE(text(checkIn.EventTime), QString("2014-05-01 08:05:09"));
+    QCOMPARE(tmText(checkIn.EventTime), QString("2014-05-01 08:05:09"));
     QCOMPARE(checkIn.Hash, sha256("2014/05/01 08:05:090M120"));
     const std::string row = "select EventTime || '' from Events where ID = " + std::to_string(checkIn.ID);
     QCOMPARE(textOf(row), std::string("2014-05-01 01:05:09"));
@@ -135,7 +131,8 @@ void EventManagerTest::paging()
     eventDB->getEvents("E1", &events, page, size, nullptr, nullptr);
     QCOMPARE(int(events.size()), count);
     for (int i = 0; i < count; ++i)
-        QCOMPARE(text(events[std::size_t(i)].EventTime), text(addSecsToTm(at("06:00:00"), 3600 * (firstIndex + i))));
+        QCOMPARE(tmText(events[std::size_t(i)].EventTime),
+                 tmText(addSecsToTm(at("06:00:00"), 3600 * (firstIndex + i))));
     int total = -1;
     eventDB->countEvents("E1", &total, nullptr, nullptr);
     QCOMPARE(total, 45);
@@ -197,7 +194,7 @@ void EventManagerTest::lookups()
         QCOMPARE(out.ID, 0);
     } else {
         QCOMPARE(out.EmployeeID, std::string("E1"));
-        QCOMPARE(text(out.EventTime), text(at(found)));
+        QCOMPARE(tmText(out.EventTime), tmText(at(found)));
         QVERIFY(!out.Hash.empty());
     }
 }
@@ -208,9 +205,9 @@ void EventManagerTest::eventsFromEveryEmployee()
     std::vector<AttendanceEvent> events;
     eventDB->getEventsFrom(at("12:00:00"), 10, &events);
     QCOMPARE(events.size(), std::size_t(3));
-    QCOMPARE(text(events[0].EventTime), text(at("12:00:00")));
+    QCOMPARE(tmText(events[0].EventTime), tmText(at("12:00:00")));
     QCOMPARE(events[1].EmployeeID, std::string("E2"));
-    QCOMPARE(text(events[2].EventTime), text(at("13:00:00")));
+    QCOMPARE(tmText(events[2].EventTime), tmText(at("13:00:00")));
     events.clear();
     eventDB->getEventsFrom(at("12:00:00"), 1, &events);
     QCOMPARE(events.size(), std::size_t(1));
@@ -270,7 +267,7 @@ void EventManagerTest::matchingSlotsForward()
         QCOMPARE(matched[i].Hash, expected[i].Hash);
         QCOMPARE(matched[i].ShiftID, expected[i].ShiftID);
         QCOMPARE(matched[i].ShiftName, expected[i].ShiftName);
-        QCOMPARE(text(matched[i].RoundedTime), text(expected[i].RoundedTime));
+        QCOMPARE(tmText(matched[i].RoundedTime), tmText(expected[i].RoundedTime));
         QCOMPARE(matched[i].ExceptionName, expected[i].ExceptionName);
         QCOMPARE(matched[i].Coefficient, expected[i].Coefficient);
     }
