@@ -9,6 +9,7 @@
 
 #include "core/clockguard.h"
 #include "core/settings.h"
+#include "filemodes.h"
 #include "platform/autostart.h"
 
 namespace {
@@ -100,14 +101,6 @@ QByteArray rawValue(const QByteArray &text, const QByteArray &key)
             return line.mid(key.size() + 1);
     }
     return QByteArray();
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return mode_t(-1);
-    return info.st_mode & 07777;
 }
 
 } // namespace
