@@ -12,6 +12,7 @@
 #include "core/recordloads.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "iristemplates.h"
 
 // Containers of records must grow by moving, or every element would reload.
 static_assert(std::is_nothrow_move_constructible_v<Employee>);
@@ -106,13 +107,8 @@ std::vector<IrisTemplate> templatesFrom(const QString &text)
 {
     std::vector<IrisTemplate> list;
     for (const QString &item : text.split(u' ', Qt::SkipEmptyParts)) {
-        const QByteArray bytes = item.mid(2).toUtf8();
-        TemplateData view;
-        view.length = bytes.size();
-        view.data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData()));
-        IrisTemplate tmpl(view);
-        tmpl.EyeSide = item.startsWith(u'R') ? 1 : item.startsWith(u'L') ? 2 : 0;
-        list.push_back(tmpl);
+        const int eyeSide = item.startsWith(u'R') ? 1 : item.startsWith(u'L') ? 2 : 0;
+        list.push_back(templateOf(item.mid(2).toUtf8(), eyeSide));
     }
     return list;
 }
