@@ -34,11 +34,6 @@ time_t localSeconds(struct tm t)
     return std::mktime(&t);
 }
 
-int diffSecs(const struct tm &a, const struct tm &b)
-{
-    return int(std::difftime(localSeconds(a), localSeconds(b)));
-}
-
 } // namespace
 
 QDateTime tmToQDateTime(const struct tm &t)
@@ -109,7 +104,7 @@ struct tm currentLocalTm()
 
 int tmDiffSecs(struct tm a, struct tm b)
 {
-    return diffSecs(a, b);
+    return int(std::difftime(localSeconds(a), localSeconds(b)));
 }
 
 int timeOfDayDiffSecs(struct tm a, struct tm b)
@@ -121,7 +116,7 @@ int timeOfDayDiffSecs(struct tm a, struct tm b)
         t->tm_year = today.year() - 1900;
         t->tm_wday = today.dayOfWeek() - 1;
     }
-    return diffSecs(a, b);
+    return tmDiffSecs(a, b);
 }
 
 int dateDiffDays(struct tm a, struct tm b)
