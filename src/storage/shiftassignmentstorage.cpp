@@ -23,8 +23,6 @@ namespace {
 const char *const rowsOfEmployeeAndShift =
     "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID AND es.Enabled = 1 "
     "AND es.ShiftID = :ShiftID AND FromDate <= :ToDate AND ToDate >= :FromDate";
-const char *const rowsOfShift =
-    "select es.* from EmployeeShift es where es.ShiftID = :ShiftID AND es.Enabled = 1";
 
 // The row as the table holds it: UTC times, weekday of the UTC FromDate.
 EmployeeShift toStoredForm(const EmployeeShift &row)
@@ -83,6 +81,24 @@ std::vector<EmployeeShift> readRowsOfEmployeeAndShift(const std::string &employe
                           soci::use(toUtc, "ToDate"), soci::use(fromUtc, "FromDate"),
                           soci::into(row));
     fetchRows(st, row, rows);
+    return rows;
+}
+
+// The dated rows of each shift, shift by shift, read on sql with one
+// prepared statement; any lock is the caller's.
+template <typename Shifts>
+std::vector<EmployeeShift> readRowsOfShifts(soci::session &sql, const Shifts &shifts)
+{
+    std::vector<EmployeeShift> rows;
+    EmployeeShift row;
+    int shiftId = 0;
+    soci::statement st = (sql.prepare << "select es.* from EmployeeShift es where "
+                                         "es.ShiftID = :ShiftID AND es.Enabled = 1",
+                          soci::use(shiftId, "ShiftID"), soci::into(row));
+    for (const Shift &shift : shifts) {
+        shiftId = shift.ID;
+        fetchRows(st, row, rows);
+    }
     return rows;
 }
 
@@ -284,18 +300,10 @@ void selectEmployeeShiftsOfShifts(const QList<Shift> &shifts, std::vector<Employ
 {
     if (shifts.isEmpty() || !out || !out->empty())
         throw RetExcept(VKR_INVALID_PARAMETER);
-    std::vector<EmployeeShift> rows;
-    withDbErrors(VKR_DB_FAILED, [&] {
+    std::vector<EmployeeShift> rows = withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         QMutexLocker lock(DatabaseMutex::instance().mutex());
-        EmployeeShift row;
-        int shiftId = 0;
-        soci::statement st = (sql.prepare << rowsOfShift, soci::use(shiftId, "ShiftID"),
-                              soci::into(row));
-        for (const Shift &shift : shifts) {
-            shiftId = shift.ID;
-            fetchRows(st, row, rows);
-        }
+        return readRowsOfShifts(sql, shifts);
     });
     appendLocal(rows, rowToLocal, out);
 }
@@ -332,14 +340,7 @@ void selectAllEmployeeShiftsOfOverlappingShifts(const Shift &shift,
     std::vector<EmployeeShift> rows;
     {
         soci::session sql(getConnectionPool());
-        EmployeeShift row;
-        int shiftId = 0;
-        soci::statement st = (sql.prepare << rowsOfShift, soci::use(shiftId, "ShiftID"),
-                              soci::into(row));
-        for (const Shift &other : overlapping) {
-            shiftId = other.ID;
-            fetchRows(st, row, rows);
-        }
+        rows = readRowsOfShifts(sql, overlapping);
     }
     appendLocal(rows, rowToLocal, out);
 }
