@@ -14,6 +14,7 @@
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
 std::string eventsTableName = "Events";
@@ -220,7 +221,7 @@ void deleteEvent(const AttendanceEvent *event)
             sql << "delete from Events where ID = :ID", soci::use(event->ID, "ID");
         } else {
             // Bound as NULL when empty, so it matches no row.
-            soci::indicator hashIndicator = event->Hash.empty() ? soci::i_null : soci::i_ok;
+            soci::indicator hashIndicator = nullWhenEmpty(event->Hash);
             sql << "delete from Events where Hash = :Hash", soci::use(event->Hash, hashIndicator, "Hash");
         }
     });
