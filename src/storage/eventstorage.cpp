@@ -58,17 +58,43 @@ void appendRows(soci::rowset<AttendanceEvent> rows, std::vector<AttendanceEvent>
     }
 }
 
-// The where-clause tails of the paged list and the count, by the bounds given.
-const char *boundsClause(const tm *from, const tm *to)
+// The optional bounds of the paged list and the count: the where-clause tail
+// for the bounds given and their UTC forms, held here for as long as the
+// statement bound to them runs.
+class EventTimeBounds
 {
-    if (from && to)
-        return " AND EventTime >= :From AND EventTime <= :To";
-    if (from)
-        return " AND EventTime >= :From";
-    if (to)
-        return " AND EventTime <= :To";
-    return "";
-}
+public:
+    EventTimeBounds(const tm *from, const tm *to)
+    {
+        if (from)
+            m_utcFrom = toUtcTm(*from);
+        if (to)
+            m_utcTo = toUtcTm(*to);
+    }
+
+    const char *clause() const
+    {
+        if (m_utcFrom && m_utcTo)
+            return " AND EventTime >= :From AND EventTime <= :To";
+        if (m_utcFrom)
+            return " AND EventTime >= :From";
+        if (m_utcTo)
+            return " AND EventTime <= :To";
+        return "";
+    }
+
+    void bindTo(soci::details::prepare_temp_type &query) const
+    {
+        if (m_utcFrom)
+            query, soci::use(*m_utcFrom, "From");
+        if (m_utcTo)
+            query, soci::use(*m_utcTo, "To");
+    }
+
+private:
+    std::optional<tm> m_utcFrom;
+    std::optional<tm> m_utcTo;
+};
 
 void selectEventsOfEmployeeOn(soci::session *session, const std::string &employeeId,
                               std::vector<AttendanceEvent> *out, int page, int size, const tm *from,
@@ -77,21 +103,13 @@ void selectEventsOfEmployeeOn(soci::session *session, const std::string &employe
     requireOut(out);
     withDbErrors(VKR_DB_FAILED, [&] {
         onSession(session, [&](soci::session &sql) {
+            const EventTimeBounds bounds(from, to);
             const std::string statement = std::string("select * from Events where EmployeeID = :EmployeeID")
-                + boundsClause(from, to) + " order by EventTime limit :Offset, :Count";
+                + bounds.clause() + " order by EventTime limit :Offset, :Count";
             const int offset = page * size;
-            std::optional<tm> utcFrom;
-            std::optional<tm> utcTo;
             soci::details::prepare_temp_type query = sql.prepare << statement;
             query, soci::use(employeeId, "EmployeeID");
-            if (from) {
-                utcFrom = toUtcTm(*from);
-                query, soci::use(*utcFrom, "From");
-            }
-            if (to) {
-                utcTo = toUtcTm(*to);
-                query, soci::use(*utcTo, "To");
-            }
+            bounds.bindTo(query);
             query, soci::use(offset, "Offset"), soci::use(size, "Count");
             appendRows(soci::rowset<AttendanceEvent>(query), out);
         });
@@ -318,20 +336,12 @@ void countEventsOfEmployee(const std::string &employeeId, int *count, const tm *
             throw RetExcept(VKR_DB_FAILED);
         *count = 0;
         soci::session sql(getConnectionPool());
+        const EventTimeBounds bounds(from, to);
         const std::string statement =
-            std::string("select count(*) from Events where EmployeeID = :EmployeeID") + boundsClause(from, to);
-        std::optional<tm> utcFrom;
-        std::optional<tm> utcTo;
+            std::string("select count(*) from Events where EmployeeID = :EmployeeID") + bounds.clause();
         soci::details::prepare_temp_type query = sql.prepare << statement;
         query, soci::into(*count), soci::use(employeeId, "EmployeeID");
-        if (from) {
-            utcFrom = toUtcTm(*from);
-            query, soci::use(*utcFrom, "From");
-        }
-        if (to) {
-            utcTo = toUtcTm(*to);
-            query, soci::use(*utcTo, "To");
-        }
+        bounds.bindTo(query);
         soci::statement(query).execute(true);
     });
 }
