@@ -72,3 +72,14 @@ void widenPeriodEndForNightShifts(struct tm *to)
     if (reach.latestMax)
         *to = dayAtTime(*to, 1, *reach.latestMax);
 }
+
+void widenPeriodForNightShifts(struct tm *from, struct tm *to)
+{
+    if (!from || !to)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const NightReach reach = nightShiftReach();
+    if (reach.earliestMin)
+        *from = dayAtTime(*from, -1, *reach.earliestMin);
+    if (reach.latestMax)
+        *to = dayAtTime(*to, 1, *reach.latestMax);
+}

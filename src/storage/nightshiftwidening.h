@@ -9,3 +9,5 @@
 // Max. Without night shifts the bound stays. Failure: 256.
 void widenPeriodStartForNightShifts(struct tm *from);
 void widenPeriodEndForNightShifts(struct tm *to);
+// Both bounds, with one read of the shifts.
+void widenPeriodForNightShifts(struct tm *from, struct tm *to);

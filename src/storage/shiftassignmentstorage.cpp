@@ -228,10 +228,8 @@ void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<Employee
     withDbErrors(VKR_DB_FAILED, [&] {
         struct tm periodFrom = from;
         struct tm periodTo = to;
-        if (widenForNightShifts) {
-            widenPeriodStartForNightShifts(&periodFrom);
-            widenPeriodEndForNightShifts(&periodTo);
-        }
+        if (widenForNightShifts)
+            widenPeriodForNightShifts(&periodFrom, &periodTo);
         const struct tm fromUtc = toUtcTm(periodFrom);
         const struct tm toUtc = toUtcTm(periodTo);
         soci::session sql(getConnectionPool());

@@ -307,6 +307,13 @@ void ShiftAssignmentStorageTest::nightShiftsWidenThePeriod()
     widenPeriodEndForNightShifts(&to);
     QCOMPARE(tmToQDateTime(from), QDateTime(QDate(2024, 6, 4), QTime(20, 0)));
     QCOMPARE(tmToQDateTime(to), QDateTime(QDate(2024, 6, 6), QTime(9, 0)));
+
+    // Both bounds at once give the same.
+    from = localTm(2024, 6, 5);
+    to = localTm(2024, 6, 5, 23, 59, 59);
+    widenPeriodForNightShifts(&from, &to);
+    QCOMPARE(tmToQDateTime(from), QDateTime(QDate(2024, 6, 4), QTime(20, 0)));
+    QCOMPARE(tmToQDateTime(to), QDateTime(QDate(2024, 6, 6), QTime(9, 0)));
 }
 
 void ShiftAssignmentStorageTest::badArguments()
