@@ -18,6 +18,7 @@
 #include "core/shift.h"
 #include "core/timehelpers.h"
 #include "rawsql.h"
+#include "schedulefixtures.h"
 #include "scopedtimezone.h"
 #include "storage/connectionpool.h"
 #include "storage/eventstorage.h"
@@ -59,16 +60,6 @@ SyntheticCompanyOptions scheduledCompany(std::uint32_t seed = 3)
     options.vacationPercent = 50;
     options.shortAbsencePercent = 70;
     return options;
-}
-
-QTime timeOf(const tm &t)
-{
-    return QTime(t.tm_hour, t.tm_min, t.tm_sec);
-}
-
-QDate dateOf(const tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
 tm startOf(const QDate &day)
