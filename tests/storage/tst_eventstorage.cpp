@@ -12,6 +12,7 @@
 #include "core/hash.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
+#include "rawsql.h"
 #include "scopedtimezone.h"
 #include "storage/connectionpool.h"
 #include "storage/eventstorage.h"
@@ -71,10 +72,7 @@ StoredRow storedRow(int id)
 
 int rowCount()
 {
-    int count = 0;
-    soci::session sql(getConnectionPool());
-    sql << "select count(*) from Events", soci::into(count);
-    return count;
+    return intOf("select count(*) from Events");
 }
 
 QString formatted(const tm &t)
