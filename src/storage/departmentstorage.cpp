@@ -10,6 +10,7 @@
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
 namespace {
@@ -36,8 +37,7 @@ void selectDepartments(std::vector<Department> *departments)
     withDbErrors(VKR_DB_SELECT_FAILED, [&] {
         soci::session sql(getConnectionPool());
         soci::rowset<Department> rows = (sql.prepare << "select * from Departments order by DeptName ASC");
-        for (const Department &row : rows)
-            departments->push_back(row);
+        takeRows(rows, *departments);
     });
 }
 

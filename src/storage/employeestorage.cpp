@@ -23,6 +23,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
+#include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
 namespace {
@@ -146,13 +147,11 @@ void selectEmployees(int deptId, std::vector<Employee> *employees)
         soci::session sql(getConnectionPool());
         if (deptId < 0) {
             soci::rowset<Employee> found = (sql.prepare << "select * from Employees");
-            for (Employee &row : found)
-                rows.push_back(std::move(row));
+            takeRows(found, rows);
         } else {
             soci::rowset<Employee> found = (sql.prepare << "select * from Employees where DeptID = :DeptID",
                                             soci::use(deptId, "DeptID"));
-            for (Employee &row : found)
-                rows.push_back(std::move(row));
+            takeRows(found, rows);
         }
     });
 
@@ -175,8 +174,7 @@ void selectTemplatesOfEmployee(const std::string &employeeId, std::vector<IrisTe
             soci::session sql(getConnectionPool());
             soci::rowset<IrisTemplate> found = (sql.prepare << "select * from Templates where EmployeeID = :EmployeeID",
                                                 soci::use(employeeId, "EmployeeID"));
-            for (IrisTemplate &row : found)
-                templates.push_back(std::move(row));
+            takeRows(found, templates);
 
             for (IrisTemplate &irisTemplate : templates) {
                 soci::blob data(sql);
