@@ -15,14 +15,6 @@ namespace {
 
 constexpr int adminId = 1;
 
-std::string readStoredPassword(soci::session &sql)
-{
-    std::string stored;
-    soci::indicator ind = soci::i_ok;
-    sql << "select Password from Admin where ID = :ID", soci::use(adminId), soci::into(stored, ind);
-    return ind == soci::i_ok ? stored : std::string();
-}
-
 void storePassword(soci::session &sql, const std::string &digest)
 {
     soci::statement update = (sql.prepare << "update Admin set Password = :Password where ID = :ID",
@@ -42,6 +34,14 @@ std::string digestOf(const std::string &password)
 
 } // namespace
 
+std::string readStoredAdminPassword(soci::session &sql)
+{
+    std::string stored;
+    soci::indicator ind = soci::i_ok;
+    sql << "select Password from Admin where ID = :ID", soci::use(adminId), soci::into(stored, ind);
+    return ind == soci::i_ok ? stored : std::string();
+}
+
 void hashAdminPassword(const std::string &password, std::string *out)
 {
     if (out)
@@ -52,7 +52,7 @@ bool isAdminPasswordUnset()
 {
     try {
         soci::session sql(getConnectionPool());
-        const std::string stored = readStoredPassword(sql);
+        const std::string stored = readStoredAdminPassword(sql);
         return stored.empty() || stored == "default";
     } catch (const std::exception &) {
         // An unreadable database counts as having a password: the first-run
@@ -65,7 +65,7 @@ void checkAdminPassword(const std::string &password)
 {
     const std::string stored = withDbErrors(VKR_DB_FAILED, [] {
         soci::session sql(getConnectionPool());
-        return readStoredPassword(sql);
+        return readStoredAdminPassword(sql);
     });
     if (digestOf(password) != stored)
         throw RetExcept(VKR_PASSWORD_WRONG);
@@ -88,7 +88,7 @@ void changeAdminPassword(const std::string &oldPassword, const std::string &newP
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         QMutexLocker lock(DatabaseMutex::instance().mutex());
-        if (readStoredPassword(sql) != oldDigest)
+        if (readStoredAdminPassword(sql) != oldDigest)
             throw RetExcept(VKR_PASSWORD_WRONG);
         storePassword(sql, newDigest);
     });

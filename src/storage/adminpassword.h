@@ -6,6 +6,14 @@
 // Admin row with ID 1. While that row holds "default" (or nothing), no
 // password is set and no password passes the check.
 
+namespace soci {
+class session;
+}
+
+// The stored form held in the Admin row on sql; empty without the row or
+// with a NULL password.
+std::string readStoredAdminPassword(soci::session &sql);
+
 // *out = the stored form of password; a null out does nothing.
 void hashAdminPassword(const std::string &password, std::string *out);
 

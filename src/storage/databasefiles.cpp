@@ -13,6 +13,7 @@
 #include "core/retexcept.h"
 #include "core/settings.h"
 #include "platform/fileaccess.h"
+#include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
 #include "storage/databasefileset.h"
@@ -38,11 +39,7 @@ QString toQPath(const std::string &utf8Path)
 std::string readAdminPassword()
 {
     soci::session sql(getConnectionPool());
-    std::string password;
-    soci::indicator passwordIndicator = soci::i_ok;
-    sql << "select Password from Admin where ID = :ID", soci::into(password, passwordIndicator),
-        soci::use(adminRowId);
-    return passwordIndicator == soci::i_ok ? password : std::string();
+    return readStoredAdminPassword(sql);
 }
 
 // Writes the kept password into the Admin row of the database on sql. The
