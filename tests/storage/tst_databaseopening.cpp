@@ -8,6 +8,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/settings.h"
+#include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
 #include "storage/sqlitebackend.h"
@@ -30,11 +31,7 @@ QString databaseWithVersion(const QTemporaryDir &dir, const QString &name, int v
 
 std::string storedAdminPassword()
 {
-    soci::session sql(getConnectionPool());
-    std::string stored;
-    soci::indicator ind = soci::i_ok;
-    sql << "select Password from Admin where ID = 1", soci::into(stored, ind);
-    return ind == soci::i_ok ? stored : std::string("<none>");
+    return textOf("select Password from Admin where ID = 1");
 }
 
 } // namespace

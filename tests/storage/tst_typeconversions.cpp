@@ -6,6 +6,7 @@
 
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "rawsql.h"
 #include "scopedtimezone.h"
 #include "storage/connectionpool.h"
 #include "storage/typeconversions.h"
@@ -17,15 +18,6 @@ namespace {
 bool isZero(const std::tm &t)
 {
     return t.tm_year == 0 && t.tm_mon == 0 && t.tm_mday == 0 && t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0;
-}
-
-// The stored text of a column, whatever its declared type.
-std::string storedText(soci::session &sql, const std::string &query)
-{
-    std::string text;
-    soci::indicator ind = soci::i_ok;
-    sql << query, soci::into(text, ind);
-    return ind == soci::i_null ? std::string("<NULL>") : text;
 }
 
 void addEmployeeRow(soci::session &sql, const std::string &id)
@@ -296,9 +288,9 @@ void TypeConversionsTest::employeeWrite()
     QCOMPARE(e.Email, std::string("ann@example.com"));
     QCOMPARE(tmText(e.StartedDay), QString("2014-04-15 08:00:00"));
 
-    QCOMPARE(storedText(sql, "select ifnull(Password, '<NULL>') from Employees"), std::string("<NULL>"));
-    QCOMPARE(storedText(sql, "select Email from Employees"), std::string("ann@example.com"));
-    QCOMPARE(storedText(sql, "select StartedDay || '' from Employees"), std::string("2014-04-15 08:00:00"));
+    QCOMPARE(textOf("select ifnull(Password, '<NULL>') from Employees"), std::string("<NULL>"));
+    QCOMPARE(textOf("select Email from Employees"), std::string("ann@example.com"));
+    QCOMPARE(textOf("select StartedDay || '' from Employees"), std::string("2014-04-15 08:00:00"));
     int autoId = 0;
     sql << "select AutoID from Employees", soci::into(autoId);
     QVERIFY(autoId > 0 && autoId != 12);
@@ -374,9 +366,9 @@ void TypeConversionsTest::emptyTextsBoundAsNull()
     sql << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive)"
            "  values(:EventTime, :EventType, :Hash, :EmployeeID, :IsEdited, :EmployeeName, :DeptName, :IsActive)",
         soci::use(ev);
-    QCOMPARE(storedText(sql, "select ifnull(Hash, '<NULL>') from Events"), std::string("<NULL>"));
+    QCOMPARE(textOf("select ifnull(Hash, '<NULL>') from Events"), std::string("<NULL>"));
     // Names of an event go as they are, empty included.
-    QCOMPARE(storedText(sql, "select ifnull(EmployeeName, '<NULL>') from Events"), std::string());
+    QCOMPARE(textOf("select ifnull(EmployeeName, '<NULL>') from Events"), std::string());
 
     EmployeeShift assignment;
     assignment.EmployeeID = "E1";
@@ -385,8 +377,8 @@ void TypeConversionsTest::emptyTextsBoundAsNull()
            ":FromDate, :ToDate, :DayOfWeek, :Enabled, :IsDefault, :ShiftName, :EmployeeName, :StartShift, "
            ":EndShift, :DepartmentName)",
         soci::use(assignment);
-    QCOMPARE(storedText(sql, "select count(*) from EmployeeShift where ShiftName is null and EmployeeName is null "
-                             "and DepartmentName is null and EmployeeID = 'E1'"),
+    QCOMPARE(textOf("select count(*) from EmployeeShift where ShiftName is null and EmployeeName is null "
+                    "and DepartmentName is null and EmployeeID = 'E1'"),
              std::string("1"));
 
     const EmployeeException absence;
@@ -394,8 +386,8 @@ void TypeConversionsTest::emptyTextsBoundAsNull()
            "EmployeeName, DepartmentName) values(:EmployeeID, NULL, :FromDate, :ToDate, :DayOfWeek, "
            ":ExceptionName, :EmployeeName, :DepartmentName)",
         soci::use(absence);
-    QCOMPARE(storedText(sql, "select count(*) from EmployeeException where EmployeeID is null and "
-                             "ExceptionName is null and EmployeeName is null and DepartmentName is null"),
+    QCOMPARE(textOf("select count(*) from EmployeeException where EmployeeID is null and "
+                    "ExceptionName is null and EmployeeName is null and DepartmentName is null"),
              std::string("1"));
 }
 
@@ -475,7 +467,7 @@ void TypeConversionsTest::timesAreStoredAsTextAndCopiedUnchanged()
     sql << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive)"
            "  values(:EventTime, :EventType, :Hash, :EmployeeID, :IsEdited, :EmployeeName, :DeptName, :IsActive)",
         soci::use(ev);
-    QCOMPARE(storedText(sql, "select EventTime || '' from Events"), std::string("2014-03-30 01:30:00"));
+    QCOMPARE(textOf("select EventTime || '' from Events"), std::string("2014-03-30 01:30:00"));
 
     AttendanceEvent back;
     sql << "select * from Events", soci::into(back);
