@@ -2,12 +2,13 @@
 
 #include "core/employeeshift.h"
 #include "services/employeegroups.h"
+#include "services/argumentchecks.h"
 #include "services/reportfailure.h"
 #include "storage/shiftdayqueries.h"
 
 void buildDefaultShiftReportOfEmployee(const std::string &employeeId, DefaultShiftReport *out)
 {
-    requireReportArgument(out);
+    requireOut(out);
     withReportFailure([&] {
         std::vector<EmployeeShift> rows;
         selectDefaultShiftsOfEmployee(employeeId, &rows);
@@ -17,7 +18,7 @@ void buildDefaultShiftReportOfEmployee(const std::string &employeeId, DefaultShi
 
 void buildDefaultShiftReportsOfDepartment(const int &deptId, std::vector<DefaultShiftReport> *out)
 {
-    requireReportArgument(out);
+    requireOut(out);
     withReportFailure([&] {
         std::vector<EmployeeShift> rows;
         selectDefaultShiftsOfDepartment(deptId, &rows);

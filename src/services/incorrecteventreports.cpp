@@ -4,6 +4,7 @@
 #include "services/employeegroups.h"
 #include "services/incorrectevents.h"
 #include "services/matchedevent.h"
+#include "services/argumentchecks.h"
 #include "services/reportfailure.h"
 #include "services/reportsorting.h"
 #include "services/schedulecache.h"
@@ -14,7 +15,7 @@ namespace {
 void requireArguments(const void *out, const tm *from, const tm *to, const int *kind)
 {
     requireReportArguments(out, from, to);
-    requireReportArgument(kind);
+    requireOut(kind);
 }
 
 void buildFromEvents(ScheduleCache &cache, const std::string &employeeId,

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
+#include "services/argumentchecks.h"
 #include "services/attendancereport.h"
 #include "services/attendancereports.h"
 #include "services/datainterfaces.h"
@@ -23,14 +24,14 @@
 
 void ReportGenerator::getEmployeeStatusReport(const int &deptId, std::vector<EmployeeStatus> *out)
 {
-    requireReportArgument(out);
+    requireOut(out);
     selectEmployeeStatuses(deptId, out);
 }
 
 void ReportGenerator::getAttendanceReportByEmployee(const std::string &employeeId, AttendanceReport *out,
                                                     const tm *from, const tm *to)
 {
-    requireReportArgument(out);
+    requireOut(out);
     employeeDB->checkEmployeeId(employeeId);
     buildAttendanceReportOfEmployee(employeeId, out, from, to);
 }
@@ -103,7 +104,7 @@ void ReportGenerator::getShiftWorkingHourReportByDepartment(const int &deptId,
 void ReportGenerator::getScheduleReportByEmployee(const std::string &employeeId, ScheduleReport *out,
                                                   const tm *from, const tm *to)
 {
-    requireReportArgument(out);
+    requireOut(out);
     employeeDB->checkEmployeeId(employeeId);
     buildScheduleReportOfEmployee(employeeId, out, from, to);
 }

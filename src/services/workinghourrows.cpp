@@ -7,6 +7,7 @@
 
 #include "core/timehelpers.h"
 #include "services/absencehours.h"
+#include "services/argumentchecks.h"
 #include "services/attendancereport.h"
 #include "services/overtime.h"
 #include "services/reportfailure.h"
@@ -105,7 +106,7 @@ void ReportGenerator::buildWorkingHourRows(const AttendanceReport &attendance, W
 
 void ReportGenerator::buildShiftWorkingHourRows(const AttendanceReport &attendance, ShiftWorkingHourReport *out)
 {
-    requireReportArgument(out);
+    requireOut(out);
     static_cast<ReportHeader &>(*out) = attendance;
     for (const AttendanceReportRow &r : attendance.Rows) {
         if (r.IsValid && r.ShiftID > 0 && !isZeroLength(r))
