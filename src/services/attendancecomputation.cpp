@@ -5,10 +5,9 @@
 #include "core/employeeexception.h"
 #include "core/eventtype.h"
 #include "core/exception.h"
-#include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
+#include "services/argumentchecks.h"
 #include "services/eventmatching.h"
 #include "services/exceptiondays.h"
 #include "services/reportfailure.h"
@@ -71,8 +70,7 @@ void matchEventsForReport(ScheduleCache &cache, std::vector<MatchedEvent> *out,
 
 void matchEventsWithoutShifts(std::vector<MatchedEvent> *out, const std::vector<AttendanceEvent> &events)
 {
-    if (!out)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(out);
     for (const AttendanceEvent &event : events) {
         MatchedEvent row;
         row.setEvent(event);

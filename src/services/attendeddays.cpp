@@ -7,10 +7,9 @@
 #include <unordered_map>
 
 #include "core/eventtype.h"
-#include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
+#include "services/argumentchecks.h"
 #include "services/daywindows.h"
 #include "services/schedulecache.h"
 #include "services/shiftwindows.h"
@@ -164,8 +163,7 @@ void removeAttendedDays(std::vector<EmployeeShift> *days, const std::vector<Atte
 void removeAttendedDays(ScheduleCache &cache, std::vector<EmployeeShift> *days,
                         const std::vector<AttendanceEvent> &events)
 {
-    if (!days)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(days);
     if (events.empty())
         return;
     AttendanceScan scan(cache, events);

@@ -1,8 +1,7 @@
 #include "services/daywindows.h"
 
-#include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "services/argumentchecks.h"
 #include "services/schedulecache.h"
 #include "services/shiftwindows.h"
 
@@ -14,16 +13,15 @@ void placeShiftWindowOnDay(EmployeeShift *day, Shift *shift)
 
 void placeShiftWindowOnDay(ScheduleCache &cache, EmployeeShift *day, Shift *shift)
 {
-    if (!day || !shift)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(day);
+    requireOut(shift);
     *shift = cache.shift(day->ShiftID);
     placeWindowOnDates(*shift, day->FromDate, day->ToDate);
 }
 
 bool isEventInDayWindow(Shift *shift, const EmployeeShift &day, const struct tm &t)
 {
-    if (!shift)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireOut(shift);
     return isInTimeWindow(shift->Min, shift->Max, t) && isTimeBetween(day.FromDate, day.ToDate, t);
 }
 

@@ -1,10 +1,10 @@
 #include "services/incorrectevents.h"
 
-#include "core/resultcode.h"
-#include "core/retexcept.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
+#include "services/argumentchecks.h"
 #include "services/eventmatching.h"
+#include "services/reportfailure.h"
 #include "services/schedulecache.h"
 
 void selectIncorrectEvents(std::string employeeId, const std::vector<AttendanceEvent> &events,
@@ -18,8 +18,8 @@ void selectIncorrectEvents(ScheduleCache &cache, std::string employeeId,
                            const std::vector<AttendanceEvent> &events, std::vector<MatchedEvent> *out,
                            const int *kind, tm *from, tm *to)
 {
-    if (!out || !kind || !from || !to)
-        throw RetExcept(VKR_INVALID_PARAMETER);
+    requireReportArguments(out, from, to);
+    requireOut(kind);
     std::vector<MatchedEvent> matched;
     matchEventsToShifts(cache, events, employeeId, matched, *from, *to);
     std::vector<MatchedEvent> taken;
