@@ -123,11 +123,8 @@ void AttendanceReport::sortRows()
     };
     std::vector<Key> keys;
     keys.reserve(Rows.size());
-    for (const AttendanceReportRow &row : Rows) {
-        struct tm t = row.CheckIn;
-        t.tm_isdst = -1;
-        keys.push_back({row.HasCheckIn, std::mktime(&t)});
-    }
+    for (const AttendanceReportRow &row : Rows)
+        keys.push_back({row.HasCheckIn, localSeconds(row.CheckIn)});
     exchangeSortByKeys(Rows, std::move(keys), [](const Key &a, const Key &b) {
         return a.hasCheckIn && b.hasCheckIn && a.seconds > b.seconds;
     });

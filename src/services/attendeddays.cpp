@@ -38,12 +38,6 @@
 
 namespace {
 
-time_t localSeconds(struct tm t)
-{
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
-
 bool isIn(const AttendanceEvent &event)
 {
     return event.EventType == VKR_EVENT_IN;

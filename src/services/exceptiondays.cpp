@@ -3,8 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include <QDate>
-
 #include "core/employeeexception.h"
 #include "core/eventtype.h"
 #include "core/exception.h"
@@ -22,11 +20,6 @@ void takeKind(MatchedEvent &row, const Exception &kind)
     row.Coefficient = kind.WorkCoefficient;
     row.IsOvertimePaid = kind.IsOvertimePaid;
     row.IsOvertimeWork = kind.IsOvertimeWork;
-}
-
-QDate dateOf(const struct tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
 void takeAbsence(MatchedEvent &row, const MatchedEvent &from)

@@ -2,24 +2,12 @@
 
 #include <ctime>
 
-#include <QDate>
-
 #include "core/eventtype.h"
 #include "core/timehelpers.h"
 #include "services/exchangesort.h"
+#include "services/timeofday.h"
 
 namespace {
-
-qint64 dayNumber(const struct tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday).toJulianDay();
-}
-
-time_t localSeconds(struct tm t)
-{
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
 
 // What isMatchedEventAfter looks at, taken once per event.
 struct EventKey
@@ -55,7 +43,7 @@ void sortDaysByDate(std::vector<EmployeeShift> *days)
     std::vector<qint64> keys;
     keys.reserve(days->size());
     for (const EmployeeShift &row : *days)
-        keys.push_back(dayNumber(row.FromDate));
+        keys.push_back(dateOf(row.FromDate).toJulianDay());
     exchangeSortByKeys(*days, std::move(keys), [](qint64 a, qint64 b) { return a > b; });
 }
 

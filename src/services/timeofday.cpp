@@ -1,16 +1,5 @@
 #include "services/timeofday.h"
 
-#include <QDate>
-
-namespace {
-
-QDate dateOf(const struct tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-}
-
-} // namespace
-
 int timeOfDaySecs(const struct tm &t)
 {
     return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
@@ -50,4 +39,15 @@ int isoWeekday(const struct tm &t)
 bool isSameDate(const struct tm &a, const struct tm &b)
 {
     return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+}
+
+QDate dateOf(const struct tm &t)
+{
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+time_t localSeconds(struct tm t)
+{
+    t.tm_isdst = -1;
+    return std::mktime(&t);
 }

@@ -14,14 +14,10 @@
 #include "services/schedulecache.h"
 #include "services/shiftsetting.h"
 #include "services/shiftworkinghourreport.h"
+#include "services/timeofday.h"
 #include "services/workinghourreport.h"
 
 namespace {
-
-qint64 dayNumber(const tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday).toJulianDay();
-}
 
 bool isZeroLength(const AttendanceReportRow &row)
 {
@@ -45,8 +41,8 @@ void ReportGenerator::buildWorkingHourRows(const AttendanceReport &attendance, W
     requireReportArguments(out, from, to);
     // Days are counted by calendar date, so that every day the period
     // touches gets its row whatever the times of day of its ends.
-    const qint64 firstDay = dayNumber(*from);
-    const qint64 lastDay = firstDay + std::llabs(dayNumber(*to) - firstDay);
+    const qint64 firstDay = dateOf(*from).toJulianDay();
+    const qint64 lastDay = firstDay + std::llabs(dateOf(*to).toJulianDay() - firstDay);
     static_cast<ReportHeader &>(*out) = attendance;
 
     const std::vector<AttendanceReportRow> &rows = attendance.Rows;
@@ -67,7 +63,7 @@ void ReportGenerator::buildWorkingHourRows(const AttendanceReport &attendance, W
             const AttendanceReportRow &r = rows[j];
             if (!r.IsValid)
                 continue;
-            const qint64 rowDay = dayNumber(r.CheckIn);
+            const qint64 rowDay = dateOf(r.CheckIn).toJulianDay();
             if (rowDay > day)
                 break;
             if (rowDay < day)
