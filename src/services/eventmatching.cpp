@@ -24,18 +24,39 @@ bool isOut(const AttendanceEvent &event)
     return event.EventType == VKR_EVENT_OUT;
 }
 
+// An assignment row with its dates replaced by its shift's window placed on
+// them: the same for every event, so placed once per call.
+struct PlacedAssignment
+{
+    EmployeeShift row;
+    Shift shift;
+};
+
+std::vector<PlacedAssignment> placeAssignments(ScheduleCache &cache,
+                                               const std::vector<EmployeeShift> &assignments)
+{
+    std::vector<PlacedAssignment> placed;
+    placed.reserve(assignments.size());
+    for (const EmployeeShift &assignment : assignments) {
+        PlacedAssignment p{assignment, Shift()};
+        placeShiftOnDates(cache, p.row, p.shift);
+        placed.push_back(std::move(p));
+    }
+    return placed;
+}
+
 // The assigned shifts whose window, placed around the event, holds it on the
 // assignment's weekday; each with its placed Min and Max.
-std::vector<Shift> candidateShifts(ScheduleCache &cache, const std::vector<EmployeeShift> &assignments,
+std::vector<Shift> candidateShifts(const std::vector<PlacedAssignment> &assignments,
                                    const AttendanceEvent &event)
 {
     std::vector<Shift> candidates;
-    for (const EmployeeShift &assignment : assignments) {
-        EmployeeShift row = assignment;
-        Shift shift;
-        placeShiftOnDates(cache, row, shift);
-        const int weekday = shiftDayWeekday(row.StartShift, row.EndShift, shift, event.EventTime);
-        if (weekday == row.DayOfWeek && isTimeInShiftWindow(shift, row, event.EventTime))
+    for (const PlacedAssignment &placed : assignments) {
+        const EmployeeShift &row = placed.row;
+        if (shiftDayWeekday(row.StartShift, row.EndShift, placed.shift, event.EventTime) != row.DayOfWeek)
+            continue;
+        Shift shift = placed.shift;
+        if (isTimeInShiftWindow(shift, row, event.EventTime))
             candidates.push_back(shift);
     }
     return candidates;
@@ -57,7 +78,8 @@ void matchEventsToShifts(ScheduleCache &cache, const std::vector<AttendanceEvent
     if (events.empty())
         return;
     out.assign(events.size(), MatchedEvent());
-    const std::vector<EmployeeShift> &assignments = cache.datedAssignments(employeeId, from, to);
+    const std::vector<PlacedAssignment> assignments =
+        placeAssignments(cache, cache.datedAssignments(employeeId, from, to));
 
     MatchedEvent prev;   // the previous event's row
     MatchedEvent anchor; // the last row that took its shift from its own candidates
@@ -68,7 +90,7 @@ void matchEventsToShifts(ScheduleCache &cache, const std::vector<AttendanceEvent
         out[i].setEvent(event);
         out[i].RoundedTime = event.EventTime;
 
-        std::vector<Shift> candidates = candidateShifts(cache, assignments, event);
+        std::vector<Shift> candidates = candidateShifts(assignments, event);
         if (candidates.empty()) {
             // A check-out past its own shifts' windows still closes the IN
             // before it within that IN's window.
