@@ -79,8 +79,7 @@ const std::vector<EmployeeShift> &ScheduleCache::datedAssignments(const std::str
     if (widened == m_widenedPeriods.end()) {
         struct tm start = from;
         struct tm end = to;
-        widenPeriodStartForNightShifts(&start);
-        widenPeriodEndForNightShifts(&end);
+        widenPeriodForNightShifts(&start, &end);
         widened = m_widenedPeriods.emplace(period, std::make_pair(start, end)).first;
     }
     std::vector<EmployeeShift> rows;
