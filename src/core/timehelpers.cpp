@@ -5,11 +5,6 @@
 
 namespace {
 
-QDate tmDate(const struct tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-}
-
 QTime tmTime(const struct tm &t)
 {
     return QTime(t.tm_hour, t.tm_min, t.tm_sec, 0);
@@ -19,22 +14,27 @@ QTime tmTime(const struct tm &t)
 // a valid date and time (QDateTime would otherwise read a bad time as 00:00).
 QDateTime tmFields(const struct tm &t, Qt::TimeSpec spec)
 {
-    const QDate date = tmDate(t);
+    const QDate date = dateOf(t);
     const QTime time = tmTime(t);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     return QDateTime(date, time, spec);
 }
 
-// mktime of a copy; tm_isdst -1 lets the C library decide daylight saving
-// for each time itself, whatever the operand carried.
+} // namespace
+
+QDate dateOf(const struct tm &t)
+{
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+// tm_isdst -1 lets the C library decide daylight saving for each time
+// itself, whatever the operand carried.
 time_t localSeconds(struct tm t)
 {
     t.tm_isdst = -1;
     return std::mktime(&t);
 }
-
-} // namespace
 
 QDateTime tmToQDateTime(const struct tm &t)
 {
@@ -160,15 +160,15 @@ int daysInMonth(int month, int year)
 
 bool isDateBetween(struct tm from, struct tm to, struct tm date)
 {
-    const QDate d = tmDate(date);
-    return d >= tmDate(from) && d <= tmDate(to);
+    const QDate d = dateOf(date);
+    return d >= dateOf(from) && d <= dateOf(to);
 }
 
 bool isInTimeWindow(const struct tm &start, const struct tm &end, const struct tm &t)
 {
     // Wall-clock readings compared as such: the window is about the reading
     // on the clock, and UTC readings never fall into a daylight-saving gap.
-    const QDate day = tmDate(t);
+    const QDate day = dateOf(t);
     const QTime startTime = tmTime(start);
     const QTime endTime = tmTime(end);
     QDateTime a(day, startTime, Qt::UTC);

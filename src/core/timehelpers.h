@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include <QDate>
 #include <QDateTime>
 
 // Helpers on struct tm. Records hold local time, the database UTC; nothing in
@@ -32,6 +33,12 @@ struct tm toUtcTm(const struct tm &local);
 void dayBoundsUtc(const struct tm &date, struct tm &from, struct tm &to);
 // The C library's local time now (tm_wday 0 = Sunday).
 struct tm currentLocalTm();
+
+// t's calendar day, from its fields alone; invalid for no valid date.
+QDate dateOf(const struct tm &t);
+// t read as local time by mktime with tm_isdst -1: the seconds whose
+// difference tmDiffSecs gives. Sorts and scans take them once per row.
+time_t localSeconds(struct tm t);
 
 // Seconds from b to a, both read as local time by mktime.
 int tmDiffSecs(struct tm a, struct tm b);

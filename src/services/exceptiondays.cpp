@@ -7,6 +7,7 @@
 #include "core/eventtype.h"
 #include "core/exception.h"
 #include "core/shift.h"
+#include "core/timehelpers.h"
 #include "services/schedulecache.h"
 #include "services/shiftsetting.h"
 #include "services/shiftwindows.h"

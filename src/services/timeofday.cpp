@@ -1,5 +1,7 @@
 #include "services/timeofday.h"
 
+#include "core/timehelpers.h"
+
 int timeOfDaySecs(const struct tm &t)
 {
     return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
@@ -41,13 +43,3 @@ bool isSameDate(const struct tm &a, const struct tm &b)
     return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
 }
 
-QDate dateOf(const struct tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-}
-
-time_t localSeconds(struct tm t)
-{
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}

@@ -25,9 +25,3 @@ struct tm atTimeOfDay(const struct tm &date, const struct tm &timeOfDay, int day
 int isoWeekday(const struct tm &t);
 // a and b fall on the same calendar day.
 bool isSameDate(const struct tm &a, const struct tm &b);
-// t's calendar day; invalid for no valid date.
-QDate dateOf(const struct tm &t);
-
-// t read as local time by mktime with tm_isdst -1: the seconds whose
-// difference tmDiffSecs gives. Sorts and scans take them once per row.
-time_t localSeconds(struct tm t);

@@ -55,11 +55,6 @@ const char *const defaultsWithoutDepartment =
     "AND emp.[DeptID] = 0 AND IsDefault = 1 AND  emp.IsActive = 1 AND es.Enabled = 0 "
     "order by es.EmployeeID, es.DayOfWeek";
 
-QDate dateOf(const tm &t)
-{
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-}
-
 void requireArguments(const void *out, const tm *from, const tm *to)
 {
     if (!out || !from || !to)

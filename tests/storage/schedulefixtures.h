@@ -36,11 +36,6 @@ inline struct tm dayEnd(QDate day)
     return localTm(day.year(), day.month(), day.day(), 23, 59, 59);
 }
 
-inline QDate dateOf(const struct tm &t)
-{
-    return tmToQDateTime(t).date();
-}
-
 inline QTime timeOf(const struct tm &t)
 {
     return QTime(t.tm_hour, t.tm_min, t.tm_sec);
