@@ -11,16 +11,10 @@
 #include "core/retexcept.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
+#include "rawsql.h"
 #include "testdatabase.h"
 
 namespace {
-
-std::string mainFileOf(soci::session &sql)
-{
-    std::string file;
-    sql << "select file from pragma_database_list where name = 'main'", soci::into(file);
-    return file;
-}
 
 int openSessionCount()
 {

@@ -14,6 +14,7 @@
 #include "core/timehelpers.h"
 #include "rawsql.h"
 #include "scopedtimezone.h"
+#include "tmfields.h"
 #include "storage/connectionpool.h"
 #include "storage/eventstorage.h"
 #include "testdatabase.h"
@@ -73,11 +74,6 @@ StoredRow storedRow(int id)
 int rowCount()
 {
     return intOf("select count(*) from Events");
-}
-
-QString formatted(const tm &t)
-{
-    return QString::fromStdString(formatTm(t, "%Y-%m-%d %H:%M:%S"));
 }
 
 } // namespace
@@ -141,7 +137,7 @@ void EventStorageTest::insertStoresUtcAndHashesLocalTime()
     insertEventNoLock(&event);
 
     QVERIFY(event.ID > 0);
-    QCOMPARE(formatted(event.EventTime), QString("2014-05-01 08:05:09"));
+    QCOMPARE(tmText(event.EventTime), QString("2014-05-01 08:05:09"));
     // The hash is that of the local time, whatever the zone.
     QCOMPARE(event.Hash, sha256("2014/05/01 08:05:090M120"));
     const StoredRow row = storedRow(event.ID);
@@ -151,7 +147,7 @@ void EventStorageTest::insertStoresUtcAndHashesLocalTime()
     std::vector<AttendanceEvent> read;
     selectEventsOfEmployee("M12", &read, 0, -1, nullptr, nullptr);
     QCOMPARE(read.size(), std::size_t(1));
-    QCOMPARE(formatted(read[0].EventTime), QString("2014-05-01 08:05:09"));
+    QCOMPARE(tmText(read[0].EventTime), QString("2014-05-01 08:05:09"));
     QCOMPARE(read[0].ID, event.ID);
     QCOMPARE(read[0].DeptName, std::string("Dispatch"));
 }
@@ -167,7 +163,7 @@ void EventStorageTest::updateRehashesAndMarksEdited()
     // Hashed with the IsEdited the caller gave (0), stored with 1.
     QCOMPARE(event.Hash, sha256("2014/05/01 08:30:000E010"));
     QCOMPARE(event.IsEdited, 1);
-    QCOMPARE(formatted(event.EventTime), QString("2014-05-01 08:30:00"));
+    QCOMPARE(tmText(event.EventTime), QString("2014-05-01 08:30:00"));
     StoredRow row = storedRow(event.ID);
     QCOMPARE(row.hash, event.Hash);
     QCOMPARE(row.isEdited, 1);
@@ -282,7 +278,7 @@ void EventStorageTest::paging()
     QCOMPARE(int(events.size()), count);
     for (int i = 0; i < count; ++i) {
         QCOMPARE(events[std::size_t(i)].EmployeeID, std::string("E01"));
-        QCOMPARE(formatted(events[std::size_t(i)].EventTime), formatted(times[std::size_t(firstIndex + i)]));
+        QCOMPARE(tmText(events[std::size_t(i)].EventTime), tmText(times[std::size_t(firstIndex + i)]));
     }
 
     int counted = -1;
@@ -328,7 +324,7 @@ void EventStorageTest::neighboursLeaveOutTheReferenceByHash()
     QCOMPARE(before.size(), std::size_t(2)); // latest first, without the reference
     QCOMPARE(before[0].ID, sameTime.ID);
     QCOMPARE(before[1].ID, morning.ID);
-    QCOMPARE(formatted(before[1].EventTime), QString("2014-05-01 08:00:00"));
+    QCOMPARE(tmText(before[1].EventTime), QString("2014-05-01 08:00:00"));
 
     std::vector<AttendanceEvent> after;
     selectEventsOfEmployeeAfter(reference, "E01", 1, &after);
@@ -370,7 +366,7 @@ void EventStorageTest::lastEventIncludesFutureAndKeepsOutWhenNone()
     QCOMPARE(last.ID, tomorrow.ID);
     QCOMPARE(last.Hash, tomorrow.Hash);
     QCOMPARE(last.EventType, int(VKR_EVENT_OUT));
-    QCOMPARE(formatted(last.EventTime), formatted(tomorrow.EventTime));
+    QCOMPARE(tmText(last.EventTime), tmText(tomorrow.EventTime));
 
     AttendanceEvent untouched;
     untouched.EmployeeID = "marker";

@@ -5,17 +5,7 @@
 #include "core/retexcept.h"
 #include "storage/connectionstring.h"
 #include "storage/sqlitebackend.h"
-
-namespace {
-
-std::string mainFileOf(soci::session &sql)
-{
-    std::string file;
-    sql << "select file from pragma_database_list where name = 'main'", soci::into(file);
-    return file;
-}
-
-} // namespace
+#include "rawsql.h"
 
 class SqliteBackendTest : public QObject
 {

@@ -36,3 +36,11 @@ inline int intOf(const std::string &query)
     sql << query, soci::into(value);
     return value;
 }
+
+// The file a session has open as its main database.
+inline std::string mainFileOf(soci::session &sql)
+{
+    std::string file;
+    sql << "select file from pragma_database_list where name = 'main'", soci::into(file);
+    return file;
+}
