@@ -1,6 +1,6 @@
 # Third-party packages, all from the distribution.
 
-find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets Network PrintSupport Multimedia LinguistTools Test)
+find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui Widgets Network PrintSupport Multimedia DBus LinguistTools Test)
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTOUIC ON)
 set(CMAKE_AUTORCC ON)
