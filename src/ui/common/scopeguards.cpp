@@ -1,0 +1,79 @@
+#include "ui/common/scopeguards.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+OverrideCursorGuard::OverrideCursorGuard(const QCursor &cursor)
+{
+    QApplication::setOverrideCursor(cursor);
+}
+
+OverrideCursorGuard::~OverrideCursorGuard()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+SplashGuard::SplashGuard(QWidget *widget, const QPixmap &pixmap)
+    : m_widget(widget)
+{
+    if (widget)
+        widget->setEnabled(false);
+    m_splash = std::make_unique<QSplashScreen>(pixmap, Qt::WindowFlags());
+    if (widget) {
+        const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+        const QSize splashSize = m_splash->size();
+        if (topLeft.isNull()) {
+            // A widget at the origin may not be placed yet: use its screen.
+            const QScreen *screen = widget->screen();
+            const QRect area = screen ? screen->geometry() : QRect();
+            m_splash->move(area.x() + (area.width() - splashSize.width()) / 2,
+                           area.y() + (area.height() - splashSize.height()) / 2);
+        } else {
+            m_splash->move(topLeft.x() + (widget->width() - splashSize.width()) / 2,
+                           topLeft.y() + (widget->height() - splashSize.height()) / 2);
+        }
+    }
+    m_splash->setWindowFlags(m_splash->windowFlags() | Qt::WindowStaysOnTopHint);
+    m_splash->show();
+}
+
+SplashGuard::~SplashGuard()
+{
+    if (m_widget) {
+        m_splash->finish(m_widget);
+        m_widget->setEnabled(true);
+    } else {
+        m_splash->close();
+    }
+}
+
+TrayMenuGuard::TrayMenuGuard(QSystemTrayIcon *trayIcon, QMenu *menu)
+    : m_trayIcon(trayIcon)
+    , m_menu(menu)
+{
+    if (m_trayIcon)
+        m_trayIcon->setContextMenu(nullptr);
+}
+
+TrayMenuGuard::~TrayMenuGuard()
+{
+    if (m_trayIcon)
+        m_trayIcon->setContextMenu(m_menu);
+}
+
+WidgetDisableGuard::WidgetDisableGuard(QWidget *widget)
+    : m_widget(widget)
+{
+    if (m_widget)
+        m_widget->setEnabled(false);
+}
+
+WidgetDisableGuard::~WidgetDisableGuard()
+{
+    if (m_widget)
+        m_widget->setEnabled(true);
+}

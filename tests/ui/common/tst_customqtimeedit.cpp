@@ -1,0 +1,145 @@
+#include <QtTest>
+
+#include "ui/common/customqtimeedit.h"
+
+namespace {
+
+// Vietnamese: AM "SA", PM "CH".
+const QLocale vietnamese(QLocale::Vietnamese);
+const QLocale english(QLocale::English);
+
+class TimeEdit : public CustomQTimeEdit
+{
+public:
+    using CustomQTimeEdit::dateTimeFromText;
+    using CustomQTimeEdit::validate;
+};
+
+class PlainTimeEdit : public QTimeEdit
+{
+public:
+    using QTimeEdit::dateTimeFromText;
+    using QTimeEdit::validate;
+};
+
+QValidator::State plainValidate(const QLocale &locale, QString text)
+{
+    PlainTimeEdit edit;
+    edit.setLocale(locale);
+    edit.setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    int pos = text.size();
+    return edit.validate(text, pos);
+}
+
+} // namespace
+
+class CustomQTimeEditTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mapping_data();
+    void mapping();
+    void localeWords_data();
+    void localeWords();
+    void englishLocaleActsAsTimeEdit_data();
+    void englishLocaleActsAsTimeEdit();
+};
+
+void CustomQTimeEditTest::mapping_data()
+{
+    QTest::addColumn<bool>("toEnglish");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mapped");
+
+    QTest::newRow("AM word") << true << "09:30:00 SA" << "09:30:00 AM";
+    QTest::newRow("PM word") << true << "02:00:00 CH" << "02:00:00 PM";
+    QTest::newRow("AM word wins over PM word") << true << "09:30:00 SA CH" << "09:30:00 AM CH";
+    QTest::newRow("every AM word") << true << "1 SA 2 SA" << "1 AM 2 AM";
+    QTest::newRow("lone first letter of AM") << true << "09:30:00 S" << "09:30:00 A";
+    QTest::newRow("lone first letter of PM") << true << "02:00:00 C" << "02:00:00 P";
+    QTest::newRow("word at position 0 is not found") << true << "SA 09:30" << "SA 09:30";
+    QTest::newRow("letter at position 0 is not found") << true << "C 02:00" << "C 02:00";
+    QTest::newRow("case-sensitive") << true << "09:30:00 sa" << "09:30:00 sa";
+    QTest::newRow("no word") << true << "09:30:00" << "09:30:00";
+    QTest::newRow("English AM to the locale's") << false << "09:30:00 AM" << "09:30:00 SA";
+    QTest::newRow("English PM to the locale's") << false << "02:00:00 PM" << "02:00:00 CH";
+    QTest::newRow("English first letter") << false << "09:30:00 A" << "09:30:00 S";
+    QTest::newRow("the locale's own word stays") << false << "02:00:00 CH" << "02:00:00 CH";
+}
+
+void CustomQTimeEditTest::mapping()
+{
+    QFETCH(bool, toEnglish);
+    QFETCH(QString, text);
+    QFETCH(QString, mapped);
+
+    if (toEnglish)
+        QCOMPARE(mapAmPmText(text, vietnamese, english), mapped);
+    else
+        QCOMPARE(mapAmPmText(text, english, vietnamese), mapped);
+}
+
+void CustomQTimeEditTest::localeWords_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QTime>("time");
+
+    QTest::newRow("locale AM") << "09:30:00 SA" << int(QValidator::Acceptable) << QTime(9, 30);
+    QTest::newRow("locale PM") << "02:00:00 CH" << int(QValidator::Acceptable) << QTime(14, 0);
+    QTest::newRow("English AM") << "09:30:00 AM" << int(QValidator::Acceptable) << QTime(9, 30);
+    QTest::newRow("English PM") << "02:00:00 PM" << int(QValidator::Acceptable) << QTime(14, 0);
+    QTest::newRow("lone S, as a lone A") << "09:30:00 S" << int(QValidator::Intermediate) << QTime();
+    QTest::newRow("lone A") << "09:30:00 A" << int(QValidator::Intermediate) << QTime();
+    QTest::newRow("no such word") << "09:30:00 XY" << int(QValidator::Invalid) << QTime();
+}
+
+void CustomQTimeEditTest::localeWords()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, state);
+    QFETCH(QTime, time);
+
+    TimeEdit edit;
+    edit.setLocale(vietnamese);
+    QCOMPARE(edit.displayFormat(), QStringLiteral("hh:mm:ss AP"));
+
+    QString input = typed;
+    int pos = input.size();
+    QCOMPARE(int(edit.validate(input, pos)), state);
+    QCOMPARE(input, typed); // the field keeps the text as typed
+    if (time.isValid())
+        QCOMPARE(edit.dateTimeFromText(typed).time(), time);
+}
+
+void CustomQTimeEditTest::englishLocaleActsAsTimeEdit_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+
+    for (const QLocale &locale : {QLocale::c(), english, QLocale(QLocale::German)}) {
+        for (const char *typed : {"09:30:00 AM", "02:00:00 PM", "09:30:00 A", "09:30:00 SA", "02:00:00 CH"})
+            QTest::addRow("%s %s", qPrintable(locale.name()), typed) << locale << QString::fromLatin1(typed);
+    }
+}
+
+void CustomQTimeEditTest::englishLocaleActsAsTimeEdit()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+
+    TimeEdit edit;
+    edit.setLocale(locale);
+    QString input = typed;
+    int pos = input.size();
+    QCOMPARE(edit.validate(input, pos), plainValidate(locale, typed));
+
+    PlainTimeEdit plain;
+    plain.setLocale(locale);
+    plain.setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    QCOMPARE(edit.dateTimeFromText(typed), plain.dateTimeFromText(typed));
+}
+
+QTEST_MAIN(CustomQTimeEditTest)
+#include "tst_customqtimeedit.moc"
