@@ -1,0 +1,97 @@
+#include <QtTest>
+
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include "app/restorethread.h"
+#include "core/settings.h"
+#include "rawsql.h"
+#include "storage/connectionpool.h"
+#include "storage/databaseopening.h"
+#include "testdatabase.h"
+
+namespace {
+
+// A backup of the given kind beside the database: a copy of the shipped
+// database holding one employee, then spoiled as the kind says.
+QString makeBackup(const TestDatabase &db, const QString &kind)
+{
+    const QString backup = db.folder() + "/backup.sqlite";
+    if (kind == "missing")
+        return backup;
+    if (kind == "short header") {
+        QFile file(backup);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(99, 'x')) != 99)
+            return QString();
+        return backup;
+    }
+    if (!QFile::copy(TestDatabase::templatePath(), backup))
+        return QString();
+    QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
+    setDatabasePath(backup.toStdString());
+    initDefaultRows();
+    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('B1', 'Backed', 'Up', 1)");
+    if (kind == "version 4")
+        execSql("pragma user_version = 4");
+    closeAllSessions();
+    setDatabasePath(db.path());
+    return backup;
+}
+
+} // namespace
+
+class RestoreThreadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endsInOneSignalAndDeletesItself_data();
+    void endsInOneSignalAndDeletesItself();
+};
+
+void RestoreThreadTest::endsInOneSignalAndDeletesItself_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("failure"); // empty: the restore succeeds
+
+    QTest::newRow("good backup") << "good" << QString();
+    QTest::newRow("wrong schema version") << "version 4" << "Database version is not supported.";
+    QTest::newRow("short header") << "short header" << "Database was corrupted.";
+    QTest::newRow("missing file") << "missing" << "Failed to open the database file.";
+}
+
+void RestoreThreadTest::endsInOneSignalAndDeletesItself()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, failure);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    databaseFullPath = db.path();
+    dataFolder = db.folder().toStdString() + "/";
+    initDefaultRows();
+    setAdminPassword("secret");
+    const QString backup = makeBackup(db, kind);
+    QVERIFY(!backup.isEmpty());
+
+    QPointer<RestoreThread> thread = new RestoreThread(nullptr, backup);
+    QSignalSpy succeeded(thread.data(), &RestoreThread::restoreSucceeded);
+    QSignalSpy failed(thread.data(), &RestoreThread::restoreFailed);
+    thread->start();
+
+    // The object goes once the run has finished, after its one signal.
+    QTRY_VERIFY(thread.isNull());
+    QCOMPARE(succeeded.count() + failed.count(), 1);
+    if (failure.isEmpty()) {
+        QCOMPARE(succeeded.count(), 1);
+        QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'B1'"), 1);
+        checkAdminPassword("secret");
+    } else {
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.at(0).at(0).toString().startsWith(failure), qPrintable(failed.at(0).at(0).toString()));
+        QCOMPARE(intOf("select count(*) from Employees"), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(RestoreThreadTest)
+#include "tst_restorethread.moc"
