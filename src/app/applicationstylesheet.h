@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The style sheet of the whole application: table headers, tab widgets and
+// the blue push buttons.
+QString applicationStyleSheet();
