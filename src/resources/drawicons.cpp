@@ -86,6 +86,14 @@ void arrow(QPainter &p, QPointF from, QPointF to, const QColor &color, double wi
     p.drawPolygon(QPolygonF{to, back.p2() + side, back.p2() - side});
 }
 
+void doorWithArrow(QPainter &p, double doorLeft, QPointF from, QPointF to, const QColor &color)
+{
+    p.setPen(outline(grey, 7));
+    p.setBrush(paper);
+    p.drawRoundedRect(QRectF(doorLeft, 10, 38, 80), 4, 4);
+    arrow(p, from, to, color, 12);
+}
+
 void checkMark(QPainter &p, QRectF r, const QColor &color, double width = 12)
 {
     p.setPen(outline(color, width));
@@ -231,20 +239,8 @@ const std::pair<const char *, Drawing> symbols[] = {
     {"right.png", [](QPainter &p) { roundArrowButton(p, true); }},
     {"left.png", [](QPainter &p) { roundArrowButton(p, false); }},
     {"back.png", [](QPainter &p) { arrow(p, QPointF(86, 50), QPointF(12, 50), blue, 14); }},
-    {"login.png",
-     [](QPainter &p) {
-         p.setPen(outline(grey, 7));
-         p.setBrush(paper);
-         p.drawRoundedRect(QRectF(52, 10, 38, 80), 4, 4);
-         arrow(p, QPointF(6, 50), QPointF(66, 50), green, 12);
-     }},
-    {"log_out.png",
-     [](QPainter &p) {
-         p.setPen(outline(grey, 7));
-         p.setBrush(paper);
-         p.drawRoundedRect(QRectF(10, 10, 38, 80), 4, 4);
-         arrow(p, QPointF(34, 50), QPointF(94, 50), red, 12);
-     }},
+    {"login.png", [](QPainter &p) { doorWithArrow(p, 52, QPointF(6, 50), QPointF(66, 50), green); }},
+    {"log_out.png", [](QPainter &p) { doorWithArrow(p, 10, QPointF(34, 50), QPointF(94, 50), red); }},
     {"exit.png",
      [](QPainter &p) {
          p.setPen(outline(red, 11));
