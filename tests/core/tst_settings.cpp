@@ -10,6 +10,7 @@
 #include "core/clockguard.h"
 #include "core/settings.h"
 #include "filemodes.h"
+#include "rawsettings.h"
 #include "platform/autostart.h"
 
 namespace {
@@ -79,28 +80,6 @@ void compareMaps(const QVariantMap &actual, const QVariantMap &expected)
     QCOMPARE(actual.keys(), expected.keys());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
-// The value of key= in the raw text of an INI file.
-QByteArray rawValue(const QByteArray &text, const QByteArray &key)
-{
-    for (const QByteArray &line : text.split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return QByteArray();
 }
 
 } // namespace
