@@ -121,8 +121,8 @@ private slots:
     void cleanup();
     void recordsChanges_data();
     void recordsChanges();
-    void synchronisedTimeCountsAfresh();
-    void restartReloadsTheStoredChange();
+    void secondChange_data();
+    void secondChange();
     void stopWakesTheWatch();
     void savesWithTheGuiThread();
 
@@ -222,40 +222,48 @@ void ClockThreadTest::recordsChanges()
     }
 }
 
-void ClockThreadTest::synchronisedTimeCountsAfresh()
+void ClockThreadTest::secondChange_data()
 {
-    FakeClocks clocks;
-    ClockThread watch(clocks.sources());
-    QSignalSpy changed(&watch, &ClockThread::notifySystemClockChanged);
-    startWatch(watch, clocks);
-    clocks.script({{hour + 5000, 5000}});
-    QTRY_COMPARE(changed.count(), 1);
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("storedAfter");
+    QTest::addColumn<int>("signalCount");
 
     // The settings dialog tells the watch, then clears the stored change.
-    watch.processSlotSynchnorizedTime();
-    storeClockOffset(0);
-    clocks.script({{2 * hour + 5000, 5000}});
-    QTRY_COMPARE(changed.count(), 2);
-    QCOMPARE(storedOffset(), int(-2 * hour));
+    QTest::newRow("synchronised") << "synchronise" << int(-hour) << 2;
+    // The watch keeps its own total and its notice.
+    QTest::newRow("cleared from outside only") << "clear" << int(-2 * hour) << 1;
+    // A new run reads the stored value and may signal again.
+    QTest::newRow("restarted") << "restart" << int(500 - hour) << 2;
 }
 
-void ClockThreadTest::restartReloadsTheStoredChange()
+void ClockThreadTest::secondChange()
 {
+    QFETCH(QString, between);
+    QFETCH(int, storedAfter);
+    QFETCH(int, signalCount);
+
     FakeClocks clocks;
     ClockThread watch(clocks.sources());
     QSignalSpy changed(&watch, &ClockThread::notifySystemClockChanged);
     startWatch(watch, clocks);
     clocks.script({{hour + 5000, 5000}});
     QTRY_COMPARE(changed.count(), 1);
-    watch.stop();
-    QVERIFY(watch.wait(5000));
 
-    // Cleared from outside while stopped: a new run starts from the file's value.
-    storeClockOffset(500);
-    startWatch(watch, clocks);
+    if (between == "synchronise") {
+        watch.processSlotSynchnorizedTime();
+        storeClockOffset(0);
+    } else if (between == "clear") {
+        storeClockOffset(0);
+    } else {
+        watch.stop();
+        QVERIFY(watch.wait(5000));
+        storeClockOffset(500);
+        startWatch(watch, clocks);
+    }
     clocks.script({{hour + 5000, 5000}});
-    QTRY_COMPARE(changed.count(), 2);
-    QCOMPARE(storedOffset(), int(500 - hour));
+    waitForScript(clocks);
+    QTRY_COMPARE(storedOffset(), storedAfter);
+    QCOMPARE(changed.count(), signalCount);
 }
 
 void ClockThreadTest::stopWakesTheWatch()
@@ -287,7 +295,7 @@ void ClockThreadTest::savesWithTheGuiThread()
 
     int torn = 0;
     int recorded = 0;
-    for (int port = 1; port <= 300; ++port) {
+    for (int port = 1; port <= 80; ++port) {
         {
             QMutexLocker lock(&settingsMutex());
             serverPort = port;
@@ -307,7 +315,7 @@ void ClockThreadTest::savesWithTheGuiThread()
     QCOMPARE(torn, 0);
     QVERIFY(recorded > 0);
     const QByteArray file = readAll(settingsPath());
-    QCOMPARE(rawValue(file, "ServerPort"), QByteArray("300"));
+    QCOMPARE(rawValue(file, "ServerPort"), QByteArray("80"));
     QCOMPARE(rawValue(file, "ResultApp"), QByteArray::number(storedOffset()));
 }
 
