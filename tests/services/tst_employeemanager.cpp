@@ -8,6 +8,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "codeof.h"
+#include "countingloads.h"
 #include "fakecameragallery.h"
 #include "iristemplates.h"
 #include "rawsql.h"
@@ -49,35 +50,6 @@ std::vector<IrisTemplate> storedTemplates(const std::string &id)
     employeeDB->getTemplates(id, &templates);
     return templates;
 }
-
-// Counts the template loads that records make through the data services.
-class CountingLoads : public RecordLoads
-{
-public:
-    void getTemplates(const std::string &id, std::vector<IrisTemplate> *out) override
-    {
-        ++templateLoads;
-        ServiceRecordLoads::instance().getTemplates(id, out);
-    }
-    void getAvatar(const std::string &id, AvatarData *out) override
-    {
-        ServiceRecordLoads::instance().getAvatar(id, out);
-    }
-    void getAutoId(const std::string &id, int *autoId) override
-    {
-        ServiceRecordLoads::instance().getAutoId(id, autoId);
-    }
-    void getLastEventType(const std::string &id, int *type) override
-    {
-        ServiceRecordLoads::instance().getLastEventType(id, type);
-    }
-    void getBulletinEmployees(int bulletinId, std::vector<Employee> *out) override
-    {
-        ServiceRecordLoads::instance().getBulletinEmployees(bulletinId, out);
-    }
-
-    int templateLoads = 0;
-};
 
 } // namespace
 
