@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QBuffer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -10,20 +9,13 @@
 #include "network/messagestream.h"
 #include "network/messagetypes.h"
 #include "network/trackermessage.h"
+#include "sentbytes.h"
 
 // Reassembly over a real loopback connection. The sender writes the pieces a
 // row gives and waits until the receiver has read each one before it writes
 // the next, so the receiver's reads end where the pieces end.
 
 namespace {
-
-QByteArray sent(TrackerMessage &message)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TrackerMessage::writeMessage(&buffer, &message);
-    return buffer.data();
-}
 
 // A department whose name is a whole empty-body request, header and all.
 QByteArray departmentNamedLikeAHeader()
@@ -75,7 +67,7 @@ void MessageStreamTest::init()
         ++m_reads;
         m_stream->append(bytes);
         while (auto message = m_stream->takeMessage())
-            m_arrived.append(sent(*message));
+            m_arrived.append(sentBytes(*message));
     });
 }
 

@@ -5,27 +5,19 @@
 #include <thread>
 #include <vector>
 
-#include <QBuffer>
 #include <QVariant>
 
 #include "codeof.h"
 #include "handwrittenframes.h"
 #include "network/messagetypes.h"
 #include "network/trackermessage.h"
+#include "sentbytes.h"
 
 namespace {
 
-QByteArray sent(TrackerMessage &message)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TrackerMessage::writeMessage(&buffer, &message);
-    return buffer.data();
-}
-
 QByteArray bodyOf(TrackerMessage &message)
 {
-    return sent(message).mid(TrackerMessage::HEADER_SIZE);
+    return sentBytes(message).mid(TrackerMessage::HEADER_SIZE);
 }
 
 // A message whose body holds the given bytes, as received.
@@ -275,7 +267,7 @@ void TrackerMessageTest::copyKeepsReadPositions()
     original.broadcast = 1;
     for (qint32 i = 0; i < 40; ++i) // 160 bytes: two chunks
         original.writeInt32(&i);
-    const QByteArray everything = sent(original);
+    const QByteArray everything = sentBytes(original);
     for (int i = 0; i < 35; ++i) { // into the second chunk
         qint32 skipped;
         original.readInt32(&skipped);
@@ -295,8 +287,8 @@ void TrackerMessageTest::copyKeepsReadPositions()
     copy.readInt32(&next);
     QCOMPARE(next, 35);
     // Sending sends every chunk still held, whole, whatever was read of it.
-    const QByteArray fromOriginal = sent(original);
-    QCOMPARE(sent(copy), fromOriginal);
+    const QByteArray fromOriginal = sentBytes(original);
+    QCOMPARE(sentBytes(copy), fromOriginal);
     QVERIFY(everything.endsWith(fromOriginal.mid(40)));
     QVERIFY(fromOriginal.size() > 40 + 20);
 }

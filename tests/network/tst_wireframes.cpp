@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include <QBuffer>
 
 #include "core/attendanceevent.h"
 #include "core/bulletin.h"
@@ -14,6 +13,8 @@
 #include "network/messagevector.h"
 #include "network/recordbodies.h"
 #include "network/trackermessage.h"
+#include "sentbytes.h"
+#include "tmfields.h"
 
 // Decodes messages typed byte by byte from the wire layout, checks every
 // field, then encodes the records again and compares the bytes. Runs under
@@ -40,16 +41,6 @@ std::unique_ptr<TrackerMessage> replyShaped(const TrackerMessage &received)
     message->sequence = received.sequence;
     message->broadcast = received.broadcast;
     return message;
-}
-
-QByteArray sent(TrackerMessage &message)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const int written = TrackerMessage::writeMessage(&buffer, &message);
-    if (written != buffer.data().size())
-        return QByteArray("write result differs from the bytes written");
-    return buffer.data();
 }
 
 QByteArray bodyOf(const QByteArray &frame)
@@ -79,16 +70,6 @@ void compareHeader(const TrackerMessage &message, const HeaderFields &expected)
     QVERIFY(message.isComplete());
 }
 
-void compareTm(const struct tm &t, int year, int month, int day, int hour, int minute, int second)
-{
-    QCOMPARE(t.tm_year + 1900, year);
-    QCOMPARE(t.tm_mon + 1, month);
-    QCOMPARE(t.tm_mday, day);
-    QCOMPARE(t.tm_hour, hour);
-    QCOMPARE(t.tm_min, minute);
-    QCOMPARE(t.tm_sec, second);
-}
-
 } // namespace
 
 class WireFramesTest : public QObject
@@ -116,7 +97,7 @@ void WireFramesTest::emptyBodyRequest()
     QCOMPARE(message->bodySize(), 0);
 
     auto reply = replyShaped(*message);
-    QCOMPARE(sent(*reply), frame);
+    QCOMPARE(sentBytes(*reply), frame);
     QCOMPARE(reply->totalLength, 40);
 }
 
@@ -132,7 +113,7 @@ void WireFramesTest::nackWithCode()
 
     auto reply = replyShaped(*message);
     reply->writeInt32(&code);
-    QCOMPARE(sent(*reply), frames::nack());
+    QCOMPARE(sentBytes(*reply), frames::nack());
 }
 
 void WireFramesTest::department()
@@ -152,7 +133,7 @@ void WireFramesTest::department()
     read.Description = "does not travel";
     auto reply = replyShaped(*message);
     writeDepartment(*reply, read);
-    QCOMPARE(sent(*reply), frames::department());
+    QCOMPARE(sentBytes(*reply), frames::department());
 }
 
 void WireFramesTest::employeeWithTemplateAndPhoto()
@@ -168,9 +149,9 @@ void WireFramesTest::employeeWithTemplateAndPhoto()
     QCOMPARE(employee.FirstName, std::string("Ana"));
     QCOMPARE(employee.LastName, std::string("Lima"));
     QCOMPARE(employee.Password, std::string("5e884898da280471"));
-    compareTm(employee.Birthday, 1990, 3, 4, 0, 0, 0);
+    QCOMPARE(tmText(employee.Birthday), QString("1990-03-04 00:00:00"));
     QCOMPARE(employee.Birthday.tm_wday, 6); // Sunday, counted from Monday = 0
-    compareTm(employee.StartedDay, 2012, 1, 9, 0, 0, 0);
+    QCOMPARE(tmText(employee.StartedDay), QString("2012-01-09 00:00:00"));
     QCOMPARE(employee.IsActive, 1);
     QCOMPARE(employee.HomePhone, std::string("555-0101"));
     QCOMPARE(employee.CellPhone, std::string());
@@ -196,7 +177,7 @@ void WireFramesTest::employeeWithTemplateAndPhoto()
 
     auto reply = replyShaped(*message);
     writeEmployee(*reply, employee);
-    QCOMPARE(sent(*reply), frames::employee());
+    QCOMPARE(sentBytes(*reply), frames::employee());
 }
 
 void WireFramesTest::employeeWithoutTemplatesEndsWithTwoZeros()
@@ -206,10 +187,7 @@ void WireFramesTest::employeeWithoutTemplatesEndsWithTwoZeros()
     employee.Email.clear();
     TrackerMessage message;
     writeEmployee(message, employee);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TrackerMessage::writeMessage(&buffer, &message);
-    const QByteArray body = bodyOf(buffer.data());
+    const QByteArray body = bodyOf(sentBytes(message));
     QVERIFY(body.startsWith(frames::text("E002")));
     QVERIFY(body.endsWith(frames::le32(0) + frames::le32(0)));
 
@@ -232,7 +210,7 @@ void WireFramesTest::attendanceEvent()
     readAttendanceEvent(*message, event);
     QCOMPARE(message->unreadSize(), 0);
     QCOMPARE(event.ID, 42);
-    compareTm(event.EventTime, 2014, 5, 6, 8, 30, 0);
+    QCOMPARE(tmText(event.EventTime), QString("2014-05-06 08:30:00"));
     QCOMPARE(event.EventTime.tm_wday, 2); // Tuesday, counted from Sunday = 0
     QCOMPARE(event.EventTime.tm_yday, 125);
     QCOMPARE(event.EventType, 0);
@@ -245,7 +223,7 @@ void WireFramesTest::attendanceEvent()
 
     auto reply = replyShaped(*message);
     writeAttendanceEvent(*reply, event);
-    QCOMPARE(sent(*reply), frames::event());
+    QCOMPARE(sentBytes(*reply), frames::event());
 }
 
 void WireFramesTest::bulletin()
@@ -260,17 +238,17 @@ void WireFramesTest::bulletin()
     QCOMPARE(bulletin.ID, 5);
     QCOMPARE(bulletin.Title, std::string("Fire drill"));
     QCOMPARE(bulletin.Content, std::string("Leave by the east stairs."));
-    compareTm(bulletin.CreatedDate, 2014, 5, 1, 9, 15, 0);
+    QCOMPARE(tmText(bulletin.CreatedDate), QString("2014-05-01 09:15:00"));
     QCOMPARE(bulletin.IsImportant, 1);
     QCOMPARE(bulletin.IsActive, 1);
     QCOMPARE(bulletin.Target, int(AllTarget));
     QCOMPARE(bulletin.DeptID, 0);
-    compareTm(bulletin.StartDate, 2014, 5, 2, 0, 0, 0);
-    compareTm(bulletin.EndDate, 2014, 5, 31, 23, 59, 59);
+    QCOMPARE(tmText(bulletin.StartDate), QString("2014-05-02 00:00:00"));
+    QCOMPARE(tmText(bulletin.EndDate), QString("2014-05-31 23:59:59"));
 
     auto reply = replyShaped(*message);
     writeBulletin(*reply, bulletin);
-    QCOMPARE(sent(*reply), frames::bulletin());
+    QCOMPARE(sentBytes(*reply), frames::bulletin());
 }
 
 void WireFramesTest::departmentVectors()
@@ -295,7 +273,7 @@ void WireFramesTest::departmentVectors()
     TrackerMessage written;
     writeVector(written, three, writeDepartment);
     writeVector(written, none, writeDepartment);
-    QCOMPARE(bodyOf(sent(written)), threeBody + le32(0));
+    QCOMPARE(bodyOf(sentBytes(written)), threeBody + le32(0));
 }
 
 QTEST_GUILESS_MAIN(WireFramesTest)

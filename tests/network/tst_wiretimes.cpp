@@ -12,34 +12,7 @@
 #include "network/trackermessage.h"
 #include "network/wiretime.h"
 #include "scopedtimezone.h"
-
-namespace {
-
-struct tm localTm(int year, int month, int day, int hour, int minute, int second)
-{
-    struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return t;
-}
-
-bool sameReading(const struct tm &a, const struct tm &b)
-{
-    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday
-        && a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
-}
-
-QByteArray text(const struct tm &t)
-{
-    return QByteArray::fromStdString(formatTm(t, "%Y-%m-%d %H:%M:%S"));
-}
-
-} // namespace
+#include "tmfields.h"
 
 class WireTimesTest : public QObject
 {
@@ -69,17 +42,17 @@ void WireTimesTest::recordTimesReadBackEqual()
     QFETCH(QByteArray, zone);
     QFETCH(qint64, utcMsecs);
     ScopedTimeZone scoped(zone.constData());
-    const struct tm when = localTm(2014, 5, 6, 8, 30, 0);
+    const struct tm when = makeTm(2014, 5, 6, 8, 30, 0);
     QCOMPARE(tmToUtcMsecs(when), utcMsecs);
 
     AttendanceEvent event;
     event.EventTime = when;
     Bulletin bulletin;
     bulletin.CreatedDate = when;
-    bulletin.StartDate = localTm(2014, 5, 6, 0, 0, 0);
-    bulletin.EndDate = localTm(2014, 5, 31, 23, 59, 59);
+    bulletin.StartDate = makeTm(2014, 5, 6, 0, 0, 0);
+    bulletin.EndDate = makeTm(2014, 5, 31, 23, 59, 59);
     Employee employee;
-    employee.Birthday = localTm(1971, 1, 31, 0, 0, 0);
+    employee.Birthday = makeTm(1971, 1, 31, 0, 0, 0);
     employee.StartedDay = when;
 
     TrackerMessage message;
@@ -89,37 +62,37 @@ void WireTimesTest::recordTimesReadBackEqual()
 
     AttendanceEvent eventRead;
     readAttendanceEvent(message, eventRead);
-    QCOMPARE(text(eventRead.EventTime), text(when));
+    QCOMPARE(tmText(eventRead.EventTime), tmText(when));
     QCOMPARE(eventRead.EventTime.tm_wday, 2); // Tuesday, from Sunday = 0
     Bulletin bulletinRead;
     readBulletin(message, bulletinRead);
-    QVERIFY(sameReading(bulletinRead.CreatedDate, when));
-    QVERIFY(sameReading(bulletinRead.StartDate, bulletin.StartDate));
-    QVERIFY(sameReading(bulletinRead.EndDate, bulletin.EndDate));
+    QCOMPARE(tmText(bulletinRead.CreatedDate), tmText(when));
+    QCOMPARE(tmText(bulletinRead.StartDate), tmText(bulletin.StartDate));
+    QCOMPARE(tmText(bulletinRead.EndDate), tmText(bulletin.EndDate));
     Employee employeeRead;
     readEmployee(message, employeeRead);
-    QCOMPARE(text(employeeRead.Birthday), text(employee.Birthday));
+    QCOMPARE(tmText(employeeRead.Birthday), tmText(employee.Birthday));
     QCOMPARE(employeeRead.Birthday.tm_wday, 6); // Sunday, from Monday = 0
-    QCOMPARE(text(employeeRead.StartedDay), text(when));
+    QCOMPARE(tmText(employeeRead.StartedDay), tmText(when));
     QCOMPARE(message.unreadSize(), 0);
 }
 
 void WireTimesTest::millisecondsAreDropped_data()
 {
     QTest::addColumn<qint64>("msecs");
-    QTest::addColumn<QByteArray>("reading"); // in Asia/Tokyo
-    QTest::newRow("999 ms") << qint64(1399365000999LL) << QByteArray("2014-05-06 17:30:00");
-    QTest::newRow("1 ms") << qint64(1399365000001LL) << QByteArray("2014-05-06 17:30:00");
-    QTest::newRow("before 1970") << qint64(-32401500LL) << QByteArray("1969-12-31 23:59:58");
+    QTest::addColumn<QString>("reading"); // in Asia/Tokyo
+    QTest::newRow("999 ms") << qint64(1399365000999LL) << QString("2014-05-06 17:30:00");
+    QTest::newRow("1 ms") << qint64(1399365000001LL) << QString("2014-05-06 17:30:00");
+    QTest::newRow("before 1970") << qint64(-32401500LL) << QString("1969-12-31 23:59:58");
 }
 
 void WireTimesTest::millisecondsAreDropped()
 {
     QFETCH(qint64, msecs);
-    QFETCH(QByteArray, reading);
+    QFETCH(QString, reading);
     ScopedTimeZone scoped("Asia/Tokyo");
-    QCOMPARE(text(msecsToLocalTm(msecs)), reading);
-    QCOMPARE(text(qDateTimeToTm(localDateTimeOfMsecs(msecs))), reading);
+    QCOMPARE(tmText(msecsToLocalTm(msecs)), reading);
+    QCOMPARE(tmText(qDateTimeToTm(localDateTimeOfMsecs(msecs))), reading);
 
     // Through a record: the time read back is the whole second.
     TrackerMessage message;
@@ -129,7 +102,7 @@ void WireTimesTest::millisecondsAreDropped()
     message.write(body.constData() + 12, int(body.size() - 12));
     AttendanceEvent event;
     readAttendanceEvent(message, event);
-    QCOMPARE(text(event.EventTime), reading);
+    QCOMPARE(tmText(event.EventTime), reading);
     QCOMPARE(tmToUtcMsecs(event.EventTime), msecs - ((msecs % 1000) + 1000) % 1000);
 }
 
