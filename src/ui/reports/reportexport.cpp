@@ -1,0 +1,119 @@
+#include "ui/reports/reportexport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "core/timehelpers.h"
+#include "ui/reports/reportkind.h"
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TDPreviewDialog", text);
+}
+
+// Writes the one-item list as the original export does: joined, then ends.
+void writeListLine(QTextStream &data, QStringList &list, const QString &text, const char *ends)
+{
+    list.append(text);
+    data << list.join(QLatin1Char(';')) << ends;
+    list.clear();
+}
+
+} // namespace
+
+QString reportCsvTitle(int kind)
+{
+    switch (kind) {
+    case REPORT_EMPLOYEE_STATUS:
+        return tr("EMPLOYEE STATUS REPORT,");
+    case REPORT_EMPLOYEE_ATTENDANCE:
+        return tr("EMPLOYEE ATTENDANCE REPORT,");
+    case REPORT_EMPLOYEE_WORKING_HOUR:
+        return tr("EMPLOYEE WORKING HOUR REPORT,");
+    case REPORT_EMPLOYEE_SCHEDULE:
+        return tr("EMPLOYEE SCHEDULE REPORT,");
+    case REPORT_DEFAULT_SHIFT:
+        return tr("DEFAULT SHIFT REPORT,");
+    case REPORT_ABSENCE:
+        return tr("ABSENCE REPORT,");
+    case REPORT_LATE_COMER:
+        return tr("LATE COMER REPORT,");
+    case REPORT_EARLY_OUT:
+        return tr("EARLY OUT REPORT,");
+    default:
+        return tr("SHIFT WORKING HOUR REPORT,");
+    }
+}
+
+QString reportCsvPeriod(const struct tm &from, const struct tm &to)
+{
+    const QString format = QStringLiteral("MM/dd/yyyy");
+    return tr("From ") + tmToQDateTime(from).toString(format) + tr(" To ") + tmToQDateTime(to).toString(format)
+        + QLatin1Char(',');
+}
+
+bool reportHasCsvPeriod(int kind)
+{
+    return kind != REPORT_EMPLOYEE_STATUS && kind != REPORT_DEFAULT_SHIFT;
+}
+
+QString proposedReportFile(const QString &extension)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder + QStringLiteral("/report") + extension;
+}
+
+QString withReportExtension(const QString &name, const QString &extension)
+{
+    if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return name;
+    return name + extension;
+}
+
+bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
+                     const ReportCsvWriter &writer, QString *error)
+{
+    QFile file(path);
+    // Binary mode: the file has LF line ends on every platform.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = file.errorString();
+        return false;
+    }
+    QTextStream data(&file);
+    data.setEncoding(QStringConverter::Utf8);
+    data.setGenerateByteOrderMark(true);
+
+    QStringList list;
+    if (reportHasCsvPeriod(kind))
+        writeListLine(data, list, reportCsvPeriod(from, to), "\n\n");
+    writeListLine(data, list, reportCsvTitle(kind), "\n\n");
+    writer(&list, data);
+    list.clear();
+    const QString printedAt =
+        reportLocale().toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd yyyy hh:mm:ss AP"));
+    writeListLine(data, list, tr("\nPrinted on ") + printedAt + QLatin1Char(','), "\n");
+
+    data.flush();
+    if (data.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}

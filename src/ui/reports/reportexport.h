@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// The report export file: UTF-8 with a byte order mark and LF line ends;
+// the period line (all kinds but status and default shift), the title line,
+// the kind's table and the "Printed on" line.
+
+// A kind's CSV writer: the work list (empty on entry) and the open stream.
+using ReportCsvWriter = std::function<void(QStringList *list, QTextStream &data)>;
+
+// "EMPLOYEE STATUS REPORT," ... for the kind.
+QString reportCsvTitle(int kind);
+// "From MM/dd/yyyy To MM/dd/yyyy,".
+QString reportCsvPeriod(const struct tm &from, const struct tm &to);
+bool reportHasCsvPeriod(int kind);
+
+// report + extension in the desktop folder, or the documents folder where
+// there is no desktop.
+QString proposedReportFile(const QString &extension);
+// name, with extension appended unless it already ends in ".csv" or ".xls".
+QString withReportExtension(const QString &name, const QString &extension);
+
+// Writes the whole file at path. False with the reason in *error when the
+// file cannot be opened or a write fails.
+bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
+                     const ReportCsvWriter &writer, QString *error);

@@ -1,0 +1,309 @@
+#include "ui/reports/tdpreviewdialog.h"
+
+#include <exception>
+#include <utility>
+
+#include <QCursor>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QPixmap>
+#include <QPrinter>
+#include <QTableView>
+#include <QUrl>
+
+#include "core/department.h"
+#include "core/settings.h"
+#include "services/datainterfaces.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
+#include "ui/reports/custommodel.h"
+#include "ui/reports/reportdesktop.h"
+#include "ui/reports/reportexport.h"
+#include "ui/reports/reportkind.h"
+#include "ui/reports/reportprinting.h"
+#include "ui/reports/statusreport.h"
+
+#include "ui_tdpreviewdialog.h"
+
+namespace {
+
+// The column width of a table header that was never shown; also the width
+// when there is no header to ask.
+constexpr int baseColumnWidth = 100;
+
+bool overtimeSettingOn()
+{
+    QMutexLocker lock(&settingsMutex());
+    return overtimeType != 0;
+}
+
+} // namespace
+
+TDPreviewDialog::TDPreviewDialog(int departmentId, std::vector<Employee> employees, struct tm from,
+                                 struct tm to, int kind, QWidget *parent)
+    : QDialog(parent)
+    , ReportPages(kind, from, to)
+    , departmentId(departmentId)
+    , overtimeOn(overtimeSettingOn())
+    , employeeIds(std::move(employees))
+{
+    tableView = new QTableView(this);
+    tableView->hide();
+    buildReport();
+    model = qobject_cast<CustomModel *>(tableView->model());
+    setupFonts(tableView->font());
+    layoutPages();
+}
+
+TDPreviewDialog::~TDPreviewDialog()
+{
+    delete printer;
+    delete m_ui;
+}
+
+void TDPreviewDialog::buildReport()
+{
+    SplashGuard splash(this, QPixmap());
+    OverrideCursorGuard cursor(QCursor(Qt::WaitCursor));
+    try {
+        std::vector<Department> departments;
+        departmentDB->getAllDepartments(&departments);
+        departmentCount = int(departments.size());
+        title = tr("Employee Status Report");
+        // The kinds 1 to 8 fetch their report lists here.
+        AttendanceReport firstAttendance;
+        auto *built = new CustomModel(this, -1, reportKind, &firstAttendance, &workingHourReports);
+        if (!scheduleReports.empty())
+            built->setScheduleReport(scheduleReports.front());
+        else if (!defaultShiftReports.empty())
+            built->setDefaultShiftReport(defaultShiftReports.front());
+        else if (!absenceReports.empty())
+            built->setAbsenceReport(absenceReports.front());
+        else if (!incorrectEventReports.empty())
+            built->setIncorrectEventReport(incorrectEventReports.front());
+        else if (!shiftWorkingHourReports.empty())
+            built->setShiftWorkingHourReport(shiftWorkingHourReports.front());
+        installModel(built);
+    } catch (const std::exception &e) {
+        showMessageBox(nullptr, tr("Error"), QString::fromUtf8(e.what()), QMessageBox::Critical, false);
+    }
+    // Pages, print and export all read the model: after a failed fetch they
+    // get an empty one of the kind.
+    if (!tableView->model())
+        installModel(CustomModel::createEmpty(this, reportKind));
+}
+
+void TDPreviewDialog::installModel(CustomModel *newModel)
+{
+    QAbstractItemModel *old = tableView->model();
+    tableView->setModel(newModel);
+    model = newModel;
+    if (old && old != newModel)
+        delete old;
+}
+
+int TDPreviewDialog::sectionWidth() const
+{
+    const int width = tableView->horizontalHeader()->defaultSectionSize();
+    return width > 0 ? width : baseColumnWidth;
+}
+
+int TDPreviewDialog::runPreview()
+{
+    if (!m_ui) {
+        m_ui = new Ui::TDPreviewDialog;
+        m_ui->setupUi(this);
+    }
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowTitle(title);
+    resize(895, 600);
+
+    m_ui->btCsv->setEnabled(!reportEmpty);
+    m_ui->btExcel->setEnabled(!reportEmpty);
+    m_ui->btPrint->setEnabled(!reportEmpty);
+    m_ui->cbSort->setEnabled(!reportEmpty);
+    m_ui->btCsv1->hide();
+    if (reportKind != REPORT_EMPLOYEE_STATUS) {
+        m_ui->cbSort->hide();
+        m_ui->lblSort->hide();
+    }
+
+    connect(m_ui->horizontalSlider, &QSlider::valueChanged, m_ui->pageSpinBox, &QSpinBox::setValue);
+    connect(m_ui->prevToolButton, &QToolButton::clicked, m_ui->pageSpinBox, &QSpinBox::stepDown);
+    connect(m_ui->nextToolButton, &QToolButton::clicked, m_ui->pageSpinBox, &QSpinBox::stepUp);
+    connect(m_ui->btCsv, &QPushButton::clicked, this, &TDPreviewDialog::exportCsv);
+    connect(m_ui->btExcel, &QPushButton::clicked, this, &TDPreviewDialog::exportExcel);
+    connect(m_ui->btPrint, &QPushButton::clicked, this, &TDPreviewDialog::processPrintReport);
+    connect(m_ui->cbSort, &QComboBox::currentIndexChanged, this, &TDPreviewDialog::processSlotSort);
+
+    m_ui->graphicsView->setScene(&scene);
+    m_ui->graphicsView->ensureVisible(QRectF(0, 0, 10, 10), 50, 50);
+
+    computeColumnWidths(model, sectionWidth());
+    updatePageControls();
+    on_pageSpinBox_valueChanged(1);
+    currentPage = 1;
+    emit changeMessage();
+    return exec();
+}
+
+void TDPreviewDialog::setBoxStyle(int style)
+{
+    boxStyle = style;
+}
+
+void TDPreviewDialog::zoomIn()
+{
+    m_ui->graphicsView->scale(1.5, 1.5);
+}
+
+void TDPreviewDialog::zoomOut()
+{
+    m_ui->graphicsView->scale(2.0 / 3.0, 2.0 / 3.0);
+}
+
+void TDPreviewDialog::on_zoomInToolButton_clicked()
+{
+    zoomIn();
+}
+
+void TDPreviewDialog::on_zoomOutToolButton_clicked()
+{
+    zoomOut();
+}
+
+void TDPreviewDialog::on_pageSpinBox_valueChanged(int)
+{
+    slotReloadPage();
+}
+
+void TDPreviewDialog::slotReloadPage()
+{
+    SplashGuard splash(this, QPixmap());
+    OverrideCursorGuard cursor(QCursor(Qt::WaitCursor));
+    const int page = m_ui->pageSpinBox->value();
+    paintPage(page);
+    currentPage = page;
+    addPageFrame();
+}
+
+int TDPreviewDialog::kindLineCount()
+{
+    if (reportKind == REPORT_EMPLOYEE_STATUS)
+        return model ? model->rowCount() : 0;
+    // The kinds 1 to 8 count their lines here.
+    return 0;
+}
+
+void TDPreviewDialog::layoutPages()
+{
+    startLayout();
+    finishLayout(kindLineCount());
+}
+
+void TDPreviewDialog::updatePageControls()
+{
+    const int shownCount = pageCount == 0 ? 1 : pageCount;
+    m_ui->pageSpinBox->setSuffix(QStringLiteral(" / ") + QString::number(shownCount));
+    m_ui->pageSpinBox->setMaximum(shownCount);
+    m_ui->horizontalSlider->setMaximum(pageCount);
+    if (pageCount == 0)
+        m_ui->pageSpinBox->setValue(1);
+}
+
+void TDPreviewDialog::paintPage(int page)
+{
+    clearScene();
+    if (reportKind == REPORT_EMPLOYEE_STATUS && model)
+        drawStatusPage(*this, *model, page);
+    // The kinds 1 to 8 draw their body here.
+    drawTitle();
+    drawPeriodLine();
+    drawPageFooter(page);
+}
+
+void TDPreviewDialog::processSlotSort(int choice)
+{
+    installModel(new CustomModel(this, choice, reportKind, nullptr, nullptr));
+    paintPage(currentPage);
+    addPageFrame();
+}
+
+QPrinter *TDPreviewDialog::createPrinter()
+{
+    auto *created = new QPrinter(QPrinter::HighResolution);
+    created->setFullPage(true);
+    created->setPageSize(QPageSize(paperForTerritory(QLocale::system().territory())));
+    return created;
+}
+
+void TDPreviewDialog::processPrintReport()
+{
+    SplashGuard splash(this, QPixmap());
+    OverrideCursorGuard cursor(QCursor(Qt::WaitCursor));
+    printReport();
+}
+
+void TDPreviewDialog::printReport()
+{
+    delete printer;
+    printer = createPrinter();
+    printer->setFromTo(1, pageCount);
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    printer->setOutputFileName(QString());
+    if (!askPrintDialog(printer, this))
+        return;
+    printOn(*printer);
+}
+
+int TDPreviewDialog::printOn(QPrinter &target)
+{
+    layoutPages();
+    const int printed = printScenePages(target, scene, pageCount, [this](int page) { paintPage(page); });
+    addPageFrame();
+    return printed;
+}
+
+void TDPreviewDialog::exportCsv()
+{
+    SplashGuard splash(this, QPixmap());
+    OverrideCursorGuard cursor(QCursor(Qt::WaitCursor));
+    generateReport(tr("Export CSV"), QStringLiteral(".csv"));
+}
+
+void TDPreviewDialog::exportExcel()
+{
+    SplashGuard splash(this, QPixmap());
+    OverrideCursorGuard cursor(QCursor(Qt::WaitCursor));
+    generateReport(tr("Export Excel"), QStringLiteral(".xls"));
+}
+
+void TDPreviewDialog::generateReport(const QString &dialogTitle, const QString &extension)
+{
+    const QString filter = tr("(*") + extension + QLatin1Char(')');
+    const QString chosen = askSaveFileName(this, dialogTitle, proposedReportFile(extension), filter);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withReportExtension(chosen, extension);
+    QString error;
+    const ReportCsvWriter writer = [this](QStringList *list, QTextStream &data) { writeKindCsv(list, data); };
+    if (!writeReportFile(path, reportKind, fromTime, toTime, writer, &error)) {
+        showMessageBox(this, tr("Error"), error, QMessageBox::Critical, false);
+        return;
+    }
+    openReportUrl(QUrl::fromLocalFile(path));
+}
+
+void TDPreviewDialog::writeKindCsv(QStringList *list, QTextStream &data)
+{
+    if (reportKind == REPORT_EMPLOYEE_STATUS)
+        generateReportEmployeeStatus(list, data);
+    // The kinds 1 to 8 write their tables here.
+}
+
+void TDPreviewDialog::generateReportEmployeeStatus(QStringList *strList, QTextStream &data)
+{
+    if (model)
+        writeStatusCsv(strList, data, *model);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+#include <QDialog>
+#include <QStringList>
+#include <QTextStream>
+
+#include "core/employee.h"
+#include "services/absencereport.h"
+#include "services/attendancereport.h"
+#include "services/defaultshiftreport.h"
+#include "services/incorrecteventreport.h"
+#include "services/schedulereport.h"
+#include "services/shiftworkinghourreport.h"
+#include "services/workinghourreport.h"
+#include "ui/reports/reportpages.h"
+
+class CustomModel;
+class QPrinter;
+class QTableView;
+
+namespace Ui {
+class TDPreviewDialog;
+}
+
+// The modal report preview of one report kind: fetches the report when
+// built, shows it a page at a time with zoom and page controls, re-sorts the
+// status report, prints and exports. Run it with runPreview, then delete it.
+class TDPreviewDialog : public QDialog, public ReportPages
+{
+    Q_OBJECT
+
+public:
+    // departmentId: the chosen department (0 "Others"), or -1; employees:
+    // the chosen employees (only their IDs are used), or none; from and to:
+    // the period, local; kind: the ReportKind.
+    TDPreviewDialog(int departmentId, std::vector<Employee> employees, struct tm from, struct tm to, int kind,
+                    QWidget *parent);
+    ~TDPreviewDialog() override;
+
+    virtual void setBoxStyle(int style);
+    // Shows page 1 and runs the modal loop; its result.
+    virtual int runPreview();
+    virtual void zoomIn();
+    virtual void zoomOut();
+    // Asks for a printer and prints the pages chosen there.
+    virtual void printReport();
+    // Counts the report's lines and pages.
+    virtual void layoutPages();
+    virtual void paintPage(int page);
+    virtual void updatePageControls();
+
+    // Prints on a printer already set up (range, copies, output), without a
+    // dialog; printReport ends here. Returns the pages printed.
+    int printOn(QPrinter &printer);
+
+    // A new printer in high-resolution, full-page mode, on the paper of the
+    // system locale's territory.
+    QPrinter *createPrinter();
+
+    int departmentId = -1;
+    int currentPage = 0;
+    int departmentCount = 0;
+    bool overtimeOn = false;
+    CustomModel *model = nullptr;
+    QTableView *tableView = nullptr;
+    QPrinter *printer = nullptr;
+    std::vector<Employee> employeeIds;
+    std::vector<AttendanceReport> attendanceReports;
+    std::vector<ShiftWorkingHourReport> shiftWorkingHourReports;
+    std::vector<WorkingHourReport> workingHourReports;
+    std::vector<ScheduleReport> scheduleReports;
+    std::vector<DefaultShiftReport> defaultShiftReports;
+    std::vector<AbsenceReport> absenceReports;
+    std::vector<IncorrectEventReport> incorrectEventReports;
+
+signals:
+    void changeMessage();
+
+public slots:
+    void on_zoomInToolButton_clicked();
+    void on_zoomOutToolButton_clicked();
+    void on_pageSpinBox_valueChanged(int);
+    void exportExcel();
+    void exportCsv();
+    void generateReport(const QString &dialogTitle, const QString &extension);
+    void generateReportEmployeeStatus(QStringList *strList, QTextStream &data);
+    void processPrintReport();
+    void processSlotSort(int choice);
+    void slotReloadPage();
+
+private:
+    void buildReport();
+    // The kind's CSV table.
+    void writeKindCsv(QStringList *list, QTextStream &data);
+    int kindLineCount();
+    // Puts newModel on the table view and lets the old model go.
+    void installModel(CustomModel *newModel);
+    int sectionWidth() const;
+
+    Ui::TDPreviewDialog *m_ui = nullptr;
+};
