@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QUrl>
@@ -14,12 +13,6 @@ namespace {
 PrintDialogFunction &printDialogFunction()
 {
     static PrintDialogFunction function;
-    return function;
-}
-
-SaveFileFunction &saveFileFunction()
-{
-    static SaveFileFunction function;
     return function;
 }
 
@@ -36,11 +29,6 @@ void setPrintDialogFunction(PrintDialogFunction function)
     printDialogFunction() = std::move(function);
 }
 
-void setSaveFileFunction(SaveFileFunction function)
-{
-    saveFileFunction() = std::move(function);
-}
-
 void setOpenUrlFunction(OpenUrlFunction function)
 {
     openUrlFunction() = std::move(function);
@@ -53,14 +41,6 @@ bool askPrintDialog(QPrinter *printer, QWidget *parent)
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QCoreApplication::translate("TDPreviewDialog", "Print Document"));
     return dialog.exec() == QDialog::Accepted;
-}
-
-QString askSaveFileName(QWidget *parent, const QString &caption, const QString &proposedFile,
-                        const QString &filter)
-{
-    if (saveFileFunction())
-        return saveFileFunction()(parent, caption, proposedFile, filter);
-    return QFileDialog::getSaveFileName(parent, caption, proposedFile, filter);
 }
 
 bool openReportUrl(const QUrl &url)

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QUrl>
 
+#include "app/filedialogs.h"
 #include "core/department.h"
 #include "core/settings.h"
 #include "services/datainterfaces.h"
@@ -282,7 +283,7 @@ void TDPreviewDialog::exportExcel()
 void TDPreviewDialog::generateReport(const QString &dialogTitle, const QString &extension)
 {
     const QString filter = tr("(*") + extension + QLatin1Char(')');
-    const QString chosen = askSaveFileName(this, dialogTitle, proposedReportFile(extension), filter);
+    const QString chosen = chooseSaveFileName(this, dialogTitle, proposedReportFile(extension), filter);
     if (chosen.isEmpty())
         return;
     const QString path = withReportExtension(chosen, extension);
