@@ -43,12 +43,14 @@ SplashGuard::SplashGuard(QWidget *widget, const QPixmap &pixmap)
 
 SplashGuard::~SplashGuard()
 {
-    if (m_widget) {
+    // finish() waits until the widget is on screen, for up to a second: a
+    // widget not shown yet (a dialog still being built) would only delay.
+    if (m_widget && m_widget->isVisible())
         m_splash->finish(m_widget);
-        m_widget->setEnabled(true);
-    } else {
+    else
         m_splash->close();
-    }
+    if (m_widget)
+        m_widget->setEnabled(true);
 }
 
 TrayMenuGuard::TrayMenuGuard(QSystemTrayIcon *trayIcon, QMenu *menu)

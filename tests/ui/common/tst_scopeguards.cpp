@@ -64,6 +64,7 @@ class ScopeGuardsTest : public QObject
 private slots:
     void overrideCursorsNest();
     void nullTargetsAreLeftAlone();
+    void splashOverHiddenWidgetDoesNotWaitForIt();
     void splashCentres_data();
     void splashCentres();
     void unwindInReverseOrderOnException();
@@ -104,6 +105,20 @@ void ScopeGuardsTest::nullTargetsAreLeftAlone()
     }
     QCOMPARE(tray.contextMenu(), &menu);
     QVERIFY(button.isEnabled());
+}
+
+void ScopeGuardsTest::splashOverHiddenWidgetDoesNotWaitForIt()
+{
+    QWidget hidden;
+    {
+        SplashGuard splash(&hidden, QPixmap());
+        QVERIFY(!hidden.isEnabled());
+        QVERIFY(openSplash());
+    }
+    QVERIFY(!openSplash());
+    QVERIFY(hidden.isEnabled());
+    // Waiting for the widget would have made its native window.
+    QVERIFY(!hidden.testAttribute(Qt::WA_WState_Created));
 }
 
 void ScopeGuardsTest::splashCentres_data()
