@@ -1,0 +1,110 @@
+#include "app/systemdatetimevalidation.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <QDate>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QTime>
+
+#include "core/settings.h"
+#include "resources/iconpath.h"
+#include "storage/adminpassword.h"
+#include "storage/databaseopening.h"
+#include "ui/common/dialogstyle.h"
+
+#include "ui_systemdatetimevalidation.h"
+
+namespace {
+
+const char errorStyleSheet[] = "color: rgb(255, 255, 255);background-color:#a32a2a;border-image: none;";
+
+} // namespace
+
+SystemDatetimeValidation::SystemDatetimeValidation(QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::SystemDatetimeValidation)
+{
+    m_ui->setupUi(this);
+    applyDialogStyle(this);
+    setWindowIcon(QIcon(iconPath("Brimost.png")));
+    initialize();
+}
+
+SystemDatetimeValidation::~SystemDatetimeValidation()
+{
+    delete m_ui;
+}
+
+void SystemDatetimeValidation::initialize()
+{
+    resize(354, 110);
+    m_ui->lblError->hide();
+    m_ui->btConfirm->setEnabled(false);
+
+    QString languageName;
+    {
+        QMutexLocker lock(&settingsMutex());
+        languageName = language;
+    }
+    // The stored name as it is: "system" and "default" are no locale names
+    // and give whatever Qt makes of them.
+    const QLocale locale(languageName);
+    m_ui->lblTime->setText(locale.toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP")));
+    m_ui->lblDate->setText(locale.toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy")));
+}
+
+void SystemDatetimeValidation::on_btExit_clicked()
+{
+    done(Exit);
+}
+
+void SystemDatetimeValidation::on_btConfirm_clicked()
+{
+    try {
+        checkPassword();
+    } catch (const std::exception &e) {
+        showError(tr(e.what()));
+        return;
+    }
+    done(Confirmed);
+}
+
+void SystemDatetimeValidation::on_btSwitchMode_clicked()
+{
+    done(SwitchMode);
+}
+
+void SystemDatetimeValidation::on_txtPass_textEdited(const QString &text)
+{
+    const bool hasPassword = !text.trimmed().isEmpty();
+    m_ui->btConfirm->setEnabled(hasPassword);
+    m_ui->btConfirm->setDefault(hasPassword);
+}
+
+void SystemDatetimeValidation::checkPassword()
+{
+    const QString password = m_ui->txtPass->text().trimmed();
+    if (password.isEmpty())
+        throw std::runtime_error(tr(" Please input the password!").toStdString());
+
+    if (!isDatabaseOpen()) {
+        std::string path;
+        {
+            QMutexLocker lock(&settingsMutex());
+            path = databaseFullPath;
+        }
+        openDatabase(path);
+    }
+    checkAdminPassword(password.toStdString());
+}
+
+void SystemDatetimeValidation::showError(const QString &text)
+{
+    m_ui->txtPass->clear();
+    m_ui->txtPass->setFocus();
+    m_ui->lblError->setStyleSheet(QLatin1String(errorStyleSheet));
+    m_ui->lblError->setText(text);
+    m_ui->lblError->show();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class SystemDatetimeValidation;
+}
+
+// Asks the administrator at start-up to confirm that the PC's date and time
+// are right before attendance is taken. exec() gives one of the results.
+class SystemDatetimeValidation : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Result {
+        Exit = 0,       // also Escape and the close button
+        Confirmed = 1,  // the administrator password was right
+        SwitchMode = 2, // continue as a client station
+    };
+
+    explicit SystemDatetimeValidation(QWidget *parent = nullptr);
+    ~SystemDatetimeValidation() override;
+
+    // Sizes the dialog and fills the time and date once.
+    void initialize();
+
+private slots:
+    void on_btExit_clicked();
+    void on_btConfirm_clicked();
+    void on_btSwitchMode_clicked();
+    void on_txtPass_textEdited(const QString &text);
+
+private:
+    // Throws with the failure's text; returns only for the right password.
+    void checkPassword();
+    void showError(const QString &text);
+
+    Ui::SystemDatetimeValidation *m_ui;
+};
