@@ -45,8 +45,6 @@ public:
     SplashGuard(const SplashGuard &) = delete;
     SplashGuard &operator=(const SplashGuard &) = delete;
 
-    QSplashScreen *splash() const { return m_splash.get(); }
-
 private:
     std::unique_ptr<QSplashScreen> m_splash;
     QPointer<QWidget> m_widget;
