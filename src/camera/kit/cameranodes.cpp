@@ -1,0 +1,94 @@
+#include "camera/kit/cameranodes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <iterator>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include "camera/kit/kesatypes.h"
+
+namespace {
+
+uint16_t hexAfter(const std::string &path, const char *marker)
+{
+    auto at = path.find(marker);
+    if (at == std::string::npos)
+        return 0;
+    uint32_t value = 0;
+    for (auto i = at + 4; i < path.size(); ++i) {
+        char c = path[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            break;
+        value = (value << 4 | static_cast<uint32_t>(digit)) & 0xFFFFFFFFu;
+    }
+    return static_cast<uint16_t>(value);
+}
+
+} // namespace
+
+std::string cameraNodeFolder()
+{
+    if (const char *folder = std::getenv("KESTRAVION_CAMERA_DIR"); folder && *folder)
+        return folder;
+    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return std::string(runtime) + "/kestravion-cameras";
+    return "/run/user/" + std::to_string(::getuid()) + "/kestravion-cameras";
+}
+
+bool enumerateCameraNodes(std::vector<std::string> *paths)
+{
+    paths->clear();
+    const std::string folder = cameraNodeFolder();
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return errno == ENOENT;
+    while (dirent *entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        paths->push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    std::sort(paths->begin(), paths->end());
+    return true;
+}
+
+uint16_t vendorIdOfPath(const std::string &path)
+{
+    return hexAfter(path, "vid_");
+}
+
+uint16_t productIdOfPath(const std::string &path)
+{
+    return hexAfter(path, "pid_");
+}
+
+bool isAcceptedCamera(uint16_t vendorId, uint16_t productId)
+{
+    static constexpr uint16_t products[] = {0xB018, 0xF001, 0xF008, 0xF002, 0xF014, 0xF015, 0xF005};
+    return vendorId == KESA_VENDOR_ID && std::find(std::begin(products), std::end(products), productId) != std::end(products);
+}
+
+bool findCameraNodes(std::vector<CameraNode> *nodes)
+{
+    nodes->clear();
+    std::vector<std::string> paths;
+    if (!enumerateCameraNodes(&paths))
+        return false;
+    for (const std::string &path : paths) {
+        CameraNode node{path, vendorIdOfPath(path), productIdOfPath(path)};
+        if (isAcceptedCamera(node.vendorId, node.productId))
+            nodes->push_back(node);
+    }
+    return true;
+}

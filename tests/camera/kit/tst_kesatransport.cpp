@@ -1,0 +1,275 @@
+#include <QtTest>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "camera/kit/cameranodes.h"
+#include "camera/kit/ccommuart.h"
+#include "camera/kit/ccommusb.h"
+#include "camera/kit/kesadevice.h"
+#include "camerasimulator.h"
+
+namespace {
+
+std::unique_ptr<CCommObj> makeTransport(bool serial)
+{
+    std::unique_ptr<CCommObj> transport;
+    if (serial)
+        transport = std::make_unique<CCommUART>();
+    else
+        transport = std::make_unique<CCommUSB>();
+    transport->init();
+    return transport;
+}
+
+// A child process that holds path open with an exclusive lock until killed.
+class LockingProcess
+{
+public:
+    explicit LockingProcess(const QByteArray &path)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            int fd = ::open(path.constData(), O_RDWR | O_NOCTTY);
+            char result = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            [[maybe_unused]] ssize_t written = ::write(ready[1], &result, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char result = 'n';
+        m_locked = ::read(ready[0], &result, 1) == 1 && result == 'y';
+        ::close(ready[0]);
+    }
+    ~LockingProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool isLocked() const { return m_locked; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_locked = false;
+};
+
+} // namespace
+
+class KesaTransportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openFailures_data();
+    void openFailures();
+    void nodeHeldByAnotherProcess_data();
+    void nodeHeldByAnotherProcess();
+    void serialSpeeds_data();
+    void serialSpeeds();
+    void enumeration_data();
+    void enumeration();
+    void missingFolderHoldsNoCamera();
+    void unplugRemovesNode();
+    void closeEndsWaitingRead_data();
+    void closeEndsWaitingRead();
+    void serialDefaultTimeout();
+};
+
+void KesaTransportTest::openFailures_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("serial: missing path") << true << "/nonexistent/ttyKesa0" << int(KESA_DEVICE_NOT_FOUND);
+    QTest::newRow("serial: path under a file") << true << "/etc/hostname/tty" << int(KESA_DEVICE_NOT_FOUND);
+    QTest::newRow("serial: not a terminal") << true << "/dev/null" << int(KESA_DEVICE_OPEN_FAILED);
+    QTest::newRow("usb: missing node") << false << "/nonexistent/camera-vid_1f3b-pid_f001"
+                                       << int(KESA_DEVICE_OPEN_FAILED);
+}
+
+void KesaTransportTest::openFailures()
+{
+    QFETCH(bool, serial);
+    QFETCH(QString, path);
+    QFETCH(int, expected);
+    auto transport = makeTransport(serial);
+    QCOMPARE(transport->open(path.toUtf8().constData(), nullptr), expected);
+    QVERIFY(!transport->isOpen());
+    QCOMPARE(transport->close(), int(KESA_DEVICE_NOT_OPEN));
+}
+
+void KesaTransportTest::nodeHeldByAnotherProcess_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("usb") << false;
+    QTest::newRow("serial") << true;
+}
+
+void KesaTransportTest::nodeHeldByAnotherProcess()
+{
+    QFETCH(bool, serial);
+    CameraSimulator simulator;
+    QVERIFY2(simulator.start(serial ? QStringList{"--serial"} : QStringList{}), qPrintable(simulator.errorText()));
+    auto transport = makeTransport(serial);
+    {
+        LockingProcess holder(simulator.path().toUtf8());
+        QVERIFY(holder.isLocked());
+        QCOMPARE(transport->open(simulator.path().toUtf8().constData(), nullptr), int(KESA_DEVICE_ACCESS_DENIED));
+        QVERIFY(!transport->isOpen());
+    }
+    QCOMPARE(transport->open(simulator.path().toUtf8().constData(), nullptr), int(KESA_OK));
+    // A second opener in this process is refused too: the lock is per open.
+    auto second = makeTransport(serial);
+    QCOMPARE(second->open(simulator.path().toUtf8().constData(), nullptr), int(KESA_DEVICE_ACCESS_DENIED));
+}
+
+void KesaTransportTest::serialSpeeds_data()
+{
+    QTest::addColumn<quint32>("speed");
+    QTest::newRow("standard") << 115200u;
+    QTest::newRow("free rate") << 250000u;
+}
+
+// The device exchanges work at any speed the line accepts.
+void KesaTransportTest::serialSpeeds()
+{
+    QFETCH(quint32, speed);
+    CameraSimulator simulator;
+    QVERIFY2(simulator.start({"--serial", "--model", "0xF008"}), qPrintable(simulator.errorText()));
+    KesaDevice device;
+    KesaSdkConfig config{KESA_COMM_SERIAL, 0, static_cast<int32_t>(speed), 0, 0};
+    QVERIFY(device.prepare(config));
+    QCOMPARE(device.open(simulator.path().toUtf8().constData()), int(KESA_OK));
+    QCOMPARE(device.modelCode(), quint16(0xF008));
+    QCOMPARE(static_cast<CCommUART *>(device.transport())->speed(), speed);
+}
+
+void KesaTransportTest::enumeration_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("accepted");
+    const QString vendor = QString::asprintf("%04x", KESA_VENDOR_ID);
+    const QString ours = "camera-vid_" + vendor + "-pid_f001";
+    QTest::newRow("listed pair") << QStringList{ours} << QStringList{ours};
+    QTest::newRow("every listed product")
+        << QStringList{"a-vid_" + vendor + "-pid_b018", "b-vid_" + vendor + "-pid_f014",
+                       "c-vid_" + vendor.toUpper() + "-pid_F005"}
+        << QStringList{"a-vid_" + vendor + "-pid_b018", "b-vid_" + vendor + "-pid_f014",
+                       "c-vid_" + vendor.toUpper() + "-pid_F005"};
+    QTest::newRow("other vendor") << QStringList{"camera-vid_abcd-pid_f001"} << QStringList{};
+    QTest::newRow("unlisted product") << QStringList{"camera-vid_" + vendor + "-pid_f003"} << QStringList{};
+    QTest::newRow("no product") << QStringList{"camera-vid_" + vendor} << QStringList{};
+    QTest::newRow("markers are lower case") << QStringList{"camera-VID_" + vendor + "-PID_f001"} << QStringList{};
+    QTest::newRow("mixed, in path order")
+        << QStringList{"z-vid_" + vendor + "-pid_f002", "control", "a-vid_" + vendor + "-pid_f008"}
+        << QStringList{"a-vid_" + vendor + "-pid_f008", "z-vid_" + vendor + "-pid_f002"};
+}
+
+void KesaTransportTest::enumeration()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, accepted);
+    QDir folder(QString::fromUtf8(cameraNodeFolder().c_str()));
+    folder.removeRecursively();
+    QVERIFY(folder.mkpath("."));
+    for (const QString &entry : entries) {
+        QFile file(folder.filePath(entry));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    std::vector<CameraNode> nodes;
+    QVERIFY(findCameraNodes(&nodes));
+    QStringList found;
+    for (const CameraNode &node : nodes) {
+        found << QFileInfo(QString::fromUtf8(node.path.c_str())).fileName();
+        QCOMPARE(node.vendorId, quint16(KESA_VENDOR_ID));
+        QCOMPARE(node.productId, productIdOfPath(node.path));
+    }
+    QCOMPARE(found, accepted);
+    folder.removeRecursively();
+}
+
+void KesaTransportTest::missingFolderHoldsNoCamera()
+{
+    QDir(QString::fromUtf8(cameraNodeFolder().c_str())).removeRecursively();
+    std::vector<CameraNode> nodes{CameraNode{"stale", 1, 2}};
+    QVERIFY(findCameraNodes(&nodes));
+    QVERIFY(nodes.empty());
+}
+
+void KesaTransportTest::unplugRemovesNode()
+{
+    CameraSimulator simulator;
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    const QString node = simulator.path();
+    std::vector<CameraNode> nodes;
+    QVERIFY(findCameraNodes(&nodes));
+    QCOMPARE(nodes.size(), std::size_t(1));
+    QCOMPARE(QString::fromUtf8(nodes[0].path.c_str()), node);
+    QCOMPARE(nodes[0].productId, quint16(0xF001));
+
+    KesaDevice device;
+    QVERIFY(device.prepare(KesaSdkConfig{KESA_COMM_USB, 0, 115200, 0, 0}));
+    QCOMPARE(device.open(node.toUtf8().constData()), int(KESA_OK));
+    QCOMPARE(simulator.control("unplug"), QString("ok"));
+    QVERIFY(!QFileInfo::exists(node));
+    QVERIFY(findCameraNodes(&nodes));
+    QVERIFY(nodes.empty());
+    KesaDeviceSettings settings{};
+    QCOMPARE(device.getSettings(&settings), int(KESA_DEVICE_IO_FAILED));
+
+    QCOMPARE(simulator.control("replug"), "ok " + node);
+    QVERIFY(QFileInfo::exists(node));
+    KesaDevice again;
+    QVERIFY(again.prepare(KesaSdkConfig{KESA_COMM_USB, 0, 115200, 0, 0}));
+    QCOMPARE(again.open(node.toUtf8().constData()), int(KESA_OK));
+}
+
+void KesaTransportTest::closeEndsWaitingRead_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("usb") << false;
+    QTest::newRow("serial") << true;
+}
+
+// A read that would wait a minute for a silent camera ends as soon as the
+// transport is closed from another thread.
+void KesaTransportTest::closeEndsWaitingRead()
+{
+    QFETCH(bool, serial);
+    CameraSimulator simulator;
+    QVERIFY2(simulator.start(serial ? QStringList{"--serial"} : QStringList{}), qPrintable(simulator.errorText()));
+    auto transport = makeTransport(serial);
+    QCOMPARE(transport->open(simulator.path().toUtf8().constData(), nullptr), int(KESA_OK));
+    QVERIFY(transport->setCommandTimeout(60000));
+    char block[KESA_BLOCK_SIZE];
+    auto reading = std::async(std::launch::async, [&] { return transport->read(block, sizeof block); });
+    QCOMPARE(reading.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    QCOMPARE(transport->close(), int(KESA_OK));
+    QCOMPARE(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    QCOMPARE(reading.get(), int(KESA_DEVICE_IO_FAILED));
+    QVERIFY(!transport->isOpen());
+}
+
+void KesaTransportTest::serialDefaultTimeout()
+{
+    CCommUART transport;
+    QVERIFY(transport.init());
+    QVERIFY(transport.setTimeout(500));
+    QCOMPARE(transport.readTimeoutConstant(), 500u);
+    QVERIFY(transport.setTimeout(0));
+    QCOMPARE(transport.readTimeoutConstant(), 3000u);
+}
+
+QTEST_GUILESS_MAIN(KesaTransportTest)
+#include "tst_kesatransport.moc"

@@ -1,0 +1,109 @@
+#include "camerasimulator.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kReplyTimeoutMs = 10000;
+
+} // namespace
+
+CameraSimulator::~CameraSimulator()
+{
+    stop();
+}
+
+bool CameraSimulator::start(const QStringList &args)
+{
+    const QString socketPath = m_controlDir.filePath(QStringLiteral("control"));
+    m_process.setProgram(QStringLiteral(KESTRAVION_CAMERASIM));
+    m_process.setArguments(args + QStringList{QStringLiteral("--control"), socketPath});
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(kStartTimeoutMs)) {
+        m_errorText = m_process.errorString();
+        return false;
+    }
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!m_process.canReadLine() && !deadline.hasExpired()) {
+        if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            m_errorText = QString::fromUtf8(m_process.readAllStandardError());
+            return false;
+        }
+    }
+    const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+    const int space = line.indexOf(QLatin1Char(' '));
+    if (space < 0) {
+        m_errorText = QStringLiteral("unexpected first line: ") + line;
+        return false;
+    }
+    m_path = line.mid(space + 1);
+    m_socket.connectToServer(socketPath);
+    if (!m_socket.waitForConnected(kStartTimeoutMs)) {
+        m_errorText = m_socket.errorString();
+        return false;
+    }
+    return true;
+}
+
+void CameraSimulator::stop()
+{
+    if (m_socket.state() == QLocalSocket::ConnectedState)
+        m_socket.disconnectFromServer();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(kStartTimeoutMs)) {
+            m_process.kill();
+            m_process.waitForFinished(kStartTimeoutMs);
+        }
+    }
+}
+
+QString CameraSimulator::readLine(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_socket.canReadLine()) {
+        if (deadline.hasExpired() || !m_socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return QStringLiteral("error no reply");
+    }
+    return QString::fromUtf8(m_socket.readLine()).chopped(1);
+}
+
+QString CameraSimulator::control(const QString &line)
+{
+    m_socket.write(line.toUtf8() + '\n');
+    m_socket.flush();
+    return readLine(kReplyTimeoutMs);
+}
+
+QList<CameraSimulator::Request> CameraSimulator::log()
+{
+    m_socket.write("log\n");
+    m_socket.flush();
+    QList<Request> requests;
+    for (QString line = readLine(kReplyTimeoutMs); line != QLatin1String("end") && !line.startsWith(QLatin1String("error"));
+         line = readLine(kReplyTimeoutMs)) {
+        Request request;
+        for (const QString &field : line.split(QLatin1Char(' '))) {
+            const QString key = field.section(QLatin1Char('='), 0, 0);
+            const QString value = field.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("cmd"))
+                request.command = static_cast<quint16>(value.toUInt(nullptr, 16));
+            else if (key == QLatin1String("magic"))
+                request.magic = value.toUInt(nullptr, 16);
+            else if (key == QLatin1String("total"))
+                request.totalLength = value.toUInt();
+            else if (key == QLatin1String("rest"))
+                request.restZero = value == QLatin1String("zero");
+            else if (key == QLatin1String("data"))
+                request.dataLength = value.toUInt();
+            else if (key == QLatin1String("answers"))
+                request.answers = value.toInt();
+            else if (key == QLatin1String("params"))
+                request.parameters = QByteArray::fromHex(value.toLatin1());
+        }
+        requests.append(request);
+    }
+    return requests;
+}
