@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "camera/kit/kesatypes.h"
 #include "camera/kit/kesawire.h"
 
 using namespace kesawire;
@@ -12,21 +13,11 @@ namespace {
 constexpr uint32_t kMagic = 0xADDE3201;
 constexpr std::size_t kBlock = 88;
 constexpr std::size_t kHeader = 12;
-constexpr uint32_t kNewerFirmware = 0x2001B;
 constexpr uint32_t kLongestDataBlock = 16 * 1024 * 1024;
 constexpr uint32_t kOversizedLength = 0x7FFFFF00;
 constexpr std::size_t kOversizedFiller = 16 * 1024;
 constexpr std::size_t kShortAnswer = 40;
 
-constexpr uint16_t STATUS_OK = 0;
-constexpr uint16_t DEV_BAD_DATA = 0x1008;
-
-SimCamera::Bytes word(uint32_t value)
-{
-    SimCamera::Bytes bytes(4);
-    put32(bytes.data(), value);
-    return bytes;
-}
 
 void append(SimCamera::Bytes &to, const SimCamera::Bytes &more)
 {
@@ -102,7 +93,7 @@ void SimCamera::takeBlock(const uint8_t *block)
     if (m_ignored.count(entry.command))
         return;
     if (entry.magic != kMagic || entry.totalLength < kHeader || entry.totalLength > kBlock) {
-        answer(entry.command, DEV_BAD_DATA);
+        answer(entry.command, KESA_DEV_BAD_DATA);
         return;
     }
     const uint32_t dataLength = dataBlockLength(entry.command, block + kHeader);
@@ -111,13 +102,13 @@ void SimCamera::takeBlock(const uint8_t *block)
         return;
     }
     if (dataLength > kLongestDataBlock) {
-        answer(entry.command, DEV_BAD_DATA);
+        answer(entry.command, KESA_DEV_BAD_DATA);
         return;
     }
     // The camera says it is ready for the data block; a fault in this first
     // answer makes the kit give up, so no data will follow.
     const Fault fault = m_fault;
-    answer(entry.command, STATUS_OK);
+    answer(entry.command, KESA_OK);
     if (fault == Fault::Status || fault == Fault::Silent || fault == Fault::Short || fault == Fault::Echo)
         return;
     std::memcpy(m_pendingBlock, block, kBlock);
@@ -128,7 +119,7 @@ void SimCamera::takeBlock(const uint8_t *block)
 // The length of the data block the kit sends after the first answer.
 uint32_t SimCamera::dataBlockLength(uint16_t command, const uint8_t *p) const
 {
-    const bool newer = m_settings.firmware > kNewerFirmware;
+    const bool newer = m_settings.firmware > SimCamera::kNewerFirmware;
     switch (command) {
     case 0x100C:
         return get32(p) + get32(p + 4);
@@ -200,10 +191,10 @@ void SimCamera::answerWithData(uint16_t command, uint16_t status, const Bytes &d
     if (m_fault == Fault::Oversize) {
         m_fault = Fault::None;
         // Announces far more than any buffer holds, then sends only a part.
-        answer(command, status, word(kOversizedLength), Bytes(kOversizedFiller, 0xA5), due);
+        answer(command, status, words({kOversizedLength}), Bytes(kOversizedFiller, 0xA5), due);
         return;
     }
-    answer(command, status, word(static_cast<uint32_t>(data.size())), data, due);
+    answer(command, status, words({static_cast<uint32_t>(data.size())}), data, due);
 }
 
 bool SimCamera::hasDueOutput(Clock::time_point now) const

@@ -3,12 +3,25 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "camera/kit/kesawire.h"
 #include "simtemplate.h"
+
+// Little-endian words one after another, as the protocol's payloads hold them.
+inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t value : values) {
+        bytes.resize(bytes.size() + 4);
+        kesawire::put32(bytes.data() + bytes.size() - 4, value);
+    }
+    return bytes;
+}
 
 // The simulated camera and its firmware: takes the bytes the kit writes and
 // queues the answers of the command protocol. It never sends anything that
@@ -44,6 +57,9 @@ public:
 
     // Faults that the next command meets, once.
     enum class Fault { None, Status, Silent, Short, Echo, Truncate, Oversize };
+
+    // Firmware above this version takes the newer commands' parameters.
+    static constexpr uint32_t kNewerFirmware = 0x2001B;
 
     explicit SimCamera(const Settings &settings);
 

@@ -5,38 +5,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "camera/kit/kesatypes.h"
 #include "camera/kit/kesawire.h"
 
 using namespace kesawire;
 
 namespace {
 
-constexpr uint32_t kNewerFirmware = 0x2001B;
 constexpr uint32_t kGalleryCapacity = 10000;
 constexpr float kDefaultMaxDistance = 1.1f;
 constexpr float kNoMatchDistance = 1.5f;
 
-constexpr uint16_t STATUS_OK = 0;
-constexpr uint16_t DEV_FUNCTION_DISABLED = 0x1009;
-constexpr uint16_t SE_NOT_INIT = 0x3001;
-constexpr uint16_t SE_NO_FRAME = 0x3005;
-constexpr uint16_t SE_NO_QUALIFIED_FRAME = 0x3006;
-constexpr uint16_t GAL_EMPTY = 0x4003;
-constexpr uint16_t GAL_ID_NOT_EXIST = 0x4005;
-constexpr uint16_t TPL_UNAVAILABLE = 0x5001;
-constexpr uint16_t TPL_CORRUPTED = 0x5002;
-
 using Bytes = SimCamera::Bytes;
-
-Bytes words(std::initializer_list<uint32_t> values)
-{
-    Bytes bytes;
-    for (uint32_t value : values) {
-        bytes.resize(bytes.size() + 4);
-        put32(bytes.data() + bytes.size() - 4, value);
-    }
-    return bytes;
-}
 
 void appendCounted(Bytes &to, const std::string &text, uint32_t announced)
 {
@@ -66,59 +46,59 @@ uint32_t hashOf(const std::string &text)
 void SimCamera::handle(const Request &r)
 {
     const auto now = Clock::now();
-    const bool newer = m_settings.firmware > kNewerFirmware;
+    const bool newer = m_settings.firmware > SimCamera::kNewerFirmware;
     advanceCapture(now);
     switch (r.command) {
     case 0x10A0:
-        answer(r.command, STATUS_OK, words({static_cast<uint32_t>(m_settings.model) << 16}));
+        answer(r.command, KESA_OK, words({static_cast<uint32_t>(m_settings.model) << 16}));
         return;
     case 0x10A1:
-        answer(r.command, STATUS_OK, words({m_settings.firmware}));
+        answer(r.command, KESA_OK, words({m_settings.firmware}));
         return;
     case 0x1005:
-        answerWithData(r.command, STATUS_OK, informationBlock());
+        answerWithData(r.command, KESA_OK, informationBlock());
         return;
     case 0x10C0:
-        answerWithData(r.command, STATUS_OK, settingsBlock());
+        answerWithData(r.command, KESA_OK, settingsBlock());
         return;
     case 0x10C1:
         std::copy_n(r.data->begin(), std::min<std::size_t>(r.data->size(), m_settingsBlock.size()),
                     m_settingsBlock.begin());
-        answer(r.command, STATUS_OK);
+        answer(r.command, KESA_OK);
         return;
     case 0x2003:
         m_cameraInitialised = true;
-        answer(r.command, STATUS_OK,
+        answer(r.command, KESA_OK,
                words({static_cast<uint32_t>(m_settings.imageWidth), static_cast<uint32_t>(m_settings.imageHeight)}));
         return;
     case 0x2007:
         m_cameraInitialised = false;
         if (m_captureStatus == 2)
             m_captureStatus = 5;
-        answer(r.command, STATUS_OK);
+        answer(r.command, KESA_OK);
         return;
     case 0x2009:
         if (!m_cameraInitialised) {
-            answer(r.command, SE_NOT_INIT);
+            answer(r.command, KESA_SE_NOT_INIT);
             return;
         }
         m_captureStatus = 2;
         m_captureStart = now;
         m_nextFrame = now;
         m_framesSent = 0;
-        answer(r.command, STATUS_OK);
+        answer(r.command, KESA_OK);
         return;
     case 0x200A:
         if (m_captureStatus == 2)
             m_captureStatus = 5;
-        answer(r.command, STATUS_OK);
+        answer(r.command, KESA_OK);
         return;
     case 0x200E:
-        answer(r.command, STATUS_OK, Bytes{static_cast<uint8_t>(m_captureStatus)});
+        answer(r.command, KESA_OK, Bytes{static_cast<uint8_t>(m_captureStatus)});
         return;
     case 0x200F: {
         if (m_captureStatus == 0) {
-            answer(r.command, SE_NO_FRAME);
+            answer(r.command, KESA_SE_NO_FRAME_AVAILABLE);
             return;
         }
         // Frames come at the camera's pace, not as fast as they are asked for.
@@ -126,76 +106,76 @@ void SimCamera::handle(const Request &r)
         m_nextFrame = due + std::chrono::milliseconds(m_settings.frameIntervalMs);
         ++m_framesSent;
         advanceCapture(due);
-        answerWithData(r.command, STATUS_OK, frameSet(), due);
+        answerWithData(r.command, KESA_OK, frameSet(), due);
         return;
     }
     case 0x200C:
     case 0x200D:
         if (!hasResult()) {
-            answer(r.command, SE_NO_QUALIFIED_FRAME);
+            answer(r.command, KESA_SE_NO_QUALIFIED_FRAME);
             return;
         }
-        answerWithData(r.command, STATUS_OK, resultImages(r.parameters[0], r.parameters[1]));
+        answerWithData(r.command, KESA_OK, resultImages(r.parameters[0], r.parameters[1]));
         return;
     case 0x2011:
         if (!hasResult()) {
-            answer(r.command, SE_NO_QUALIFIED_FRAME);
+            answer(r.command, KESA_SE_NO_QUALIFIED_FRAME);
             return;
         }
-        answer(r.command, STATUS_OK,
+        answer(r.command, KESA_OK,
                isDualEye() ? Bytes{m_quality[0], m_quality[1], m_quality[0], m_quality[1]}
                            : Bytes{m_quality[0], m_quality[1]});
         return;
     case 0x2014:
     case 0x2015:
         if (!hasResult()) {
-            answer(r.command, SE_NO_QUALIFIED_FRAME);
+            answer(r.command, KESA_SE_NO_QUALIFIED_FRAME);
             return;
         }
-        answerWithData(r.command, STATUS_OK, resultImages(r.parameters[1], 2));
+        answerWithData(r.command, KESA_OK, resultImages(r.parameters[1], 2));
         return;
     case 0x3005:
         if (!hasResult()) {
-            answer(r.command, TPL_UNAVAILABLE);
+            answer(r.command, KESA_TPL_UNAVAILABLE);
             return;
         }
-        answerWithData(r.command, STATUS_OK, simtemplate::encode(capturedIdentity()));
+        answerWithData(r.command, KESA_OK, simtemplate::encode(capturedIdentity()));
         return;
     case 0x3017: {
         if (!hasResult()) {
-            answer(r.command, TPL_UNAVAILABLE);
+            answer(r.command, KESA_TPL_UNAVAILABLE);
             return;
         }
         const float maxDistance = newer && r.parameterLength >= 4 ? getFloat(r.parameters) : kDefaultMaxDistance;
         uint32_t count = 0;
         Bytes matches = identifyMatches(maxDistance, &count);
-        answer(r.command, STATUS_OK, words({count, static_cast<uint32_t>(matches.size())}), matches);
+        answer(r.command, KESA_OK, words({count, static_cast<uint32_t>(matches.size())}), matches);
         return;
     }
     case 0x3018:
     case 0x301D: {
         const std::string id = identifierAt(r.parameters, r.parameterLength, 4);
         if (!simtemplate::decode(r.data->data(), r.data->size())) {
-            answer(r.command, TPL_CORRUPTED);
+            answer(r.command, KESA_TPL_CORRUPTED);
             return;
         }
         m_gallery[id].push_back(*r.data);
-        answer(r.command, STATUS_OK, words({static_cast<uint32_t>(m_gallery[id].size())}));
+        answer(r.command, KESA_OK, words({static_cast<uint32_t>(m_gallery[id].size())}));
         return;
     }
     case 0x3019: {
         auto found = m_gallery.find(identifierAt(r.parameters, r.parameterLength, 0));
         if (found == m_gallery.end()) {
-            answer(r.command, GAL_ID_NOT_EXIST);
+            answer(r.command, KESA_GAL_ID_NOT_EXIST);
             return;
         }
-        answerWithData(r.command, STATUS_OK, found->second.front());
+        answerWithData(r.command, KESA_OK, found->second.front());
         return;
     }
     case 0x301A: {
         auto found = m_gallery.find(identifierAt(r.parameters, r.parameterLength, 0));
         if (found == m_gallery.end()) {
-            answer(r.command, GAL_ID_NOT_EXIST);
+            answer(r.command, KESA_GAL_ID_NOT_EXIST);
             return;
         }
         bool same = hasResult() && std::any_of(found->second.begin(), found->second.end(), [&](const Bytes &tpl) {
@@ -203,29 +183,29 @@ void SimCamera::handle(const Request &r)
         });
         Bytes distance(4);
         putFloat(distance.data(), same ? m_distance : kNoMatchDistance);
-        answer(r.command, STATUS_OK, distance);
+        answer(r.command, KESA_OK, distance);
         return;
     }
     case 0x301B:
     case 0x301F: {
         auto identity = simtemplate::decode(r.data->data(), r.data->size());
         if (!identity) {
-            answer(r.command, TPL_CORRUPTED);
+            answer(r.command, KESA_TPL_CORRUPTED);
             return;
         }
         Bytes distance(4);
         putFloat(distance.data(), hasResult() && *identity == capturedIdentity() ? m_distance : kNoMatchDistance);
-        answer(r.command, STATUS_OK, distance);
+        answer(r.command, KESA_OK, distance);
         return;
     }
     case 0x3006:
     case 0x301E:
     case 0x100F:
-        answerWithData(r.command, STATUS_OK, Bytes(64, 0x3C));
+        answerWithData(r.command, KESA_OK, Bytes(64, 0x3C));
         return;
     case 0x3007:
     case 0x3021:
-        answer(r.command, STATUS_OK, words({1, 2, 0x04030201}));
+        answer(r.command, KESA_OK, words({1, 2, 0x04030201}));
         return;
     case 0x8003:
     case 0x8004:
@@ -234,30 +214,30 @@ void SimCamera::handle(const Request &r)
         const bool wanted = !newer || r.parameters[0] == 1;
         Bytes list;
         Bytes payload = galleryAnswer(r.command, wanted, &list);
-        answer(r.command, m_gallery.empty() ? GAL_EMPTY : STATUS_OK, payload, list);
+        answer(r.command, m_gallery.empty() ? KESA_GAL_EMPTY : KESA_OK, payload, list);
         return;
     }
     case 0x8014: {
         auto found = m_gallery.find(identifierAt(r.parameters, r.parameterLength, 0));
         if (found == m_gallery.end()) {
-            answer(r.command, GAL_ID_NOT_EXIST);
+            answer(r.command, KESA_GAL_ID_NOT_EXIST);
             return;
         }
         m_gallery.erase(found);
-        answer(r.command, STATUS_OK);
+        answer(r.command, KESA_OK);
         return;
     }
     case 0x8015:
         m_gallery.clear();
-        answer(r.command, STATUS_OK);
+        answer(r.command, KESA_OK);
         return;
     case 0x100C: case 0x100D: case 0x100E: case 0x1010: case 0x200B: case 0x2010: case 0x4005:
     case 0x5001: case 0x5002: case 0x8007: case 0x8016: case 0x9001: case 0x9002: case 0x9003:
     case 0x9004: case 0x9005: case 0x9006: case 0x9007:
-        answer(r.command, STATUS_OK);
+        answer(r.command, KESA_OK);
         return;
     default:
-        answer(r.command, DEV_FUNCTION_DISABLED);
+        answer(r.command, KESA_DEV_FUNCTION_DISABLED);
         return;
     }
 }
@@ -281,7 +261,7 @@ SimCamera::Bytes SimCamera::informationBlock() const
 
 SimCamera::Bytes SimCamera::settingsBlock() const
 {
-    if (m_settings.firmware <= kNewerFirmware)
+    if (m_settings.firmware <= SimCamera::kNewerFirmware)
         return Bytes(m_settingsBlock.begin(), m_settingsBlock.begin() + 20);
     if (m_settings.firmware >= 0x40000)
         return m_settingsBlock;

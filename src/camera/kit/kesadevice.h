@@ -131,7 +131,9 @@ private:
     void busyCheck();
     int readFirmwareVersion();
     int rejectOversized();
-    int writeIdentifier(uint32_t offset, const char *enrolleeId, uint32_t *parameterLength);
+    // Writes a checked identifier at offset; the parameter length, 0 when invalid.
+    uint32_t writeIdentifier(uint32_t offset, const char *enrolleeId);
+    static void deliver(int result, const KesaBuffer &buffer, uint32_t length, KesaData *out);
     int readDataOut(uint16_t command, uint32_t parameterLength, KesaBuffer &buffer, KesaData *out);
     int exchangeRecord24(uint16_t command, uint32_t parameterLength, const void *data, uint32_t length,
                          KesaRecord24 *out);

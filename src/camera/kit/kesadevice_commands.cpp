@@ -68,22 +68,26 @@ uint16_t KesaDevice::modelCode()
     return get16(payload() + 2);
 }
 
-int KesaDevice::writeIdentifier(uint32_t offset, const char *enrolleeId, uint32_t *parameterLength)
+uint32_t KesaDevice::writeIdentifier(uint32_t offset, const char *enrolleeId)
 {
     if (!isValidEnrolleeId(enrolleeId))
-        return KESA_INVALID_PARAMETER;
+        return 0;
     const std::size_t length = std::strlen(enrolleeId) + 1;
     std::memcpy(parameters() + offset, enrolleeId, length);
-    *parameterLength = offset + static_cast<uint32_t>(length);
-    return KESA_OK;
+    return offset + static_cast<uint32_t>(length);
+}
+
+void KesaDevice::deliver(int result, const KesaBuffer &buffer, uint32_t length, KesaData *out)
+{
+    out->size = result == KESA_OK ? static_cast<int32_t>(length) : 0;
+    out->data = result == KESA_OK ? buffer.data : nullptr;
 }
 
 int KesaDevice::readDataOut(uint16_t command, uint32_t parameterLength, KesaBuffer &buffer, KesaData *out)
 {
     uint32_t length = 0;
     int result = exchangeRead(command, parameterLength, 4, buffer, &length);
-    out->size = result == KESA_OK ? static_cast<int32_t>(length) : 0;
-    out->data = result == KESA_OK ? buffer.data : nullptr;
+    deliver(result, buffer, length, out);
     return result;
 }
 
@@ -123,8 +127,8 @@ int KesaDevice::enrollTemplate(const char *enrolleeId, const KesaData *tpl)
     if (!tpl || !tpl->data || tpl->size < 0 || static_cast<uint32_t>(tpl->size) >= kMaxTemplateSize)
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(4, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(4, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     put32(parameters(), static_cast<uint32_t>(tpl->size));
     return exchangeWithData(0x3018, parameterLength, 4, tpl->data, static_cast<uint32_t>(tpl->size));
@@ -135,8 +139,8 @@ int KesaDevice::enrollTemplateEx(const char *enrolleeId, const KesaData *tpl)
     if (!hasBytes(tpl, 1, kMaxTemplateSize))
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(4, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(4, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     put32(parameters(), static_cast<uint32_t>(tpl->size));
     return exchangeWithData(0x301D, parameterLength, 4, tpl->data, static_cast<uint32_t>(tpl->size));
@@ -147,8 +151,8 @@ int KesaDevice::removeEnrollee(const char *enrolleeId)
     std::lock_guard lock(m_lock);
     if (!enrolleeId)
         return exchange(0x8015, 0, 0);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(0, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(0, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     return exchange(0x8014, parameterLength, 0);
 }
@@ -158,8 +162,8 @@ int KesaDevice::verifyEnrollee(const char *enrolleeId, float *distance)
     if (!distance)
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(0, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(0, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     return distanceExchange(0x301A, parameterLength, nullptr, 0, distance);
 }
@@ -283,8 +287,7 @@ int KesaDevice::cmd3006(const KesaData *in, KesaData *out)
     put32(parameters(), sizeOf(in));
     uint32_t length = 0;
     int result = exchangeWriteRead(0x3006, 4, 4, in ? in->data : nullptr, sizeOf(in), m_templateBuffer, &length);
-    out->size = result == KESA_OK ? static_cast<int32_t>(length) : 0;
-    out->data = result == KESA_OK ? m_templateBuffer.data : nullptr;
+    deliver(result, m_templateBuffer, length, out);
     return result;
 }
 
@@ -302,8 +305,8 @@ int KesaDevice::cmd3019(const char *enrolleeId, KesaData *out)
     if (!out)
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(0, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(0, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     return readDataOut(0x3019, parameterLength, m_templateBuffer, out);
 }
@@ -313,15 +316,14 @@ int KesaDevice::cmd301E(const KesaData *in, const char *enrolleeId, KesaData *ou
     if (!out || !isOptionalExtra(in))
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(4, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(4, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     put32(parameters(), sizeOf(in));
     uint32_t length = 0;
     int result = exchangeWriteRead(0x301E, parameterLength, 4, in ? in->data : nullptr, sizeOf(in),
                                    m_templateBuffer, &length);
-    out->size = result == KESA_OK ? static_cast<int32_t>(length) : 0;
-    out->data = result == KESA_OK ? m_templateBuffer.data : nullptr;
+    deliver(result, m_templateBuffer, length, out);
     return result;
 }
 
@@ -330,8 +332,8 @@ int KesaDevice::cmd3021(const char *enrolleeId, KesaRecord24 *out)
     if (!out)
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(0, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(0, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     return exchangeRecord24(0x3021, parameterLength, nullptr, 0, out);
 }
@@ -339,8 +341,8 @@ int KesaDevice::cmd3021(const char *enrolleeId, KesaRecord24 *out)
 int KesaDevice::identifierCommand(uint16_t command, const char *enrolleeId)
 {
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(0, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(0, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     return exchange(command, parameterLength, 0);
 }
@@ -348,8 +350,8 @@ int KesaDevice::identifierCommand(uint16_t command, const char *enrolleeId)
 int KesaDevice::identifierValueCommand(uint16_t command, const char *enrolleeId, uint8_t value)
 {
     std::lock_guard lock(m_lock);
-    uint32_t parameterLength = 0;
-    if (writeIdentifier(1, enrolleeId, &parameterLength) != KESA_OK)
+    const uint32_t parameterLength = writeIdentifier(1, enrolleeId);
+    if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
     parameters()[0] = value;
     return exchange(command, parameterLength, 0);
