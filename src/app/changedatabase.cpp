@@ -1,0 +1,258 @@
+#include "app/changedatabase.h"
+
+#include <exception>
+#include <string>
+
+#include <QDir>
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QPixmap>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/filedialogs.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/settings.h"
+#include "network/trackerserver.h"
+#include "platform/fileaccess.h"
+#include "storage/connectionpool.h"
+#include "storage/databasefiles.h"
+#include "storage/databasefileset.h"
+#include "storage/databaseopening.h"
+#include "ui/common/dialogstyle.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
+
+#include "ui_changedatabase.h"
+
+namespace {
+
+const char errorStyle[] = "color: rgb(255, 255, 255);background-color:#a32a2a;border-image: none;";
+const char clearedStyle[] = "border-image:none;background-color:none;";
+const int errorDisplayMs = 6000;
+const QString databaseExtension = QStringLiteral(".sqlite");
+
+std::string utf8(const QString &text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QString configuredDatabasePath()
+{
+    QMutexLocker lock(&settingsMutex());
+    return QString::fromUtf8(databaseFullPath.c_str());
+}
+
+} // namespace
+
+ChangeDatabase::ChangeDatabase(QWidget *parent, QObject *server)
+    : QDialog(parent), m_ui(new Ui::ChangeDatabase), m_server(server)
+{
+    m_ui->setupUi(this);
+    applyDialogStyle(this);
+
+    initialize();
+
+    connect(m_ui->radNew, &QRadioButton::toggled, this, &ChangeDatabase::slotRadNewToggled);
+    connect(m_ui->btBrowse, &QPushButton::clicked, this, &ChangeDatabase::slotGetDatabaseFile);
+    connect(m_ui->btOk, &QPushButton::clicked, this, &ChangeDatabase::slotChangeDatabase);
+    connect(m_ui->txtFile, &QLineEdit::textEdited, this,
+            qOverload<QString>(&ChangeDatabase::slotSetEnabledOkButton));
+
+    createShortcuts();
+
+    if (auto *trackerServer = qobject_cast<TrackerServer *>(m_server))
+        connect(this, &ChangeDatabase::notifyDBChangeToClients, trackerServer, &TrackerServer::slotServerDBChange);
+}
+
+ChangeDatabase::~ChangeDatabase()
+{
+    delete m_ui;
+}
+
+void ChangeDatabase::initialize()
+{
+    try {
+        m_ui->lblError->hide();
+        resize(400, 140);
+        slotSetEnabledOkButton();
+        std::string path;
+        readDatabasePathSetting(&path);
+        m_ui->txtFile->setText(QString::fromUtf8(path.c_str()));
+        m_ui->btOk->setEnabled(false);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void ChangeDatabase::createShortcuts()
+{
+    // Enter and Return start the switch from anywhere in the dialog, though
+    // neither button is a default button.
+    m_enterShortcut = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    m_returnShortcut = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    for (QShortcut *shortcut : {m_enterShortcut, m_returnShortcut}) {
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &ChangeDatabase::slotChangeDatabase);
+    }
+}
+
+void ChangeDatabase::slotSetEnabledOkButton()
+{
+    m_ui->btOk->setEnabled(!m_ui->txtFile->text().trimmed().isEmpty());
+    slotClearError();
+}
+
+void ChangeDatabase::slotSetEnabledOkButton(QString)
+{
+    slotSetEnabledOkButton();
+}
+
+void ChangeDatabase::slotClearError()
+{
+    m_ui->lblError->setText(QString());
+    m_ui->lblError->setStyleSheet(QString::fromLatin1(clearedStyle));
+}
+
+void ChangeDatabase::slotRadNewToggled(bool)
+{
+    m_ui->txtFile->clear();
+    slotSetEnabledOkButton();
+}
+
+void ChangeDatabase::slotGetDatabaseFile()
+{
+    slotClearError();
+    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                             + QStringLiteral("/kestravion.sqlite");
+    const QString filter = tr("Database Files (*.sqlite);;All Files (*)");
+    QString file;
+    if (m_ui->radNew->isChecked()) {
+        file = chooseSaveFileName(this, tr("Create New Database Kestravion"), proposed, filter);
+        if (!file.isEmpty())
+            m_confirmedPath = QDir::fromNativeSeparators(file);
+    } else {
+        file = chooseOpenFileName(this, tr("Change Database Kestravion"), proposed, filter);
+    }
+    if (!file.isEmpty())
+        m_ui->txtFile->setText(file);
+    m_ui->btOk->setFocus();
+    m_ui->btOk->setEnabled(!m_ui->txtFile->text().trimmed().isEmpty());
+}
+
+void ChangeDatabase::slotChangeDatabase()
+{
+    try {
+        SplashGuard splash(this, QPixmap());
+        OverrideCursorGuard cursor(Qt::WaitCursor);
+
+        const QString text = m_ui->txtFile->text();
+        if (text.isEmpty()) {
+            m_ui->txtFile->setFocus();
+            throwRuntimeError(tr("Please input database file!"));
+        }
+        warmUpConnectionPool();
+        const bool switched = m_ui->radNew->isChecked() ? createNewDatabaseFile(text) : connectExistingDatabase(text);
+        if (!switched)
+            return;
+        accept();
+        emit notifyDBChangeToClients();
+        emit successMessage(tr("Database was changed successfully."));
+        QTimer::singleShot(errorDisplayMs, this, &ChangeDatabase::slotClearError);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+QString ChangeDatabase::validateDatabasePath(QString path, bool newFile)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        throw RetExcept(VKR_DB_PATH_EMPTY);
+
+    qsizetype extension = path.lastIndexOf(databaseExtension, -1, Qt::CaseSensitive);
+    if (extension < 0)
+        extension = path.size();
+    if (extension - slash - 1 < 1)
+        throw RetExcept(VKR_DB_NAME_EMPTY);
+
+    const QString folder = path.left(slash);
+    // A path that starts with its only "/" has the root as its folder.
+    if (!QDir(folder.isEmpty() ? QStringLiteral("/") : folder).exists())
+        throw RetExcept(VKR_DB_PATH_INVALID);
+
+    if (!newFile)
+        return path;
+
+    if (!path.contains(databaseExtension, Qt::CaseInsensitive))
+        path += databaseExtension;
+
+    // Compared as files, not as texts: a symlink, a hard link or another
+    // spelling of the live database must never be removed below.
+    const QString inUse = configuredDatabasePath();
+    if (path == QString(inUse).replace(QLatin1Char('\\'), QLatin1Char('/')) || isPartOfDatabase(path, inUse)
+        || isPartOfDatabase(path, QString::fromUtf8(getDatabasePath().c_str())))
+        throw RetExcept(VKR_DB_IN_USE);
+
+    if (pathExists(path)) {
+        // Only the save dialog asked about this file; a typed path, or one
+        // that gained its extension here, is asked about now.
+        if (path != m_confirmedPath
+            && !showQuestionBox(this, tr("Create New Database Kestravion"),
+                                tr("The file %1 already exists.\nDo you want to replace it?").arg(path), false,
+                                QMessageBox::No))
+            return QString();
+        if (!removeDatabaseFiles(path))
+            throw RetExcept(VKR_DB_IN_USE);
+    }
+    return path;
+}
+
+bool ChangeDatabase::connectExistingDatabase(const QString &text)
+{
+    const QString path = validateDatabasePath(text, false);
+    m_lastResult = changeDatabase(utf8(path));
+    if (m_lastResult != VKR_OK)
+        failForResult(m_lastResult, tr("Failed to connect to database. "));
+    return true;
+}
+
+bool ChangeDatabase::createNewDatabaseFile(const QString &text)
+{
+    const QString path = validateDatabasePath(text, true);
+    if (path.isEmpty())
+        return false;
+
+    // A failed createNewDatabase removes the file it made itself and leaves
+    // any other file alone, so nothing is removed here.
+    m_lastResult = createNewDatabase(utf8(path));
+    if (m_lastResult != VKR_OK)
+        failForResult(m_lastResult, tr("Failed to connect to database."));
+
+    grantSharedAccess(utf8(path).c_str());
+
+    // A failed switch leaves the new file in place, ready for another try.
+    m_lastResult = changeDatabase(utf8(path));
+    if (m_lastResult != VKR_OK)
+        failForResult(m_lastResult, tr("Failed to connect to database."));
+    return true;
+}
+
+void ChangeDatabase::failForResult(int result, const QString &failureText)
+{
+    if (result == VKR_FAILED)
+        throwRuntimeError(failureText);
+    throwRuntimeError(tr("Failed to connect to database. ") + ErrorHelper::getErrorMessage(unsigned(result)));
+}
+
+void ChangeDatabase::showError(const QString &text)
+{
+    m_ui->lblError->setStyleSheet(QString::fromLatin1(errorStyle));
+    m_ui->lblError->show();
+    m_ui->lblError->setText(tr(text.toUtf8().constData()));
+    QTimer::singleShot(errorDisplayMs, this, &ChangeDatabase::slotClearError);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QShortcut;
+
+namespace Ui {
+class ChangeDatabase;
+}
+
+// Moves the program to another database file: an existing one, or a new one
+// made as an emptied copy of the database in use. Stays open on a failure.
+class ChangeDatabase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // server: the running network server, or null; told about a switch.
+    ChangeDatabase(QWidget *parent, QObject *server);
+    ~ChangeDatabase() override;
+
+signals:
+    void successMessage(QString message);
+    void notifyDBChangeToClients();
+
+private slots:
+    void slotSetEnabledOkButton();
+    void slotChangeDatabase();
+    void slotGetDatabaseFile();
+    void slotClearError();
+    void slotRadNewToggled(bool checked);
+    void slotSetEnabledOkButton(QString text);
+
+private:
+    void initialize();
+    void createShortcuts();
+    // The path as it will be used ("/" separators, for a new file with the
+    // extension); throws RetExcept when it cannot be. For a new file an
+    // existing file at the path is removed, after asking unless the save
+    // dialog already confirmed that very path; an empty result means the
+    // administrator kept the file.
+    QString validateDatabasePath(QString path, bool newFile);
+    // Both return false when the administrator stopped the switch.
+    bool connectExistingDatabase(const QString &text);
+    bool createNewDatabaseFile(const QString &text);
+    void failForResult(int result, const QString &failureText);
+    void showError(const QString &text);
+
+    Ui::ChangeDatabase *m_ui;
+    QObject *m_server;
+    QShortcut *m_enterShortcut = nullptr;
+    QShortcut *m_returnShortcut = nullptr;
+    int m_lastResult = 0;
+    // The file the save dialog last returned: it asked before naming an
+    // existing file, so that exact path needs no second question.
+    QString m_confirmedPath;
+};

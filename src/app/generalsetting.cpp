@@ -1,0 +1,481 @@
+#include "app/generalsetting.h"
+
+#include <exception>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QTabBar>
+#include <QVariant>
+
+#include "app/restartexitcode.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "core/settings.h"
+#include "network/trackerserver.h"
+#include "platform/autostart.h"
+#include "ui/common/customqtimeedit.h"
+#include "ui/common/dialogstyle.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/programlocale.h"
+
+#include "ui_generalsetting.h"
+
+namespace {
+
+const char errorStyle[] = "color: rgb(255, 255, 255);background-color:#a32a2a;border-image: none;";
+const char clearedStyle[] = "border-image:none;background-color:none;";
+const int errorDisplayMs = 6000;
+const int timeoutMaximum = 60;
+const int weeklyHoursMaximum = 99;
+const QString dayHoursSeparator = QStringLiteral(", ");
+const QString clockFormat = QStringLiteral("hh:mm:ss AP");
+
+enum Tab { GeneralTab = 0, CameraTab = 1 };
+
+BehaviourSettings savedSettings()
+{
+    QMutexLocker lock(&settingsMutex());
+    return currentBehaviourSettings();
+}
+
+QString languageSetting()
+{
+    QMutexLocker lock(&settingsMutex());
+    return language;
+}
+
+} // namespace
+
+GeneralSetting::GeneralSetting(QWidget *parent, TrackerServer *server, const QString &language)
+    : QDialog(parent), m_ui(new Ui::GeneralSetting), m_language(language), m_server(server)
+{
+    m_ui->setupUi(this);
+    applyDialogStyle(this);
+    // All five tab titles stay in sight, whatever the font's width.
+    m_ui->tabWidget->setMinimumWidth(m_ui->tabWidget->tabBar()->sizeHint().width() + 4);
+
+    try {
+        initialize();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+
+    connect(&m_clockTimer, &QTimer::timeout, this, &GeneralSetting::slotCallTimerUpdateCurrentTime);
+    if (!m_clockTimer.isActive())
+        m_clockTimer.start(1000);
+
+    connectControls();
+
+    if (m_server != nullptr)
+        connect(this, &GeneralSetting::notifyTimeChangeToClients, m_server, &TrackerServer::slotServerTimeChange);
+}
+
+GeneralSetting::~GeneralSetting()
+{
+    delete m_ui;
+}
+
+QString GeneralSetting::language() const
+{
+    return m_language;
+}
+
+void GeneralSetting::initialize()
+{
+    const QLocale locale = programLocale();
+    m_periodStartEdit = new CustomQTimeEdit(m_ui->tabLumavisor);
+    m_periodEndEdit = new CustomQTimeEdit(m_ui->tabLumavisor);
+    for (CustomQTimeEdit *edit : {m_periodStartEdit, m_periodEndEdit}) {
+        edit->setLocale(locale);
+        edit->setMinimumHeight(28);
+        edit->setMaximumHeight(30);
+        edit->setStyleSheet(QStringLiteral("border-image:none; "));
+    }
+    m_periodStartEdit->setObjectName(QStringLiteral("periodStartEdit"));
+    m_periodEndEdit->setObjectName(QStringLiteral("periodEndEdit"));
+    m_ui->gridLayout_camera->addWidget(m_periodStartEdit, 4, 2);
+    m_ui->gridLayout_camera->addWidget(m_periodEndEdit, 4, 4);
+
+    setTabOrder(m_ui->chkPeriod, m_periodStartEdit);
+    setTabOrder(m_periodStartEdit, m_periodEndEdit);
+    setTabOrder(m_periodEndEdit, m_ui->chkNotChangeClock);
+
+    slotSetEnabledRequestSettings(false);
+    slotSetEnabledPeriodTime(false);
+    showValues();
+    m_ui->lblError->hide();
+
+    m_ui->btOk->setEnabled(false);
+    m_ui->btOk->setDefault(false);
+    m_ui->btOk->setAutoDefault(false);
+    m_ui->btCancel->setAutoDefault(true);
+    m_ui->btCancel->setDefault(true);
+    m_ui->btReset->setAutoDefault(true);
+    resize(432, 350);
+}
+
+void GeneralSetting::connectControls()
+{
+    Ui::GeneralSetting *ui = m_ui;
+    const auto okForBool = qOverload<bool>(&GeneralSetting::slotSetEnabledOkButton);
+    const auto okForInt = qOverload<int>(&GeneralSetting::slotSetEnabledOkButton);
+    const auto okForTime = qOverload<QTime>(&GeneralSetting::slotSetEnabledOkButton);
+
+    connect(ui->radRequest, &QRadioButton::toggled, this, &GeneralSetting::slotSetEnabledRequestSettings);
+    connect(ui->chkPeriod, &QCheckBox::toggled, this, &GeneralSetting::slotSetEnabledPeriodTime);
+    connect(ui->btOk, &QPushButton::clicked, this, &GeneralSetting::slotSaveSettings);
+    connect(ui->btReset, &QPushButton::clicked, this, &GeneralSetting::slotUpdateDefaultSettings);
+    connect(ui->btSynchnorize, &QPushButton::clicked, this, &GeneralSetting::slotSynchronizeTime);
+    for (QRadioButton *overtime : {ui->radDaily, ui->radWeekly, ui->radMixed})
+        connect(overtime, &QRadioButton::toggled, this, &GeneralSetting::slotSetEnabledOvertimeDetail);
+    connect(ui->radSimple, &QRadioButton::toggled, this, okForBool);
+    connect(ui->radNo, &QRadioButton::toggled, this, okForBool);
+    for (QCheckBox *box : {ui->chkRunStartup, ui->chkShowWarning, ui->chkPeriod, ui->chkNotChangeClock,
+                           ui->chkValidTime, ui->chkDisalbedPlaySound})
+        connect(box, &QCheckBox::stateChanged, this, okForInt);
+    // The OK-button slot first: the range check may set the box back.
+    connect(ui->spxWeekly, &QSpinBox::valueChanged, this, okForInt);
+    connect(ui->cbLanguage, &QComboBox::currentIndexChanged, this, okForInt);
+    connect(m_periodStartEdit, &QTimeEdit::timeChanged, this, okForTime);
+    connect(m_periodEndEdit, &QTimeEdit::timeChanged, this, okForTime);
+    for (QTimeEdit *day : dayEdits())
+        connect(day, &QTimeEdit::timeChanged, this, okForTime);
+    connect(ui->sbxTimeoutWelcomeMsg, &QSpinBox::valueChanged, this, &GeneralSetting::slotValueWelcomeTimeOutChanged);
+    connect(ui->spxWeekly, &QSpinBox::valueChanged, this, &GeneralSetting::slotValueWeeklyOvertimeChanged);
+    connect(ui->sbxCloseCameraTimeout, &QSpinBox::valueChanged, this,
+            &GeneralSetting::slotValueCloseCameraTimeoutChanged);
+    connect(ui->sbxTimeoutShowBulletin, &QSpinBox::valueChanged, this,
+            &GeneralSetting::slotValueShowBulletinTimeoutChanged);
+    connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QList<QTimeEdit *> GeneralSetting::dayEdits() const
+{
+    return {m_ui->tetMon, m_ui->tetTue, m_ui->tetWed, m_ui->tetThu, m_ui->tetFri, m_ui->tetSat, m_ui->tetSun};
+}
+
+void GeneralSetting::showValues()
+{
+    const BehaviourSettings values = savedSettings();
+    Ui::GeneralSetting *ui = m_ui;
+    ui->chkRunStartup->setChecked(values.autoStart);
+    ui->chkShowWarning->setChecked(values.showWarningIrisEnroll);
+    ui->chkNotChangeClock->setChecked(!values.allowSystemClockChange);
+    ui->chkValidTime->setChecked(values.requireAdminValidSystemTime);
+    ui->chkDisalbedPlaySound->setChecked(!values.playSound);
+
+    ui->radAlways->setChecked(values.cameraAlwayOn);
+    ui->radRequest->setChecked(!values.cameraAlwayOn);
+    ui->sbxCloseCameraTimeout->setEnabled(!values.cameraAlwayOn);
+    ui->chkPeriod->setEnabled(!values.cameraAlwayOn);
+
+    ui->sbxCloseCameraTimeout->setValue(values.cameraStopTimeout);
+    ui->sbxTimeoutWelcomeMsg->setValue(values.messageWelcomeTimeout);
+    ui->sbxTimeoutShowBulletin->setValue(values.showBulletinTimeout);
+
+    ui->chkPeriod->setChecked(values.cameraOnPeriod);
+    if (values.usingShift)
+        ui->radAdvanced->setChecked(true);
+    else
+        ui->radSimple->setChecked(true);
+
+    const bool periodEditable = values.cameraOnPeriod && !values.cameraAlwayOn;
+    m_periodStartEdit->setEnabled(periodEditable);
+    m_periodEndEdit->setEnabled(periodEditable);
+    m_periodStartEdit->setTime(values.cameraPeriodStart);
+    m_periodEndEdit->setTime(values.cameraPeriodEnd);
+
+    showOvertimeType(values.overtimeType);
+    if (values.overtimeType == 1 || values.overtimeType == 3)
+        showDailyOvertime(values.dailyOvertime);
+    if (values.overtimeType == 2 || values.overtimeType == 3)
+        ui->spxWeekly->setValue(values.weeklyOvertime);
+
+    fillLanguageList(ui->cbLanguage);
+    m_initialLanguageIndex = ui->cbLanguage->currentIndex();
+}
+
+void GeneralSetting::showOvertimeType(int type)
+{
+    switch (type) {
+    case 0: m_ui->radNo->setChecked(true); break;
+    case 1: m_ui->radDaily->setChecked(true); break;
+    case 2: m_ui->radWeekly->setChecked(true); break;
+    case 3: m_ui->radMixed->setChecked(true); break;
+    default: break; // an unknown type leaves the form's choice
+    }
+    slotSetEnabledOvertimeDetail(false);
+}
+
+void GeneralSetting::showDailyOvertime(const QString &hours)
+{
+    const QStringList parts = hours.split(dayHoursSeparator, Qt::KeepEmptyParts);
+    const QList<QTimeEdit *> days = dayEdits();
+    for (qsizetype i = 0; i < parts.size() && i < days.size(); ++i) {
+        // Decimal hours to whole minutes, truncated; no number reads as 0.
+        const int minutes = int(parts.at(i).toDouble() * 60);
+        days.at(i)->setTime(QTime(minutes / 60, minutes % 60));
+    }
+}
+
+void GeneralSetting::fillLanguageList(QComboBox *box)
+{
+    box->clear();
+    box->addItem(tr("<System Language>"));
+    box->addItem(QStringLiteral("English (English)"));
+    box->setCurrentIndex(0);
+    if (m_language == QLatin1String("default"))
+        box->setCurrentIndex(1);
+    for (const QLocale &locale : std::as_const(languageList)) {
+        box->addItem(QLocale::languageToString(locale.language()) + QStringLiteral(" (")
+                         + locale.nativeLanguageName() + QStringLiteral(")"),
+                     QVariant::fromValue(locale));
+        if (locale.name() == m_language)
+            box->setCurrentIndex(box->count() - 1);
+    }
+}
+
+void GeneralSetting::slotSetEnabledRequestSettings(bool enabled)
+{
+    m_ui->sbxCloseCameraTimeout->setEnabled(enabled);
+    m_ui->chkPeriod->setEnabled(enabled);
+    const bool periodEditable = enabled && m_ui->chkPeriod->isChecked();
+    m_periodStartEdit->setEnabled(periodEditable);
+    m_periodEndEdit->setEnabled(periodEditable);
+    slotSetEnabledOkButton(0);
+}
+
+void GeneralSetting::slotSetEnabledPeriodTime(bool enabled)
+{
+    m_periodStartEdit->setEnabled(enabled);
+    m_periodEndEdit->setEnabled(enabled);
+    m_ui->btReset->setEnabled(true);
+    m_ui->btOk->setAutoDefault(m_ui->btOk->isEnabled());
+    m_ui->btOk->setDefault(m_ui->btOk->isEnabled());
+}
+
+void GeneralSetting::slotCallTimerUpdateCurrentTime()
+{
+    const QLocale locale = programLocale();
+    const QDateTime now = QDateTime::currentDateTime();
+    int offsetMs = 0;
+    {
+        QMutexLocker lock(&settingsMutex());
+        offsetMs = resultApp;
+    }
+    m_ui->lblSystemTime->setText(locale.toString(now, clockFormat));
+    m_ui->lblInternalTime->setText(locale.toString(now.addMSecs(offsetMs), clockFormat));
+    m_ui->btOk->setAutoDefault(m_ui->btOk->isEnabled());
+}
+
+void GeneralSetting::slotSetEnabledOvertimeDetail(bool)
+{
+    m_ui->groupDaily->setEnabled(m_ui->radDaily->isChecked() || m_ui->radMixed->isChecked());
+    m_ui->groupWeekly->setEnabled(m_ui->radWeekly->isChecked() || m_ui->radMixed->isChecked());
+    slotSetEnabledOkButton(0);
+}
+
+void GeneralSetting::slotSetEnabledOkButton(bool)
+{
+    slotSetEnabledOkButton(0);
+}
+
+void GeneralSetting::slotSetEnabledOkButton(int)
+{
+    m_ui->btReset->setEnabled(true);
+    m_ui->btOk->setEnabled(true);
+    makeOkDefault();
+}
+
+void GeneralSetting::slotSetEnabledOkButton(QTime)
+{
+    slotSetEnabledOkButton(0);
+}
+
+void GeneralSetting::makeOkDefault()
+{
+    m_ui->btOk->setAutoDefault(true);
+    m_ui->btOk->setDefault(true);
+}
+
+// Each box is checked as it changes, keystroke by keystroke, and goes back
+// to its saved value when out of range.
+void GeneralSetting::slotValueWelcomeTimeOutChanged(int)
+{
+    if (!checkSpinBoxRange(m_ui->sbxTimeoutWelcomeMsg, VKR_WELCOME_TIMEOUT_OUT_OF_RANGE, timeoutMaximum))
+        m_ui->sbxTimeoutWelcomeMsg->setValue(savedSettings().messageWelcomeTimeout);
+}
+
+void GeneralSetting::slotValueWeeklyOvertimeChanged(int)
+{
+    if (!checkSpinBoxRange(m_ui->spxWeekly, VKR_WEEKLY_HOURS_OUT_OF_RANGE, weeklyHoursMaximum))
+        m_ui->spxWeekly->setValue(savedSettings().weeklyOvertime);
+}
+
+void GeneralSetting::slotValueCloseCameraTimeoutChanged(int)
+{
+    if (!checkSpinBoxRange(m_ui->sbxCloseCameraTimeout, VKR_CAMERA_TIMEOUT_OUT_OF_RANGE, timeoutMaximum))
+        m_ui->sbxCloseCameraTimeout->setValue(savedSettings().cameraStopTimeout);
+}
+
+void GeneralSetting::slotValueShowBulletinTimeoutChanged(int)
+{
+    if (!checkSpinBoxRange(m_ui->sbxTimeoutShowBulletin, VKR_BULLETIN_TIMEOUT_OUT_OF_RANGE, timeoutMaximum))
+        m_ui->sbxTimeoutShowBulletin->setValue(savedSettings().showBulletinTimeout);
+}
+
+bool GeneralSetting::checkSpinBoxRange(QSpinBox *box, unsigned code, int max)
+{
+    slotSetEnabledOkButton(0);
+    const int value = box->value();
+    if (value >= 1 && value <= max)
+        return true;
+    showError(ErrorHelper::getErrorMessage(code));
+    box->setFocus();
+    return false;
+}
+
+void GeneralSetting::showError(const QString &text)
+{
+    m_ui->lblError->setStyleSheet(QString::fromLatin1(errorStyle));
+    m_ui->lblError->show();
+    m_ui->lblError->setText(text);
+    QTimer::singleShot(errorDisplayMs, this, &GeneralSetting::slotClearError);
+}
+
+void GeneralSetting::slotClearError()
+{
+    m_ui->lblError->setText(QString());
+    m_ui->lblError->setStyleSheet(QString::fromLatin1(clearedStyle));
+}
+
+void GeneralSetting::slotSaveSettings()
+{
+    try {
+        saveSettings();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void GeneralSetting::saveSettings()
+{
+    // Checked whatever the camera mode: a period is stored either way.
+    if (!(m_periodStartEdit->time() < m_periodEndEdit->time())) {
+        m_ui->tabWidget->setCurrentIndex(CameraTab);
+        throwRuntimeError(tr("Period time is invalid."));
+    }
+    const BehaviourSettings saved = savedSettings();
+    if (!checkSpinBoxRange(m_ui->sbxTimeoutWelcomeMsg, VKR_WELCOME_TIMEOUT_OUT_OF_RANGE, timeoutMaximum)) {
+        m_ui->sbxTimeoutWelcomeMsg->setValue(saved.messageWelcomeTimeout);
+        return;
+    }
+    if (!checkSpinBoxRange(m_ui->sbxCloseCameraTimeout, VKR_CAMERA_TIMEOUT_OUT_OF_RANGE, timeoutMaximum)) {
+        m_ui->sbxCloseCameraTimeout->setValue(saved.cameraStopTimeout);
+        return;
+    }
+    if (!checkSpinBoxRange(m_ui->sbxTimeoutShowBulletin, VKR_BULLETIN_TIMEOUT_OUT_OF_RANGE, timeoutMaximum)) {
+        m_ui->sbxTimeoutShowBulletin->setValue(saved.showBulletinTimeout);
+        return;
+    }
+
+    {
+        // One step for the clock watch's thread: it never saves the new
+        // values half written, nor ones whose autostart entry failed.
+        QMutexLocker lock(&settingsMutex());
+        const BehaviourSettings before = currentBehaviourSettings();
+        storeBehaviourSettings(valuesFromControls());
+        try {
+            applyAutoStart();
+        } catch (const std::exception &) {
+            // Nothing of a failed save may reach the file with a later save.
+            storeBehaviourSettings(before);
+            throw;
+        }
+
+        const int index = m_ui->cbLanguage->currentIndex();
+        if (index == 0)
+            m_language = QStringLiteral("system");
+        else if (index == 1)
+            m_language = QStringLiteral("default");
+        else if (index >= 2)
+            m_language = m_ui->cbLanguage->itemData(index).value<QLocale>().name();
+        saveAppSettings();
+    }
+    reportUpdate();
+    accept();
+}
+
+BehaviourSettings GeneralSetting::valuesFromControls() const
+{
+    BehaviourSettings values;
+    values.cameraAlwayOn = m_ui->radAlways->isChecked();
+    values.usingShift = m_ui->radAdvanced->isChecked();
+    values.cameraOnPeriod = m_ui->chkPeriod->isChecked();
+    values.allowSystemClockChange = !m_ui->chkNotChangeClock->isChecked();
+    values.requireAdminValidSystemTime = m_ui->chkValidTime->isChecked();
+    values.playSound = !m_ui->chkDisalbedPlaySound->isChecked();
+    values.cameraStopTimeout = m_ui->sbxCloseCameraTimeout->value();
+    values.messageWelcomeTimeout = m_ui->sbxTimeoutWelcomeMsg->value();
+    values.showBulletinTimeout = m_ui->sbxTimeoutShowBulletin->value();
+    values.overtimeType = selectedOvertimeType();
+    values.dailyOvertime = dailyOvertimeText();
+    values.weeklyOvertime = m_ui->spxWeekly->value();
+    values.cameraPeriodStart = m_periodStartEdit->time();
+    values.cameraPeriodEnd = m_periodEndEdit->time();
+    values.autoStart = m_ui->chkRunStartup->isChecked();
+    values.showWarningIrisEnroll = m_ui->chkShowWarning->isChecked();
+    return values;
+}
+
+int GeneralSetting::selectedOvertimeType() const
+{
+    if (m_ui->radDaily->isChecked())
+        return 1;
+    if (m_ui->radWeekly->isChecked())
+        return 2;
+    if (m_ui->radMixed->isChecked())
+        return 3;
+    return 0;
+}
+
+QString GeneralSetting::dailyOvertimeText() const
+{
+    QStringList days;
+    for (const QTimeEdit *day : dayEdits())
+        days.append(timeEditHoursText(day));
+    return days.join(dayHoursSeparator);
+}
+
+QString GeneralSetting::timeEditHoursText(const QTimeEdit *edit)
+{
+    const QTime time = edit->time();
+    return QString::number(time.hour() + time.minute() / 60.0, 'f', 2);
+}
+
+void GeneralSetting::applyAutoStart()
+{
+    if (!m_ui->chkRunStartup->isChecked()) {
+        deleteAutoStartEntry(); // a missing entry is no failure
+        return;
+    }
+    if (!setAutoStartEntry(QCoreApplication::applicationFilePath())) {
+        m_ui->tabWidget->setCurrentIndex(GeneralTab);
+        throwRuntimeError(tr("Failed to update information. Program cannot automatically start when windows start up."));
+    }
+}
+
+void GeneralSetting::reportUpdate()
+{
+    if (m_ui->cbLanguage->currentIndex() == m_initialLanguageIndex || m_language == languageSetting()) {
+        emit successMessage(tr("The settings were updated successfully."));
+        return;
+    }
+    if (showQuestionBox(this, tr("Restart Kestravion"),
+                        tr("The language was changed.\nDo you want to restart application to apply change?"), false,
+                        QMessageBox::No))
+        QCoreApplication::exit(RestartExitCode);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+#include <QTimer>
+
+#include "app/behavioursettings.h"
+
+class CustomQTimeEdit;
+class QComboBox;
+class QSpinBox;
+class QTimeEdit;
+class TrackerServer;
+
+namespace Ui {
+class GeneralSetting;
+}
+
+// The administrator's settings dialog. OK writes the settings file; Reset
+// and Synchronize take effect at once. The language choice is handed back
+// through language(): the caller stores it, and a change restarts the
+// program.
+class GeneralSetting : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // server: the running network server, or null; told when the clock is
+    // synchronised. language: the caller's current language choice.
+    GeneralSetting(QWidget *parent, TrackerServer *server, const QString &language);
+    ~GeneralSetting() override;
+
+    QString language() const;
+
+signals:
+    void successMessage(QString message);
+    void synchnorizedTime();
+    void notifyTimeChangeToClients();
+
+private slots:
+    void slotSetEnabledRequestSettings(bool enabled);
+    void slotSetEnabledPeriodTime(bool enabled);
+    void slotCallTimerUpdateCurrentTime();
+    void slotSaveSettings();
+    void slotUpdateDefaultSettings();
+    void slotSynchronizeTime();
+    void slotClearError();
+    void slotSetEnabledOvertimeDetail(bool);
+    void slotSetEnabledOkButton(bool);
+    void slotSetEnabledOkButton(int);
+    void slotSetEnabledOkButton(QTime);
+    void slotValueWelcomeTimeOutChanged(int value);
+    void slotValueWeeklyOvertimeChanged(int value);
+    void slotValueCloseCameraTimeoutChanged(int value);
+    void slotValueShowBulletinTimeoutChanged(int value);
+
+private:
+    void initialize();
+    void connectControls();
+    void showValues();
+    void showOvertimeType(int type);
+    void showDailyOvertime(const QString &hours);
+    void fillLanguageList(QComboBox *box);
+
+    // Enables OK and Reset; false (with the code's text shown and the box
+    // focused) when the box is outside [1, max].
+    bool checkSpinBoxRange(QSpinBox *box, unsigned code, int max);
+    void showError(const QString &text);
+
+    void saveSettings();
+    BehaviourSettings valuesFromControls() const;
+    void showDefaults(const BehaviourSettings &defaults);
+    int selectedOvertimeType() const;
+    QString dailyOvertimeText() const;
+    static QString timeEditHoursText(const QTimeEdit *edit);
+    QList<QTimeEdit *> dayEdits() const;
+
+    // Writes or removes the autostart entry as chkRunStartup says; throws a
+    // runtime error (General tab shown) when the entry cannot be written.
+    void applyAutoStart();
+    // The success message, or the restart question after a language change.
+    void reportUpdate();
+    void makeOkDefault();
+
+    Ui::GeneralSetting *m_ui;
+    QString m_language;
+    int m_initialLanguageIndex = -1;
+    QTimer m_clockTimer;
+    CustomQTimeEdit *m_periodStartEdit = nullptr;
+    CustomQTimeEdit *m_periodEndEdit = nullptr;
+    TrackerServer *m_server;
+};

@@ -1,0 +1,358 @@
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include "app/changedatabase.h"
+#include "app/filedialogs.h"
+#include "core/settings.h"
+#include "filemodes.h"
+#include "messageboxrecorder.h"
+#include "rawsql.h"
+#include "storage/connectionpool.h"
+#include "storage/databaseopening.h"
+#include "testdatabase.h"
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A prepared database file apart from the one in use, with one employee.
+QString makeOtherDatabase(const TestDatabase &db, const QString &name)
+{
+    const QString path = db.folder() + "/" + name;
+    if (!QFile::copy(TestDatabase::templatePath(), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    setDatabasePath(path.toStdString());
+    initDefaultRows();
+    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('O1', 'Other', 'One', 1)");
+    closeAllSessions();
+    setDatabasePath(db.path());
+    return path;
+}
+
+QString configuredPathInFile()
+{
+    const QSettings ini(QString::fromStdString(settingsFilePath), QSettings::IniFormat);
+    return ini.value("DatabaseFullPath").toString();
+}
+
+template <class T>
+T *child(QObject *dialog, const char *name)
+{
+    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+} // namespace
+
+class ChangeDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensOnTheConfiguredPath();
+    void enterAndReturnStartTheSwitch_data();
+    void enterAndReturnStartTheSwitch();
+    void refusesAndRemovesNothing_data();
+    void refusesAndRemovesNothing();
+    void typedExistingFileIsReplacedOnlyAfterYes_data();
+    void typedExistingFileIsReplacedOnlyAfterYes();
+    void savedChoiceIsNotAskedAgain();
+    void createsNewDatabaseAndSwitches();
+    void switchesToExistingDatabase();
+    void browsesWithTitleAndFilter_data();
+    void browsesWithTitleAndFilter();
+
+private:
+    // Runs the switch with the choice and the text, as Connect does.
+    void runSwitch(ChangeDatabase &dialog, bool newFile, const QString &text);
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void ChangeDatabaseTest::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    dataFolder = m_db->folder().toStdString() + "/";
+    settingsFilePath = dataFolder + "settings.ini";
+    databaseFullPath = m_db->path();
+    saveAppSettings();
+    initDefaultRows();
+    setAdminPassword("secret");
+    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('L1', 'Live', 'One', 1)");
+}
+
+void ChangeDatabaseTest::cleanup()
+{
+    setOpenFileDialog({});
+    setSaveFileDialog({});
+    m_db.reset();
+}
+
+void ChangeDatabaseTest::runSwitch(ChangeDatabase &dialog, bool newFile, const QString &text)
+{
+    child<QRadioButton>(&dialog, newFile ? "radNew" : "radExist")->setChecked(true);
+    child<QLineEdit>(&dialog, "txtFile")->setText(text);
+    // Shown, as under exec(): the busy splash closes once the dialog is.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "slotChangeDatabase"));
+}
+
+void ChangeDatabaseTest::opensOnTheConfiguredPath()
+{
+    ChangeDatabase dialog(nullptr, nullptr);
+    QCOMPARE(dialog.windowTitle(), QString("Change Database"));
+    QCOMPARE(child<QLineEdit>(&dialog, "txtFile")->text(), m_db->filePath());
+    QVERIFY(!child<QPushButton>(&dialog, "btOk")->isEnabled());
+    QVERIFY(child<QLabel>(&dialog, "lblError")->isHidden());
+
+    // Switching the choice empties the text, which keeps Connect off.
+    child<QRadioButton>(&dialog, "radNew")->setChecked(true);
+    QVERIFY(child<QLineEdit>(&dialog, "txtFile")->text().isEmpty());
+    QVERIFY(!child<QPushButton>(&dialog, "btOk")->isEnabled());
+}
+
+void ChangeDatabaseTest::enterAndReturnStartTheSwitch_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+}
+
+void ChangeDatabaseTest::enterAndReturnStartTheSwitch()
+{
+    QFETCH(int, key);
+    ChangeDatabase dialog(nullptr, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *file = child<QLineEdit>(&dialog, "txtFile");
+    file->setText("   ");
+    file->setFocus();
+    QTest::keyClick(file, Qt::Key(key));
+    QCOMPARE(child<QLabel>(&dialog, "lblError")->text(), QString("Please select specific path!"));
+}
+
+void ChangeDatabaseTest::refusesAndRemovesNothing_data()
+{
+    QTest::addColumn<bool>("newFile");
+    QTest::addColumn<QString>("text"); // "<dir>" stands for the test's folder
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty") << false << "" << "Please input database file!";
+    QTest::newRow("blanks only") << false << "   " << "Please select specific path!";
+    QTest::newRow("no folder part") << true << "company.sqlite" << "Please select specific path!";
+    QTest::newRow("ends in a slash") << true << "<dir>/" << "Please input the database name!";
+    QTest::newRow("only the extension") << false << "<dir>/.sqlite" << "Please input the database name!";
+    QTest::newRow("extension only in the folder") << true << "<dir>/a.sqlite/b"
+                                                  << "Please input the database name!";
+    QTest::newRow("missing folder") << true << "<dir>/missing/new.sqlite" << "The path is invalid.";
+    QTest::newRow("no such file") << false << "<dir>/none.sqlite"
+                                  << "Failed to open the database file. Location: <dir>/none.sqlite";
+    QTest::newRow("live database") << true << "<dir>/default.sqlite"
+                                   << "Database already exists and being used. Cannot overwrite it.";
+    QTest::newRow("live database with backslashes") << true << "<dir>\\default"
+                                                    << "Database already exists and being used. Cannot overwrite it.";
+    QTest::newRow("live database through ./") << true << "<dir>/./default.sqlite"
+                                              << "Database already exists and being used. Cannot overwrite it.";
+    QTest::newRow("live database through a symlink") << true << "<dir>/link.sqlite"
+                                                     << "Database already exists and being used. Cannot overwrite it.";
+    QTest::newRow("live database through a hard link") << true << "<dir>/hard.sqlite"
+                                                       << "Database already exists and being used. Cannot overwrite it.";
+}
+
+void ChangeDatabaseTest::refusesAndRemovesNothing()
+{
+    QFETCH(bool, newFile);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const QString dir = m_db->folder();
+    text.replace("<dir>", dir);
+    message.replace("<dir>", dir);
+    QVERIFY(QFile::link(m_db->filePath(), dir + "/link.sqlite"));
+    QVERIFY(::link(QFile::encodeName(m_db->filePath()).constData(), QFile::encodeName(dir + "/hard.sqlite").constData())
+            == 0);
+    QVERIFY(QDir(dir).mkdir("a.sqlite"));
+    closeAllSessions();
+    const QByteArray live = readBytes(m_db->filePath());
+    MessageBoxRecorder boxes;
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    QSignalSpy changed(&dialog, &ChangeDatabase::notifyDBChangeToClients);
+    QSignalSpy success(&dialog, &ChangeDatabase::successMessage);
+    runSwitch(dialog, newFile, text);
+
+    const QLabel *error = child<QLabel>(&dialog, "lblError");
+    QCOMPARE(error->text(), message);
+    QVERIFY(error->isVisibleTo(&dialog));
+    QVERIFY(error->styleSheet().contains("#a32a2a"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(success.count(), 0);
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(readBytes(m_db->filePath()), live);
+    QVERIFY(QFileInfo(dir + "/link.sqlite").isSymLink());
+    QVERIFY(QFileInfo::exists(dir + "/hard.sqlite"));
+    QCOMPARE(databaseFullPath, m_db->path());
+    QCOMPARE(getDatabasePath(), m_db->path());
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'L1'"), 1);
+}
+
+void ChangeDatabaseTest::typedExistingFileIsReplacedOnlyAfterYes_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the file") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void ChangeDatabaseTest::typedExistingFileIsReplacedOnlyAfterYes()
+{
+    QFETCH(bool, yes);
+    const QString target = m_db->folder() + "/kept.sqlite";
+    QVERIFY(writeBytes(target, "not a database, but somebody's file"));
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(yes);
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    // Typed without the extension: the path gains it, so no dialog has
+    // confirmed the file it now names.
+    runSwitch(dialog, true, m_db->folder() + "/kept");
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QVERIFY(boxes.requests().at(0).isQuestion);
+    QCOMPARE(boxes.requests().at(0).defaultButton, QMessageBox::No);
+    QVERIFY(boxes.requests().at(0).text.contains(target));
+    if (yes) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(QString::fromStdString(databaseFullPath), target);
+        QCOMPARE(intOf("select count(*) from Employees"), 0);
+    } else {
+        QCOMPARE(readBytes(target), QByteArray("not a database, but somebody's file"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(databaseFullPath, m_db->path());
+        QVERIFY(child<QLabel>(&dialog, "lblError")->text().isEmpty());
+    }
+}
+
+void ChangeDatabaseTest::savedChoiceIsNotAskedAgain()
+{
+    const QString target = m_db->folder() + "/chosen.sqlite";
+    QVERIFY(writeBytes(target, "old contents"));
+    setSaveFileDialog([&](QWidget *, const QString &, const QString &, const QString &) { return target; });
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(false);
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    child<QRadioButton>(&dialog, "radNew")->setChecked(true);
+    child<QPushButton>(&dialog, "btBrowse")->click();
+    QCOMPARE(child<QLineEdit>(&dialog, "txtFile")->text(), target);
+    QVERIFY(child<QPushButton>(&dialog, "btOk")->isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "slotChangeDatabase"));
+
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(databaseFullPath), target);
+}
+
+void ChangeDatabaseTest::createsNewDatabaseAndSwitches()
+{
+    ChangeDatabase dialog(nullptr, nullptr);
+    QSignalSpy changed(&dialog, &ChangeDatabase::notifyDBChangeToClients);
+    QSignalSpy success(&dialog, &ChangeDatabase::successMessage);
+    // Backslashes and no extension: used with slashes and ".sqlite".
+    runSwitch(dialog, true, QDir::toNativeSeparators(m_db->folder()).replace('/', '\\') + "\\Fresh");
+
+    const QString created = m_db->folder() + "/Fresh.sqlite";
+    QCOMPARE(child<QLabel>(&dialog, "lblError")->text(), QString());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(success.at(0).at(0).toString(), QString("Database was changed successfully."));
+    QCOMPARE(QString::fromStdString(getDatabasePath()), created);
+    QCOMPARE(configuredPathInFile(), created);
+    QCOMPARE(modeOf(created), mode_t(0660));
+    // An emptied copy: default rows, none of the live data, the password kept.
+    QCOMPARE(intOf("select count(*) from Employees"), 0);
+    QVERIFY(intOf("select count(*) from Exceptions") > 0);
+    checkAdminPassword("secret");
+    QVERIFY(QFileInfo::exists(m_db->filePath()));
+}
+
+void ChangeDatabaseTest::switchesToExistingDatabase()
+{
+    const QString other = makeOtherDatabase(*m_db, "other.sqlite");
+    QVERIFY(!other.isEmpty());
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    QSignalSpy success(&dialog, &ChangeDatabase::successMessage);
+    runSwitch(dialog, false, other);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(QString::fromStdString(getDatabasePath()), other);
+    QCOMPARE(configuredPathInFile(), other);
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'O1'"), 1);
+    checkAdminPassword("secret");
+}
+
+void ChangeDatabaseTest::browsesWithTitleAndFilter_data()
+{
+    QTest::addColumn<bool>("newFile");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("existing") << false << "Change Database Kestravion";
+    QTest::newRow("new") << true << "Create New Database Kestravion";
+}
+
+void ChangeDatabaseTest::browsesWithTitleAndFilter()
+{
+    QFETCH(bool, newFile);
+    QFETCH(QString, title);
+    QStringList seen;
+    const auto dialogFunction = [&](QWidget *, const QString &caption, const QString &proposed,
+                                    const QString &filter) {
+        seen << caption << proposed << filter;
+        return QString(); // cancelled
+    };
+    setOpenFileDialog(dialogFunction);
+    setSaveFileDialog(dialogFunction);
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    child<QRadioButton>(&dialog, newFile ? "radNew" : "radExist")->setChecked(true);
+    child<QLineEdit>(&dialog, "txtFile")->setText("kept text");
+    child<QPushButton>(&dialog, "btBrowse")->click();
+
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.at(0), title);
+    QVERIFY(seen.at(1).endsWith("/kestravion.sqlite"));
+    QCOMPARE(seen.at(2), QString("Database Files (*.sqlite);;All Files (*)"));
+    QCOMPARE(child<QLineEdit>(&dialog, "txtFile")->text(), QString("kept text"));
+}
+
+QTEST_MAIN(ChangeDatabaseTest)
+#include "tst_changedatabase.moc"

@@ -1,0 +1,443 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+
+#include "app/generalsetting.h"
+#include "app/restartexitcode.h"
+#include "core/clockguard.h"
+#include "core/settings.h"
+#include "messageboxrecorder.h"
+#include "platform/autostart.h"
+
+namespace {
+
+template <class T>
+T *child(QObject *dialog, const QString &name)
+{
+    T *widget = dialog->findChild<T *>(name);
+    if (widget == nullptr)
+        qFatal("no widget %s", qPrintable(name));
+    return widget;
+}
+
+QString fileValue(const QString &key)
+{
+    const QSettings ini(QString::fromStdString(settingsFilePath), QSettings::IniFormat);
+    return ini.value(key).toString();
+}
+
+QByteArray fileBytes()
+{
+    QFile file(QString::fromStdString(settingsFilePath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void clickOk(GeneralSetting &dialog)
+{
+    QPushButton *ok = child<QPushButton>(&dialog, "btOk");
+    QVERIFY(ok->isEnabled());
+    ok->click();
+}
+
+// Runs the application's event loop around action, as main does, and gives
+// its exit code; -1 when nothing ended the loop within a few seconds.
+int exitCodeAround(const std::function<void()> &action)
+{
+    QTimer::singleShot(0, action);
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(-1); });
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class GeneralSettingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithStoredValues();
+    void rangeCheckRevertsTheBox_data();
+    void rangeCheckRevertsTheBox();
+    void invalidPeriodRefusesOk();
+    void okWritesSettingsAndAutostart();
+    void autostartFailureKeepsOldValues();
+    void languageChangeRestarts_data();
+    void languageChangeRestarts();
+    void runningLanguageGivesSuccess();
+    void resetWritesDefaults();
+    void synchronizeYesClearsTheClockRecord();
+    void synchronizeNoChangesNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void GeneralSettingTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    settingsFilePath = m_dir->filePath("settings.ini").toStdString();
+    deleteAutoStartEntry();
+    loadSettings(settingsFilePath); // a missing file: every default
+    language = "system";
+    languageList.clear();
+    saveAppSettings();
+}
+
+void GeneralSettingTest::cleanup()
+{
+    QFile::remove(QFileInfo(autoStartEntryPath()).path()); // left as a file by one test
+    deleteAutoStartEntry();
+    m_dir.reset();
+}
+
+void GeneralSettingTest::opensWithStoredValues()
+{
+    overtimeType = 1;
+    dailyOvertime = "7.33, 8";
+    weeklyOvertime = 12; // not shown: the type has no weekly part
+    cameraAlwayOn = false;
+    cameraOnPeriod = true;
+    languageList = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)};
+
+    GeneralSetting dialog(nullptr, nullptr, "fr_FR");
+    QCOMPARE(dialog.windowTitle(), QString("Settings"));
+    QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->currentIndex(), 0);
+    QVERIFY(!child<QPushButton>(&dialog, "btOk")->isEnabled());
+    QVERIFY(child<QPushButton>(&dialog, "btReset")->isEnabled());
+    QVERIFY(child<QPushButton>(&dialog, "btCancel")->isDefault());
+    QVERIFY(child<QLabel>(&dialog, "lblError")->isHidden());
+    QVERIFY(child<QLabel>(&dialog, "lblSystemTime")->text().isEmpty());
+
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), QTime(7, 19));
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetTue")->time(), QTime(8, 0));
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetSun")->time(), QTime(8, 0));
+    QCOMPARE(child<QSpinBox>(&dialog, "spxWeekly")->value(), 40);
+    QVERIFY(child<QWidget>(&dialog, "groupDaily")->isEnabled());
+    QVERIFY(!child<QWidget>(&dialog, "groupWeekly")->isEnabled());
+    QVERIFY(child<QRadioButton>(&dialog, "radRequest")->isChecked());
+    QVERIFY(child<QTimeEdit>(&dialog, "periodStartEdit")->isEnabled());
+
+    const QComboBox *languages = child<QComboBox>(&dialog, "cbLanguage");
+    QStringList items;
+    for (int i = 0; i < languages->count(); ++i)
+        items << languages->itemText(i);
+    QCOMPARE(items, QStringList({"<System Language>", "English (English)", "German (Deutsch)",
+                                 "French (français)"}));
+    QCOMPARE(languages->currentIndex(), 3);
+
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "slotCallTimerUpdateCurrentTime"));
+    QVERIFY(!child<QLabel>(&dialog, "lblSystemTime")->text().isEmpty());
+    QCOMPARE(child<QLabel>(&dialog, "lblInternalTime")->text(), child<QLabel>(&dialog, "lblSystemTime")->text());
+}
+
+void GeneralSettingTest::rangeCheckRevertsTheBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<QString>("message");
+
+    const QString welcome = "Please select welcome message timeout value in range [1, 60]!";
+    const QString camera = "Please select shutdown camera timeout value in range [1, 60]!";
+    const QString bulletin = "Please select show bulletin timeout value in range [1, 60]!";
+    const QString weekly = "Please select min. weekly working hours value in range [1, 99]!";
+    QTest::newRow("welcome 0") << "sbxTimeoutWelcomeMsg" << 0 << "0" << 5 << welcome;
+    QTest::newRow("welcome 75 at its second digit") << "sbxTimeoutWelcomeMsg" << 0 << "75" << 5 << welcome;
+    QTest::newRow("bulletin 61") << "sbxTimeoutShowBulletin" << 0 << "61" << 5 << bulletin;
+    QTest::newRow("camera 600") << "sbxCloseCameraTimeout" << 1 << "600" << 5 << camera;
+    QTest::newRow("weekly 100") << "spxWeekly" << 4 << "100" << 40 << weekly;
+    QTest::newRow("weekly 100, stored 0") << "spxWeekly" << 4 << "100" << 0 << weekly;
+}
+
+void GeneralSettingTest::rangeCheckRevertsTheBox()
+{
+    QFETCH(QString, box);
+    QFETCH(int, tab);
+    QFETCH(QString, typed);
+    QFETCH(int, saved);
+    QFETCH(QString, message);
+    cameraAlwayOn = false;
+    overtimeType = 2;
+    weeklyOvertime = saved;
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    child<QTabWidget>(&dialog, "tabWidget")->setCurrentIndex(tab);
+    QSpinBox *spin = child<QSpinBox>(&dialog, box);
+    QCOMPARE(spin->value(), saved);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+
+    QCOMPARE(child<QLabel>(&dialog, "lblError")->text(), message);
+    QCOMPARE(spin->value(), saved);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(spin));
+    QVERIFY(child<QPushButton>(&dialog, "btOk")->isEnabled());
+}
+
+void GeneralSettingTest::invalidPeriodRefusesOk()
+{
+    const QByteArray before = fileBytes();
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QVERIFY(child<QRadioButton>(&dialog, "radAlways")->isChecked());
+    child<QTimeEdit>(&dialog, "periodStartEdit")->setTime(QTime(9, 0));
+    child<QTimeEdit>(&dialog, "periodEndEdit")->setTime(QTime(9, 0));
+    clickOk(dialog);
+
+    QCOMPARE(child<QLabel>(&dialog, "lblError")->text(), QString("Period time is invalid."));
+    QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->currentIndex(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(fileBytes(), before);
+}
+
+void GeneralSettingTest::okWritesSettingsAndAutostart()
+{
+    languageList = {QLocale(QLocale::German, QLocale::Germany)};
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(false); // no restart now
+    {
+        GeneralSetting dialog(nullptr, nullptr, "system");
+        QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+        child<QRadioButton>(&dialog, "radDaily")->setChecked(true);
+        child<QTimeEdit>(&dialog, "tetSat")->setTime(QTime(4, 30));
+        child<QTimeEdit>(&dialog, "tetSun")->setTime(QTime(0, 0));
+        child<QCheckBox>(&dialog, "chkRunStartup")->setChecked(true);
+        child<QCheckBox>(&dialog, "chkDisalbedPlaySound")->setChecked(true);
+        child<QComboBox>(&dialog, "cbLanguage")->setCurrentIndex(2);
+        clickOk(dialog);
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.language(), QString("de_DE"));
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().at(0).title, QString("Restart Kestravion"));
+        QCOMPARE(success.count(), 0);
+    }
+    QCOMPARE(fileValue("DailyOvertime"), QString("8.00, 8.00, 8.00, 8.00, 8.00, 4.50, 0.00"));
+    QCOMPARE(fileValue("OvertimeType"), QString("1"));
+    QCOMPARE(fileValue("PlaySound"), QString("false"));
+    QCOMPARE(fileValue("Language"), QString("system"));
+    QVERIFY(QFile::exists(autoStartEntryPath()));
+
+    GeneralSetting again(nullptr, nullptr, "de_DE");
+    QSignalSpy success(&again, &GeneralSetting::successMessage);
+    QVERIFY(child<QCheckBox>(&again, "chkRunStartup")->isChecked());
+    child<QCheckBox>(&again, "chkRunStartup")->setChecked(false);
+    clickOk(again);
+    QVERIFY(!QFile::exists(autoStartEntryPath()));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(success.at(0).at(0).toString(), QString("The settings were updated successfully."));
+}
+
+void GeneralSettingTest::autostartFailureKeepsOldValues()
+{
+    // A file where the autostart folder belongs: the entry cannot be made.
+    const QString folder = QFileInfo(autoStartEntryPath()).path();
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    child<QTabWidget>(&dialog, "tabWidget")->setCurrentIndex(2);
+    child<QCheckBox>(&dialog, "chkRunStartup")->setChecked(true);
+    child<QCheckBox>(&dialog, "chkValidTime")->setChecked(true);
+    child<QSpinBox>(&dialog, "sbxTimeoutWelcomeMsg")->setValue(30);
+    clickOk(dialog);
+
+    QCOMPARE(child<QLabel>(&dialog, "lblError")->text(),
+             QString("Failed to update information. Program cannot automatically start when windows start up."));
+    QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->currentIndex(), 0);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.reject();
+
+    // The next save of anybody (the clock watch, the window at exit) writes
+    // what was there before.
+    saveAppSettings();
+    QCOMPARE(fileValue("RequireAdminValidSystemTime"), QString("false"));
+    QCOMPARE(fileValue("MessageWelcomeTimeout"), QString("5"));
+    QVERIFY(!autoStart);
+}
+
+void GeneralSettingTest::languageChangeRestarts_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("OK after choosing the system language") << "btOk";
+    QTest::newRow("Reset") << "btReset";
+}
+
+void GeneralSettingTest::languageChangeRestarts()
+{
+    QFETCH(QString, button);
+    language = "de_DE";
+    languageList = {QLocale(QLocale::German, QLocale::Germany)};
+    MessageBoxRecorder boxes;
+
+    GeneralSetting dialog(nullptr, nullptr, "de_DE");
+    QCOMPARE(child<QComboBox>(&dialog, "cbLanguage")->currentIndex(), 2);
+    const int code = exitCodeAround([&] {
+        if (button == "btOk")
+            child<QComboBox>(&dialog, "cbLanguage")->setCurrentIndex(0);
+        child<QPushButton>(&dialog, button)->click();
+    });
+
+    QCOMPARE(code, RestartExitCode);
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().at(0).text,
+             QString("The language was changed.\nDo you want to restart application to apply change?"));
+    QCOMPARE(dialog.language(), QString("system"));
+    QCOMPARE(fileValue("Language"), QString("de_DE"));
+}
+
+void GeneralSettingTest::runningLanguageGivesSuccess()
+{
+    language = "de_DE";
+    languageList = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)};
+    MessageBoxRecorder boxes;
+
+    // The caller still holds French from an earlier opening; German runs.
+    GeneralSetting dialog(nullptr, nullptr, "fr_FR");
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    child<QComboBox>(&dialog, "cbLanguage")->setCurrentIndex(2);
+    clickOk(dialog);
+
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(dialog.language(), QString("de_DE"));
+}
+
+void GeneralSettingTest::resetWritesDefaults()
+{
+    cameraAlwayOn = false;
+    cameraOnPeriod = false;
+    allowSystemClockChange = true;
+    requireAdminValidSystemTime = true;
+    playSound = false;
+    usingShift = true;
+    showWarningIrisEnroll = false;
+    cameraStopTimeout = 7;
+    messageWelcomeTimeout = 9;
+    showBulletinTimeout = 11;
+    overtimeType = 3;
+    weeklyOvertime = 20;
+    dailyOvertime = "7, 7, 7, 7, 7, 7, 7";
+    cameraPeriodStart = QTime(10, 0);
+    cameraPeriodEnd = QTime(17, 0);
+    storeClockOffset(1234); // saves; the clock record is no behaviour setting
+    appMode = 1;
+    saveAppSettings();
+
+    {
+        GeneralSetting dialog(nullptr, nullptr, "system");
+        QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+        child<QPushButton>(&dialog, "btReset")->click();
+
+        QCOMPARE(success.count(), 1);
+        QCOMPARE(dialog.language(), QString("system"));
+        QVERIFY(child<QRadioButton>(&dialog, "radAlways")->isChecked());
+        QVERIFY(child<QCheckBox>(&dialog, "chkPeriod")->isChecked());
+        QVERIFY(child<QCheckBox>(&dialog, "chkRunStartup")->isChecked());
+        QVERIFY(child<QRadioButton>(&dialog, "radNo")->isChecked());
+        QCOMPARE(child<QSpinBox>(&dialog, "spxWeekly")->value(), 40);
+        QCOMPARE(child<QTimeEdit>(&dialog, "tetSat")->time(), QTime(8, 0));
+        QCOMPARE(child<QTimeEdit>(&dialog, "periodEndEdit")->time(), QTime(18, 30));
+        dialog.reject(); // Cancel undoes nothing
+    }
+
+    const QList<QPair<QString, QString>> expected = {
+        {"CameraAlwayOn", "true"},           {"CameraOnPeriod", "true"},
+        {"AllowSystemClockChange", "false"}, {"RequireAdminValidSystemTime", "false"},
+        {"PlaySound", "true"},               {"UsingShift", "false"},
+        {"ShowWarningIrisEnroll", "true"},   {"CameraStopTimeout", "5"},
+        {"MessageWelcomeTimeout", "5"},      {"ShowBulletinTimeout", "5"},
+        {"OvertimeType", "0"},               {"WeeklyOvertime", "40"},
+        {"DailyOvertime", "8, 8, 8, 8, 8, 8, 8"}, {"CameraPeriodStart", "09:00:00.000"},
+        {"CameraPeriodEnd", "18:30:00.000"},     {"ResultApp", "1234"},
+        {"AppMode", "1"},                    {"Language", "system"},
+    };
+    for (const auto &[key, value] : expected)
+        QVERIFY2(fileValue(key) == value, qPrintable(key + "=" + fileValue(key)));
+    QVERIFY(QFile::exists(autoStartEntryPath()));
+
+    // Everything already at its default: Reset leaves OK and Reset off.
+    GeneralSetting again(nullptr, nullptr, "system");
+    QSignalSpy success(&again, &GeneralSetting::successMessage);
+    child<QPushButton>(&again, "btReset")->click();
+    QCOMPARE(success.count(), 1);
+    QVERIFY(!child<QPushButton>(&again, "btOk")->isEnabled());
+    QVERIFY(!child<QPushButton>(&again, "btReset")->isEnabled());
+}
+
+void GeneralSettingTest::synchronizeYesClearsTheClockRecord()
+{
+    storeClockOffset(-3600000);
+    QVERIFY(isClockChangeFlagged());
+    MessageBoxRecorder boxes;
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QStringList order;
+    connect(&dialog, &GeneralSetting::synchnorizedTime, this,
+            [&] { order << QStringLiteral("clock watch at %1").arg(resultApp); });
+    connect(&dialog, &GeneralSetting::notifyTimeChangeToClients, this,
+            [&] { order << QStringLiteral("clients at %1").arg(resultApp); });
+    child<QPushButton>(&dialog, "btSynchnorize")->click();
+
+    QCOMPARE(order, QStringList({"clock watch at -3600000", "clients at 0"}));
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().at(0).defaultButton, QMessageBox::No);
+    QCOMPARE(fileValue("ResultApp"), QString("0"));
+    QCOMPARE(fileValue("HashSave"), QString::fromStdString(clockOffsetDigest(0)));
+    QVERIFY(!isClockChangeFlagged());
+    const QLabel *line = child<QLabel>(&dialog, "lblError");
+    QCOMPARE(line->text(), QString("The Kestravion clock was synchronized with the system clock."));
+    QVERIFY(line->styleSheet().contains("green"));
+    QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->currentIndex(), 2);
+
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "slotCallTimerUpdateCurrentTime"));
+    QCOMPARE(child<QLabel>(&dialog, "lblInternalTime")->text(), child<QLabel>(&dialog, "lblSystemTime")->text());
+}
+
+void GeneralSettingTest::synchronizeNoChangesNothing()
+{
+    storeClockOffset(-3600000);
+    const QByteArray before = fileBytes();
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(false);
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QSignalSpy watch(&dialog, &GeneralSetting::synchnorizedTime);
+    QSignalSpy clients(&dialog, &GeneralSetting::notifyTimeChangeToClients);
+    child<QPushButton>(&dialog, "btSynchnorize")->click();
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(watch.count(), 0);
+    QCOMPARE(clients.count(), 0);
+    QCOMPARE(resultApp, -3600000);
+    QCOMPARE(fileBytes(), before);
+    QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->currentIndex(), 2);
+    QVERIFY(child<QPushButton>(&dialog, "btOk")->isEnabled());
+    QVERIFY(child<QPushButton>(&dialog, "btReset")->isEnabled());
+    QVERIFY(child<QLabel>(&dialog, "lblError")->text().isEmpty());
+}
+
+QTEST_MAIN(GeneralSettingTest)
+#include "tst_generalsetting.moc"
