@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "filemodes.h"
 #include "messageboxrecorder.h"
+#include "otherdatabase.h"
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
@@ -33,21 +34,6 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A prepared database file apart from the one in use, with one employee.
-QString makeOtherDatabase(const TestDatabase &db, const QString &name)
-{
-    const QString path = db.folder() + "/" + name;
-    if (!QFile::copy(TestDatabase::templatePath(), path))
-        return QString();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    setDatabasePath(path.toStdString());
-    initDefaultRows();
-    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('O1', 'Other', 'One', 1)");
-    closeAllSessions();
-    setDatabasePath(db.path());
-    return path;
 }
 
 QString configuredPathInFile()
@@ -306,7 +292,7 @@ void ChangeDatabaseTest::createsNewDatabaseAndSwitches()
 
 void ChangeDatabaseTest::switchesToExistingDatabase()
 {
-    const QString other = makeOtherDatabase(*m_db, "other.sqlite");
+    const QString other = makeOtherDatabase(*m_db, m_db->folder() + "/other.sqlite", "O1");
     QVERIFY(!other.isEmpty());
 
     ChangeDatabase dialog(nullptr, nullptr);

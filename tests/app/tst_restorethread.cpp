@@ -6,6 +6,7 @@
 
 #include "app/restorethread.h"
 #include "core/settings.h"
+#include "otherdatabase.h"
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
@@ -26,17 +27,7 @@ QString makeBackup(const TestDatabase &db, const QString &kind)
             return QString();
         return backup;
     }
-    if (!QFile::copy(TestDatabase::templatePath(), backup))
-        return QString();
-    QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
-    setDatabasePath(backup.toStdString());
-    initDefaultRows();
-    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('B1', 'Backed', 'Up', 1)");
-    if (kind == "version 4")
-        execSql("pragma user_version = 4");
-    closeAllSessions();
-    setDatabasePath(db.path());
-    return backup;
+    return makeOtherDatabase(db, backup, "B1", kind == "version 4" ? "pragma user_version = 4" : "");
 }
 
 } // namespace
