@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
-# Idempotent: when everything is present it installs nothing.
+# Installs every Debian package the build, the tests and the benchmarks need,
+# and any further packages given as arguments (scripts/fuzz.sh adds its
+# compiler). Idempotent: when everything is present it installs nothing.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
     libsoci-dev libboost-dev libboost-date-time-dev libsqlite3-dev sqlite3
     libbenchmark-dev xvfb xauth tzdata desktop-file-utils poppler-utils
+    "$@"
 )
 
 missing=()
