@@ -229,7 +229,55 @@ void roundArrowButton(QPainter &p, bool pointsRight)
     arrow(p, QPointF(tail, 50), QPointF(tip, 50), Qt::white, 12);
 }
 
+// A magnifying glass with a plus (zoom in) or a minus (zoom out).
+void magnifier(QPainter &p, bool plus)
+{
+    p.setPen(outline(darkBlue, 12));
+    p.drawLine(QPointF(62, 62), QPointF(88, 88));
+    p.setPen(outline(blue, 7));
+    p.setBrush(paper);
+    p.drawEllipse(QPointF(42, 42), 28, 28);
+    p.setPen(outline(darkBlue, 7));
+    p.drawLine(QPointF(29, 42), QPointF(55, 42));
+    if (plus)
+        p.drawLine(QPointF(42, 29), QPointF(42, 55));
+}
+
+// A sheet with a grid of cells and a coloured band naming the format.
+void tableSheet(QPainter &p, const QColor &band)
+{
+    document(p, QRectF(16, 6, 68, 88));
+    p.setPen(outline(grey, 3));
+    for (int row = 0; row < 4; ++row)
+        p.drawLine(QPointF(26, 44 + row * 12), QPointF(74, 44 + row * 12));
+    p.drawLine(QPointF(42, 38), QPointF(42, 84));
+    p.drawLine(QPointF(58, 38), QPointF(58, 84));
+    p.setPen(Qt::NoPen);
+    p.setBrush(band);
+    p.drawRect(QRectF(8, 16, 56, 18));
+}
+
+void printerSymbol(QPainter &p)
+{
+    document(p, QRectF(28, 6, 44, 36));
+    p.setPen(outline(darkBlue, 4));
+    p.setBrush(blue);
+    p.drawRoundedRect(QRectF(8, 36, 84, 36), 8, 8);
+    p.setBrush(paper);
+    p.drawRect(QRectF(26, 60, 48, 32));
+    p.setPen(outline(grey, 3));
+    p.drawLine(QPointF(34, 72), QPointF(66, 72));
+    p.drawLine(QPointF(34, 82), QPointF(66, 82));
+}
+
 const std::pair<const char *, Drawing> symbols[] = {
+    {"viewzoomin.png", [](QPainter &p) { magnifier(p, true); }},
+    {"viewzoomout.png", [](QPainter &p) { magnifier(p, false); }},
+    {"1leftarrow.png", [](QPainter &p) { arrow(p, QPointF(84, 50), QPointF(16, 50), blue, 14); }},
+    {"1rightarrow.png", [](QPainter &p) { arrow(p, QPointF(16, 50), QPointF(84, 50), blue, 14); }},
+    {"csv.png", [](QPainter &p) { tableSheet(p, teal); }},
+    {"excel.png", [](QPainter &p) { tableSheet(p, green); }},
+    {"print.png", printerSymbol},
     {"Brimost.png", logo},
     {"yes.png", [](QPainter &p) { checkMark(p, QRectF(14, 24, 72, 52), green, 14); }},
     {"OK.png", [](QPainter &p) { checkMark(p, QRectF(14, 24, 72, 52), green, 14); }},

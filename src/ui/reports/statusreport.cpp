@@ -49,13 +49,14 @@ void drawStatusPage(ReportPages &pages, const QAbstractItemModel &model, int pag
         a = 0;
         for (int column = 0; column < columns; ++column) {
             const int w = widthOf(pages, column);
-            const QString text = model.data(model.index(r, column), Qt::DisplayRole).toString();
-            pages.addText(pages.rowMetrics->elidedText(text, Qt::ElideRight, w - 8), pages.rowFont,
-                          pages.leftMargin + a, y);
+            // The box goes first: a shaded box drawn over the text hides it.
             if (pages.drawsBoxes()) {
                 const QBrush fill = j % 2 == 0 ? pages.bandBrush : QBrush(Qt::NoBrush);
                 pages.scene.addRect(pages.leftMargin + a, y + pad - 5, w, pages.lineHeight, QPen(), fill);
             }
+            const QString text = model.data(model.index(r, column), Qt::DisplayRole).toString();
+            pages.addText(pages.rowMetrics->elidedText(text, Qt::ElideRight, w - 8), pages.rowFont,
+                          pages.leftMargin + a, y);
             a += w;
         }
         QCoreApplication::processEvents();

@@ -181,6 +181,8 @@ void ReportPagesTest::statusRowsAndPrintedOn()
     }
     QCOMPARE(shaded, 5 * 5);
     QCOMPARE(plain, 5 * 5);
+    // A shaded row's text lies above its box, not under it.
+    QVERIFY(qgraphicsitem_cast<QGraphicsSimpleTextItem *>(pages.scene.itemAt(QPointF(42, 166 + 5), QTransform())));
 }
 
 void ReportPagesTest::fullPagePutsPrintedOnNextPage()
