@@ -17,11 +17,22 @@ constexpr uint32_t kLongestDataBlock = 16 * 1024 * 1024;
 constexpr uint32_t kOversizedLength = 0x7FFFFF00;
 constexpr std::size_t kOversizedFiller = 16 * 1024;
 constexpr std::size_t kShortAnswer = 40;
+constexpr uint32_t kStalledLength = 600000;
+constexpr std::size_t kStalledPart = 1000;
 
 
 void append(SimCamera::Bytes &to, const SimCamera::Bytes &more)
 {
     to.insert(to.end(), more.begin(), more.end());
+}
+
+// The announced length of a data block, then the rest of the payload.
+SimCamera::Bytes dataPayload(uint32_t length, const SimCamera::Bytes &more)
+{
+    SimCamera::Bytes payload(4 + more.size());
+    put32(payload.data(), length);
+    std::copy(more.begin(), more.end(), payload.begin() + 4);
+    return payload;
 }
 
 } // namespace
@@ -152,7 +163,7 @@ void SimCamera::answer(uint16_t command, uint16_t status, const Bytes &payload, 
     std::copy(payload.begin(), payload.end(), block.begin() + kHeader);
     Bytes trailing = data;
 
-    const Fault fault = m_fault == Fault::Oversize ? Fault::None : m_fault;
+    const Fault fault = m_fault == Fault::Oversize || m_fault == Fault::Stall ? Fault::None : m_fault;
     if (fault != Fault::None)
         m_fault = Fault::None;
     switch (fault) {
@@ -186,15 +197,25 @@ void SimCamera::answer(uint16_t command, uint16_t status, const Bytes &payload, 
     m_output.push_back({due, std::move(block)});
 }
 
-void SimCamera::answerWithData(uint16_t command, uint16_t status, const Bytes &data, Clock::time_point due)
+void SimCamera::answerWithData(uint16_t command, uint16_t status, const Bytes &data, Clock::time_point due,
+                               const Bytes &morePayload)
 {
     if (m_fault == Fault::Oversize) {
         m_fault = Fault::None;
         // Announces far more than any buffer holds, then sends only a part.
-        answer(command, status, words({kOversizedLength}), Bytes(kOversizedFiller, 0xA5), due);
+        Bytes payload = dataPayload(kOversizedLength, morePayload);
+        answer(command, status, payload, Bytes(kOversizedFiller, 0xA5), due);
         return;
     }
-    answer(command, status, words({static_cast<uint32_t>(data.size())}), data, due);
+    if (m_fault == Fault::Stall) {
+        m_fault = Fault::None;
+        // Announces a large block that fits, then stops sending part-way.
+        Bytes payload = dataPayload(kStalledLength, morePayload);
+        answer(command, status, payload, Bytes(kStalledPart, 0x5A), due);
+        return;
+    }
+    Bytes payload = dataPayload(static_cast<uint32_t>(data.size()), morePayload);
+    answer(command, status, payload, data, due);
 }
 
 bool SimCamera::hasDueOutput(Clock::time_point now) const

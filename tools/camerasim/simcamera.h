@@ -56,7 +56,7 @@ public:
     };
 
     // Faults that the next command meets, once.
-    enum class Fault { None, Status, Silent, Short, Echo, Truncate, Oversize };
+    enum class Fault { None, Status, Silent, Short, Echo, Truncate, Oversize, Stall };
 
     // Firmware above this version takes the newer commands' parameters.
     static constexpr uint32_t kNewerFirmware = 0x2001B;
@@ -104,7 +104,9 @@ private:
     void handle(const Request &request);
     void answer(uint16_t command, uint16_t status, const Bytes &payload = {}, const Bytes &data = {},
                 Clock::time_point due = {});
-    void answerWithData(uint16_t command, uint16_t status, const Bytes &data, Clock::time_point due = {});
+    // The data block's length is payload word 0; more payload may follow it.
+    void answerWithData(uint16_t command, uint16_t status, const Bytes &data, Clock::time_point due = {},
+                        const Bytes &morePayload = {});
     void advanceCapture(Clock::time_point now);
     bool hasResult() const { return m_captureStatus == 3; }
     simtemplate::Identity capturedIdentity() const;

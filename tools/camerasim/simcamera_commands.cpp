@@ -106,7 +106,8 @@ void SimCamera::handle(const Request &r)
         m_nextFrame = due + std::chrono::milliseconds(m_settings.frameIntervalMs);
         ++m_framesSent;
         advanceCapture(due);
-        answerWithData(r.command, KESA_OK, frameSet(), due);
+        answerWithData(r.command, KESA_OK, frameSet(), due,
+                       words({static_cast<uint32_t>(m_settings.imageWidth), static_cast<uint32_t>(m_settings.imageHeight)}));
         return;
     }
     case 0x200C:

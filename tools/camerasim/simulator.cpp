@@ -253,6 +253,8 @@ std::string Simulator::control(const std::string &line)
             m_camera.setFault(SimCamera::Fault::Truncate, number(args[0]));
         } else if (verb == "oversize") {
             m_camera.setFault(SimCamera::Fault::Oversize);
+        } else if (verb == "stall") {
+            m_camera.setFault(SimCamera::Fault::Stall);
         } else if (verb == "badinfo" && args.size() == 1) {
             m_camera.setBadInformationBlock(args[0] == "on");
         } else if (verb == "ignore") {

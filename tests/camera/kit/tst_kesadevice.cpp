@@ -143,6 +143,8 @@ void KesaDeviceTest::faults_data()
         {"gallery status passed through", "fail 0x4005", KESA_GAL_ID_NOT_EXIST},
         {"payload shorter than needed", "truncate 2", KESA_DEVICE_IO_DATA_INVALID},
         {"oversized length", "oversize", KESA_DEVICE_IO_DATA_INVALID},
+        // Would wait minutes for the rest without the idle limit of a read.
+        {"stalls mid-transfer", "stall", KESA_DEVICE_IO_DATA_INVALID},
     };
     for (const auto &row : rows) {
         QTest::newRow(qPrintable(QString("usb: ") + row.name)) << false << row.fault << row.expected;
