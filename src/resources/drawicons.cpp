@@ -94,6 +94,29 @@ void doorWithArrow(QPainter &p, double doorLeft, QPointF from, QPointF to, const
     arrow(p, from, to, color, 12);
 }
 
+// Pictures on the blue buttons are drawn light, so they stand out.
+// An arc of the circle round centre with an arrow head at its end; angles
+// in degrees, counter-clockwise from three o'clock, as QPainter takes them.
+void circularArrow(QPainter &p, QPointF centre, double radius, double startDegrees, double spanDegrees,
+                   const QColor &color, double width = 10)
+{
+    const QRectF circle(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(circle, int(startDegrees * 16), int(spanDegrees * 16));
+
+    const double end = (startDegrees + spanDegrees) * M_PI / 180;
+    const QPointF tip = centre + QPointF(radius * std::cos(end), -radius * std::sin(end));
+    // The head points along the arc, in the direction it runs.
+    const double direction = spanDegrees >= 0 ? 1 : -1;
+    const QPointF along(-std::sin(end) * direction, -std::cos(end) * direction);
+    const QPointF across(std::cos(end), -std::sin(end));
+    const double head = width * 1.6;
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF{tip + along * head, tip + across * head, tip - across * head});
+}
+
 void checkMark(QPainter &p, QRectF r, const QColor &color, double width = 12)
 {
     p.setPen(outline(color, width));
@@ -439,6 +462,17 @@ const std::pair<const char *, Drawing> symbols[] = {
     {"ChangePass.png",
      [](QPainter &p) {
          padlock(p, QRectF(20, 44, 60, 48), amber);
+     }},
+    {"reset.png", [](QPainter &p) { circularArrow(p, QPointF(50, 52), 32, 90, 270, Qt::white, 12); }},
+    {"synchronize.png",
+     [](QPainter &p) {
+         circularArrow(p, QPointF(50, 50), 34, 20, 150, Qt::white, 10);
+         circularArrow(p, QPointF(50, 50), 34, 200, 150, amber, 10);
+     }},
+    {"connect.png",
+     [](QPainter &p) {
+         cylinder(p, QRectF(44, 14, 48, 72), paper);
+         arrow(p, QPointF(4, 50), QPointF(40, 50), amber, 12);
      }},
 };
 
