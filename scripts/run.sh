@@ -64,4 +64,5 @@ prepare_data_folder
 install_data_file "${KESTRAVION_BUILD_DIR:-build}/default.sqlite" default.sqlite
 echo "Data folder: $data_folder"
 
-echo "Kestravion's libraries are built. The program's window comes with a later step; until then run the tests with scripts/test.sh."
+# The program's folder (with its "languages" beside it) is its working folder.
+exec "${KESTRAVION_BUILD_DIR:-build}/kestravion" "$@"

@@ -7,7 +7,7 @@
 #include "app/translator.h"
 #include "ui/common/buttonstyle.h"
 
-// The test's translation "tsttranslator_de.qm" sits in "languages" beside
+// The test's translation "kestravion_de.qm" sits in "languages" beside
 // the test program, where the program keeps its own.
 class TranslatorTest : public QObject
 {
@@ -39,7 +39,7 @@ void TranslatorTest::languages_data()
     QTest::newRow("SYSTEM") << "SYSTEM" << true << "&Ja";
     QTest::newRow("default") << "Default" << false << "&Yes";
     QTest::newRow("missing file: empty translator") << "fr" << true << "&Yes";
-    QTest::newRow("path outside the folder") << "../languages/tsttranslator_de" << false << "&Yes";
+    QTest::newRow("path outside the folder") << "../languages/kestravion_de" << false << "&Yes";
     QTest::newRow("separator") << "de/x" << false << "&Yes";
     QTest::newRow("dot") << "de.qm" << false << "&Yes";
     QTest::newRow("empty") << "" << false << "&Yes";
@@ -51,7 +51,7 @@ void TranslatorTest::languages()
     QFETCH(bool, installed);
     QFETCH(QString, yes);
 
-    loadTranslator(*qApp, QStringLiteral("tsttranslator"), language);
+    loadTranslator(*qApp, QStringLiteral("kestravion"), language);
     QCOMPARE(qApp->findChildren<QTranslator *>().size(), installed ? 1 : 0);
     QCOMPARE(QCoreApplication::translate("QObject", "&Yes"), yes);
 }

@@ -1,0 +1,14 @@
+#include "app/maintenance.h"
+#include "app/programpasses.h"
+#include "mainwindow/timetracking.h"
+#include "platform/fileaccess.h"
+
+int main(int argc, char **argv)
+{
+    setSharedFileCreationMask();
+    if (isMaintenanceRun(argc, argv))
+        return runMaintenance();
+    return runProgram(argc, argv, [](bool wasAdminLoggedIn) {
+        return std::make_unique<PassWindowOf<timetracking, onPowerSuspend, onPowerResume>>(wasAdminLoggedIn);
+    });
+}

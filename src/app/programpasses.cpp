@@ -1,0 +1,65 @@
+#include "app/programpasses.h"
+
+#include <exception>
+#include <mutex>
+
+#include <QDir>
+
+#include "app/applicationstylesheet.h"
+#include "app/translator.h"
+#include "core/settings.h"
+#include "storage/databaseopening.h"
+#include "ui/common/messagebox.h"
+
+namespace {
+
+// The settings and the translation for this pass. Throws what
+// resolveDatabasePath throws.
+void loadPassSettings(Application &application)
+{
+    resolveDatabasePath();
+    QString languageSetting;
+    {
+        std::lock_guard lock(settingsMutex());
+        languageSetting = language;
+    }
+    loadTranslator(application, QStringLiteral("kestravion"), languageSetting);
+}
+
+} // namespace
+
+int runPass(int &argc, char **argv, bool &wasAdminLoggedIn, const PassWindowFactory &makeWindow)
+{
+    Application application(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    applyProgramLook(application);
+    try {
+        loadPassSettings(application);
+    } catch (const std::exception &failure) {
+        showMessageBox(nullptr, QCoreApplication::translate("QObject", "Error"), QString::fromUtf8(failure.what()),
+                       QMessageBox::Critical, false);
+        return 1;
+    }
+
+    std::unique_ptr<PassWindow> window = makeWindow(wasAdminLoggedIn);
+    window->show();
+    if (wasAdminLoggedIn)
+        window->restoreAdminLogin();
+    window->registerPowerCallbacks(application);
+    const int exitCode = QApplication::exec();
+    wasAdminLoggedIn = window->isAdminLoggedIn();
+    // The callbacks' context dies with the window.
+    application.setPowerCallbacks(nullptr, nullptr, nullptr);
+    window.reset();
+    return exitCode;
+}
+
+int runProgram(int argc, char **argv, const PassWindowFactory &makeWindow)
+{
+    bool wasAdminLoggedIn = false;
+    int exitCode = 0;
+    do {
+        exitCode = runPass(argc, argv, wasAdminLoggedIn, makeWindow);
+    } while (exitCode == RestartExitCode);
+    return exitCode;
+}

@@ -1,0 +1,171 @@
+#include <QtTest>
+
+#include <csignal>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/programpasses.h"
+#include "core/settings.h"
+#include "messageboxrecorder.h"
+
+// Passes driven in-process: each builds and destroys its own application, so
+// the test runs without one of its own (see main below).
+
+namespace {
+
+// What each pass saw.
+struct PassRecord {
+    bool wasAdminLoggedIn = false;
+    bool restoredAdmin = false;
+    QString language;
+    QString yesCaption; // "&Ja" once the German translation is installed
+    QString workingFolder;
+    QString programFolder;
+};
+
+class ScriptedWindow;
+using PassScript = std::function<void(ScriptedWindow &window, int pass)>;
+
+// A main window stand-in that runs its pass's script once the event loop runs.
+class ScriptedWindow : public PassWindow
+{
+public:
+    ScriptedWindow(bool wasAdminLoggedIn, QList<PassRecord> &records, PassScript script)
+        : m_records(records)
+        , m_pass(records.size())
+        , m_script(std::move(script))
+    {
+        PassRecord record;
+        record.wasAdminLoggedIn = wasAdminLoggedIn;
+        {
+            std::lock_guard lock(settingsMutex());
+            record.language = language;
+        }
+        record.yesCaption = QCoreApplication::translate("QObject", "&Yes");
+        record.workingFolder = QDir::currentPath();
+        record.programFolder = QCoreApplication::applicationDirPath();
+        m_records.append(record);
+    }
+    void show() override
+    {
+        QTimer::singleShot(0, [this] { m_script(*this, m_pass); });
+    }
+    void restoreAdminLogin() override { m_records.last().restoredAdmin = true; }
+    bool isAdminLoggedIn() const override { return adminLoggedIn; }
+    void registerPowerCallbacks(Application &) override {}
+
+    bool adminLoggedIn = false;
+
+private:
+    QList<PassRecord> &m_records;
+    int m_pass;
+    PassScript m_script;
+};
+
+void writeLanguage(const QString &value)
+{
+    std::lock_guard lock(settingsMutex());
+    language = value;
+    saveAppSettings();
+}
+
+} // namespace
+
+class ProgramPassesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void missingDataFolderShowsErrorAndGivesOne();
+    void restartRunsAFreshPass();
+    void terminationEndsWithZero();
+
+private:
+    int run(const PassScript &script);
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QList<PassRecord> m_records;
+};
+
+void ProgramPassesTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    QVERIFY(QDir().mkpath(m_root->filePath("Brimost/Kestravion")));
+    qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(m_root->path()));
+    m_records.clear();
+}
+
+int ProgramPassesTest::run(const PassScript &script)
+{
+    static char name[] = "kestravion";
+    static char *argv[] = {name, nullptr};
+    return runProgram(1, argv, [this, script](bool wasAdminLoggedIn) {
+        return std::make_unique<ScriptedWindow>(wasAdminLoggedIn, m_records, script);
+    });
+}
+
+void ProgramPassesTest::missingDataFolderShowsErrorAndGivesOne()
+{
+    QVERIFY(QDir(m_root->filePath("Brimost/Kestravion")).removeRecursively());
+    MessageBoxRecorder recorder;
+    QCOMPARE(run([](ScriptedWindow &, int) { QCoreApplication::exit(5); }), 1);
+    QVERIFY(m_records.isEmpty()); // no window was built
+    QCOMPARE(recorder.requests().size(), 1);
+    const MessageBoxRequest &box = recorder.requests().first();
+    QCOMPARE(box.parent, nullptr);
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, QStringLiteral("Database was not found."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(!box.withLogo);
+}
+
+void ProgramPassesTest::restartRunsAFreshPass()
+{
+    const int exitCode = run([](ScriptedWindow &window, int pass) {
+        if (pass == 0) {
+            // The settings dialog's language change: saved, then a restart.
+            writeLanguage(QStringLiteral("de"));
+            window.adminLoggedIn = true;
+            QCoreApplication::exit(RestartExitCode);
+        } else {
+            QCoreApplication::exit(7);
+        }
+    });
+
+    QCOMPARE(exitCode, 7);
+    QCOMPARE(m_records.size(), 2);
+    QCOMPARE(m_records[0].language, QStringLiteral("system"));
+    QCOMPARE(m_records[0].yesCaption, QStringLiteral("&Yes"));
+    QVERIFY(!m_records[0].wasAdminLoggedIn);
+    QVERIFY(!m_records[0].restoredAdmin);
+    // The second pass read the settings and loaded the new translation.
+    QCOMPARE(m_records[1].language, QStringLiteral("de"));
+    QCOMPARE(m_records[1].yesCaption, QStringLiteral("&Ja"));
+    QVERIFY(m_records[1].wasAdminLoggedIn);
+    QVERIFY(m_records[1].restoredAdmin);
+    // The program's folder is the working folder of every pass.
+    QCOMPARE(m_records[1].workingFolder, m_records[1].programFolder);
+}
+
+void ProgramPassesTest::terminationEndsWithZero()
+{
+    // SIGTERM reaches the loop through the self-pipe; the window is destroyed in order.
+    const int exitCode = run([](ScriptedWindow &, int) { std::raise(SIGTERM); });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(m_records.size(), 1);
+    // SIGHUP in a second program run: the handlers were put back and set up again.
+    QCOMPARE(run([](ScriptedWindow &, int) { std::raise(SIGHUP); }), 0);
+}
+
+int main(int argc, char **argv)
+{
+    // No QApplication here: every pass builds its own.
+    ProgramPassesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_programpasses.moc"
