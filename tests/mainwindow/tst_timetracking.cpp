@@ -85,12 +85,12 @@ void TimetrackingTest::formAsBuilt()
         QVERIFY2(!child<QToolButton>(name)->icon().isNull(), qPrintable(name));
 
     // The empty layouts that take the pages and the capture widget.
-    for (const QString &name : {"verticalLayoutDepartmentManagement", "verticalLayoutBulletinManagement",
+    for (const char *name : {"verticalLayoutDepartmentManagement", "verticalLayoutBulletinManagement",
                                 "verticalLayoutEmployeeManagement", "verticalLayoutReportManagement",
                                 "verticalLayoutAttendanceEvent", "verticalLayoutExceptionManagement",
                                 "verticalLayoutShiftManagement", "horizontalLayoutIris"}) {
         auto *layout = m_window->findChild<QLayout *>(name);
-        QVERIFY2(layout && layout->count() == 0, qPrintable(name));
+        QVERIFY2(layout && layout->count() == 0, name);
     }
 
     // The station starts on its iris check-in panel.
@@ -181,7 +181,7 @@ void TimetrackingTest::scaling()
     QCOMPARE(points("lblTools"), title);
     QCOMPARE(points("lblCurrentTimeOfIrisWidget"), clock);
     QCOMPARE(points("lblCurrentTimeOfPasswordWidget"), clock);
-    for (const QString &name : {"lblApIrisWidget", "lblApPasswordWidget"}) {
+    for (const char *name : {"lblApIrisWidget", "lblApPasswordWidget"}) {
         QCOMPARE(points(name), amPm);
         QCOMPARE(child<QLabel>(name)->margin(), amPm / 5);
     }
@@ -190,7 +190,7 @@ void TimetrackingTest::scaling()
     QCOMPARE(child<QLabel>("lblApResult")->margin(), resultAmPm / 5);
     QCOMPARE(points("lblDateCurr"), date);
     QCOMPARE(points("lblDateCurr_2"), date);
-    for (const QString &name : {"btPass", "btClose", "btIris"})
+    for (const char *name : {"btPass", "btClose", "btIris"})
         QCOMPARE(child<QToolButton>(name)->iconSize(), QSize(arrow, arrow));
     for (const QString &name : hoursLabels)
         QCOMPARE(points(name), hours);
