@@ -1,6 +1,7 @@
 #include "core/clockguard.h"
 
-#include <QMutexLocker>
+#include <mutex>
+
 #include <QString>
 
 #include "core/hash.h"
@@ -15,7 +16,7 @@ std::string clockOffsetDigest(int resultApp)
 
 bool isClockChangeFlagged()
 {
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     if (allowSystemClockChange)
         return false;
     return resultApp != 0 || hashSave != clockOffsetDigest(resultApp);
@@ -23,7 +24,7 @@ bool isClockChangeFlagged()
 
 void storeClockOffset(int offsetMs)
 {
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     resultApp = offsetMs;
     hashSave = clockOffsetDigest(offsetMs);
     saveAppSettings();

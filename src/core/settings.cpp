@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
-#include <QMutexLocker>
+#include <mutex>
+
 #include <QSettings>
 #include <QVariant>
 
@@ -47,15 +48,15 @@ constinit bool autoStart = true;
 std::string settingsFilePath;
 QList<QLocale> languageList;
 
-QRecursiveMutex &settingsMutex()
+std::recursive_mutex &settingsMutex()
 {
-    static QRecursiveMutex mutex;
+    static std::recursive_mutex mutex;
     return mutex;
 }
 
 void loadSettings(const std::string &iniPath)
 {
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     const QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
 
     usingShift = ini.value("UsingShift", false).toBool();
@@ -88,7 +89,7 @@ void saveSettings(const std::string &iniPath)
     // The lock is taken first and released last, so the values and the file
     // write form one step: a save on another thread cannot slip in between
     // and leave older values in the file.
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
 
     ini.setValue("UsingShift", usingShift);
@@ -118,7 +119,7 @@ void saveSettings(const std::string &iniPath)
 
 int loadAppSettings()
 {
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     loadSettings(settingsFilePath);
     if (languageList.isEmpty())
         languageList = listTranslations();
@@ -127,7 +128,7 @@ int loadAppSettings()
 
 void saveAppSettings()
 {
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     saveSettings(settingsFilePath);
     grantSharedAccess(settingsFilePath.c_str());
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include <QList>
 #include <QLocale>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QTime>
 
@@ -54,7 +54,9 @@ extern std::string settingsFilePath;
 // The languages of the translation files; filled once by loadAppSettings.
 extern QList<QLocale> languageList;
 
-QRecursiveMutex &settingsMutex();
+// A standard mutex rather than Qt's, so that thread checkers see who holds
+// it; recursive, because a save runs under a lock its caller already holds.
+std::recursive_mutex &settingsMutex();
 
 // Reads every key into its global; a missing file or key gives the default,
 // values are converted but never range-checked. Also reads autoStart.

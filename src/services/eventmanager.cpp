@@ -1,7 +1,5 @@
 #include "services/eventmanager.h"
 
-#include <QMutexLocker>
-
 #include <soci/soci.h>
 
 #include "core/attendanceevent.h"
@@ -14,9 +12,9 @@
 #include "services/eventrulereads.h"
 #include "services/exceptiondays.h"
 #include "storage/connectionpool.h"
-#include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/eventstorage.h"
+#include "storage/lockedtransaction.h"
 
 namespace {
 
@@ -28,18 +26,20 @@ void requireLookupOut(const AttendanceEvent *out)
 }
 
 // Runs checks and then stores event as one step: the session is leased
-// first, then DatabaseMutex is held until the insert is done, so no other
-// writer can store an event between the checks and the insert. The checks
-// read on the same session (see EventStepSession).
+// first, then DatabaseMutex and SQLite's write lock are held until the insert
+// is committed, so no other writer, in this process or another one on the
+// same file, can store an event between the checks and the insert. The
+// checks read on the same session (see EventStepSession).
 template <class Checks>
 void insertAfterChecks(AttendanceEvent *event, Checks &&checks)
 {
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        LockedTransaction transaction(sql);
         EventStepSession step(sql);
         checks();
         insertEventNoLock(sql, event);
+        transaction.commit();
     });
 }
 
@@ -59,8 +59,8 @@ void EventManager::addEvent(AttendanceEvent *event)
 {
     requireOut(event);
     employeeDB->checkEmployeeId(event->EmployeeID);
-    // With the lock like every other writer: the connections have no busy
-    // timeout, so an insert meeting another write would fail at once.
+    // With the lock like every other writer: pooled sessions meeting in
+    // SQLite's write lock would fail at once instead of waiting.
     insertEventWithLock(event);
 }
 

@@ -10,7 +10,9 @@
 // The rules call one another through the interface, so a class that derives
 // from this one and replaces a rule changes it everywhere. Nothing is kept
 // between calls; every decision reads the database. The two checked adds hold
-// DatabaseMutex from their first check to the end of the insert.
+// DatabaseMutex and SQLite's write lock (a transaction begun IMMEDIATE) from
+// their first check to the commit of the insert, so their checks hold against
+// other processes on the same file too.
 class EventManager : public IEventDB
 {
 public:

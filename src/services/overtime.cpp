@@ -1,13 +1,13 @@
 #include "services/overtime.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 #include "core/settings.h"
 #include "core/timehelpers.h"
 
 OvertimeRules OvertimeRules::fromSettings()
 {
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     OvertimeRules rules;
     rules.type = overtimeType;
     rules.weeklyLimit = weeklyOvertime * 100.0;

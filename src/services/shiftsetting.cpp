@@ -1,11 +1,11 @@
 #include "services/shiftsetting.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 #include "core/settings.h"
 
 bool isUsingShift()
 {
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     return usingShift;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <ctime>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <QDate>
 #include <QMutexLocker>
 
 #include <soci/soci.h>
@@ -33,6 +38,49 @@ void appendLocal(std::vector<Row> &rows, ToLocal toLocal, std::vector<Row> *out)
         out->push_back(row);
         pump.processEvents();
     }
+}
+
+// The first day a row in local form covers: its FromDate moved on to the
+// row's weekday.
+template <typename Row>
+qint64 firstCoveredDay(const Row &row)
+{
+    const QDate from = dateOf(row.FromDate);
+    if (!from.isValid())
+        return std::numeric_limits<qint64>::min();
+    const bool weekday = row.DayOfWeek >= 1 && row.DayOfWeek <= 7;
+    const int daysAhead = weekday ? (row.DayOfWeek - from.dayOfWeek() + 7) % 7 : 0;
+    return from.toJulianDay() + daysAhead;
+}
+
+// appendLocal in date order: by the first day each row covers, then FromDate,
+// then ToDate. The rows of one period differ only in their weekday, and the
+// table gives them in the order of their stored weekdays, which move with
+// the UTC offset (east of UTC, Monday is stored as Sunday, 7): a caller that
+// walks the list would meet Tuesday before Monday.
+template <typename Row, typename ToLocal>
+void appendLocalInDateOrder(std::vector<Row> &rows, ToLocal toLocal, std::vector<Row> *out)
+{
+    struct Keyed
+    {
+        qint64 firstDay;
+        time_t from;
+        time_t to;
+        Row *row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    EventPump pump;
+    for (Row &row : rows) {
+        toLocal(row);
+        keyed.push_back({firstCoveredDay(row), localSeconds(row.FromDate), localSeconds(row.ToDate), &row});
+        pump.processEvents();
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.firstDay, a.from, a.to) < std::tie(b.firstDay, b.from, b.to);
+    });
+    for (const Keyed &entry : keyed)
+        out->push_back(*entry.row);
 }
 
 // The employee's row that statement picks (binding :EmployeeID), read under

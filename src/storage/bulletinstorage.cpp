@@ -210,8 +210,8 @@ void selectActiveBulletinsForEmployee(const std::string &employeeId, std::vector
     try {
         soci::session sql(getConnectionPool());
         selectForEmployee(sql, employeeId, bulletins);
-    } catch (const soci::soci_error &) {
-        throw RetExcept(VKR_DB_FAILED);
+    } catch (const soci::soci_error &cause) {
+        throw DbFailure(VKR_DB_FAILED, cause);
     }
     finishList(bulletins, first);
 }
@@ -226,8 +226,8 @@ void selectBulletinsForEmployeeOnDate(const std::string &employeeId, unsigned ta
     try {
         soci::session sql(getConnectionPool());
         selectForEmployeeOnDay(sql, employeeId, targetMask, from, to, bulletins);
-    } catch (const soci::soci_error &) {
-        throw RetExcept(VKR_DB_FAILED);
+    } catch (const soci::soci_error &cause) {
+        throw DbFailure(VKR_DB_FAILED, cause);
     }
     finishList(bulletins, first);
 }

@@ -65,6 +65,7 @@ std::string quotedConnectionString(const std::string &path, bool sharedCache)
     std::string text = "dbname=\"" + path + "\"";
     if (sharedCache)
         text += " shared_cache=true";
+    text += " timeout=" + std::to_string(foreignLockWaitSeconds);
     return text;
 }
 

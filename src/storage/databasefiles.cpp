@@ -1,6 +1,7 @@
 #include "storage/databasefiles.h"
 
 #include <exception>
+#include <mutex>
 
 #include <QFile>
 #include <QMutexLocker>
@@ -193,7 +194,7 @@ int changeDatabase(const std::string &path)
     setDatabasePath(path);
     setGalleryOutdated(true);
     {
-        QMutexLocker lock(&settingsMutex());
+        std::lock_guard lock(settingsMutex());
         databaseFullPath = path;
         saveSettings(dataFolder + "settings.ini");
     }

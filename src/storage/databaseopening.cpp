@@ -1,8 +1,9 @@
 #include "storage/databaseopening.h"
 
+#include <mutex>
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QMutexLocker>
 
 #include "core/datafolder.h"
 #include "core/errorhelper.h"
@@ -30,7 +31,7 @@ void resolveDatabasePath()
     dataFolder = dataFolderPath().toStdString();
     defaultDatabasePath = dataFolder + "default.sqlite";
 
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     settingsFilePath = dataFolder + "settings.ini";
     loadAppSettings();
     if (!fileExists(databaseFullPath.c_str())) {
@@ -43,7 +44,7 @@ void readDatabasePathSetting(std::string *out)
 {
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    QMutexLocker lock(&settingsMutex());
+    std::lock_guard lock(settingsMutex());
     if (databaseFullPath.empty())
         loadSettings(dataFolder + "settings.ini");
     *out = databaseFullPath;

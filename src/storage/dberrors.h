@@ -5,9 +5,29 @@
 
 #include "core/retexcept.h"
 
+// A failed statement reported as the storage function's own code. It keeps
+// the SQLite result code behind the failure (extended form, 0 when the
+// cause was not SQLite's), so logs and tests can tell a lock held by another
+// process from a broken file; the caller sees the usual code.
+class DbFailure : public RetExcept
+{
+public:
+    DbFailure(unsigned code, const std::exception &cause);
+
+    int sqliteCode() const { return m_sqliteCode; }
+
+    // Another connection held the lock for longer than the sessions wait.
+    bool isBusy() const;
+
+private:
+    DbFailure(unsigned code, int sqliteCode);
+
+    int m_sqliteCode;
+};
+
 // Runs body and reports its failures as RetExcept: a RetExcept passes
 // unchanged (an argument check or a function's own code), any other exception
-// (soci::soci_error above all) becomes RetExcept(failCode). Returns what body
+// (soci::soci_error above all) becomes DbFailure(failCode). Returns what body
 // returns.
 //
 //     void deleteThing(int id)
@@ -25,7 +45,7 @@ decltype(auto) withDbErrors(unsigned failCode, Body &&body)
         return std::forward<Body>(body)();
     } catch (const RetExcept &) {
         throw;
-    } catch (const std::exception &) {
-        throw RetExcept(failCode);
+    } catch (const std::exception &cause) {
+        throw DbFailure(failCode, cause);
     }
 }

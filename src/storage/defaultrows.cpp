@@ -9,6 +9,7 @@
 #include "core/settinginfo.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
+#include "storage/lockedtransaction.h"
 #include "storage/typeconversions.h"
 
 void initDefaultRows()
@@ -20,7 +21,9 @@ void initDefaultRows()
 
 void insertDefaultRows(soci::session &sql)
 {
-    soci::transaction tr(sql);
+    // Takes the write lock before the count, so no other process can add
+    // the row between the count and the insert.
+    WriteTransaction transaction(sql);
 
     const int adminId = 1;
     int adminRows = 0;
@@ -50,5 +53,5 @@ void insertDefaultRows(soci::session &sql)
             soci::use(id, "ID"), soci::use(name, "Name");
     }
 
-    tr.commit();
+    transaction.commit();
 }

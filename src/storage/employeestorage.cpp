@@ -120,8 +120,8 @@ void insertEmployee(Employee &employee)
         }
         transaction.commit();
         employee.AutoID = 0;
-    } catch (const soci::soci_error &) {
-        throw RetExcept(VKR_DB_ADD_FAILED);
+    } catch (const soci::soci_error &cause) {
+        throw DbFailure(VKR_DB_ADD_FAILED, cause);
     }
 }
 
@@ -327,8 +327,8 @@ void selectAvatar(const std::string &employeeId, AvatarData *avatar)
             avatar->loadFromBlob(data);
     } catch (const RetExcept &) {
         throw;
-    } catch (const soci::soci_error &) {
-        throw RetExcept(VKR_DB_FAILED);
+    } catch (const soci::soci_error &cause) {
+        throw DbFailure(VKR_DB_FAILED, cause);
     } catch (const std::bad_alloc &) {
         throw RetExcept(VKR_OUT_OF_MEMORY);
     } catch (const std::exception &) {
@@ -347,8 +347,8 @@ void selectEmployeeState(const std::string &employeeId, int &state)
             soci::into(eventType, indicator), soci::use(employeeId, "EmployeeID");
         if (sql.got_data() && indicator == soci::i_ok)
             state = eventType;
-    } catch (const soci::soci_error &) {
-        throw RetExcept(VKR_DB_FAILED);
+    } catch (const soci::soci_error &cause) {
+        throw DbFailure(VKR_DB_FAILED, cause);
     }
 }
 
@@ -371,8 +371,8 @@ void selectEmployeeStates(std::map<std::string, int> *states)
             types.resize(stateBatchSize);
             typeIndicators.resize(stateBatchSize);
         }
-    } catch (const soci::soci_error &) {
-        throw RetExcept(VKR_DB_FAILED);
+    } catch (const soci::soci_error &cause) {
+        throw DbFailure(VKR_DB_FAILED, cause);
     }
 }
 

@@ -190,7 +190,7 @@ void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
         "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
         "ToDate >= :FromDate AND FromDate <= :ToDate",
         employeeId, from, to, nullptr);
-    appendLocal(rows, employeeExceptionToLocal, out);
+    appendLocalInDateOrder(rows, employeeExceptionToLocal, out);
 }
 
 void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,

@@ -36,7 +36,8 @@ void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
                                              int exceptionId,
                                              std::vector<EmployeeException> *out);
 
-// The employee's rows overlapping from..to. out must be empty.
+// The employee's rows overlapping from..to, in date order (see
+// appendLocalInDateOrder). out must be empty.
 void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
                                       std::vector<EmployeeException> *out,
                                       const struct tm &from, const struct tm &to);

@@ -1,32 +1,40 @@
 #include "storage/lockedtransaction.h"
 
-#include <soci/session.h>
-#include <soci/soci-backend.h>
+#include <soci/soci.h>
 
 #include "storage/databasemutex.h"
 
-LockedTransaction::LockedTransaction(soci::session &sql)
+WriteTransaction::WriteTransaction(soci::session &sql)
     : m_sql(sql)
 {
-    m_sql.begin();
-    DatabaseMutex::instance().mutex()->lock();
+    m_sql << "BEGIN IMMEDIATE";
 }
 
-LockedTransaction::~LockedTransaction()
+WriteTransaction::~WriteTransaction()
 {
-    if (!m_committed) {
-        try {
-            m_sql.rollback();
-        } catch (const soci::soci_error &) {
-            // SQLite has already rolled back after some failures (a full
-            // disk, an I/O error); then no transaction is left to end.
-        }
+    if (m_committed)
+        return;
+    try {
+        m_sql.rollback();
+    } catch (const soci::soci_error &) {
+        // SQLite has already rolled back after some failures (a full disk,
+        // an I/O error); then no transaction is left to end.
     }
-    DatabaseMutex::instance().mutex()->unlock();
+}
+
+void WriteTransaction::commit()
+{
+    m_sql.commit();
+    m_committed = true;
+}
+
+LockedTransaction::LockedTransaction(soci::session &sql)
+    : m_lock(DatabaseMutex::instance().mutex())
+    , m_transaction(sql)
+{
 }
 
 void LockedTransaction::commit()
 {
-    m_sql.commit();
-    m_committed = true;
+    m_transaction.commit();
 }

@@ -1,13 +1,42 @@
 #pragma once
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace soci {
 class session;
 }
 
-// A transaction on a leased session that holds DatabaseMutex from after its
-// BEGIN to its end: begin first, then lock (the lease came before both).
-// Without a successful commit() it rolls back while the lock is still held,
-// so no other writer meets the half-written transaction's locks.
+// A write transaction on a session: BEGIN IMMEDIATE takes SQLite's write
+// lock at its start, so what the transaction reads before it writes cannot
+// change under it, neither from this process nor from another one on the
+// same file. A lock held by another process is waited for as long as the
+// session's busy timeout allows; then the begin fails and nothing is written.
+// Without a successful commit() it rolls back.
+//
+// On a pooled session use LockedTransaction: pooled sessions share one
+// cache and must not meet in SQLite's write lock.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(soci::session &sql);
+    ~WriteTransaction();
+
+    void commit();
+
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+private:
+    soci::session &m_sql;
+    bool m_committed = false;
+};
+
+// A WriteTransaction under DatabaseMutex: lease, lock, then begin. The lock
+// comes first, so the pooled sessions of this process take SQLite's write
+// lock one at a time and only ever wait for another process. Without a
+// successful commit() it rolls back while the lock is still held, so no
+// other writer meets the half-written transaction.
 //
 //     soci::session sql(getConnectionPool());
 //     LockedTransaction transaction(sql);
@@ -17,14 +46,11 @@ class LockedTransaction
 {
 public:
     explicit LockedTransaction(soci::session &sql);
-    ~LockedTransaction();
 
     void commit();
 
-    LockedTransaction(const LockedTransaction &) = delete;
-    LockedTransaction &operator=(const LockedTransaction &) = delete;
-
 private:
-    soci::session &m_sql;
-    bool m_committed = false;
+    // In this order: locked before the begin, unlocked after the rollback.
+    QMutexLocker<QMutex> m_lock;
+    WriteTransaction m_transaction;
 };

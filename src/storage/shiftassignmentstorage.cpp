@@ -242,7 +242,7 @@ void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<Employee
              soci::use(fromUtc, "FromDate"), soci::into(row));
         fetchRows(st, row, rows);
     });
-    appendLocal(rows, rowToLocal, out);
+    appendLocalInDateOrder(rows, rowToLocal, out);
 }
 
 void selectEmployeeShiftsOfEmployeeAndShift(std::string employeeId, const struct tm &from,

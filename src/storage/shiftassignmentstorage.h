@@ -39,7 +39,8 @@ void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string
 
 // The employee's dated rows overlapping from..to; with widenForNightShifts
 // the period first takes in the night before and the morning after (see
-// widenPeriodStartForNightShifts). out must be empty.
+// widenPeriodStartForNightShifts). In date order (see appendLocalInDateOrder);
+// out must be empty.
 void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<EmployeeShift> *out,
                                     const struct tm &from, const struct tm &to,
                                     bool widenForNightShifts);

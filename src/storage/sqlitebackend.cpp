@@ -53,6 +53,9 @@ SqliteSessionBackend::SqliteSessionBackend(const soci::connection_parameters &pa
     int result = sqlite3_open_v2(settings.fileName.c_str(), &conn_, flags, nullptr);
     if (result != SQLITE_OK)
         throwSqliteError(conn_, result, "Cannot establish connection to the database. ");
+    // Failures then carry the extended code (SQLITE_BUSY_SNAPSHOT rather
+    // than SQLITE_BUSY), which the storage functions keep beside their own.
+    sqlite3_extended_result_codes(conn_, 1);
 
     if (!settings.key.empty()) {
         throw soci::sqlite3_soci_error(

@@ -16,8 +16,12 @@ private slots:
 void EventPumpTest::processesOncePerInterval()
 {
     int delivered = 0;
+    // The calls are queued on an object of this function: one still queued
+    // when the function returns goes with it, instead of running later on a
+    // counter that is gone.
+    QObject receiver;
     EventPump pump(300);
-    QMetaObject::invokeMethod(this, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&receiver, [&delivered] { ++delivered; }, Qt::QueuedConnection);
 
     // Within the interval pending events wait: a loop over many rows costs
     // no event round per row.
@@ -30,7 +34,7 @@ void EventPumpTest::processesOncePerInterval()
     QCOMPARE(delivered, 1);
 
     // The interval starts again after each round.
-    QMetaObject::invokeMethod(this, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&receiver, [&delivered] { ++delivered; }, Qt::QueuedConnection);
     QVERIFY(!pump.processEvents());
     QCOMPARE(delivered, 1);
 }

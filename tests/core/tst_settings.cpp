@@ -364,7 +364,7 @@ void SettingsTest::storedClockOffsetSurvivesConcurrentSaves()
         int port = 1;
         while (!clockDone) {
             {
-                QMutexLocker lock(&settingsMutex());
+                std::lock_guard lock(settingsMutex());
                 serverPort = port++;
             }
             saveAppSettings();

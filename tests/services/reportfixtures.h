@@ -1,11 +1,11 @@
 #pragma once
 
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <QDate>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include "core/attendanceevent.h"
@@ -68,13 +68,13 @@ class ScopedUsingShift
 public:
     explicit ScopedUsingShift(bool on)
     {
-        QMutexLocker lock(&settingsMutex());
+        std::lock_guard lock(settingsMutex());
         m_previous = usingShift;
         usingShift = on;
     }
     ~ScopedUsingShift()
     {
-        QMutexLocker lock(&settingsMutex());
+        std::lock_guard lock(settingsMutex());
         usingShift = m_previous;
     }
     ScopedUsingShift(const ScopedUsingShift &) = delete;

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include <QMutexLocker>
+#include <mutex>
 
 #include "core/settings.h"
 #include "services/overtime.h"
@@ -93,7 +93,7 @@ void OvertimeTest::weekly()
 void OvertimeTest::rulesAreReadFromSettings()
 {
     {
-        QMutexLocker lock(&settingsMutex());
+        std::lock_guard lock(settingsMutex());
         overtimeType = 3;
         weeklyOvertime = 38;
         dailyOvertime = QStringLiteral("7, 7, 7, 7, 6, 0, 0");

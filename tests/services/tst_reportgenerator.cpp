@@ -33,14 +33,14 @@ class ScopedOvertime
 public:
     ScopedOvertime(int type, int weeklyHours, const QString &daily)
     {
-        QMutexLocker lock(&settingsMutex());
+        std::lock_guard lock(settingsMutex());
         m_type = std::exchange(overtimeType, type);
         m_weekly = std::exchange(weeklyOvertime, weeklyHours);
         m_daily = std::exchange(dailyOvertime, daily);
     }
     ~ScopedOvertime()
     {
-        QMutexLocker lock(&settingsMutex());
+        std::lock_guard lock(settingsMutex());
         overtimeType = m_type;
         weeklyOvertime = m_weekly;
         dailyOvertime = m_daily;

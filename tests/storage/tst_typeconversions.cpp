@@ -499,6 +499,8 @@ void TypeConversionsTest::avatarBlobLimits()
     QFETCH(bool, accepted);
     soci::session sql(getConnectionPool());
     addEmployeeRow(sql, "E1");
+    // Bound by reference: the value must outlive the statement it is used in.
+    const std::string employeeId = "E1";
 
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
@@ -506,7 +508,7 @@ void TypeConversionsTest::avatarBlobLimits()
     if (size > 0) {
         soci::blob blob(sql);
         blob.write(0, bytes.constData(), size);
-        sql << "insert into Avatars values(:EID, :Data)", soci::use(std::string("E1")), soci::use(blob);
+        sql << "insert into Avatars values(:EID, :Data)", soci::use(employeeId), soci::use(blob);
     } else {
         sql << "insert into Avatars values('E1', x'')";
     }
@@ -514,7 +516,7 @@ void TypeConversionsTest::avatarBlobLimits()
     AvatarData photo;
     photo.setData(3, "abc");
     soci::blob blob(sql);
-    sql << "select data from Avatars where EmployeeID = :EID", soci::into(blob), soci::use(std::string("E1"));
+    sql << "select data from Avatars where EmployeeID = :EID", soci::into(blob), soci::use(employeeId);
     try {
         photo.loadFromBlob(blob);
         QVERIFY(accepted);
