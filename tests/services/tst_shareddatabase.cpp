@@ -63,7 +63,13 @@ public:
         return m_process.readLine().trimmed();
     }
 
-    void send(const QByteArray &line) { m_process.write(line + '\n'); }
+    // Written at once: QProcess would otherwise keep the line until the test
+    // waits on this very process.
+    bool send(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        return m_process.waitForBytesWritten(driverWaitMs);
+    }
 
     bool finishedWell(int waitMs = driverWaitMs)
     {
@@ -196,18 +202,18 @@ void SharedDatabaseTest::cleanup()
 
 void SharedDatabaseTest::twoProcessesCheckInTheSameEmployees()
 {
-    // Two stations' processes check the same three employees in at once,
+    // Two stations' processes check the same two employees in at once,
     // each with the type opposite to the last event it read and a time just
     // after it: they often read the same last event, and then only one of
     // the two may store.
-    const int employees = 3;
-    const int calls = 300;
+    const int employees = 2;
+    const int calls = 500;
     Driver first({"checkin", m_db->filePath(), QString::number(employees), QString::number(calls), "1"});
     Driver second({"checkin", m_db->filePath(), QString::number(employees), QString::number(calls), "2"});
     QCOMPARE(first.readLine(), QByteArray("ready"));
     QCOMPARE(second.readLine(), QByteArray("ready"));
-    first.send("go");
-    second.send("go");
+    QVERIFY(first.send("go"));
+    QVERIFY(second.send("go"));
     const CheckInCounts counts[] = {readCounts(first), readCounts(second)};
     QVERIFY(first.finishedWell());
     QVERIFY(second.finishedWell());
@@ -230,7 +236,7 @@ void SharedDatabaseTest::twoProcessesCheckInTheSameEmployees()
     // What was stored obeys the rules as if one process had stored it all.
     QCOMPARE(intOf("select count(*) from (select Hash from Events group by Hash having count(*) > 1)"), 0);
     for (int e = 1; e <= employees; ++e) {
-        const std::string employeeId = "E" + std::to_string(e);
+        const std::string employeeId = std::string("E").append(std::to_string(e));
         const std::vector<StoredEvent> events = storedEventsOf(employeeId);
         QVERIFY(!events.empty());
         QCOMPARE(events.front().type, int(VKR_EVENT_IN));
@@ -292,7 +298,7 @@ void SharedDatabaseTest::longForeignWriteFailsTheCheckIn()
     }
     // It gave up within its wait, not when the other program let go.
     QVERIFY(holder.isRunning());
-    holder.send("release");
+    QVERIFY(holder.send("release"));
     QCOMPARE(holder.readLine(), QByteArray("released"));
     QVERIFY(holder.finishedWell());
     QCOMPARE(eventsSnapshot(), before);
