@@ -34,6 +34,7 @@ private slots:
     void noAbsenceChangesNothing();
     void nightShiftAbsence_data();
     void nightShiftAbsence();
+    void absenceDayPairs_data();
     void absenceDayPairs();
     void absenceDayOutsideThePeriod();
     void withoutShiftsEventsKeepTheirTimes();
@@ -141,12 +142,23 @@ void AttendanceComputationTest::nightShiftAbsence()
     QCOMPARE(report.Rows[0].PaidHours, covered ? 1175.0 : 783.0);
 }
 
+void AttendanceComputationTest::absenceDayPairs_data()
+{
+    // East of UTC a Monday is stored under Sunday's number and a Tuesday
+    // under Monday's; the pairs still come Monday first.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("Europe/London");
+    QTest::newRow("east") << QByteArray("Asia/Bangkok");
+    QTest::newRow("west") << QByteArray("America/Bogota");
+}
+
 void AttendanceComputationTest::absenceDayPairs()
 {
-    ScopedTimeZone zone("Europe/London");
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone scopedZone(zone.constData());
     const Exception vacation = storeKind("Vacation", 7, 30, 1.0, 1.0);
-    insertEmployeeExceptions({absenceAssignment("E1", vacation, monday, monday.addDays(6), 1),
-                              absenceAssignment("E1", vacation, monday, monday.addDays(6), 2)});
+    insertEmployeeExceptions({absenceAssignment("E1", vacation, monday, monday.addDays(6), 2),
+                              absenceAssignment("E1", vacation, monday, monday.addDays(6), 1)});
     std::vector<MatchedEvent> out;
     tm from = on(monday, 0);
     tm to = on(monday.addDays(6), 23, 59, 59);

@@ -69,6 +69,8 @@ private slots:
     void weekdayStoredOnTheUtcDate_data();
     void weekdayStoredOnTheUtcDate();
     void batchAcrossDaylightSavingChange();
+    void datedRowsInDateOrder_data();
+    void datedRowsInDateOrder();
     void failingBatchStoresNothing();
     void defaultRowsNewestPerWeekday();
     void defaultRowsStayOutOfDatedWork();
@@ -159,6 +161,35 @@ void ShiftAssignmentStorageTest::batchAcrossDaylightSavingChange()
         QCOMPARE(r.DayOfWeek, dateOf(r.FromDate).dayOfWeek());
     deleteEmployeeShifts(batch);
     QCOMPARE(rowCount(), 0);
+}
+
+void ShiftAssignmentStorageTest::datedRowsInDateOrder_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east") << QByteArray("Asia/Bangkok");
+    QTest::newRow("west") << QByteArray("America/Bogota");
+}
+
+void ShiftAssignmentStorageTest::datedRowsInDateOrder()
+{
+    // The matching walks the rows in list order. They come by the first
+    // day each covers, whatever order they were stored in and whichever way
+    // the zone moves their stored weekdays (east of UTC, Monday is stored as
+    // Sunday and would follow Tuesday).
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone tz(zone.constData());
+    insertEmployeeShifts({row("E1", m_day, QDate(2024, 7, 1), QDate(2024, 7, 28), 1),
+                          row("E1", m_day, QDate(2024, 6, 3), QDate(2024, 6, 30), 7),
+                          row("E1", m_day, QDate(2024, 6, 3), QDate(2024, 6, 30), 2),
+                          row("E1", m_day, QDate(2024, 6, 3), QDate(2024, 6, 30), 1)});
+
+    const std::vector<EmployeeShift> read = datedRows("E1", QDate(2024, 6, 1), QDate(2024, 7, 31));
+    QStringList order;
+    for (const EmployeeShift &r : read)
+        order << QString("%1 from %2").arg(r.DayOfWeek).arg(dateOf(r.FromDate).toString(Qt::ISODate));
+    QCOMPARE(order, QStringList({"1 from 2024-06-03", "2 from 2024-06-03", "7 from 2024-06-03",
+                                 "1 from 2024-07-01"}));
 }
 
 void ShiftAssignmentStorageTest::failingBatchStoresNothing()

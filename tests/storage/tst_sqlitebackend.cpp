@@ -78,6 +78,7 @@ void SqliteBackendTest::quotedFormRoundTrips()
         const ConnectionSettings settings = parseConnectionString(quotedConnectionString(path.toStdString(), shared));
         QCOMPARE(QString::fromStdString(settings.fileName), path);
         QCOMPARE(settings.sharedCache, shared);
+        QCOMPARE(settings.timeoutSeconds, foreignLockWaitSeconds);
         QVERIFY(settings.key.empty());
     }
 }
