@@ -136,9 +136,9 @@ void EventCheckInTest::concurrentCheckInsAlternate()
 
 void EventCheckInTest::plainAddWaitsForOpenTransaction()
 {
-    // Another writer holds its transaction open under the lock. The
-    // connections have no busy timeout, so an add that did not wait for the
-    // lock would meet the open transaction and fail at once.
+    // Another writer holds its transaction open under the lock. The pooled
+    // connections share one cache, where SQLite does not wait for a lock, so
+    // an add that did not wait for DatabaseMutex would fail at once.
     std::future<unsigned> add;
     std::atomic<bool> started{false};
     {
