@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/filedialogs.h"
+#include "core/settings.h"
 #include "csvreader.h"
 #include "messageboxrecorder.h"
 #include "reportfixture.h"
@@ -71,6 +72,7 @@ private slots:
     void hostileNamesStayInTheirCells_data();
     void hostileNamesStayInTheirCells();
     void periodLineOfOtherKinds();
+    void closingLineFollowsTheReportLocale();
     void excelWritesTheSameText();
     void cancelWritesNothing();
     void unwritableFileShowsError();
@@ -237,6 +239,28 @@ void ReportExportTest::periodLineOfOtherKinds()
     QVERIFY(writeReportFile(path, REPORT_DEFAULT_SHIFT, makeTm(2015, 3, 1), makeTm(2015, 3, 31), nothing, &error));
     QVERIFY(readAll(path).startsWith("\xEF\xBB\xBF"
                                      "DEFAULT SHIFT REPORT,\n\n\nPrinted on "));
+}
+
+void ReportExportTest::closingLineFollowsTheReportLocale()
+{
+    {
+        QMutexLocker lock(&settingsMutex());
+        language = QStringLiteral("de_DE");
+    }
+    const QString path = m_folder->filePath("de.csv");
+    QString error;
+    const bool written = writeReportFile(path, REPORT_EMPLOYEE_ATTENDANCE, makeTm(2015, 3, 1),
+                                         makeTm(2015, 3, 31), [](QStringList *, QTextStream &) {}, &error);
+    {
+        QMutexLocker lock(&settingsMutex());
+        language = QStringLiteral("system");
+    }
+    QVERIFY(written);
+    const QString text = QString::fromUtf8(readAll(path));
+    // The period stays numeric month/day/year; the closing month is German.
+    QVERIFY(text.contains("From 03/01/2015 To 03/31/2015,"));
+    const QString month = QLocale(QLocale::German, QLocale::Germany).toString(QDate::currentDate(), "MMM");
+    QVERIFY2(text.contains("\nPrinted on " + month + " "), qPrintable(text));
 }
 
 void ReportExportTest::excelWritesTheSameText()
