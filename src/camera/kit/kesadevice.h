@@ -118,6 +118,13 @@ public:
     int imageWidth() const { return m_imageWidth; }
     int imageHeight() const { return m_imageHeight; }
 
+    // The two-record result arrays handed to callers (right eye first), and
+    // the capture thread, for the capture operations.
+    KesaImage *images() { return m_images; }
+    KesaData *resultData() { return m_resultData; }
+    KesaQuality *qualities() { return m_qualities; }
+    KesaWorkerThread &captureThread() { return m_captureThread; }
+
     // Buffers, reserved by prepare() and only ever grown.
     KesaBuffer &frameBuffer() { return m_frameBuffer; }
     KesaBuffer &imageBuffer(int eye) { return m_imageBuffers[eye]; }
