@@ -12,7 +12,9 @@
 #include "camera/kit/cameranodes.h"
 #include "camera/kit/ccommuart.h"
 #include "camera/kit/ccommusb.h"
+#include "camera/kit/kesabuffer.h"
 #include "camera/kit/kesadevice.h"
+#include "camera/kit/kesaworkerthread.h"
 #include "camerasimulator.h"
 
 namespace {
@@ -84,6 +86,8 @@ private slots:
     void closeEndsWaitingRead_data();
     void closeEndsWaitingRead();
     void serialDefaultTimeout();
+    void bufferOnlyGrows();
+    void workerStopsOnRequestAndFromItself();
 };
 
 void KesaTransportTest::openFailures_data()
@@ -269,6 +273,63 @@ void KesaTransportTest::serialDefaultTimeout()
     QCOMPARE(transport.readTimeoutConstant(), 500u);
     QVERIFY(transport.setTimeout(0));
     QCOMPARE(transport.readTimeoutConstant(), 3000u);
+}
+
+void KesaTransportTest::bufferOnlyGrows()
+{
+    KesaBuffer buffer;
+    QVERIFY(buffer.reserve(100));
+    buffer.data[99] = 7;
+    buffer.used = 50;
+    uint8_t *first = buffer.data;
+    QVERIFY(buffer.reserve(10));
+    QCOMPARE(buffer.data, first);
+    QCOMPARE(buffer.capacity, 100u);
+    QCOMPARE(buffer.data[99], quint8(7));
+    QCOMPARE(buffer.used, 50u);
+    QVERIFY(buffer.reserve(1000));
+    QCOMPARE(buffer.capacity, 1000u);
+    QCOMPARE(buffer.used, 0u);
+}
+
+namespace {
+
+struct Worker
+{
+    KesaWorkerThread thread;
+    std::atomic<int> rounds{0};
+    bool stopItself = false;
+
+    static void run(void *argument)
+    {
+        auto *worker = static_cast<Worker *>(argument);
+        worker->thread.signalReady();
+        while (worker->thread.isRunning()) {
+            ++worker->rounds;
+            if (worker->stopItself)
+                worker->thread.stop(); // must not wait for itself
+            std::this_thread::yield();
+        }
+    }
+};
+
+} // namespace
+
+// A worker ends when told to and is joined, also when it stops itself.
+void KesaTransportTest::workerStopsOnRequestAndFromItself()
+{
+    for (bool stopItself : {false, true}) {
+        Worker worker;
+        worker.stopItself = stopItself;
+        QVERIFY(worker.thread.start(&Worker::run, &worker));
+        QVERIFY(worker.thread.waitReady(10000));
+        QTRY_VERIFY(worker.rounds.load() > 0);
+        worker.thread.stop();
+        QVERIFY(!worker.thread.hasThread());
+        const int rounds = worker.rounds.load();
+        QCOMPARE(worker.rounds.load(), rounds);
+        QVERIFY(!stopItself || rounds == 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(KesaTransportTest)
