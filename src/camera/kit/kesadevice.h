@@ -117,6 +117,11 @@ public:
     void setCameraInitialised(bool initialised) { m_cameraInitialised = initialised; }
     int imageWidth() const { return m_imageWidth; }
     int imageHeight() const { return m_imageHeight; }
+    void setImageSize(int width, int height)
+    {
+        m_imageWidth = width;
+        m_imageHeight = height;
+    }
 
     // The two-record result arrays handed to callers (right eye first), and
     // the capture thread, for the capture operations.
