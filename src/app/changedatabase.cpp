@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "app/dialoginput.h"
 #include "app/filedialogs.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const char errorStyle[] = "color: rgb(255, 255, 255);background-color:#a32a2a;border-image: none;";
-const char clearedStyle[] = "border-image:none;background-color:none;";
 const int errorDisplayMs = 6000;
 const QString databaseExtension = QStringLiteral(".sqlite");
 
@@ -113,8 +112,7 @@ void ChangeDatabase::slotSetEnabledOkButton(QString)
 
 void ChangeDatabase::slotClearError()
 {
-    m_ui->lblError->setText(QString());
-    m_ui->lblError->setStyleSheet(QString::fromLatin1(clearedStyle));
+    clearErrorLine(m_ui->lblError);
 }
 
 void ChangeDatabase::slotRadNewToggled(bool)
@@ -251,8 +249,6 @@ void ChangeDatabase::failForResult(int result, const QString &failureText)
 
 void ChangeDatabase::showError(const QString &text)
 {
-    m_ui->lblError->setStyleSheet(QString::fromLatin1(errorStyle));
-    m_ui->lblError->show();
-    m_ui->lblError->setText(tr(text.toUtf8().constData()));
+    showErrorLine(m_ui->lblError, tr(text.toUtf8().constData()));
     QTimer::singleShot(errorDisplayMs, this, &ChangeDatabase::slotClearError);
 }

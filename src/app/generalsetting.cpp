@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QVariant>
 
+#include "app/dialoginput.h"
 #include "app/restartexitcode.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-const char errorStyle[] = "color: rgb(255, 255, 255);background-color:#a32a2a;border-image: none;";
-const char clearedStyle[] = "border-image:none;background-color:none;";
 const int errorDisplayMs = 6000;
 const int timeoutMaximum = 60;
 const int weeklyHoursMaximum = 99;
@@ -340,16 +339,13 @@ bool GeneralSetting::checkSpinBoxRange(QSpinBox *box, unsigned code, int max)
 
 void GeneralSetting::showError(const QString &text)
 {
-    m_ui->lblError->setStyleSheet(QString::fromLatin1(errorStyle));
-    m_ui->lblError->show();
-    m_ui->lblError->setText(text);
+    showErrorLine(m_ui->lblError, text);
     QTimer::singleShot(errorDisplayMs, this, &GeneralSetting::slotClearError);
 }
 
 void GeneralSetting::slotClearError()
 {
-    m_ui->lblError->setText(QString());
-    m_ui->lblError->setStyleSheet(QString::fromLatin1(clearedStyle));
+    clearErrorLine(m_ui->lblError);
 }
 
 void GeneralSetting::slotSaveSettings()

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QTime>
 
+#include "app/dialoginput.h"
 #include "core/settings.h"
 #include "resources/iconpath.h"
 #include "storage/adminpassword.h"
@@ -15,12 +16,6 @@
 #include "ui/common/dialogstyle.h"
 
 #include "ui_systemdatetimevalidation.h"
-
-namespace {
-
-const char errorStyleSheet[] = "color: rgb(255, 255, 255);background-color:#a32a2a;border-image: none;";
-
-} // namespace
 
 SystemDatetimeValidation::SystemDatetimeValidation(QWidget *parent)
     : QDialog(parent)
@@ -104,7 +99,5 @@ void SystemDatetimeValidation::showError(const QString &text)
 {
     m_ui->txtPass->clear();
     m_ui->txtPass->setFocus();
-    m_ui->lblError->setStyleSheet(QLatin1String(errorStyleSheet));
-    m_ui->lblError->setText(text);
-    m_ui->lblError->show();
+    showErrorLine(m_ui->lblError, text);
 }
