@@ -40,7 +40,6 @@ public:
     {
         application.setPowerCallbacks(OnSuspend, OnResume, &m_window);
     }
-    Window &window() { return m_window; }
 
 private:
     Window m_window;
