@@ -1,0 +1,315 @@
+#include "ui/events/addevent.h"
+
+#include <exception>
+#include <string>
+
+#include <QDateTime>
+
+#include "app/dialoginput.h"
+#include "core/attendanceevent.h"
+#include "core/errorhelper.h"
+#include "core/eventtype.h"
+#include "core/timehelpers.h"
+#include "services/datainterfaces.h"
+#include "services/eventpair.h"
+#include "ui/common/customqtimeedit.h"
+#include "ui/common/dialogstyle.h"
+#include "ui/common/programlocale.h"
+#include "ui/events/clockchangequestion.h"
+#include "ui/events/eventdepartment.h"
+#include "ui/events/errorline.h"
+
+#include "ui_addevent.h"
+
+namespace {
+
+constexpr int longestPairSecs = 24 * 60 * 60;
+constexpr int errorClearMs = 5000;
+const char hourCountFailedStyleSheet[] = "color: rgb(255, 0, 0);";
+
+// A lone event must come after the employee's previous event P, be of the
+// other type, and as an OUT lie at most a day after its IN.
+void checkAfterPrevious(const AttendanceEvent &previous, const AttendanceEvent &event)
+{
+    if (tmDiffSecs(previous.EventTime, event.EventTime) >= 0)
+        throwEventError(3);
+    if (previous.EventType == VKR_EVENT_IN && event.EventType == VKR_EVENT_OUT
+        && tmDiffSecs(event.EventTime, previous.EventTime) > longestPairSecs)
+        throwEventError(4);
+    if (previous.EventType == event.EventType)
+        throwEventError(5);
+}
+
+// Takes back an event of a pair whose second write was refused. The refusal
+// is what the administrator is shown; a failing delete must not hide it.
+void takeBack(const AttendanceEvent &event)
+{
+    try {
+        eventDB->deleteEvent(&event);
+    } catch (const std::exception &) {
+        // The refusal of the write is reported instead.
+    }
+}
+
+} // namespace
+
+AddEvent::AddEvent(QWidget *parent, const QString &employeeId, bool acceptedSystemChange)
+    : QDialog(parent)
+    , m_ui(new Ui::AddEvent)
+    , m_acceptedSystemChange(acceptedSystemChange)
+    , m_employeeId(employeeId)
+{
+    m_ui->setupUi(this);
+    applyDialogStyle(this);
+
+    m_rows = addEventTimeInputs(this, m_ui->gridLayout, m_ui->detCheckIn, m_ui->detCheckOut, programLocale());
+    m_rows.checkInTime->setTime(QTime(9, 0));
+    m_rows.checkOutTime->setTime(QTime(17, 0));
+    const QDate today = QDate::currentDate();
+    m_ui->detCheckIn->setDate(today);
+    m_ui->detCheckOut->setDate(today);
+
+    m_errorLine = std::make_unique<ErrorLine>(m_ui->lblError, errorClearMs);
+    m_ui->lblError->hide();
+    m_ui->lblHourCount->setText(QStringLiteral("8.00"));
+    m_ui->lblHourCount->setStyleSheet(QString());
+    loadEmployee();
+
+    m_ui->btCancel->setDefault(true);
+    connectInputs();
+}
+
+AddEvent::~AddEvent()
+{
+    delete m_ui;
+}
+
+void AddEvent::loadEmployee()
+{
+    try {
+        employeeDB->getEmployee(m_employeeId.toStdString(), &m_employee);
+    } catch (const std::exception &e) {
+        m_errorLine->show(tr(e.what()));
+    }
+}
+
+void AddEvent::connectInputs()
+{
+    connect(m_ui->btOk, &QPushButton::clicked, this, &AddEvent::slotAddEvent);
+    connect(m_ui->btCancel, &QPushButton::clicked, this, &AddEvent::reject);
+    connectEventRows(this, m_rows, qOverload<QTime>(&AddEvent::slotCheckValidEventTime),
+                     qOverload<QDate>(&AddEvent::slotCheckValidEventTime), &AddEvent::slotFillCheckInDateInput,
+                     &AddEvent::slotFillCheckOutDateInput);
+    connect(m_ui->radIn, &QRadioButton::toggled, this, &AddEvent::slotProcessToggledCheckIn);
+    connect(m_ui->radOut, &QRadioButton::toggled, this, &AddEvent::slotProcessToggledCheckOut);
+    connect(m_ui->radAll, &QRadioButton::toggled, this, &AddEvent::slotProcessToggledCheckAll);
+}
+
+AddEvent::Choice AddEvent::choice() const
+{
+    if (m_ui->radIn->isChecked())
+        return Choice::InOnly;
+    if (m_ui->radOut->isChecked())
+        return Choice::OutOnly;
+    return Choice::Pair;
+}
+
+void AddEvent::slotCheckValidEventTime(QTime)
+{
+    if (checkInputsShowingFailure())
+        makeOkDefault();
+}
+
+void AddEvent::slotCheckValidEventTime(QDate)
+{
+    if (checkInputsShowingFailure())
+        makeOkDefault();
+}
+
+void AddEvent::slotProcessToggledCheckIn(bool on)
+{
+    slotClearError();
+    makeOkDefault();
+    enableRow(m_rows.checkInDate, m_rows.checkInTime, on);
+    checkInputsShowingFailure();
+}
+
+void AddEvent::slotProcessToggledCheckOut(bool on)
+{
+    slotClearError();
+    makeOkDefault();
+    enableRow(m_rows.checkOutDate, m_rows.checkOutTime, on);
+    checkInputsShowingFailure();
+}
+
+void AddEvent::slotProcessToggledCheckAll(bool on)
+{
+    slotClearError();
+    makeOkDefault();
+    enableRow(m_rows.checkInDate, m_rows.checkInTime, on);
+    enableRow(m_rows.checkOutDate, m_rows.checkOutTime, on);
+}
+
+void AddEvent::enableRow(QDateTimeEdit *date, QTimeEdit *time, bool on)
+{
+    date->setEnabled(on);
+    time->setEnabled(on);
+}
+
+void AddEvent::slotFillCheckInDateInput(int year, int month)
+{
+    slotClearError();
+    makeOkDefault();
+    moveToMonthKeepingDay(m_ui->detCheckIn, year, month);
+}
+
+void AddEvent::slotFillCheckOutDateInput(int year, int month)
+{
+    slotClearError();
+    makeOkDefault();
+    moveToMonthKeepingDay(m_ui->detCheckOut, year, month);
+}
+
+void AddEvent::slotClearError()
+{
+    m_errorLine->clear();
+}
+
+void AddEvent::makeOkDefault()
+{
+    setOkButtonEnabled(m_ui->btOk, true, m_ui->btCancel);
+}
+
+void AddEvent::checkInputs()
+{
+    m_ui->lblHourCount->setStyleSheet(QLatin1String(hourCountFailedStyleSheet));
+    m_ui->lblHourCount->clear();
+    slotClearError();
+
+    const struct tm in = m_rows.checkIn();
+    const struct tm out = m_rows.checkOut();
+    const struct tm now = currentEventTime();
+    const Choice chosen = choice();
+    if (chosen != Choice::OutOnly && tmDiffSecs(m_employee.StartedDay, in) > 0)
+        throwEventError(0);
+    const struct tm &latest = chosen == Choice::InOnly ? in : out;
+    if (tmDiffSecs(latest, now) > 0)
+        throwEventError(8);
+    if (chosen != Choice::Pair)
+        return;
+    const int secs = tmDiffSecs(out, in);
+    if (secs < 0)
+        throwEventError(1);
+    if (secs > longestPairSecs)
+        throwEventError(2);
+    m_ui->lblHourCount->setText(addedHoursText(secs));
+    m_ui->lblHourCount->setStyleSheet(QString());
+}
+
+bool AddEvent::checkInputsShowingFailure()
+{
+    try {
+        checkInputs();
+    } catch (const std::exception &e) {
+        m_ui->lblHourCount->setText(tr(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool AddEvent::confirmClockChange()
+{
+    const ClockChangeAnswer answer = askAboutClockChange(
+        this, m_acceptedSystemChange, tr("Add Event"), tr("System clock has been changed. Do you want to continue?"));
+    if (answer == ClockChangeAnswer::No)
+        return false;
+    if (answer == ClockChangeAnswer::Yes) {
+        m_acceptedSystemChange = true;
+        emit acceptedSystemChange(true);
+    }
+    return true;
+}
+
+AttendanceEvent AddEvent::buildCheckIn() const
+{
+    AttendanceEvent event;
+    event.EventTime = m_rows.checkIn();
+    event.EventType = VKR_EVENT_IN;
+    event.EmployeeID = m_employee.EmployeeID;
+    event.IsEdited = 1;
+    event.EmployeeName = m_employee.FirstName + " " + m_employee.LastName;
+    event.DeptName = eventDepartmentName(m_employee);
+    event.IsActive = m_employee.IsActive;
+    return event;
+}
+
+void AddEvent::checkAgainstStoredEvents(AttendanceEvent &in, AttendanceEvent &out)
+{
+    const Choice chosen = choice();
+    // A lone event is checked against the employee's latest event of all.
+    const struct tm reference = chosen == Choice::Pair ? in.EventTime : afterEveryEventTime();
+    AttendanceEvent previous;
+    eventDB->getPreviousEventExcept(m_employee.EmployeeID, &previous, reference, -1);
+    const bool found = !previous.EmployeeID.empty();
+
+    if (chosen == Choice::Pair && in.EventTime.tm_year >= 70) {
+        EventPair pair;
+        pair.first = &in;
+        pair.second = &out;
+        eventDB->validateNewEvents(m_employee.EmployeeID, &pair);
+    }
+    if (!found) {
+        if (chosen == Choice::OutOnly)
+            throwEventError(5);
+        return;
+    }
+    if (chosen == Choice::Pair) {
+        if (previous.EventType == VKR_EVENT_IN)
+            throwEventError(7);
+        return;
+    }
+    checkAfterPrevious(previous, chosen == Choice::InOnly ? in : out);
+}
+
+void AddEvent::writeEvents(AttendanceEvent &in, AttendanceEvent &out)
+{
+    switch (choice()) {
+    case Choice::InOnly:
+        eventDB->addEventCheckingLast(&in);
+        return;
+    case Choice::OutOnly:
+        eventDB->addEventCheckingLast(&out);
+        return;
+    case Choice::Pair:
+        break;
+    }
+    // The pair is two inserts: when the OUT is refused, the IN goes again so
+    // that no lone IN is left behind.
+    eventDB->addEventCheckingNeighbours(&in);
+    try {
+        eventDB->addEventCheckingNeighbours(&out);
+    } catch (const std::exception &) {
+        takeBack(in);
+        throw;
+    }
+}
+
+void AddEvent::slotAddEvent()
+{
+    if (!confirmClockChange())
+        return;
+    try {
+        checkInputs();
+        AttendanceEvent in = buildCheckIn();
+        AttendanceEvent out = in;
+        out.EventTime = m_rows.checkOut();
+        out.EventType = VKR_EVENT_OUT;
+        checkAgainstStoredEvents(in, out);
+        writeEvents(in, out);
+    } catch (const std::exception &e) {
+        m_errorLine->show(tr(e.what()));
+        return;
+    }
+    accept();
+    emit successMessage(tr("Event was added successfully."));
+}

@@ -1,0 +1,138 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/applicationstylesheet.h"
+#include "eventdialogfixture.h"
+#include "screenshot.h"
+#include "testdatabase.h"
+#include "ui/events/addevent.h"
+#include "ui/events/deleteevent.h"
+#include "ui/events/editevent.h"
+
+namespace {
+
+QRect geometryIn(const QWidget *dialog, const QWidget *widget)
+{
+    return QRect(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+}
+
+// A row's date and time inputs sit side by side, inside the dialog.
+void checkRow(const QWidget *dialog, const char *dateName, const char *timeName)
+{
+    const QRect date = geometryIn(dialog, child<QWidget>(const_cast<QWidget *>(dialog), dateName));
+    const QRect time = geometryIn(dialog, child<QWidget>(const_cast<QWidget *>(dialog), timeName));
+    QVERIFY(dialog->rect().contains(date));
+    QVERIFY(dialog->rect().contains(time));
+    QVERIFY(time.left() >= date.right());
+    QVERIFY(qAbs(time.center().y() - date.center().y()) <= 2);
+    QVERIFY(time.height() >= 28);
+}
+
+void shoot(QWidget *dialog, const QString &name)
+{
+    const QString path = saveScreenshot(dialog, name);
+    QVERIFY2(!path.isEmpty(), "no screenshot written");
+    QVERIFY(!QImage(path).isNull());
+}
+
+} // namespace
+
+// Pictures of the three event dialogs under a real X server, for a person
+// to look at.
+class EventDialogsLookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void addEvent();
+    void editEvent();
+    void deleteEvent();
+
+private:
+    TestDatabase m_db;
+};
+
+void EventDialogsLookTest::initTestCase()
+{
+    QVERIFY(m_db.isValid());
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+    setLanguage(QStringLiteral("default"));
+    qApp->setStyleSheet(applicationStyleSheet());
+    storeEmployee();
+    storeEvents("IN 3 08:00, OUT 3 16:30");
+}
+
+void EventDialogsLookTest::addEvent()
+{
+    AddEvent dialog(nullptr, QString::fromStdString(employeeId), true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    setRow(child<QDateTimeEdit>(&dialog, "detCheckOut"), child<QTimeEdit>(&dialog, "timeCheckOut"),
+           daysAgo(2, QTime(17, 0)));
+    setRow(child<QDateTimeEdit>(&dialog, "detCheckIn"), child<QTimeEdit>(&dialog, "timeCheckIn"),
+           daysAgo(2, QTime(8, 30)));
+    checkRow(&dialog, "detCheckIn", "timeCheckIn");
+    checkRow(&dialog, "detCheckOut", "timeCheckOut");
+    shoot(&dialog, QStringLiteral("addevent"));
+
+    // A pair over a stored one: refused into the error line.
+    setRow(child<QDateTimeEdit>(&dialog, "detCheckIn"), child<QTimeEdit>(&dialog, "timeCheckIn"),
+           daysAgo(3, QTime(7, 0)));
+    setRow(child<QDateTimeEdit>(&dialog, "detCheckOut"), child<QTimeEdit>(&dialog, "timeCheckOut"),
+           daysAgo(3, QTime(17, 0)));
+    child<QPushButton>(&dialog, "btOk")->click();
+    auto *error = child<QLabel>(&dialog, "lblError");
+    QVERIFY(!error->text().isEmpty());
+    QTRY_VERIFY(dialog.rect().contains(geometryIn(&dialog, error)));
+    shoot(&dialog, QStringLiteral("addevent-error"));
+
+    // The hours label with a failed check.
+    setRow(child<QDateTimeEdit>(&dialog, "detCheckOut"), child<QTimeEdit>(&dialog, "timeCheckOut"),
+           daysAgo(3, QTime(6, 0)));
+    auto *hours = child<QLabel>(&dialog, "lblHourCount");
+    QTRY_VERIFY(dialog.rect().contains(geometryIn(&dialog, hours)));
+    shoot(&dialog, QStringLiteral("addevent-hours-failed"));
+}
+
+void EventDialogsLookTest::editEvent()
+{
+    EditEvent dialog(nullptr, storedEvents(), true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    checkRow(&dialog, "detCheckIn", "timeCheckIn");
+    checkRow(&dialog, "detCheckOut", "timeCheckOut");
+    shoot(&dialog, QStringLiteral("editevent"));
+
+    EditEvent single(nullptr, {storedEvents().back()}, true);
+    single.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&single));
+    shoot(&single, QStringLiteral("editevent-single"));
+}
+
+void EventDialogsLookTest::deleteEvent()
+{
+    DeleteEvent dialog(nullptr, storedEvents());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char *name : {"lblDateCheckIn", "lblTimeCheckIn", "lblDateCheckOut", "lblTimeCheckOut"})
+        QVERIFY(dialog.rect().contains(geometryIn(&dialog, child<QWidget>(&dialog, name))));
+    shoot(&dialog, QStringLiteral("deleteevent"));
+
+    std::vector<AttendanceEvent> unknown{storedEvents().front()};
+    unknown[0].EmployeeID.clear();
+    DeleteEvent failing(nullptr, unknown);
+    failing.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&failing));
+    child<QPushButton>(&failing, "btOk")->click();
+    QTRY_VERIFY(failing.rect().contains(geometryIn(&failing, child<QWidget>(&failing, "lblError"))));
+    shoot(&failing, QStringLiteral("deleteevent-error"));
+}
+
+QTEST_MAIN(EventDialogsLookTest)
+#include "tst_eventdialogslook.moc"
