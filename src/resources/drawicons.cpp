@@ -469,6 +469,37 @@ const std::pair<const char *, Drawing> symbols[] = {
          circularArrow(p, QPointF(50, 50), 34, 20, 150, Qt::white, 10);
          circularArrow(p, QPointF(50, 50), 34, 200, 150, amber, 10);
      }},
+    {"add.png",
+     [](QPainter &p) {
+         p.setPen(outline(Qt::white, 16));
+         p.drawLine(QPointF(50, 16), QPointF(50, 84));
+         p.drawLine(QPointF(16, 50), QPointF(84, 50));
+     }},
+    {"edit.png",
+     [](QPainter &p) {
+         // A pencil lying from the lower left to the upper right.
+         p.setPen(outline(Qt::white, 5));
+         p.setBrush(amber);
+         p.drawPolygon(QPolygonF{QPointF(66, 10), QPointF(90, 34), QPointF(38, 86), QPointF(14, 62)});
+         p.setBrush(Qt::white);
+         p.drawPolygon(QPolygonF{QPointF(14, 62), QPointF(38, 86), QPointF(8, 92)});
+     }},
+    {"delete.png",
+     [](QPainter &p) {
+         // A waste bin with its lid.
+         p.setPen(outline(Qt::white, 7));
+         p.setBrush(Qt::NoBrush);
+         p.drawLine(QPointF(14, 24), QPointF(86, 24));
+         p.drawLine(QPointF(40, 14), QPointF(60, 14));
+         p.drawPolygon(QPolygonF{QPointF(22, 32), QPointF(78, 32), QPointF(72, 90), QPointF(28, 90)});
+         p.drawLine(QPointF(42, 44), QPointF(42, 78));
+         p.drawLine(QPointF(58, 44), QPointF(58, 78));
+     }},
+    {"assignment.png",
+     [](QPainter &p) {
+         calendar(p, QRectF(6, 8, 70, 70), teal);
+         person(p, QPointF(72, 64), 0.9, Qt::white);
+     }},
     {"connect.png",
      [](QPainter &p) {
          cylinder(p, QRectF(44, 14, 48, 72), paper);

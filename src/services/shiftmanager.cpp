@@ -40,6 +40,11 @@ void updateShift(Shift &shift)
     ::updateShift(shift);
 }
 
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows)
+{
+    ::updateShiftDeletingAssignments(shift, rows);
+}
+
 bool adjustShiftAssignments(std::vector<EmployeeShift> &requested,
                             std::vector<EmployeeShift> *conflicts)
 {

@@ -22,6 +22,9 @@ void getShifts(std::vector<Shift> *out);
 void deleteShift(int id);
 void addShift(Shift *shift);
 void updateShift(Shift &shift);
+// Deletes the given dated assignment rows and updates the shift in one
+// transaction: a failed update keeps the rows.
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows);
 // True when the request must be refused: another shift with overlapping
 // hours is assigned on a requested weekday and period. Otherwise the
 // requested rows are stretched over the stored rows of their shift, which

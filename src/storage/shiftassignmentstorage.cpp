@@ -173,19 +173,26 @@ void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows)
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        EmployeeShift stored;
-        soci::statement st =
-            (sql.prepare << "delete from EmployeeShift where EmployeeID = :EmployeeID AND "
-                            "IsDefault = :IsDefault AND DayOfWeek = :DayOfWeek AND "
-                            "FromDate = :FromDate AND ToDate = :ToDate AND ShiftID = :ShiftID "
-                            "AND Enabled = 1",
-             soci::use(stored));
-        for (const EmployeeShift &row : rows) {
-            stored = toStoredForm(row);
-            st.execute(true);
-        }
+        deleteEmployeeShiftsOn(sql, rows);
         transaction.commit();
     });
+}
+
+void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
+{
+    if (rows.empty())
+        return;
+    EmployeeShift stored;
+    soci::statement st =
+        (sql.prepare << "delete from EmployeeShift where EmployeeID = :EmployeeID AND "
+                        "IsDefault = :IsDefault AND DayOfWeek = :DayOfWeek AND "
+                        "FromDate = :FromDate AND ToDate = :ToDate AND ShiftID = :ShiftID "
+                        "AND Enabled = 1",
+         soci::use(stored));
+    for (const EmployeeShift &row : rows) {
+        stored = toStoredForm(row);
+        st.execute(true);
+    }
 }
 
 void deleteDefaultEmployeeShifts(std::string employeeId)

@@ -9,6 +9,10 @@
 #include "core/employeeshift.h"
 #include "core/shift.h"
 
+namespace soci {
+class session;
+}
+
 // Which shift an employee works on which weekday (table EmployeeShift).
 // Dated assignments have Enabled 1 and apply on DayOfWeek of every week from
 // FromDate to ToDate; default weekly rows have Enabled 0 and IsDefault 1.
@@ -26,6 +30,9 @@ void insertEmployeeShifts(const std::vector<EmployeeShift> &rows);
 // Deletes the dated rows, each found by its values, in one transaction.
 // Default weekly rows are never deleted here.
 void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows);
+// The same deletes on a session (and in a transaction) the caller holds;
+// database errors pass as they are.
+void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
 
 // Deletes all default weekly rows of the employee.
 void deleteDefaultEmployeeShifts(std::string employeeId);

@@ -11,6 +11,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
+#include "storage/shiftassignmentstorage.h"
 #include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
@@ -125,23 +126,39 @@ void insertShift(Shift *shift)
     shift->ID = newId;
 }
 
-void updateShift(Shift &shift)
+namespace {
+
+// The writes of updateShift on a transaction the caller holds.
+void updateShiftOn(soci::session &sql, const Shift &shift)
 {
     const Shift stored = toStoredForm(shift);
+    sql << "update Shifts set  Name = :Name, Start = :Start, End = :End, Min = :Min, "
+           "Max = :Max, BreakDeduction = :BreakDeduction, MinOfBreak = :MinOfBreak, "
+           "RoundTo = :RoundTo, RoundDownIn = :RoundDownIn, RoundDownOut = :RoundDownOut "
+           "where ID = :ID",
+        soci::use(stored);
+    sql << "delete from RoundingRules where ShiftID = :ShiftID", soci::use(shift.ID, "ShiftID");
+    insertRules(sql, shift, shift.ID);
+    sql << "update EmployeeShift set ShiftName = :name, StartShift = :start, "
+           "EndShift = :end where ShiftID = :ShiftID",
+        soci::use(stored.Name, "name"), soci::use(stored.Start, "start"),
+        soci::use(stored.End, "end"), soci::use(stored.ID, "ShiftID");
+}
+
+} // namespace
+
+void updateShift(Shift &shift)
+{
+    updateShiftDeletingAssignments(shift, {});
+}
+
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows)
+{
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        sql << "update Shifts set  Name = :Name, Start = :Start, End = :End, Min = :Min, "
-               "Max = :Max, BreakDeduction = :BreakDeduction, MinOfBreak = :MinOfBreak, "
-               "RoundTo = :RoundTo, RoundDownIn = :RoundDownIn, RoundDownOut = :RoundDownOut "
-               "where ID = :ID",
-            soci::use(stored);
-        sql << "delete from RoundingRules where ShiftID = :ShiftID", soci::use(shift.ID, "ShiftID");
-        insertRules(sql, shift, shift.ID);
-        sql << "update EmployeeShift set ShiftName = :name, StartShift = :start, "
-               "EndShift = :end where ShiftID = :ShiftID",
-            soci::use(stored.Name, "name"), soci::use(stored.Start, "start"),
-            soci::use(stored.End, "end"), soci::use(stored.ID, "ShiftID");
+        deleteEmployeeShiftsOn(sql, rows);
+        updateShiftOn(sql, shift);
         transaction.commit();
     });
 }
@@ -152,6 +169,8 @@ void deleteShift(int id)
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
         sql << "delete from Shifts where ID = :ID", soci::use(id, "ID");
+        sql << "delete from RoundingRules where ShiftID = :ID", soci::use(id, "ID");
+        sql << "delete from EmployeeShift where ShiftID = :ID AND Enabled = 0", soci::use(id, "ID");
         transaction.commit();
     });
 }

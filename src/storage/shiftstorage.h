@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/employeeshift.h"
 #include "core/shift.h"
 
 namespace soci {
@@ -32,8 +33,13 @@ int insertShiftOn(soci::session &sql, const Shift &shift);
 // Rewrites the shift (not its DeptID), replaces its rules and updates the
 // copies of its name and hours in its assignments, in one transaction.
 void updateShift(Shift &shift);
+// The same, after deleting the given dated assignment rows (each found by
+// its values), all in one transaction: a failed update keeps the rows.
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows);
 
-// Deletes the Shifts row only; its rules and assignment rows stay.
+// Deletes the shift with its rounding rules and its default weekly rows, in
+// one transaction; its dated assignment rows stay (callers refuse shifts
+// that have any).
 void deleteShift(int id);
 
 // Appends every other shift whose working hours overlap shift's (taken from

@@ -90,7 +90,8 @@ private slots:
     void insertStoresShiftAndRules();
     void updateKeepsRuleIdsAndCopiesIntoAssignments();
     void failedUpdateChangesNothing();
-    void deleteLeavesRulesAndAssignments();
+    void deleteTakesRulesAndDefaultRows();
+    void updateDeletingAssignmentsIsOneStep();
     void unknownIdLeavesTheRecord();
     void windowsOverlap_data();
     void windowsOverlap();
@@ -231,18 +232,54 @@ void ShiftStorageTest::failedUpdateChangesNothing()
     QVERIFY(another.ID > shift.ID);
 }
 
-void ShiftStorageTest::deleteLeavesRulesAndAssignments()
+// The rules and default weekly rows go with the shift, so nothing keeps
+// using a shift that no longer exists; dated rows and other shifts stay.
+void ShiftStorageTest::deleteTakesRulesAndDefaultRows()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
     addEmployee("E1");
     Shift shift = dayShift("Day");
     insertShift(&shift);
-    insertEmployeeShifts({assignmentOf(shift, 1)});
+    Shift other = dayShift("Other");
+    insertShift(&other);
+    insertEmployeeShifts({assignmentOf(shift, 1), assignmentOf(shift, 0), assignmentOf(other, 0)});
     deleteShift(shift.ID);
-    QCOMPARE(intOf("select count(*) from Shifts"), 0);
+    QCOMPARE(intOf("select count(*) from Shifts"), 1);
+    QCOMPARE(intOf("select count(*) from RoundingRules where ShiftID = " + std::to_string(shift.ID)), 0);
     QCOMPARE(intOf("select count(*) from RoundingRules"), 2);
+    QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 1"), 1);
+    QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 0 and ShiftID = "
+                   + std::to_string(other.ID)),
+             1);
+    QCOMPARE(intOf("select count(*) from EmployeeShift"), 2);
+}
+
+// The listed rows go only together with a successful update.
+void ShiftStorageTest::updateDeletingAssignmentsIsOneStep()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    addEmployee("E1");
+    Shift shift = dayShift("Day");
+    insertShift(&shift);
+    EmployeeShift listed = assignmentOf(shift, 1);
+    EmployeeShift kept = listed;
+    kept.DayOfWeek = 2;
+    insertEmployeeShifts({listed, kept});
+
+    execSql("create trigger refuse before update on Shifts begin select raise(abort, 'refused'); end");
+    Shift edited = dayShift("Renamed");
+    edited.ID = shift.ID;
+    QCOMPARE(codeOf([&] { updateShiftDeletingAssignments(edited, {listed}); }), unsigned(VKR_DB_FAILED));
+    QCOMPARE(intOf("select count(*) from EmployeeShift"), 2);
+    QCOMPARE(textOf("select Name from Shifts"), std::string("Day"));
+
+    execSql("drop trigger refuse");
+    updateShiftDeletingAssignments(edited, {listed});
     QCOMPARE(intOf("select count(*) from EmployeeShift"), 1);
+    QCOMPARE(intOf("select DayOfWeek from EmployeeShift"), 2);
+    QCOMPARE(textOf("select ShiftName from EmployeeShift"), std::string("Renamed"));
 }
 
 void ShiftStorageTest::unknownIdLeavesTheRecord()
