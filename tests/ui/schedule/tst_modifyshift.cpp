@@ -1,0 +1,424 @@
+#include <QtTest>
+
+#include <memory>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "modaldialogdriver.h"
+#include "schedulefixture.h"
+#include "testdatabase.h"
+#include "ui/common/customqtimeedit.h"
+#include "ui/schedule/modifyroundingrule.h"
+#include "ui/schedule/modifyshift.h"
+
+namespace {
+
+void setTimes(QWidget *dialog, QTime start, QTime end, QTime min, QTime max)
+{
+    child<CustomQTimeEdit>(dialog, "cusTetStart")->setTime(start);
+    child<CustomQTimeEdit>(dialog, "cusTetEnd")->setTime(end);
+    child<CustomQTimeEdit>(dialog, "cusTetMin")->setTime(min);
+    child<CustomQTimeEdit>(dialog, "cusTetMax")->setTime(max);
+}
+
+// Types the name as a user does: the key releases enable OK and the rules.
+void typeName(QWidget *dialog, const QString &name)
+{
+    child<QLineEdit>(dialog, "txtName")->setText(name);
+    QTest::keyRelease(dialog, Qt::Key_Shift);
+}
+
+// An answer for the rule editor: the three times, a key release (edit mode
+// enables OK only then), OK.
+ModalDialogDriver::Answer ruleAnswer(QTime from, QTime to, QTime rounded)
+{
+    return [=](QWidget *shown) {
+        child<CustomQTimeEdit>(shown, "cusTetFrom")->setTime(from);
+        child<CustomQTimeEdit>(shown, "cusTetTo")->setTime(to);
+        child<CustomQTimeEdit>(shown, "cusTetRounded")->setTime(rounded);
+        QTest::keyRelease(shown, Qt::Key_Shift);
+        child<QPushButton>(shown, "btOk")->click();
+    };
+}
+
+QString messageOf(QWidget *dialog)
+{
+    return child<QLabel>(dialog, "lblError")->text();
+}
+
+std::vector<QTime> fromTimes(const std::vector<RoundingRule> &rules)
+{
+    std::vector<QTime> times;
+    for (const RoundingRule &rule : rules)
+        times.push_back(tmTimeOfDay(rule.FromTime));
+    return times;
+}
+
+std::vector<QTime> storedFromTimes(int shiftId, int shiftType)
+{
+    std::vector<RoundingRule> rules;
+    ShiftManager::getRoundingRules(&rules, shiftType, shiftId);
+    std::vector<QTime> times = fromTimes(rules);
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+} // namespace
+
+class ModifyShiftTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addOvernightShiftWithRules();
+    void unsavedRulesAreReachedByTheirRow();
+    void nameClashIgnoresLetterCase_data();
+    void nameClashIgnoresLetterCase();
+    void failedCheckFocusesItsField_data();
+    void failedCheckFocusesItsField();
+    void timeChangeOfAssignedShiftAsks();
+    void overlapQuestionDeletesListedRowsWithTheUpdate();
+    void roundingFieldsFollowRoundTo();
+    void firstEditOfStartAndEndMovesTheWindow();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void ModifyShiftTest::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+}
+
+void ModifyShiftTest::cleanup()
+{
+    m_db.reset();
+}
+
+void ModifyShiftTest::addOvernightShiftWithRules()
+{
+    ModifyShift dialog(nullptr, "Add Shift", true, Shift());
+    dialog.show();
+    QVERIFY(!child<QGroupBox>(&dialog, "groupRoundingRule")->isEnabled());
+    QVERIFY(!child<QPushButton>(&dialog, "btOk")->isEnabled());
+    typeName(&dialog, "  Night  ");
+    QVERIFY(child<QGroupBox>(&dialog, "groupRoundingRule")->isEnabled());
+    setTimes(&dialog, QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0));
+
+    ModalDialogDriver driver;
+    // The proposed check-in rule (Min to Start) is taken as it is.
+    driver.answer([](QWidget *shown) {
+        QCOMPARE(shown->windowTitle(), QString("Add Rounding Rule"));
+        QCOMPARE(child<CustomQTimeEdit>(shown, "cusTetFrom")->time(), QTime(21, 0));
+        QCOMPARE(child<CustomQTimeEdit>(shown, "cusTetTo")->time(), QTime(22, 0));
+        QCOMPARE(child<CustomQTimeEdit>(shown, "cusTetRounded")->time(), QTime(22, 0));
+        child<QPushButton>(shown, "btOk")->click();
+    });
+    driver.answer(ruleAnswer(QTime(23, 0), QTime(1, 0), QTime(0, 0)));
+    driver.answer([](QWidget *shown) {
+        QCOMPARE(child<QGroupBox>(shown, "groupRegistration")->title(), QString("Registration Out"));
+        child<QPushButton>(shown, "btOk")->click();
+    });
+    child<QPushButton>(&dialog, "btAddInRule")->click();
+    QCOMPARE(messageOf(&dialog), QString("Rounding rule was added successfully."));
+    child<QPushButton>(&dialog, "btAddInRule")->click();
+    child<QPushButton>(&dialog, "btAddOutRule")->click();
+    QVERIFY(driver.allAnswered());
+    QVERIFY(driver.unexpectedTitles().isEmpty());
+    QCOMPARE(child<QTableView>(&dialog, "tblIn")->model()->rowCount(), 2);
+
+    QSignalSpy success(&dialog, &ModifyShift::successMessage);
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(success.at(0).at(0).toString(), QString("Shift was added successfully."));
+
+    QCOMPARE(intOf("select count(*) from Shifts"), 1);
+    const int id = intOf("select ID from Shifts");
+    Shift stored;
+    ShiftManager::getShift(id, &stored);
+    QCOMPARE(stored.Name, std::string("Night"));
+    QCOMPARE(tmTimeOfDay(stored.Start), QTime(22, 0));
+    QCOMPARE(tmTimeOfDay(stored.End), QTime(6, 0));
+    QCOMPARE(intOf("select count(*) from RoundingRules where ShiftID = " + idText(id)), 3);
+    QCOMPARE(intOf("select count(*) from RoundingRules"), 3);
+    QCOMPARE(storedFromTimes(id, 0), (std::vector<QTime>{QTime(21, 0), QTime(23, 0)}));
+    QCOMPARE(storedFromTimes(id, 1), (std::vector<QTime>{QTime(6, 0)}));
+}
+
+// Rules not stored yet all have ID 0 and the table sorts; edit and delete
+// still reach the chosen one, before the shift is saved and in a saved
+// shift beside its stored rules.
+void ModifyShiftTest::unsavedRulesAreReachedByTheirRow()
+{
+    const Shift day = storeShift(makeShift("Day", QTime(9, 0), QTime(17, 0), QTime(7, 0), QTime(19, 0)),
+                                 {makeRule(0, QTime(7, 0), QTime(7, 30), QTime(7, 30))});
+    ModifyShift dialog(nullptr, "Edit Shift", false, day);
+    dialog.show();
+    QCOMPARE(dialog.checkInRules().size(), std::size_t(1));
+    auto *table = child<QTableView>(&dialog, "tblIn");
+
+    ModalDialogDriver driver;
+    driver.answer(ruleAnswer(QTime(8, 0), QTime(8, 30), QTime(8, 30)));
+    driver.answer(ruleAnswer(QTime(8, 45), QTime(9, 0), QTime(9, 0)));
+    // The second new rule, edited: the others stay as they were.
+    driver.answer([](QWidget *shown) {
+        QCOMPARE(shown->windowTitle(), QString("Edit Rounding Rule"));
+        QCOMPARE(child<CustomQTimeEdit>(shown, "cusTetFrom")->time(), QTime(8, 45));
+        // Unchanged, the rule passes although the list holds it.
+        QVERIFY(!child<QPushButton>(shown, "btOk")->isEnabled());
+        QTest::keyRelease(shown, Qt::Key_Shift);
+        child<CustomQTimeEdit>(shown, "cusTetRounded")->setTime(QTime(8, 45));
+        child<QPushButton>(shown, "btOk")->click();
+    });
+    child<QPushButton>(&dialog, "btAddInRule")->click();
+    child<QPushButton>(&dialog, "btAddInRule")->click();
+    selectRows(table, {shownTime(QTime(8, 45))});
+    child<QPushButton>(&dialog, "btEditInRule")->click();
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(messageOf(&dialog), QString("Rounding rule was updated successfully."));
+    QCOMPARE(dialog.checkInRules().size(), std::size_t(3));
+    QCOMPARE(tmTimeOfDay(dialog.checkInRules()[2].Rounded), QTime(8, 45));
+    QCOMPARE(tmTimeOfDay(dialog.checkInRules()[1].Rounded), QTime(8, 30));
+
+    // Delete the first new rule; the second one and the stored one stay.
+    QuestionScript questions({true});
+    selectRows(table, {shownTime(QTime(8, 0))});
+    child<QPushButton>(&dialog, "btDeleteInRule")->click();
+    QCOMPARE(questions.titles(), QStringList{"Delete Rounding Rule"});
+    QCOMPARE(messageOf(&dialog), QString("Deleting 1 rounding rule(s) succeeded. "));
+    QCOMPARE(fromTimes(dialog.checkInRules()), (std::vector<QTime>{QTime(7, 0), QTime(8, 45)}));
+
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(storedFromTimes(day.ID, 0), (std::vector<QTime>{QTime(7, 0), QTime(8, 45)}));
+
+    // Reopened, the stored rules have their IDs; a further unsaved rule is
+    // deleted by its row too.
+    ModifyShift again(nullptr, "Edit Shift", false, day);
+    again.show();
+    driver.answer(ruleAnswer(QTime(10, 0), QTime(10, 30), QTime(10, 0)));
+    child<QPushButton>(&again, "btAddInRule")->click();
+    auto *againTable = child<QTableView>(&again, "tblIn");
+    selectRows(againTable, {shownTime(QTime(10, 0)), shownTime(QTime(7, 0))});
+    questions.setAnswers({true});
+    child<QPushButton>(&again, "btDeleteInRule")->click();
+    QCOMPARE(messageOf(&again), QString("Deleting 2 rounding rule(s) succeeded. "));
+    child<QPushButton>(&again, "btOk")->click();
+    QCOMPARE(storedFromTimes(day.ID, 0), (std::vector<QTime>{QTime(8, 45)}));
+}
+
+void ModifyShiftTest::nameClashIgnoresLetterCase_data()
+{
+    QTest::addColumn<bool>("editOwn");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("new shift, other case") << false << "EARLY" << false;
+    QTest::newRow("own name, other case") << true << "EARLY" << true;
+    QTest::newRow("other shift's name") << true << "late" << false;
+}
+
+void ModifyShiftTest::nameClashIgnoresLetterCase()
+{
+    QFETCH(bool, editOwn);
+    QFETCH(QString, name);
+    QFETCH(bool, saved);
+    const Shift early = storeShift(makeShift("Early", QTime(6, 0), QTime(14, 0), QTime(5, 0), QTime(15, 0)));
+    storeShift(makeShift("Late", QTime(14, 0), QTime(22, 0), QTime(13, 0), QTime(23, 0)));
+
+    ModifyShift dialog(nullptr, "Shift", !editOwn, editOwn ? early : Shift());
+    dialog.show();
+    typeName(&dialog, name);
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(dialog.result(), int(saved ? QDialog::Accepted : QDialog::Rejected));
+    if (saved) {
+        QCOMPARE(textOf("select Name from Shifts where ID = " + idText(early.ID)), name.toStdString());
+    } else {
+        QCOMPARE(messageOf(&dialog), ErrorHelper::getErrorMessage(VKR_SHIFT_NAME_EXISTS));
+        QVERIFY(child<QLabel>(&dialog, "lblError")->styleSheet().contains("#a32a2a"));
+        QCOMPARE(intOf("select count(*) from Shifts"), 2);
+        QCOMPARE(textOf("select Name from Shifts where ID = " + idText(early.ID)), std::string("Early"));
+    }
+}
+
+void ModifyShiftTest::failedCheckFocusesItsField_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QTime>("max");
+    QTest::addColumn<QString>("breakText");
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("name") << "" << QTime(18, 0) << "0" << unsigned(VKR_SHIFT_NAME_EMPTY) << "txtName";
+    QTest::newRow("max") << "Day" << QTime(12, 0) << "0" << unsigned(VKR_SHIFT_MAX_BEFORE_END) << "cusTetMax";
+    QTest::newRow("break") << "Day" << QTime(18, 0) << "480" << unsigned(VKR_SHIFT_BREAK_TOO_LONG) << "txtBreak";
+}
+
+void ModifyShiftTest::failedCheckFocusesItsField()
+{
+    QFETCH(QString, name);
+    QFETCH(QTime, max);
+    QFETCH(QString, breakText);
+    QFETCH(unsigned, code);
+    QFETCH(QString, field);
+    ModifyShift dialog(nullptr, "Add Shift", true, Shift());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    child<QLineEdit>(&dialog, "txtName")->setText(name);
+    setTimes(&dialog, QTime(9, 0), QTime(17, 0), QTime(8, 0), max);
+    child<QLineEdit>(&dialog, "txtBreak")->setText(breakText);
+    QCOMPARE(codeOf([&] { dialog.validateInput(); }), code);
+    QCOMPARE(dialog.focusWidget()->objectName(), field);
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "on_btOk_clicked"));
+    QCOMPARE(messageOf(&dialog), ErrorHelper::getErrorMessage(code));
+    QCOMPARE(intOf("select count(*) from Shifts"), 0);
+}
+
+// Only Start and End of an assigned shift ask; No stores nothing.
+void ModifyShiftTest::timeChangeOfAssignedShiftAsks()
+{
+    storeEmployee("E1");
+    const Shift day = storeShift(makeShift("Day", QTime(9, 0), QTime(17, 0), QTime(8, 0), QTime(18, 0)));
+    ShiftManager::assignShifts({assignmentOf(day, "E1")});
+
+    QuestionScript questions({false});
+    ModifyShift dialog(nullptr, "Edit Shift", false, day);
+    dialog.show();
+    child<CustomQTimeEdit>(&dialog, "cusTetStart")->setTime(QTime(8, 30));
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(questions.titles(), QStringList{"Warning Update Shift"});
+    QVERIFY(questions.requests()[0].text.startsWith("You have changed the time of this shift."));
+    QCOMPARE(questions.requests()[0].defaultButton, QMessageBox::No);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(textOf("select StartShift from EmployeeShift"), textOf("select Start from Shifts"));
+    Shift stored;
+    ShiftManager::getShift(day.ID, &stored);
+    QCOMPARE(tmTimeOfDay(stored.Start), QTime(9, 0));
+
+    // Back to the stored start, with a wider window: no question.
+    child<CustomQTimeEdit>(&dialog, "cusTetStart")->setTime(QTime(9, 0));
+    child<CustomQTimeEdit>(&dialog, "cusTetMin")->setTime(QTime(7, 0));
+    child<CustomQTimeEdit>(&dialog, "cusTetMax")->setTime(QTime(19, 0));
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(questions.requests().size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    ShiftManager::getShift(day.ID, &stored);
+    QCOMPARE(tmTimeOfDay(stored.Min), QTime(7, 0));
+    QCOMPARE(tmTimeOfDay(stored.Max), QTime(19, 0));
+}
+
+// Moving a shift onto another one that the same employee works on the same
+// days: No keeps everything; Yes with a failing update keeps the rows; Yes
+// deletes exactly the listed rows and saves each rule once.
+void ModifyShiftTest::overlapQuestionDeletesListedRowsWithTheUpdate()
+{
+    storeEmployee("E1");
+    storeEmployee("E2");
+    const Shift morning = storeShift(makeShift("Morning", QTime(7, 0), QTime(11, 0), QTime(6, 0), QTime(12, 0)));
+    const Shift day = storeShift(makeShift("Day", QTime(13, 0), QTime(17, 0), QTime(12, 0), QTime(18, 0)),
+                                 {makeRule(1, QTime(17, 0), QTime(17, 30), QTime(17, 0))});
+    EmployeeShift otherWeekday = assignmentOf(day, "E1");
+    otherWeekday.DayOfWeek = 2;
+    ShiftManager::assignShifts({assignmentOf(morning, "E1"), assignmentOf(day, "E1"), otherWeekday,
+                                assignmentOf(day, "E2")});
+
+    QuestionScript questions({true, false});
+    ModifyShift dialog(nullptr, "Edit Shift", false, day);
+    dialog.show();
+    setTimes(&dialog, QTime(10, 0), QTime(17, 0), QTime(9, 0), QTime(18, 0));
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(questions.titles(), (QStringList{"Warning Update Shift", "Warning Update Shift"}));
+    QCOMPARE(questions.requests()[1].text,
+             QString("The assigned time in Shift Day is overlapping other shifts. The system will delete the "
+                     "overlapped assignment in Shift Day, do you want to continue?"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(intOf("select count(*) from EmployeeShift"), 4);
+
+    execSql("create trigger refuse before update on Shifts begin select raise(abort, 'refused'); end");
+    questions.setAnswers({true, true});
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(messageOf(&dialog), ErrorHelper::getErrorMessage(VKR_DB_FAILED));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(intOf("select count(*) from EmployeeShift"), 4);
+
+    execSql("drop trigger refuse");
+    questions.setAnswers({true, true});
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(intOf("select count(*) from EmployeeShift"), 3);
+    QCOMPARE(intOf("select count(*) from EmployeeShift where ShiftID = " + idText(day.ID)
+                   + " and EmployeeID = 'E1' and DayOfWeek = 1"),
+             0);
+    QCOMPARE(intOf("select count(*) from RoundingRules where ShiftID = " + idText(day.ID)), 1);
+    Shift stored;
+    ShiftManager::getShift(day.ID, &stored);
+    QCOMPARE(tmTimeOfDay(stored.Start), QTime(10, 0));
+}
+
+void ModifyShiftTest::roundingFieldsFollowRoundTo()
+{
+    ModifyShift dialog(nullptr, "Add Shift", true, Shift());
+    auto *roundTo = child<QLineEdit>(&dialog, "txtRoundTo");
+    auto *downIn = child<QLineEdit>(&dialog, "txtRoundDownIn");
+    auto *upIn = child<QLineEdit>(&dialog, "txtRoundUpIn");
+    auto *downOut = child<QLineEdit>(&dialog, "txtRoundDownOut");
+    auto *upOut = child<QLineEdit>(&dialog, "txtRoundUpOut");
+    QVERIFY(!upIn->isEnabled());
+
+    roundTo->setText("15");
+    QCOMPARE(upIn->text(), QString("15"));
+    downIn->clear();
+    QTest::keyClicks(downIn, "20");
+    QCOMPARE(downIn->text(), QString("15"));
+    QCOMPARE(upIn->text(), QString("0"));
+    downOut->setText("5");
+    QCOMPARE(upOut->text(), QString("10"));
+    downOut->clear();
+    QCOMPARE(downOut->text(), QString("0"));
+    QCOMPARE(upOut->text(), QString("15"));
+
+    downIn->setText("7");
+    roundTo->setText("20");
+    QCOMPARE(downIn->text(), QString("0"));
+    QCOMPARE(downOut->text(), QString("0"));
+    QCOMPARE(upIn->text(), QString("20"));
+    QCOMPARE(upOut->text(), QString("20"));
+
+    roundTo->setText("31");
+    child<QLineEdit>(&dialog, "txtName")->setText("Day");
+    QCOMPARE(codeOf([&] { dialog.validateInput(); }), unsigned(VKR_ROUNDING_VALUE_OUT_OF_RANGE));
+}
+
+void ModifyShiftTest::firstEditOfStartAndEndMovesTheWindow()
+{
+    ModifyShift dialog(nullptr, "Add Shift", true, Shift());
+    auto *start = child<CustomQTimeEdit>(&dialog, "cusTetStart");
+    auto *end = child<CustomQTimeEdit>(&dialog, "cusTetEnd");
+    auto *min = child<CustomQTimeEdit>(&dialog, "cusTetMin");
+    auto *max = child<CustomQTimeEdit>(&dialog, "cusTetMax");
+    start->setTime(QTime(9, 30));
+    QCOMPARE(min->time(), QTime(8, 0));
+    emit start->editingFinished();
+    QCOMPARE(min->time(), QTime(8, 30));
+    start->setTime(QTime(10, 0));
+    emit start->editingFinished();
+    QCOMPARE(min->time(), QTime(8, 30));
+
+    end->setTime(QTime(23, 30));
+    emit end->editingFinished();
+    QCOMPARE(max->time(), QTime(0, 30));
+    QVERIFY(child<QPushButton>(&dialog, "btOk")->isEnabled());
+}
+
+QTEST_MAIN(ModifyShiftTest)
+#include "tst_modifyshift.moc"
