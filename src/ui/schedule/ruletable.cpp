@@ -50,6 +50,9 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
         previousDelegate->deleteLater();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->setColumnHidden(idColumn, true);
+    // Three times side by side in the narrow rule column.
+    table->setColumnWidth(0, 85);
+    table->setColumnWidth(1, 85);
 }
 
 std::vector<int> selectedRuleIndexes(const QTableView *table)

@@ -28,6 +28,8 @@ ShiftList::ShiftList(QWidget *parent, QWidget *mainWindow, QSystemTrayIcon *tray
     , trayMenu(trayMenu)
 {
     m_ui->setupUi(this);
+    // A plain widget paints its style sheet's background only when asked.
+    setAttribute(Qt::WA_StyledBackground, true);
     updateShiftList();
 }
 
