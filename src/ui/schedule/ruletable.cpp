@@ -37,9 +37,11 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
     }
 
     QAbstractItemModel *previous = table->model();
+    QItemSelectionModel *previousSelection = table->selectionModel();
     table->setModel(model);
+    delete previousSelection;
     if (previous && previous->parent() == owner)
-        previous->deleteLater();
+        delete previous;
     for (int row = 0; row < model->rowCount(); ++row)
         table->setRowHeight(row, 25);
     table->horizontalHeader()->setStretchLastSection(true);

@@ -76,9 +76,13 @@ void ShiftList::fillModel()
         fresh->setItem(row, 7, new QStandardItemCustom(QString::number(shift.RoundTo)));
     }
 
+    // The view makes a new selection model for each model; the old one and
+    // the old model go here.
     QStandardItemModel *previous = model;
+    QItemSelectionModel *previousSelection = m_ui->tblShift->selectionModel();
     model = fresh;
     m_ui->tblShift->setModel(model);
+    delete previousSelection;
     delete previous;
     for (int row = 0; row < model->rowCount(); ++row)
         m_ui->tblShift->setRowHeight(row, 25);

@@ -62,6 +62,7 @@ private slots:
     void deleteRefusesShiftsInUse_data();
     void deleteRefusesShiftsInUse();
     void deleteKeyAsksAndNoChangesNothing();
+    void databaseFailures();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -274,6 +275,28 @@ void ShiftListTest::deleteKeyAsksAndNoChangesNothing()
     QVERIFY(mainWindow.isEnabled());
     QCOMPARE(intOf("select count(*) from Shifts"), 1);
     QCOMPARE(namesShown(page), QStringList{"Day"});
+}
+
+// A failed rule load keeps the editor closed without a word; a failed
+// refill is reported and leaves nothing to edit or delete.
+void ShiftListTest::databaseFailures()
+{
+    storeShift(makeShift("Day", QTime(9, 0), QTime(17, 0), QTime(8, 0), QTime(18, 0)));
+    ShiftList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy messages(&page, &ShiftList::errorMessage);
+    selectRows(tableOf(page), {"Day"}, 1);
+    execSql("drop table RoundingRules");
+    ModalDialogDriver driver;
+    child<QPushButton>(&page, "btEditShift")->click();
+    QVERIFY(driver.seenTitles().isEmpty());
+    QVERIFY(messages.isEmpty());
+
+    execSql("drop table Shifts");
+    page.updateShiftList();
+    QCOMPARE(messagesOf(messages), QStringList{ErrorHelper::getErrorMessage(VKR_DB_FAILED) + "|error"});
+    QVERIFY(!child<QPushButton>(&page, "btEditShift")->isEnabled());
+    QVERIFY(!child<QPushButton>(&page, "btDeleteShift")->isEnabled());
+    QVERIFY(child<QPushButton>(&page, "btAddShift")->isEnabled());
 }
 
 QTEST_MAIN(ShiftListTest)
