@@ -1,14 +1,285 @@
 #include "network/trackerserver.h"
 
-TrackerServer::TrackerServer(QObject *parent)
-    : QObject(parent)
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "network/messagebytes.h"
+#include "network/messagehandler.h"
+#include "network/messagetypes.h"
+#include "network/qmythread.h"
+#include "network/serverbusy.h"
+#include "network/socketworker.h"
+#include "network/trackermessage.h"
+
+namespace {
+
+constexpr int THREAD_END_WAIT_MS = 2000;
+
+void writeInt(TrackerMessage &message, std::int32_t value)
 {
+    message.writeInt32(&value);
 }
 
-void TrackerServer::slotServerDBChange()
+} // namespace
+
+TrackerServer::TrackerServer(QObject *parent)
+    : QTcpServer(parent), m_writeTimeoutMs(WRITE_TIMEOUT_MS)
 {
+    registerNetworkMetaTypes();
+}
+
+TrackerServer::~TrackerServer()
+{
+    // The connection threads are children; each ends its thread before it
+    // goes (QMyThread's destructor).
+    endWorkerThreads();
+}
+
+void TrackerServer::setAddress(const QHostAddress &address)
+{
+    m_address = address;
+}
+
+QHostAddress TrackerServer::getAddress() const
+{
+    return m_address;
+}
+
+void TrackerServer::setPort(int port)
+{
+    m_port = port;
+}
+
+int TrackerServer::getPort() const
+{
+    return m_port;
+}
+
+void TrackerServer::setWriteTimeout(int milliseconds)
+{
+    m_writeTimeoutMs = milliseconds;
+}
+
+bool TrackerServer::startServer()
+{
+    if (m_port < 0 || m_port > 65535)
+        return false;
+    const QHostAddress address = m_address.isNull() ? QHostAddress(QHostAddress::Any) : m_address;
+    const bool listening = listen(address, quint16(m_port));
+    m_boundPort = listening ? int(serverPort()) : 0;
+    m_listening = listening;
+    return listening;
+}
+
+void TrackerServer::incomingConnection(qintptr socketDescriptor)
+{
+    if (workers.size() >= HARD_CONNECTION_CAP) {
+        QTcpSocket refused;
+        if (refused.setSocketDescriptor(socketDescriptor))
+            refused.abort();
+        return;
+    }
+    auto *worker = new SocketWorker(socketDescriptor, ++m_lastWorkerId);
+    worker->setOverLimit(workers.size() >= MAX_CONNECTIONS);
+    worker->setWriteTimeout(m_writeTimeoutMs);
+    auto *thread = new QMyThread(this, worker);
+    worker->moveToThread(thread);
+
+    connect(thread, &QThread::started, worker, &SocketWorker::doWork);
+    connect(worker, &SocketWorker::finished, thread, &QThread::quit);
+    connect(worker, &SocketWorker::finished, this, &TrackerServer::slotSocketDisconnected);
+    connect(thread, &QThread::finished, worker, &SocketWorker::slotReleaseSocket, Qt::DirectConnection);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(worker, &SocketWorker::error, this, &TrackerServer::slotSocketError);
+    connect(this, &TrackerServer::disconnect, worker, &SocketWorker::slotDisconnectFromHost);
+    connect(this, &TrackerServer::abortConnections, worker, &SocketWorker::slotAbortConnection);
+    if (workers.size() < MAX_CONNECTIONS) {
+        connect(worker, &SocketWorker::broadCastResponse, this, &TrackerServer::slotBroadCastResponse);
+        connect(this, &TrackerServer::respondToClient, worker, &SocketWorker::slotGetResponse);
+        connect(this, &TrackerServer::requestToClient, worker, &SocketWorker::slotGetRequest);
+    }
+    thread->start();
+    workers.insert(worker->id(), worker);
+}
+
+void TrackerServer::slotSocketError(QAbstractSocket::SocketError)
+{
+    // Each worker deals with its own socket.
+}
+
+void TrackerServer::slotSocketDisconnected(int ID)
+{
+    workers.remove(ID);
+}
+
+void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
+{
+    const std::unique_ptr<TrackerMessage> owned(msg);
+    msg->broadcast = 1;
+    emit respondToClient(ALL_CLIENTS_ID, messageBytes(*msg));
+}
+
+void TrackerServer::sendToAll(TrackerMessage &message)
+{
+    message.broadcast = 1;
+    emit requestToClient(ALL_CLIENTS_ID, messageBytes(message));
+}
+
+void TrackerServer::sendCommand(int type, const BodyWriter &writeBody, bool runHandler, int commandType)
+{
+    try {
+        auto message = std::make_unique<TrackerMessage>();
+        message->type = type;
+        message->reference = ++referenceCounter;
+        writeBody(*message);
+        if (runHandler) {
+            const MessageHandlerFunc handler = MessageHandler::findHandler(type);
+            if (!handler)
+                return;
+            message.reset(handler(message.release()));
+            if (!message)
+                return;
+        }
+        // A database push that could not read the database is not sent: the
+        // stations keep what they have.
+        if (message->type == GET_DB_REQUEST_NACK)
+            return;
+        if (commandType != 0)
+            message->type = commandType;
+        sendToAll(*message);
+    } catch (const std::exception &) {
+        // The record could not be read or written: the stations learn of the
+        // change at the next full database push.
+    }
+}
+
+void TrackerServer::slotAddEmployee(const std::string &employeeId)
+{
+    sendCommand(ADD_EMPLOYEE_EVENT, [&](TrackerMessage &m) { m.writeString(employeeId); }, true);
+}
+
+void TrackerServer::slotEditEmployee(const std::string &employeeId)
+{
+    sendCommand(EDIT_EMPLOYEE_EVENT, [&](TrackerMessage &m) { m.writeString(employeeId); }, true);
+}
+
+void TrackerServer::slotDeleteEmployee(const QStringList &employeeIds)
+{
+    sendCommand(DELETE_EMPLOYEE_CMD, [&](TrackerMessage &m) {
+        writeInt(m, std::int32_t(employeeIds.size()));
+        for (const QString &id : employeeIds)
+            m.writeString(id.toStdString());
+    }, false);
+}
+
+void TrackerServer::sendEventCommand(int type, const std::string &employeeId, VKR_EVENT_TYPE eventType)
+{
+    sendCommand(type, [&](TrackerMessage &m) {
+        m.writeString(employeeId);
+        writeInt(m, std::int32_t(eventType));
+    }, false);
+}
+
+void TrackerServer::slotAddAttendaceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType)
+{
+    sendEventCommand(ADD_ATTENDANCE_CMD, employeeId, eventType);
+}
+
+void TrackerServer::slotEditAttendaceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType)
+{
+    sendEventCommand(EDIT_ATTENDANCE_CMD, employeeId, eventType);
+}
+
+void TrackerServer::slotDeleteAttendaceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType)
+{
+    sendEventCommand(DELETE_ATTENDANCE_CMD, employeeId, eventType);
+}
+
+void TrackerServer::slotAddDepartment(const std::string &departmentName)
+{
+    sendCommand(ADD_DEPARTMENT_EVENT, [&](TrackerMessage &m) { m.writeString(departmentName); }, true);
+}
+
+void TrackerServer::slotDeleteDepartment(const QList<std::string> &departmentNames)
+{
+    sendCommand(DELETE_DEPARTMENT_CMD, [&](TrackerMessage &m) {
+        writeInt(m, std::int32_t(departmentNames.size()));
+        for (const std::string &name : departmentNames)
+            m.writeString(name);
+    }, false);
+}
+
+void TrackerServer::slotAddBulletinForAll(int bulletinId)
+{
+    sendCommand(ADD_BULLETIN_EVENT, [&](TrackerMessage &m) { writeInt(m, bulletinId); }, true);
+}
+
+void TrackerServer::slotEditBulletinForAll(int bulletinId)
+{
+    sendCommand(EDIT_BULLETIN_EVENT, [&](TrackerMessage &m) { writeInt(m, bulletinId); }, true);
+}
+
+void TrackerServer::slotDeleteBulletinForAll(const QList<int> &bulletinIds)
+{
+    sendCommand(DELETE_BULLETIN_CMD, [&](TrackerMessage &m) {
+        writeInt(m, std::int32_t(bulletinIds.size()));
+        for (int id : bulletinIds)
+            writeInt(m, id);
+    }, false);
 }
 
 void TrackerServer::slotServerTimeChange()
 {
+    sendCommand(CHANGE_SERVER_TIME_EVENT, [](TrackerMessage &) {}, true, CHANGE_SERVER_TIME_CMD);
+    slotServerDBChange();
+}
+
+void TrackerServer::slotServerDBChange()
+{
+    // The database change that set the flag is over, and the handler
+    // refuses while it is set.
+    setServerBusy(false);
+    sendCommand(GET_DB_REQUEST, [](TrackerMessage &) {}, true, CHANGE_SERVER_DB_CMD);
+}
+
+void TrackerServer::slotStopServer()
+{
+    close();
+    m_listening = false;
+    emit disconnect();
+    waitForWorkers(STOP_WAIT_MS);
+    if (!workers.isEmpty()) {
+        // Stations that do not take their last bytes keep their sockets
+        // closing for ever.
+        emit abortConnections();
+        waitForWorkers(STOP_WAIT_MS);
+    }
+    workers.clear();
+    endWorkerThreads();
+    QThread::currentThread()->quit();
+}
+
+void TrackerServer::waitForWorkers(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!workers.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!workers.isEmpty())
+            QThread::msleep(2);
+    }
+}
+
+void TrackerServer::endWorkerThreads()
+{
+    for (QMyThread *thread : findChildren<QMyThread *>(Qt::FindDirectChildrenOnly)) {
+        thread->quit();
+        if (thread->wait(THREAD_END_WAIT_MS))
+            delete thread;
+    }
 }

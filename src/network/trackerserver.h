@@ -1,21 +1,113 @@
 #pragma once
 
-#include <QObject>
+#include <atomic>
+#include <functional>
+#include <string>
 
-// PLACEHOLDER until the network server is built: only the two slots that the
-// settings and database dialogs connect to, both doing nothing yet. The real
-// server broadcasts the time change and the new company data to its clients.
-class TrackerServer : public QObject
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QTcpServer>
+
+#include "core/eventtype.h"
+#include "core/resultcode.h"
+
+class SocketWorker;
+class TrackerMessage;
+
+// The server of the check-in stations (plain TCP; see the README for the
+// network it belongs on). It lives in the TrackerServerThread and gives each
+// accepted connection a SocketWorker in a thread of its own. Its change
+// slots turn every change made on this PC into a command message, run the
+// server's handler for it where there is one, and send the result to every
+// station. All slots run in the server thread; senders connect queued.
+class TrackerServer : public QTcpServer
 {
     Q_OBJECT
 
 public:
+    // Connections within the limit get served; the ones beyond it are told
+    // so for every request.
+    static constexpr int MAX_CONNECTIONS = 20;
+    // Beyond this many connections a new one is closed at once.
+    static constexpr int HARD_CONNECTION_CAP = 64;
+    // How long a stop waits for the stations to hang up, twice: after asking
+    // them to close, then after dropping them.
+    static constexpr int STOP_WAIT_MS = 3000;
+
     explicit TrackerServer(QObject *parent = nullptr);
+    ~TrackerServer() override;
+
+    void setAddress(const QHostAddress &address);
+    QHostAddress getAddress() const;
+    void setPort(int port);
+    int getPort() const;
+    // For new connections: how long written bytes may stop draining.
+    void setWriteTimeout(int milliseconds);
+
+    // Listens on the address, or on every address when none is set.
+    bool startServer();
+    // Safe from any thread.
+    bool isServerListening() const { return m_listening.load(); }
+    int boundPort() const { return m_boundPort.load(); }
+    // Connections listed, over-limit ones included; server thread only.
+    int connectionCount() const { return int(workers.size()); }
+
+signals:
+    void raiseServerError(VKR_RESULT_CODE resultCode);
+    // Asks every worker to close its connection.
+    void disconnect();
+    // A whole message for worker ID (or ALL_CLIENTS_ID), serialised once;
+    // every worker sends the same shared bytes.
+    void respondToClient(int ID, const QByteArray &frame);
+    void requestToClient(int ID, const QByteArray &frame);
+    // Drops every connection at once, unsent bytes and all.
+    void abortConnections();
 
 public slots:
-    // The server's database changed: clear the busy flag, send the clients
-    // the new company data.
-    void slotServerDBChange();
-    // The server's clock was synchronised: tell the clients, then as above.
+    void slotSocketError(QAbstractSocket::SocketError socketError);
+    void slotSocketDisconnected(int ID);
+    void slotBroadCastResponse(int ID, TrackerMessage *msg);
+    void slotAddEmployee(const std::string &employeeId);
+    void slotEditEmployee(const std::string &employeeId);
+    void slotDeleteEmployee(const QStringList &employeeIds);
+    void slotAddAttendaceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType);
+    void slotEditAttendaceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType);
+    void slotDeleteAttendaceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType);
+    void slotAddDepartment(const std::string &departmentName);
+    void slotDeleteDepartment(const QList<std::string> &departmentNames);
+    void slotAddBulletinForAll(int bulletinId);
+    void slotEditBulletinForAll(int bulletinId);
+    void slotDeleteBulletinForAll(const QList<int> &bulletinIds);
     void slotServerTimeChange();
+    void slotServerDBChange();
+    void slotStopServer();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    using BodyWriter = std::function<void(TrackerMessage &)>;
+    // Builds a message of type with the next reference and body, runs the
+    // handler of its type when runHandler is set, retypes the result to
+    // commandType (0 keeps it) and sends it to every station. Nothing is sent
+    // when the handler fails.
+    void sendCommand(int type, const BodyWriter &writeBody, bool runHandler, int commandType = 0);
+    void sendToAll(TrackerMessage &message);
+    void sendEventCommand(int type, const std::string &employeeId, VKR_EVENT_TYPE eventType);
+    // Runs this thread's events until no worker is listed or ms have passed.
+    void waitForWorkers(int ms);
+    void endWorkerThreads();
+
+    QHostAddress m_address;
+    int m_port = 0;
+    int m_writeTimeoutMs;
+    QMap<int, SocketWorker *> workers;
+    int referenceCounter = 0;
+    int m_lastWorkerId = 0;
+    std::atomic<bool> m_listening{false};
+    std::atomic<int> m_boundPort{0};
 };

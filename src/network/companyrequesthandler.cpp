@@ -1,0 +1,99 @@
+#include "network/servermessagehandlers.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+
+#include "core/bulletin.h"
+#include "core/department.h"
+#include "core/employee.h"
+#include "core/eventtype.h"
+#include "core/resultcode.h"
+#include "network/handlerreplies.h"
+#include "network/messagetypes.h"
+#include "network/messagevector.h"
+#include "network/recordbodies.h"
+#include "network/serverbusy.h"
+#include "services/datainterfaces.h"
+
+namespace {
+
+// Departments, every employee and the bulletins for everybody. The
+// employees are written where they were read: copying an Employee reloads
+// its templates.
+void writeCompany(TrackerMessage &reply)
+{
+    std::map<std::string, int> lastEventTypes;
+    employeeDB->getLastEventTypes(&lastEventTypes);
+    std::vector<Employee> employees;
+    employees.reserve(lastEventTypes.size());
+    employeeDB->getEmployees(-1, &employees);
+    std::vector<Department> departments;
+    departmentDB->getAllDepartments(&departments);
+    std::vector<Bulletin> bulletins;
+    bulletinDB->getBulletinsByTarget(AllTarget, &bulletins);
+
+    for (Employee &employee : employees) {
+        const auto last = lastEventTypes.find(employee.EmployeeID);
+        employee.IsWorking = last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0;
+    }
+
+    writeVector(reply, departments, writeDepartment);
+    writeVector(reply, employees, writeEmployeeForStation);
+    writeVector(reply, bulletins, writeBulletin);
+}
+
+} // namespace
+
+TrackerMessage *get_DB_Request_Handler(TrackerMessage *request)
+{
+    const std::unique_ptr<TrackerMessage> owned(request);
+    std::unique_ptr<TrackerMessage> reply = replyTo(*request, GET_DB_REQUEST_ACK);
+    try {
+        if (isServerBusy())
+            throw RetExcept(VKR_SERVER_BUSY);
+        writeCompany(*reply);
+    } catch (const RetExcept &failure) {
+        turnIntoNack(*reply, GET_DB_REQUEST_NACK, failure.getCode());
+    }
+    return reply.release();
+}
+
+TrackerMessage *get_Server_Time_Request_Handler(TrackerMessage *request)
+{
+    const std::unique_ptr<TrackerMessage> owned(request);
+    std::unique_ptr<TrackerMessage> reply = replyTo(*request, GET_SERVER_TIME_ACK);
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    reply->writeInt64(&now);
+    return reply.release();
+}
+
+TrackerMessage *too_Many_Connections_Request_Handler(TrackerMessage *request)
+{
+    const std::unique_ptr<TrackerMessage> owned(request);
+    return replyTo(*request, TOO_MANY_CONNECTIONS_NACK).release();
+}
+
+TrackerMessage *noOperation_Handler(TrackerMessage *message)
+{
+    return message;
+}
+
+TrackerMessage *delete_Employee_Event_Handler(TrackerMessage *message)
+{
+    return message;
+}
+
+TrackerMessage *delete_Department_Event_Handler(TrackerMessage *message)
+{
+    return message;
+}
+
+TrackerMessage *delete_Bulletin_All_Event_Handler(TrackerMessage *message)
+{
+    return message;
+}

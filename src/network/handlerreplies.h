@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "core/employee.h"
+#include "network/trackermessage.h"
+
+// Helpers the server's handlers share.
+
+// An empty reply of type to request, with its reference.
+std::unique_ptr<TrackerMessage> replyTo(const TrackerMessage &request, int type);
+
+// Turns a reply into the NACK of type carrying code, dropping what the
+// reply body held.
+void turnIntoNack(TrackerMessage &reply, int type, unsigned code);
+
+// Writes an employee as the stations get it: an employee who may not check
+// in by password travels without the password digest.
+void writeEmployeeForStation(TrackerMessage &message, Employee &employee);

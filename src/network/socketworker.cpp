@@ -1,0 +1,220 @@
+#include "network/socketworker.h"
+
+#include <exception>
+#include <memory>
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "core/retexcept.h"
+#include "network/messagebytes.h"
+#include "network/messagehandler.h"
+#include "network/messagetypes.h"
+#include "network/trackermessage.h"
+
+namespace {
+
+constexpr int BROADCAST_FLAG_OFFSET = 31;
+
+// What a station may send; the answers go back to it alone.
+bool isStationRequest(int type)
+{
+    return type == GET_DB_REQUEST || type == ADD_ATTENDANCE_REQUEST || type == GET_SERVER_TIME_REQUEST
+        || type == NO_OPERATION;
+}
+
+} // namespace
+
+SocketWorker::SocketWorker(qintptr socketDescriptor, int id, QObject *parent)
+    : QObject(parent), m_descriptor(socketDescriptor), m_id(id)
+{
+}
+
+SocketWorker::~SocketWorker()
+{
+    slotReleaseSocket();
+}
+
+void SocketWorker::setOverLimit(bool overLimit)
+{
+    m_overLimit = overLimit;
+}
+
+void SocketWorker::setWriteTimeout(int milliseconds)
+{
+    m_writeTimeoutMs = milliseconds;
+}
+
+void SocketWorker::doWork()
+{
+    m_socket = new QTcpSocket(this);
+    m_writeTimer = new QTimer(this);
+    m_writeTimer->setSingleShot(true);
+    connect(m_writeTimer, &QTimer::timeout, this, &SocketWorker::slotAbortConnection);
+    connect(m_socket, &QTcpSocket::readyRead, this, &SocketWorker::slotReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &SocketWorker::slotDisconnected);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &SocketWorker::slotBytesWritten);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &SocketWorker::error);
+
+    if (!m_socket->setSocketDescriptor(m_descriptor)) {
+        emit error(m_socket->error());
+        // Nothing will ever disconnect: leave the server's list now.
+        markFinished();
+        return;
+    }
+    m_connected = true;
+    if (m_socket->bytesAvailable() > 0)
+        slotReadyRead();
+}
+
+void SocketWorker::slotReadyRead()
+{
+    while (m_socket && m_connected && !isBacklogged() && m_socket->bytesAvailable() > 0)
+        processReceivedBytes(m_socket->readAll());
+}
+
+void SocketWorker::processReceivedBytes(const QByteArray &data)
+{
+    m_stream.append(data);
+    dispatchReadyMessages();
+}
+
+void SocketWorker::dispatchReadyMessages()
+{
+    while (m_connected && !isBacklogged()) {
+        std::unique_ptr<TrackerMessage> message = m_stream.takeMessage();
+        if (!message)
+            break;
+        slotNewRequest(m_id, message.release());
+    }
+    // The next message's start can no longer be found in the stream.
+    if (m_stream.isBroken() && !m_stream.hasMessage())
+        slotAbortConnection();
+}
+
+bool SocketWorker::isBacklogged() const
+{
+    return m_socket && m_socket->bytesToWrite() > MAX_UNSENT_BYTES;
+}
+
+void SocketWorker::slotNewRequest(int ID, TrackerMessage *msg)
+{
+    std::unique_ptr<TrackerMessage> request(msg);
+    if (m_overLimit)
+        request->type = TOO_MANY_CONNECTIONS_REQUEST;
+    else if (!isStationRequest(request->type))
+        return;
+    const MessageHandlerFunc handler = MessageHandler::findHandler(request->type);
+    if (!handler)
+        return;
+    try {
+        const std::unique_ptr<TrackerMessage> reply(handler(request.release()));
+        if (reply)
+            sendMessageToClient(ID, reply.get());
+    } catch (const std::exception &) {
+        // A body the handler could not read: the station gets no answer and
+        // its request times out; the connection goes on.
+    }
+}
+
+void SocketWorker::sendMessageToClient(int ID, TrackerMessage *msg)
+{
+    if (!m_connected || (ID != m_id && ID != ALL_CLIENTS_ID))
+        return;
+    msg->broadcast = ID == ALL_CLIENTS_ID ? 1 : 0;
+    sendFrame(ID, messageBytes(*msg));
+}
+
+void SocketWorker::slotGetResponse(int ID, const QByteArray &frame)
+{
+    sendFrame(ID, frame);
+}
+
+void SocketWorker::slotGetRequest(int ID, const QByteArray &frame)
+{
+    sendFrame(ID, frame);
+}
+
+void SocketWorker::sendFrame(int ID, QByteArray frame)
+{
+    if (!m_connected || !m_socket || (ID != m_id && ID != ALL_CLIENTS_ID) || !m_socket->isWritable())
+        return;
+    if (frame.size() < TrackerMessage::HEADER_SIZE)
+        return;
+    const char flag = ID == ALL_CLIENTS_ID ? 1 : 0;
+    if (frame.at(BROADCAST_FLAG_OFFSET) != flag)
+        frame[BROADCAST_FLAG_OFFSET] = flag;
+    if (m_socket->write(frame) < 0) {
+        slotAbortConnection();
+        return;
+    }
+    if (!m_writeTimer->isActive())
+        m_writeTimer->start(m_writeTimeoutMs);
+}
+
+void SocketWorker::slotBytesWritten()
+{
+    if (!m_socket)
+        return;
+    // The time-out runs from the last progress, so a slow station that keeps
+    // reading is served to the end.
+    if (m_socket->bytesToWrite() == 0)
+        m_writeTimer->stop();
+    else
+        m_writeTimer->start(m_writeTimeoutMs);
+    if (!isBacklogged()) {
+        dispatchReadyMessages();
+        slotReadyRead();
+    }
+}
+
+void SocketWorker::slotDisconnected()
+{
+    if (m_connected && m_socket) {
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    m_connected = false;
+    if (m_writeTimer)
+        m_writeTimer->stop();
+    markFinished();
+}
+
+void SocketWorker::markFinished()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished(m_id);
+}
+
+void SocketWorker::slotDisconnectFromHost()
+{
+    if (m_socket && m_connected)
+        m_socket->close();
+    else
+        markFinished();
+}
+
+void SocketWorker::slotAbortConnection()
+{
+    if (m_socket && m_connected)
+        m_socket->abort();
+    // abort reports disconnected() for a connected socket; this covers one
+    // that never connected.
+    if (m_connected)
+        slotDisconnected();
+    markFinished();
+}
+
+void SocketWorker::slotReleaseSocket()
+{
+    delete m_writeTimer;
+    m_writeTimer = nullptr;
+    if (m_socket) {
+        m_socket->abort();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+    m_connected = false;
+}

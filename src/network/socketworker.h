@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+
+#include "network/messagestream.h"
+
+class QTcpSocket;
+class QTimer;
+class TrackerMessage;
+
+// The worker ID that addresses every worker.
+constexpr int ALL_CLIENTS_ID = -2;
+// A connection whose written bytes stop draining for this long is closed:
+// its station no longer reads.
+constexpr int WRITE_TIMEOUT_MS = 30000;
+
+// Serves one accepted station connection in a thread of its own: takes over
+// the socket, cuts the byte stream into messages, answers each through the
+// handler table, and sends what the server addresses to this worker or to
+// all of them.
+//
+// A station only asks: for the company data, the server time, or to store a
+// check-in (and NO_OPERATION, which comes back as it was sent). Anything else
+// it sends is dropped, so a station can neither make the server send a
+// command to every station nor run the server's own change handlers. Replies
+// go to the asking station only. A worker over the connection limit answers
+// every message with TOO_MANY_CONNECTIONS_NACK.
+//
+// Writes never block the thread: bytes queue on the socket, and while more
+// than MAX_UNSENT_BYTES wait the worker reads no further requests.
+class SocketWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 MAX_UNSENT_BYTES = qint64(16) << 20;
+
+    // id: the worker's own number, unique for the server's lifetime.
+    SocketWorker(qintptr socketDescriptor, int id, QObject *parent = nullptr);
+    ~SocketWorker() override;
+
+    // Set by the server before the thread starts; fixed for the worker's life.
+    void setOverLimit(bool overLimit);
+    void setWriteTimeout(int milliseconds);
+    int id() const { return m_id; }
+
+    // Received bytes: every message they complete is dispatched. A stream
+    // that cannot be cut into messages any more is closed.
+    void processReceivedBytes(const QByteArray &data);
+    // Dispatch of one complete message; takes ownership of msg.
+    void slotNewRequest(int ID, TrackerMessage *msg);
+    // Sends msg to this worker's station when ID is its own or ALL_CLIENTS_ID.
+    void sendMessageToClient(int ID, TrackerMessage *msg);
+
+signals:
+    void error(QAbstractSocket::SocketError socketError);
+    void finished(int ID);
+    void broadCastResponse(int ID, TrackerMessage *msg);
+
+public slots:
+    void doWork();
+    void slotReadyRead();
+    void slotDisconnected();
+    void slotDisconnectFromHost();
+    // Drops the connection and whatever it has not sent yet.
+    void slotAbortConnection();
+    // A whole message, as messageBytes gives it, for ID.
+    void slotGetResponse(int ID, const QByteArray &frame);
+    void slotGetRequest(int ID, const QByteArray &frame);
+    // The thread is ending: the socket goes with it, in its own thread.
+    void slotReleaseSocket();
+
+private:
+    void sendFrame(int ID, QByteArray frame);
+    void dispatchReadyMessages();
+    bool isBacklogged() const;
+    void slotBytesWritten();
+    void markFinished();
+
+    qintptr m_descriptor;
+    int m_id;
+    bool m_overLimit = false;
+    bool m_connected = false;
+    bool m_finished = false;
+    int m_writeTimeoutMs = WRITE_TIMEOUT_MS;
+    QTcpSocket *m_socket = nullptr;
+    QTimer *m_writeTimer = nullptr;
+    MessageStream m_stream{MessageStream::STATION_MESSAGE_CAP};
+};

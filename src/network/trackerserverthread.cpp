@@ -1,0 +1,65 @@
+#include "network/trackerserverthread.h"
+
+#include "network/trackerserver.h"
+
+TrackerServerThread::TrackerServerThread(QObject *parent)
+    : QThread(parent)
+{
+}
+
+TrackerServerThread::~TrackerServerThread()
+{
+    if (isRunning()) {
+        if (TrackerServer *server = getServer())
+            QMetaObject::invokeMethod(server, &TrackerServer::slotStopServer, Qt::QueuedConnection);
+        wait();
+    }
+    delete m_server.exchange(nullptr);
+}
+
+void TrackerServerThread::setAddress(const QHostAddress &address)
+{
+    m_address = address;
+}
+
+QHostAddress TrackerServerThread::getAddress() const
+{
+    return m_address;
+}
+
+void TrackerServerThread::setPort(int port)
+{
+    m_port = port;
+}
+
+int TrackerServerThread::getPort() const
+{
+    return m_port;
+}
+
+TrackerServer *TrackerServerThread::getServer() const
+{
+    return m_server.load();
+}
+
+bool TrackerServerThread::isListening() const
+{
+    const TrackerServer *server = getServer();
+    return server && server->isServerListening();
+}
+
+void TrackerServerThread::run()
+{
+    delete m_server.exchange(nullptr);
+    auto *server = new TrackerServer;
+    m_server.store(server);
+    emit connectTrackerServer();
+
+    server->setAddress(m_address);
+    server->setPort(m_port);
+    if (!server->startServer()) {
+        emit server->raiseServerError(VKR_SERVER_START_FAILED);
+        server->slotStopServer();
+    }
+    exec();
+}

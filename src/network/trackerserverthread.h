@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+
+#include <QHostAddress>
+#include <QThread>
+
+class TrackerServer;
+
+// The thread the station server lives in. Each run makes a new
+// TrackerServer (deleting the previous one), announces it with
+// connectTrackerServer so that the main window can wire it, then listens on
+// the address and port set beforehand and runs the event loop until the
+// server is stopped.
+class TrackerServerThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit TrackerServerThread(QObject *parent = nullptr);
+    // Ends a run still going and deletes the server.
+    ~TrackerServerThread() override;
+
+    // For the next run. The null address listens on every address.
+    void setAddress(const QHostAddress &address);
+    QHostAddress getAddress() const;
+    void setPort(int port);
+    int getPort() const;
+
+    // The server of the latest run, or null before the first.
+    TrackerServer *getServer() const;
+    bool isListening() const;
+
+signals:
+    // The new server exists and is about to listen.
+    void connectTrackerServer();
+
+protected:
+    void run() override;
+
+private:
+    QHostAddress m_address;
+    int m_port = 0;
+    std::atomic<TrackerServer *> m_server{nullptr};
+};

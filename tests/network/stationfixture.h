@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include "network/messagestream.h"
+#include "network/trackermessage.h"
+#include "network/trackerserver.h"
+#include "network/trackerserverthread.h"
+
+// A running station server on a loopback address and port 0, and raw
+// stations that send hand-written frames and collect what the server sends.
+// Every wait is bounded.
+
+constexpr int WAIT_MS = 10000;
+
+class RunningServer
+{
+public:
+    explicit RunningServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+    {
+        thread.setAddress(address);
+        thread.setPort(0);
+    }
+    ~RunningServer() { stop(); }
+
+    // Starts the thread; true once the server listens.
+    bool start()
+    {
+        thread.start();
+        return QTest::qWaitFor([this] { return thread.isListening() || thread.isFinished(); }, WAIT_MS)
+            && thread.isListening();
+    }
+
+    TrackerServer *server() const { return thread.getServer(); }
+    quint16 port() const { return quint16(server()->boundPort()); }
+
+    // The main window's blocking stop; true when the thread has ended.
+    bool stop(int ms = WAIT_MS)
+    {
+        if (!thread.isRunning())
+            return true;
+        QMetaObject::invokeMethod(server(), &TrackerServer::slotStopServer, Qt::BlockingQueuedConnection);
+        return thread.wait(ms);
+    }
+
+    TrackerServerThread thread;
+};
+
+class Station
+{
+public:
+    explicit Station(quint16 port, const QHostAddress &host = QHostAddress(QHostAddress::LocalHost))
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            stream.append(socket.readAll());
+            while (auto message = stream.takeMessage())
+                messages.push_back(std::move(message));
+        });
+        socket.connectToHost(host, port);
+    }
+
+    bool waitConnected() { return socket.waitForConnected(WAIT_MS); }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    bool waitForMessages(size_t count)
+    {
+        return QTest::qWaitFor([&] { return messages.size() >= count; }, WAIT_MS);
+    }
+    bool waitDisconnected()
+    {
+        return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, WAIT_MS);
+    }
+    TrackerMessage &last() { return *messages.back(); }
+    // Waits for the reply to the request of reference (broadcast flag 0);
+    // broadcasts may come before it. Null when none came.
+    TrackerMessage *waitForReply(qint32 reference)
+    {
+        TrackerMessage *found = nullptr;
+        QTest::qWaitFor([&] {
+            for (auto &message : messages) {
+                if (message->broadcast == 0 && message->reference == reference)
+                    found = message.get();
+            }
+            return found != nullptr;
+        }, WAIT_MS);
+        return found;
+    }
+
+    QTcpSocket socket;
+    MessageStream stream{MessageStream::SERVER_MESSAGE_CAP};
+    std::vector<std::unique_ptr<TrackerMessage>> messages;
+};
