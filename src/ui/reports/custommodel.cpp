@@ -65,6 +65,13 @@ CustomModel *CustomModel::createEmpty(QObject *parent, int kind)
     return new CustomModel(parent, kind);
 }
 
+CustomModel *CustomModel::overAttendanceReport(QObject *parent, const AttendanceReport &report)
+{
+    auto *created = new CustomModel(parent, REPORT_EMPLOYEE_ATTENDANCE);
+    created->attendanceSource = &report;
+    return created;
+}
+
 QStringList CustomModel::headersOfKind(int kind)
 {
     switch (kind) {
@@ -135,7 +142,7 @@ int CustomModel::rowCount(const QModelIndex &) const
 {
     switch (kind) {
     case REPORT_EMPLOYEE_ATTENDANCE:
-        return int(attendanceReport.Rows.size());
+        return int(attendance().Rows.size());
     case REPORT_EMPLOYEE_WORKING_HOUR:
         return int(workingHourReports.size());
     case REPORT_EMPLOYEE_SCHEDULE:
@@ -176,7 +183,7 @@ QVariant CustomModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (kind) {
     case REPORT_EMPLOYEE_ATTENDANCE:
-        return attendanceCell(attendanceReport.Rows[row], column);
+        return attendanceCell(attendance().Rows[row], column);
     case REPORT_EMPLOYEE_WORKING_HOUR:
         return QVariant();
     case REPORT_EMPLOYEE_SCHEDULE:

@@ -33,6 +33,9 @@ public:
 
     // A model of the kind with its headers and no rows, fetching nothing.
     static CustomModel *createEmpty(QObject *parent, int kind);
+    // A kind-1 model that reads report in place instead of copying it; the
+    // report must outlive the model.
+    static CustomModel *overAttendanceReport(QObject *parent, const AttendanceReport &report);
 
     void setScheduleReport(const ScheduleReport &report);
     void setDefaultShiftReport(const DefaultShiftReport &report);
@@ -57,12 +60,17 @@ public:
 private:
     CustomModel(QObject *parent, int kind);
     void fetchStatusRows(int sortChoice);
+    const AttendanceReport &attendance() const
+    {
+        return attendanceSource ? *attendanceSource : attendanceReport;
+    }
 
     QStringList headers;
     int kind = 0;
     std::vector<EmployeeStatus> statusRows;
     std::vector<WorkingHourReport> workingHourReports;
     AttendanceReport attendanceReport;
+    const AttendanceReport *attendanceSource = nullptr;
     ScheduleReport scheduleReport;
     DefaultShiftReport defaultShiftReport;
     AbsenceReport absenceReport;

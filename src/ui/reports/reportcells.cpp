@@ -46,7 +46,9 @@ bool usingShiftNow()
     return usingShift;
 }
 
-int attendanceState(const AttendanceReportRow &row)
+} // namespace
+
+int attendanceStatusCode(const AttendanceReportRow &row)
 {
     const struct tm *in = row.checkIn();
     const struct tm *out = row.checkOut();
@@ -59,8 +61,6 @@ int attendanceState(const AttendanceReportRow &row)
         return 1;
     return 0;
 }
-
-} // namespace
 
 QString statusText(int eventType)
 {
@@ -131,7 +131,7 @@ QVariant attendanceCell(const AttendanceReportRow &row, int column)
     case 10:
         return hundredthsText(row.PaidHours);
     case 11:
-        return attendanceState(row);
+        return attendanceStatusCode(row);
     case 12:
         return QString::number(row.ShiftID);
     default:

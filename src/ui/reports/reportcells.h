@@ -29,6 +29,11 @@ QVariant incorrectEventCell(const MatchedEvent &event, int column, bool earlyOut
 // Kind 8: row r is the r-th shift in name order.
 QVariant shiftHoursCell(const std::map<std::string, double> &hoursByShift, int row, int column);
 
+// The row state of an attendance row, shared by the table, the page colours
+// and the CSV note: 3 invalid (also a pair longer than a day), 2 no shift
+// matched while shifts are in use, 1 edited, 0 normal.
+int attendanceStatusCode(const AttendanceReportRow &row);
+
 // "In" for event type 0, "Out" for any other.
 QString statusText(int eventType);
 // 1 "Monday" ... 7 "Sunday"; empty for any other number.

@@ -72,8 +72,10 @@ void TDPreviewDialog::buildReport()
         departmentDB->getAllDepartments(&departments);
         departmentCount = int(departments.size());
         title = tr("Employee Status Report");
-        // The kinds 1 to 8 fetch their report lists here.
         AttendanceReport firstAttendance;
+        if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
+            fetchAttendanceReports(firstAttendance);
+        // The kinds 2 to 8 fetch their report lists here.
         auto *built = new CustomModel(this, -1, reportKind, &firstAttendance, &workingHourReports);
         if (!scheduleReports.empty())
             built->setScheduleReport(scheduleReports.front());
@@ -193,8 +195,11 @@ int TDPreviewDialog::kindLineCount()
 {
     if (reportKind == REPORT_EMPLOYEE_STATUS)
         return model ? model->rowCount() : 0;
-    // The kinds 1 to 8 count their lines here.
-    return 0;
+    int lines = 0;
+    if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
+        countAttendanceLines(&lines);
+    // The kinds 2 to 8 count their lines here.
+    return lines;
 }
 
 void TDPreviewDialog::layoutPages()
@@ -218,7 +223,11 @@ void TDPreviewDialog::paintPage(int page)
     clearScene();
     if (reportKind == REPORT_EMPLOYEE_STATUS && model)
         drawStatusPage(*this, *model, page);
-    // The kinds 1 to 8 draw their body here.
+    const int firstLine = (page - 1) * linesPerPage;
+    const int endLine = page * linesPerPage;
+    if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
+        drawAttendancePage(firstLine, page, endLine);
+    // The kinds 2 to 8 draw their body here.
     drawTitle();
     drawPeriodLine();
     drawPageFooter(page);
@@ -300,7 +309,9 @@ void TDPreviewDialog::writeKindCsv(QStringList *list, QTextStream &data)
 {
     if (reportKind == REPORT_EMPLOYEE_STATUS)
         generateReportEmployeeStatus(list, data);
-    // The kinds 1 to 8 write their tables here.
+    else if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
+        generateReportEmployeeTracking(list, data);
+    // The kinds 2 to 8 write their tables here.
 }
 
 void TDPreviewDialog::generateReportEmployeeStatus(QStringList *strList, QTextStream &data)

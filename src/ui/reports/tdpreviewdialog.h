@@ -15,6 +15,7 @@
 #include "services/schedulereport.h"
 #include "services/shiftworkinghourreport.h"
 #include "services/workinghourreport.h"
+#include "ui/reports/attendancelayout.h"
 #include "ui/reports/reportpages.h"
 
 class CustomModel;
@@ -76,6 +77,15 @@ public:
     std::vector<AbsenceReport> absenceReports;
     std::vector<IncorrectEventReport> incorrectEventReports;
 
+    // The attendance report (kind 1): fetch, sort and group into
+    // attendanceReports, seed getting the first report; the line count
+    // (lowers linesPerPage by the page foot's freed line); one page.
+    void fetchAttendanceReports(AttendanceReport &seed);
+    void sortAttendanceReports();
+    void countAttendanceLines(int *count);
+    void drawAttendancePage(int firstLine, int page, int endLine);
+    AttendanceLayout attendanceLayout;
+
 signals:
     void changeMessage();
 
@@ -87,6 +97,7 @@ public slots:
     void exportCsv();
     void generateReport(const QString &dialogTitle, const QString &extension);
     void generateReportEmployeeStatus(QStringList *strList, QTextStream &data);
+    void generateReportEmployeeTracking(QStringList *strList, QTextStream &data);
     void processPrintReport();
     void processSlotSort(int choice);
     void slotReloadPage();

@@ -1,0 +1,120 @@
+#include "ui/reports/attendancecsv.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMutexLocker>
+
+#include "core/settings.h"
+#include "core/timehelpers.h"
+#include "services/attendancereport.h"
+#include "ui/reports/csvcell.h"
+#include "ui/reports/reportcells.h"
+#include "ui/reports/reportkind.h"
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TDPreviewDialog", text);
+}
+
+bool usingShiftNow()
+{
+    QMutexLocker lock(&settingsMutex());
+    return usingShift;
+}
+
+void writeLine(QStringList *list, QTextStream &data, const QString &line)
+{
+    list->clear();
+    list->append(line);
+    data << list->join(QLatin1Char(';')) << '\n';
+}
+
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// A check-in or check-out cell: "-" for none, the date alone on an absence day.
+QString timeCell(const QLocale &locale, const struct tm *t, bool dateOnly)
+{
+    if (!t)
+        return QStringLiteral("-");
+    return locale.toString(tmToQDateTime(*t),
+                           dateOnly ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+}
+
+QString rowLine(const QLocale &locale, const AttendanceReportRow &row, bool shifts)
+{
+    const struct tm *in = row.checkIn();
+    const struct tm *out = row.checkOut();
+    const bool absenceDay = row.IsGenerated && in && out;
+    QString line = timeCell(locale, in, absenceDay) + QLatin1Char(',') + timeCell(locale, out, absenceDay)
+        + QLatin1Char(',') + csvStoredCell(row.ExceptionName);
+    if (shifts) {
+        line += QLatin1Char(',') + csvStoredCell(row.ShiftName) + QLatin1Char(',')
+            + (row.ShiftID > 0 ? twoDecimals(row.BreakHours) : QString());
+    }
+    line += QLatin1Char(',') + (absenceDay ? QString() : hundredthsText(row.AttendanceHours));
+    line += QLatin1Char(',') + (row.ShiftName.empty() ? hundredthsText(row.ExceptionPaidHours) : QString());
+    line += QLatin1Char(',') + (row.ExceptionName.empty() ? QString() : twoDecimals(row.Coefficient));
+    line += QLatin1Char(',') + hundredthsText(row.PaidHours);
+    line += QLatin1Char(',') + attendanceStatusNote(attendanceStatusCode(row)) + QLatin1Char(',');
+    return line;
+}
+
+} // namespace
+
+QString attendanceStatusNote(int statusCode)
+{
+    switch (statusCode) {
+    case 3:
+        return tr("Invalid");
+    case 2:
+        return tr("Not assigned");
+    case 1:
+        return tr("Edited by administrator");
+    default:
+        return tr("Normal");
+    }
+}
+
+void writeAttendanceCsv(QStringList *list, QTextStream &data, const std::vector<AttendanceReport> &reports)
+{
+    const bool shifts = usingShiftNow();
+    const QLocale locale = reportLocale();
+    QString header = tr("Date/Time In,Date/Time Out,Exception,");
+    if (shifts)
+        header += tr("Shift,Break Hours,");
+    header += tr("Attendance Hours,Exception Paid Hours,Coefficient,Paid Hours,Note,");
+    writeLine(list, data, header);
+
+    for (const AttendanceReport &report : reports) {
+        if (!report.DeptName.empty()) {
+            const QString name =
+                report.DeptName == "Other" ? tr("Others") : QString::fromStdString(report.DeptName);
+            writeLine(list, data, QStringLiteral("\n") + csvQuotedCell(tr(" Department: ") + name) + QLatin1Char(','));
+        }
+        if (report.Rows.empty())
+            continue;
+        const QString employee = tr(" Employee: ") + QString::fromStdString(report.EmployeeName) + QStringLiteral(" (")
+            + QString::fromStdString(report.EmployeeID) + QLatin1Char(')');
+        writeLine(list, data, QStringLiteral("\n") + csvQuotedCell(employee) + QLatin1Char(','));
+
+        float attendance = 0;
+        float paid = 0;
+        for (const AttendanceReportRow &row : report.Rows) {
+            writeLine(list, data, rowLine(locale, row, shifts));
+            attendance += hundredthsText(row.AttendanceHours).toFloat();
+            paid += hundredthsText(row.PaidHours).toFloat();
+            QCoreApplication::processEvents();
+        }
+        writeLine(list, data,
+                  tr(" Total Attendance Hours: ") + twoDecimals(attendance) + tr(" hours,\t\n")
+                      + tr(" Total Paid Hours: ") + twoDecimals(paid) + tr(" hours,\t"));
+        QCoreApplication::processEvents();
+    }
+}
