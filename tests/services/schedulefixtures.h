@@ -158,9 +158,9 @@ inline EmployeeException absenceAssignment(const std::string &employeeId, const 
 }
 
 // deptName is the department copy the check-in stores: the employee's
-// department name, "Other" without one.
+// department name, "Other" without one; edited marks an event changed by hand.
 inline AttendanceEvent storeEvent(const std::string &employeeId, const struct tm &time, int type,
-                                  const std::string &deptName = "Dept")
+                                  const std::string &deptName = "Dept", bool edited = false)
 {
     AttendanceEvent event;
     event.EmployeeID = employeeId;
@@ -168,6 +168,7 @@ inline AttendanceEvent storeEvent(const std::string &employeeId, const struct tm
     event.EventType = type;
     event.EmployeeName = "Name " + employeeId;
     event.DeptName = deptName;
+    event.IsEdited = edited ? 1 : 0;
     insertEventWithLock(&event);
     return event;
 }

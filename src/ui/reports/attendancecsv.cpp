@@ -4,9 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QMutexLocker>
 
-#include "core/settings.h"
 #include "core/timehelpers.h"
 #include "services/attendancereport.h"
 #include "ui/reports/csvcell.h"
@@ -18,12 +16,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("TDPreviewDialog", text);
-}
-
-bool usingShiftNow()
-{
-    QMutexLocker lock(&settingsMutex());
-    return usingShift;
 }
 
 void writeLine(QStringList *list, QTextStream &data, const QString &line)
@@ -84,7 +76,7 @@ QString attendanceStatusNote(int statusCode)
 
 void writeAttendanceCsv(QStringList *list, QTextStream &data, const std::vector<AttendanceReport> &reports)
 {
-    const bool shifts = usingShiftNow();
+    const bool shifts = usingShiftSetting();
     const QLocale locale = reportLocale();
     QString header = tr("Date/Time In,Date/Time Out,Exception,");
     if (shifts)

@@ -3,11 +3,10 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QGraphicsSimpleTextItem>
-#include <QMutexLocker>
 
-#include "core/settings.h"
 #include "services/attendancereport.h"
 #include "ui/reports/attendancelayout.h"
+#include "ui/reports/reportkind.h"
 #include "ui/reports/reportpages.h"
 
 namespace {
@@ -24,12 +23,6 @@ constexpr int lastShownColumn = 10;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("TDPreviewDialog", text);
-}
-
-bool usingShiftNow()
-{
-    QMutexLocker lock(&settingsMutex());
-    return usingShift;
 }
 
 bool isShiftColumn(int column)
@@ -77,7 +70,7 @@ struct Geometry
 Geometry geometryOf(ReportPages &pages, int firstLine, int page, int endLine)
 {
     Geometry g{pages};
-    g.shifts = usingShiftNow();
+    g.shifts = usingShiftSetting();
     g.L = pages.lineHeight;
     g.P = int((page - 1) * pages.linesPerPage * g.L);
     g.T0 = int(pages.titleHeight + pages.topMargin + g.L / 2);

@@ -40,12 +40,6 @@ QString localeDate(const struct tm &t, const QString &format)
     return reportLocale().toString(dateOf(t), format);
 }
 
-bool usingShiftNow()
-{
-    QMutexLocker lock(&settingsMutex());
-    return usingShift;
-}
-
 } // namespace
 
 int attendanceStatusCode(const AttendanceReportRow &row)
@@ -55,7 +49,7 @@ int attendanceStatusCode(const AttendanceReportRow &row)
     const int span = (in && out) ? tmDiffSecs(*out, *in) : 0;
     if (span > 86400 || !row.IsValid)
         return 3;
-    if (usingShiftNow() && row.ShiftID <= 0 && !row.ShiftName.empty())
+    if (usingShiftSetting() && row.ShiftID <= 0 && !row.ShiftName.empty())
         return 2;
     if (row.IsEdited)
         return 1;

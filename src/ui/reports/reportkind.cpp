@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <QMutexLocker>
+
+#include "core/settings.h"
 #include "ui/common/programlocale.h"
 
 QLocale reportLocale()
@@ -12,4 +15,10 @@ QLocale reportLocale()
 QString hundredthsText(double hundredths)
 {
     return QString::number(std::trunc(hundredths) / 100.0, 'f', 2);
+}
+
+bool usingShiftSetting()
+{
+    QMutexLocker lock(&settingsMutex());
+    return usingShift;
 }

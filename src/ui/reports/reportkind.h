@@ -21,5 +21,8 @@ enum ReportKind {
 // setting names, the C locale for "system" and "default".
 QLocale reportLocale();
 
+// The UsingShift setting as it is now.
+bool usingShiftSetting();
+
 // Report hours are whole hundredths of an hour: 1234.9 gives "12.34".
 QString hundredthsText(double hundredths);

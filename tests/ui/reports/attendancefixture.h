@@ -25,20 +25,6 @@ inline bool loadTestSettings(const QString &caseName, bool shifts, const QString
     return true;
 }
 
-inline AttendanceEvent storeEditedEvent(const std::string &employeeId, const struct tm &time, int type,
-                                        const std::string &deptName)
-{
-    AttendanceEvent event;
-    event.EmployeeID = employeeId;
-    event.EventTime = time;
-    event.EventType = type;
-    event.EmployeeName = "Name " + employeeId;
-    event.DeptName = deptName;
-    event.IsEdited = 1;
-    insertEventWithLock(&event);
-    return event;
-}
-
 // Sales: E1 (a normal pair, an edited pair, an absence day) and E2 (an IN
 // without OUT, a pair longer than a day); no department: E3 (a pair outside
 // any shift). E1 works the day shift, 08:00 to 17:00, in the week of
@@ -58,8 +44,8 @@ inline void storeAttendanceCompany()
 
     storeEvent("E1", makeTm(2023, 3, 6, 8, 0), 0, "Sales");
     storeEvent("E1", makeTm(2023, 3, 6, 17, 0), 1, "Sales");
-    storeEditedEvent("E1", makeTm(2023, 3, 7, 8, 0), 0, "Sales");
-    storeEditedEvent("E1", makeTm(2023, 3, 7, 16, 30), 1, "Sales");
+    storeEvent("E1", makeTm(2023, 3, 7, 8, 0), 0, "Sales", true);
+    storeEvent("E1", makeTm(2023, 3, 7, 16, 30), 1, "Sales", true);
     storeEvent("E2", makeTm(2023, 3, 6, 9, 0), 0, "Sales");
     storeEvent("E2", makeTm(2023, 3, 7, 8, 0), 0, "Sales");
     storeEvent("E2", makeTm(2023, 3, 8, 10, 0), 1, "Sales");
