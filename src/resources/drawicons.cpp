@@ -301,6 +301,8 @@ const std::pair<const char *, Drawing> symbols[] = {
     {"csv.png", [](QPainter &p) { tableSheet(p, teal); }},
     {"excel.png", [](QPainter &p) { tableSheet(p, green); }},
     {"print.png", printerSymbol},
+    // Drawn light, for the blue Show button.
+    {"show.png", [](QPainter &p) { arrow(p, QPointF(16, 50), QPointF(84, 50), Qt::white, 14); }},
     {"Brimost.png", logo},
     {"yes.png", [](QPainter &p) { checkMark(p, QRectF(14, 24, 72, 52), green, 14); }},
     {"OK.png", [](QPainter &p) { checkMark(p, QRectF(14, 24, 72, 52), green, 14); }},

@@ -1,0 +1,511 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+#include "attendancefixture.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "reportfixture.h"
+#include "screenshot.h"
+#include "syntheticcompany.h"
+#include "testdatabase.h"
+#include "ui/reports/reportconfiguration.h"
+
+namespace {
+
+// The report service recording what the attendance preview asks for.
+class RecordingService : public ReportGenerator
+{
+public:
+    struct Call
+    {
+        int deptId = -2;
+        std::string employeeId;
+        struct tm from {};
+        struct tm to {};
+    };
+    std::vector<Call> calls;
+
+    void getAttendanceReportByDepartment(const int &deptId, std::vector<AttendanceReport> *, const tm *from,
+                                         const tm *to) override
+    {
+        calls.push_back({deptId, std::string(), *from, *to});
+    }
+    void getAttendanceReportByEmployee(const std::string &employeeId, AttendanceReport *, const tm *from,
+                                       const tm *to) override
+    {
+        calls.push_back({-1, employeeId, *from, *to});
+    }
+};
+
+QDateTime at(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(10, 30, 15));
+}
+
+QDate dateOfTm(const struct tm &t)
+{
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+QTime timeOfTm(const struct tm &t)
+{
+    return QTime(t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+template <class T>
+T *child(QWidget *page, const char *name)
+{
+    T *found = page->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no %s", name);
+    return found;
+}
+
+// Sales: Anna Smith (E1), Joe Brown (ANN2); Works: Bob Stone (E3);
+// no department: Cid Cole (E4); Dee Gone (E5) inactive.
+void storePageCompany()
+{
+    const int sales = storeDepartment("Sales");
+    const int works = storeDepartment("Works");
+    storeNamedEmployee("E1", "Anna", "Smith", sales);
+    storeNamedEmployee("ANN2", "Joe", "Brown", sales);
+    storeNamedEmployee("E3", "Bob", "Stone", works);
+    storeNamedEmployee("E4", "Cid", "Cole");
+    Employee gone;
+    gone.EmployeeID = "E5";
+    gone.FirstName = "Dee";
+    gone.LastName = "Gone";
+    gone.Birthday = makeTm(1990, 5, 5);
+    gone.StartedDay = makeTm(2020, 1, 1);
+    gone.IsActive = 0;
+    insertEmployee(gone);
+}
+
+} // namespace
+
+class ReportConfigurationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void period_data();
+    void period();
+    void choiceReachesThePreview_data();
+    void choiceReachesThePreview();
+    void selectionWithNothingChecked_data();
+    void selectionWithNothingChecked();
+    void clickTogglesAndFilterKeepsChecks();
+    void emptyCompanyDisablesItsControls();
+    void usingShiftTogglesKindsAtNextShowing();
+    void enabledGroupsFollowTheKind();
+    void calendarPageKeepsTheDay();
+    void lookAtThePage();
+
+private:
+    // Shows the page, as the main window does on each showing of its frame.
+    std::unique_ptr<ReportConfiguration> makePage();
+    // Presses Show; a preview that opens is checked and closed at once.
+    // Returns whether a preview opened.
+    bool pressShow(ReportConfiguration &page);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QMainWindow> m_window;
+    RecordingService m_service;
+    std::unique_ptr<ScopedReportService> m_scoped;
+    bool m_windowDisabledDuringRun = false;
+};
+
+void ReportConfigurationTest::initTestCase()
+{
+    setMode(APP_MODE_STANDALONE);
+}
+
+void ReportConfigurationTest::init()
+{
+    QVERIFY(loadTestSettings("init", false));
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_window = std::make_unique<QMainWindow>();
+    m_service.calls.clear();
+    m_scoped = std::make_unique<ScopedReportService>(&m_service);
+    setReportClock([] { return at(2024, 1, 10); });
+}
+
+void ReportConfigurationTest::cleanup()
+{
+    setReportClock({});
+    m_scoped.reset();
+    m_window.reset();
+    m_db.reset();
+}
+
+std::unique_ptr<ReportConfiguration> ReportConfigurationTest::makePage()
+{
+    auto page = std::make_unique<ReportConfiguration>(nullptr, m_window.get(), nullptr, nullptr);
+    page->updateDepartmentList();
+    page->resetConfiguration();
+    page->updateEmployeeList();
+    return page;
+}
+
+bool ReportConfigurationTest::pressShow(ReportConfiguration &page)
+{
+    ModalDialogDriver driver;
+    bool opened = false;
+    m_windowDisabledDuringRun = false;
+    driver.answer([&](QWidget *shown) {
+        opened = true;
+        m_windowDisabledDuringRun = !m_window->isEnabled();
+        static_cast<QDialog *>(shown)->reject();
+    });
+    page.showReport();
+    // Nothing stays disabled or open after the run.
+    if (!m_window->isEnabled())
+        qWarning("main window left disabled");
+    return opened;
+}
+
+void ReportConfigurationTest::period_data()
+{
+    QTest::addColumn<QString>("kindButton");
+    QTest::addColumn<QString>("periodButton");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDate>("customFrom");
+    QTest::addColumn<QDate>("customTo");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("errorCode");
+
+    const QString attendance = "radEmployeesAttendanceReports";
+    const QString absence = "radAbsenceReport";
+    const QDate none;
+    // 2024-01-01 is a Monday and the 1st; 2024-01-07 a Sunday; 2024-01-31
+    // the month's last day (a Wednesday).
+    QTest::newRow("today") << attendance << "radToDay" << at(2024, 1, 10) << none << none << QDate(2024, 1, 10)
+                           << QDate(2024, 1, 10) << 0;
+    QTest::newRow("week on Monday") << attendance << "radThisWeek" << at(2024, 1, 1) << none << none
+                                    << QDate(2024, 1, 1) << QDate(2024, 1, 1) << 0;
+    QTest::newRow("week on Sunday") << attendance << "radThisWeek" << at(2024, 1, 7) << none << none
+                                    << QDate(2024, 1, 1) << QDate(2024, 1, 7) << 0;
+    QTest::newRow("month on the 1st") << attendance << "radThisMonth" << at(2024, 1, 1) << none << none
+                                      << QDate(2024, 1, 1) << QDate(2024, 1, 1) << 0;
+    QTest::newRow("month on the last day") << attendance << "radThisMonth" << at(2024, 1, 31) << none << none
+                                           << QDate(2024, 1, 1) << QDate(2024, 1, 31) << 0;
+    QTest::newRow("custom one year") << attendance << "radCustom" << at(2024, 6, 1) << QDate(2024, 1, 31)
+                                     << QDate(2025, 1, 31) << QDate(2024, 1, 31) << QDate(2025, 1, 31) << 0;
+    QTest::newRow("custom a day past one year") << attendance << "radCustom" << at(2024, 6, 1) << QDate(2024, 1, 31)
+                                                << QDate(2025, 2, 1) << none << none
+                                                << int(VKR_REPORT_PERIOD_OVER_YEAR);
+    QTest::newRow("custom same day") << attendance << "radCustom" << at(2024, 6, 1) << QDate(2024, 3, 5)
+                                     << QDate(2024, 3, 5) << QDate(2024, 3, 5) << QDate(2024, 3, 5) << 0;
+    QTest::newRow("custom start after end") << attendance << "radCustom" << at(2024, 6, 1) << QDate(2024, 3, 6)
+                                            << QDate(2024, 3, 5) << none << none
+                                            << int(VKR_REPORT_START_NOT_BEFORE_END);
+    QTest::newRow("absence three months") << absence << "radCustom" << at(2024, 6, 1) << QDate(2024, 1, 31)
+                                          << QDate(2024, 4, 30) << QDate(2024, 1, 31) << QDate(2024, 4, 30) << 0;
+    QTest::newRow("absence a day past three months")
+        << absence << "radCustom" << at(2024, 6, 1) << QDate(2024, 1, 31) << QDate(2024, 5, 1) << none << none
+        << int(VKR_REPORT_PERIOD_OVER_THREE_MONTHS);
+    QTest::newRow("late comer past three months")
+        << "radLateComerReport" << "radCustom" << at(2024, 6, 1) << QDate(2024, 1, 31) << QDate(2024, 5, 1) << none
+        << none << int(VKR_REPORT_PERIOD_OVER_THREE_MONTHS);
+    QTest::newRow("status goes through the range test")
+        << "radEmployeesStatusReports" << "radCustom" << at(2024, 6, 1) << QDate(2024, 1, 31) << QDate(2025, 2, 1)
+        << none << none << int(VKR_REPORT_PERIOD_OVER_YEAR);
+}
+
+void ReportConfigurationTest::period()
+{
+    QFETCH(QString, kindButton);
+    QFETCH(QString, periodButton);
+    QFETCH(QDateTime, now);
+    QFETCH(QDate, customFrom);
+    QFETCH(QDate, customTo);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, errorCode);
+    QVERIFY(loadTestSettings("period", true));
+    setReportClock([now] { return now; });
+    auto page = makePage();
+    child<QRadioButton>(page.get(), kindButton.toLatin1())->setChecked(true);
+    child<QRadioButton>(page.get(), periodButton.toLatin1())->setChecked(true);
+    if (customFrom.isValid()) {
+        child<QDateEdit>(page.get(), "detFrom")->setDate(customFrom);
+        child<QDateEdit>(page.get(), "detTo")->setDate(customTo);
+    }
+    QSignalSpy messages(page.get(), &ReportConfiguration::errorMessage);
+    const bool opened = pressShow(*page);
+    QVERIFY(m_window->isEnabled());
+    if (errorCode != 0) {
+        QVERIFY(!opened);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(1).at(0).toString(), ErrorHelper::getErrorMessage(unsigned(errorCode)));
+        QCOMPARE(messages.at(1).at(1).toBool(), true);
+        return;
+    }
+    QVERIFY(opened);
+    QVERIFY(m_windowDisabledDuringRun);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).at(0).toString(), QString("Waiting for loading........."));
+    if (kindButton != "radEmployeesAttendanceReports")
+        return; // that kind's preview does not fetch through this service yet
+    QCOMPARE(m_service.calls.size(), std::size_t(1));
+    QCOMPARE(dateOfTm(m_service.calls[0].from), from);
+    QCOMPARE(dateOfTm(m_service.calls[0].to), to);
+    QCOMPARE(timeOfTm(m_service.calls[0].from), QTime(0, 0, 0));
+    QCOMPARE(timeOfTm(m_service.calls[0].to), QTime(23, 59, 59));
+}
+
+void ReportConfigurationTest::choiceReachesThePreview_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("comboIndex");
+    QTest::addColumn<QList<int>>("checkedRows");
+    QTest::addColumn<QString>("expected");
+    // Employees in the list: E1, ANN2, E3, E4 (the service's order).
+    QTest::newRow("all") << "radAll" << -1 << QList<int>{} << "dept -1";
+    QTest::newRow("department") << "radDep" << 1 << QList<int>{} << "dept works";
+    QTest::newRow("others") << "radDep" << 2 << QList<int>{} << "dept 0";
+    QTest::newRow("selection in list order") << "radSelect" << -1 << QList<int>{3, 0} << "E1,E4";
+    QTest::newRow("checks ignored for a department") << "radDep" << 0 << QList<int>{1} << "dept sales";
+}
+
+void ReportConfigurationTest::choiceReachesThePreview()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, comboIndex);
+    QFETCH(QList<int>, checkedRows);
+    QFETCH(QString, expected);
+    storePageCompany();
+    std::vector<Department> departments;
+    departmentDB->getAllDepartments(&departments);
+    QCOMPARE(departments.size(), std::size_t(2));
+    auto page = makePage();
+    QCOMPARE(page->employeeList().size(), std::size_t(4));
+    child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
+    auto *table = child<QTableView>(page.get(), "tblEmp");
+    for (int row : checkedRows)
+        page->slotUpdateSelectedEmployeeReport(table->model()->index(row, 1));
+    child<QRadioButton>(page.get(), choice.toLatin1())->setChecked(true);
+    if (comboIndex >= 0)
+        child<QComboBox>(page.get(), "cbDepartment")->setCurrentIndex(comboIndex);
+    QVERIFY(pressShow(*page));
+
+    QStringList seen;
+    for (const RecordingService::Call &call : m_service.calls)
+        seen << (call.employeeId.empty() ? "dept " + QString::number(call.deptId)
+                                         : QString::fromStdString(call.employeeId));
+    QString wanted = expected;
+    wanted.replace("sales", QString::number(departments[0].ID)).replace("works", QString::number(departments[1].ID));
+    QCOMPARE(seen.join(','), wanted);
+}
+
+void ReportConfigurationTest::selectionWithNothingChecked_data()
+{
+    QTest::addColumn<QString>("kindButton");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("attendance") << "radEmployeesAttendanceReports" << false;
+    QTest::newRow("working hour") << "radEmployeesWorkingHoursReports" << false;
+    QTest::newRow("schedule") << "radEmployeeScheduleReports" << false;
+    QTest::newRow("absence") << "radAbsenceReport" << false;
+    QTest::newRow("late comer") << "radLateComerReport" << false;
+    QTest::newRow("early out") << "radEarlyOutReport" << false;
+    QTest::newRow("shift working hour") << "radShiftWorkingHourReport" << false;
+    QTest::newRow("status opens") << "radEmployeesStatusReports" << true;
+    QTest::newRow("default shift opens") << "radDefaultShiftReports" << true;
+}
+
+void ReportConfigurationTest::selectionWithNothingChecked()
+{
+    QFETCH(QString, kindButton);
+    QFETCH(bool, opens);
+    QVERIFY(loadTestSettings("nothing", true));
+    storePageCompany();
+    auto page = makePage();
+    child<QRadioButton>(page.get(), kindButton.toLatin1())->setChecked(true);
+    child<QRadioButton>(page.get(), "radSelect")->setChecked(true);
+    QSignalSpy messages(page.get(), &ReportConfiguration::errorMessage);
+    QCOMPARE(pressShow(*page), opens);
+    QVERIFY(m_window->isEnabled());
+    if (!opens) {
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(1).at(0).toString(),
+                 QString("No employee was selected. Please select one employee to report!"));
+        QCOMPARE(messages.at(1).at(1).toBool(), true);
+    }
+}
+
+void ReportConfigurationTest::clickTogglesAndFilterKeepsChecks()
+{
+    storePageCompany();
+    auto page = makePage();
+    auto *table = child<QTableView>(page.get(), "tblEmp");
+    auto *model = qobject_cast<QStandardItemModel *>(table->model());
+    QVERIFY(model);
+    QCOMPARE(model->item(0, 1)->text(), QString("Anna Smith (E1)"));
+    QSignalSpy cleared(page.get(), &ReportConfiguration::clearMessage);
+
+    page->slotUpdateSelectedEmployeeReport(model->index(2, 1)); // Bob
+    QCOMPARE(model->item(2, 0)->checkState(), Qt::Checked);
+    QCOMPARE(model->item(2, 0)->background().color(), QColor(227, 227, 225));
+    QCOMPARE(model->item(2, 1)->background().color(), QColor(227, 227, 225));
+    QCOMPARE(model->item(0, 1)->background().color().alpha(), 0);
+    QCOMPARE(page->selectedEmployees().size(), std::size_t(1));
+    QCOMPARE(cleared.size(), 1);
+
+    child<QLineEdit>(page.get(), "txtFilter")->setText("ann");
+    QCOMPARE(table->isRowHidden(0), false); // Anna Smith (E1)
+    QCOMPARE(table->isRowHidden(1), false); // Joe Brown (ANN2)
+    QCOMPARE(table->isRowHidden(2), true);
+    QCOMPARE(table->isRowHidden(3), true);
+    // The hidden checked row stays in the selection, also after a click.
+    page->slotUpdateSelectedEmployeeReport(model->index(0, 1));
+    QStringList chosen;
+    for (const Employee &e : page->selectedEmployees())
+        chosen << QString::fromStdString(e.EmployeeID);
+    QCOMPARE(chosen, (QStringList{"E1", "E3"}));
+    // A second click on the name unchecks it.
+    page->slotUpdateSelectedEmployeeReport(model->index(0, 1));
+    QCOMPARE(model->item(0, 0)->checkState(), Qt::Unchecked);
+    child<QLineEdit>(page.get(), "txtFilter")->clear();
+    QCOMPARE(table->isRowHidden(2), false);
+
+    // Showing the frame again reloads the list: nothing checked.
+    page->updateEmployeeList();
+    QVERIFY(page->selectedEmployees().empty());
+}
+
+void ReportConfigurationTest::emptyCompanyDisablesItsControls()
+{
+    Employee gone;
+    gone.EmployeeID = "E9";
+    gone.FirstName = "Old";
+    gone.LastName = "Hand";
+    gone.Birthday = makeTm(1990, 5, 5);
+    gone.StartedDay = makeTm(2020, 1, 1);
+    gone.IsActive = 0;
+    insertEmployee(gone);
+    auto page = makePage();
+    child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
+    QVERIFY(page->employeeList().empty());
+    QVERIFY(!child<QRadioButton>(page.get(), "radDep")->isEnabled());
+    QVERIFY(!child<QComboBox>(page.get(), "cbDepartment")->isEnabled());
+    QCOMPARE(child<QComboBox>(page.get(), "cbDepartment")->count(), 0);
+    QVERIFY(!child<QRadioButton>(page.get(), "radSelect")->isEnabled());
+    QVERIFY(!child<QLineEdit>(page.get(), "txtFilter")->isEnabled());
+    QVERIFY(!child<QTableView>(page.get(), "tblEmp")->isEnabled());
+
+    storeDepartment("Sales");
+    page->updateDepartmentList();
+    const auto *combo = child<QComboBox>(page.get(), "cbDepartment");
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QString("Others"));
+    QVERIFY(child<QRadioButton>(page.get(), "radDep")->isEnabled());
+}
+
+void ReportConfigurationTest::usingShiftTogglesKindsAtNextShowing()
+{
+    const char *shiftKinds[] = {"radEmployeeScheduleReports", "radDefaultShiftReports", "radShiftWorkingHourReport",
+                                "radAbsenceReport", "radEarlyOutReport", "radLateComerReport"};
+    const char *alwaysKinds[] = {"radEmployeesStatusReports", "radEmployeesAttendanceReports",
+                                 "radEmployeesWorkingHoursReports"};
+    QVERIFY(loadTestSettings("shifts-off", false));
+    auto page = makePage();
+    page->show();
+    for (const char *name : shiftKinds)
+        QVERIFY2(child<QRadioButton>(page.get(), name)->isHidden(), name);
+    for (const char *name : alwaysKinds)
+        QVERIFY2(!child<QRadioButton>(page.get(), name)->isHidden(), name);
+
+    QVERIFY(loadTestSettings("shifts-on", true));
+    for (const char *name : shiftKinds)
+        QVERIFY2(child<QRadioButton>(page.get(), name)->isHidden(), name); // not before the next showing
+    page->resetConfiguration();
+    for (const char *name : shiftKinds)
+        QVERIFY2(!child<QRadioButton>(page.get(), name)->isHidden(), name);
+}
+
+void ReportConfigurationTest::enabledGroupsFollowTheKind()
+{
+    QVERIFY(loadTestSettings("groups", true));
+    storePageCompany();
+    auto page = makePage();
+    auto *splitter = child<QSplitter>(page.get(), "splitterConfiguration");
+    auto *period = child<QGroupBox>(page.get(), "groupPeriod");
+    auto *custom = child<QGroupBox>(page.get(), "groupCustom");
+    QVERIFY(!splitter->isEnabled()); // the status report is checked
+    child<QRadioButton>(page.get(), "radDefaultShiftReports")->setChecked(true);
+    QVERIFY(splitter->isEnabled());
+    QVERIFY(!period->isEnabled());
+    child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
+    QVERIFY(period->isEnabled());
+    QVERIFY(!custom->isEnabled());
+    child<QRadioButton>(page.get(), "radThisMonth")->setChecked(true);
+    child<QRadioButton>(page.get(), "radCustom")->setChecked(true);
+    QVERIFY(custom->isEnabled());
+    // Leaving "This month" for Custom keeps that month's range.
+    QCOMPARE(child<QDateEdit>(page.get(), "detFrom")->date(), QDate(2024, 1, 1));
+    QCOMPARE(child<QDateEdit>(page.get(), "detTo")->date(), QDate(2024, 1, 10));
+    // Showing the frame again resets to Status / All / Today.
+    page->resetConfiguration();
+    QVERIFY(child<QRadioButton>(page.get(), "radEmployeesStatusReports")->isChecked());
+    QVERIFY(child<QRadioButton>(page.get(), "radAll")->isChecked());
+    QVERIFY(child<QRadioButton>(page.get(), "radToDay")->isChecked());
+    QCOMPARE(child<QDateEdit>(page.get(), "detFrom")->date(), QDate(2024, 1, 10));
+}
+
+void ReportConfigurationTest::calendarPageKeepsTheDay()
+{
+    auto page = makePage();
+    auto *from = child<QDateEdit>(page.get(), "detFrom");
+    from->setDate(QDate(2024, 1, 15));
+    page->slotProcessStartDateReportChanged(2024, 2);
+    QCOMPARE(from->date(), QDate(2024, 2, 15));
+    auto *to = child<QDateEdit>(page.get(), "detTo");
+    to->setDate(QDate(2024, 1, 31));
+    page->slotProcessEndDateReportChanged(2024, 2); // no February 31: kept
+    QCOMPARE(to->date(), QDate(2024, 1, 31));
+}
+
+void ReportConfigurationTest::lookAtThePage()
+{
+    QVERIFY(loadTestSettings("look", true));
+    SyntheticCompanyOptions options;
+    options.employees = 12;
+    options.shifts = true;
+    options.absences = true;
+    fillSyntheticCompany(options);
+    auto page = makePage();
+    page->resize(900, 520);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
+    child<QRadioButton>(page.get(), "radSelect")->setChecked(true);
+    auto *table = child<QTableView>(page.get(), "tblEmp");
+    page->slotUpdateSelectedEmployeeReport(table->model()->index(1, 1));
+    QCOMPARE(page->employeeList().size(), std::size_t(12));
+    saveScreenshot(page.get(), "reportconfiguration");
+}
+
+QTEST_MAIN(ReportConfigurationTest)
+#include "tst_reportconfiguration.moc"
