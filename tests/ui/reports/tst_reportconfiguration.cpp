@@ -77,6 +77,18 @@ T *child(QWidget *page, const char *name)
     return found;
 }
 
+void storeInactiveEmployee(const std::string &id, const std::string &first, const std::string &last)
+{
+    Employee gone;
+    gone.EmployeeID = id;
+    gone.FirstName = first;
+    gone.LastName = last;
+    gone.Birthday = makeTm(1990, 5, 5);
+    gone.StartedDay = makeTm(2020, 1, 1);
+    gone.IsActive = 0;
+    insertEmployee(gone);
+}
+
 // Sales: Anna Smith (E1), Joe Brown (ANN2); Works: Bob Stone (E3);
 // no department: Cid Cole (E4); Dee Gone (E5) inactive.
 void storePageCompany()
@@ -87,14 +99,7 @@ void storePageCompany()
     storeNamedEmployee("ANN2", "Joe", "Brown", sales);
     storeNamedEmployee("E3", "Bob", "Stone", works);
     storeNamedEmployee("E4", "Cid", "Cole");
-    Employee gone;
-    gone.EmployeeID = "E5";
-    gone.FirstName = "Dee";
-    gone.LastName = "Gone";
-    gone.Birthday = makeTm(1990, 5, 5);
-    gone.StartedDay = makeTm(2020, 1, 1);
-    gone.IsActive = 0;
-    insertEmployee(gone);
+    storeInactiveEmployee("E5", "Dee", "Gone");
 }
 
 } // namespace
@@ -397,14 +402,7 @@ void ReportConfigurationTest::clickTogglesAndFilterKeepsChecks()
 
 void ReportConfigurationTest::emptyCompanyDisablesItsControls()
 {
-    Employee gone;
-    gone.EmployeeID = "E9";
-    gone.FirstName = "Old";
-    gone.LastName = "Hand";
-    gone.Birthday = makeTm(1990, 5, 5);
-    gone.StartedDay = makeTm(2020, 1, 1);
-    gone.IsActive = 0;
-    insertEmployee(gone);
+    storeInactiveEmployee("E9", "Old", "Hand");
     auto page = makePage();
     child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
     QVERIFY(page->employeeList().empty());
