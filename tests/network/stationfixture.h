@@ -65,6 +65,13 @@ public:
         socket.connectToHost(host, port);
     }
 
+    // From now on the station takes nothing off the socket: the server's
+    // bytes pile up in the kernel's buffers until they are full.
+    void stopReading()
+    {
+        QObject::disconnect(&socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket.setReadBufferSize(1024);
+    }
     bool waitConnected() { return socket.waitForConnected(WAIT_MS); }
     void send(const QByteArray &bytes)
     {

@@ -1,0 +1,433 @@
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QTcpServer>
+
+#include "network/messagevector.h"
+#include "network/qmythread.h"
+#include "network/recordbodies.h"
+#include "sentbytes.h"
+#include "serverfixture.h"
+
+// The server's own side: the change signals of the main window, the pages
+// and the dialogs, connected as the main window connects them, reach every
+// station as commands; where it listens; how it stops and starts again.
+
+namespace {
+
+// The signals the main window, its pages and its dialogs send to the server.
+class ChangeSenders : public QObject
+{
+    Q_OBJECT
+
+public:
+    void wire(TrackerServer *server)
+    {
+        const auto queued = Qt::QueuedConnection;
+        connect(this, &ChangeSenders::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent, queued);
+        connect(this, &ChangeSenders::windowEditedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent,
+                queued);
+        connect(this, &ChangeSenders::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange, queued);
+        connect(this, &ChangeSenders::addedDepartment, server, &TrackerServer::slotAddDepartment, queued);
+        connect(this, &ChangeSenders::deletedDepartment, server, &TrackerServer::slotDeleteDepartment, queued);
+        connect(this, &ChangeSenders::addedAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent, queued);
+        connect(this, &ChangeSenders::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent, queued);
+        connect(this, &ChangeSenders::deletedAttendanceEvent, server, &TrackerServer::slotDeleteAttendaceEvent,
+                queued);
+        connect(this, &ChangeSenders::addedEmployee, server, &TrackerServer::slotAddEmployee, queued);
+        connect(this, &ChangeSenders::editedEmployee, server, &TrackerServer::slotEditEmployee, queued);
+        connect(this, &ChangeSenders::deletedEmployee, server, &TrackerServer::slotDeleteEmployee, queued);
+        connect(this, &ChangeSenders::deletedEvent, server, &TrackerServer::slotDeleteAttendaceEvent, queued);
+        connect(this, &ChangeSenders::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll, queued);
+        connect(this, &ChangeSenders::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll, queued);
+        connect(this, &ChangeSenders::deleteBulletinForAll, server, &TrackerServer::slotDeleteBulletinForAll, queued);
+        connect(this, &ChangeSenders::notifyTimeChangeToClients, server, &TrackerServer::slotServerTimeChange,
+                queued);
+    }
+
+signals:
+    void addAttendanceEvent(std::string employeeId, VKR_EVENT_TYPE eventType);
+    void windowEditedAttendanceEvent(std::string employeeId, VKR_EVENT_TYPE eventType);
+    void notifyDBChangeToClients();
+    void addedDepartment(std::string name);
+    void deletedDepartment(QList<std::string> names);
+    void addedAttendanceEvent(std::string employeeId, VKR_EVENT_TYPE eventType);
+    void editedAttendanceEvent(std::string employeeId, VKR_EVENT_TYPE eventType);
+    void deletedAttendanceEvent(std::string employeeId, VKR_EVENT_TYPE eventType);
+    void addedEmployee(std::string employeeId);
+    void editedEmployee(std::string employeeId);
+    void deletedEmployee(QStringList employeeIds);
+    void deletedEvent(std::string employeeId, VKR_EVENT_TYPE eventType);
+    void addBulletinForAll(int bulletinId);
+    void editBulletinForAll(int bulletinId);
+    void deleteBulletinForAll(QList<int> bulletinIds);
+    void notifyTimeChangeToClients();
+};
+
+using Change = std::function<void(ChangeSenders &)>;
+// The body, or its start where the record goes on; made when the database is
+// there.
+using Body = std::function<QByteArray()>;
+
+std::string firstDepartment()
+{
+    return textOf("select DeptName from Departments order by ID limit 1");
+}
+
+int firstDepartmentId()
+{
+    return intOf("select ID from Departments order by ID limit 1");
+}
+
+int bulletinForAll()
+{
+    return intOf("select ID from Bulletins where Target = 0 order by ID limit 1");
+}
+
+// Calls the protected incomingConnection as QTcpServer would.
+struct ConnectionAccess : TrackerServer
+{
+    using TrackerServer::incomingConnection;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Body)
+
+class TrackerServerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void changesReachEveryStation_data();
+    void changesReachEveryStation();
+    void clockSyncPushesTimeThenCompany();
+    void failedChangesSendNothing_data();
+    void failedChangesSendNothing();
+    void listensWhereConfigured();
+    void stopReturnsInTime_data();
+    void stopReturnsInTime();
+    void stalledStationIsClosed();
+    void restartsAndReportsPortInUse();
+
+private:
+    void startServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
+    // A station whose worker already serves.
+    std::unique_ptr<Station> connectStation();
+    int connectionCount();
+    void giveBigPhoto();
+
+    std::unique_ptr<ServerPc> m_pc;
+    std::unique_ptr<RunningServer> m_server;
+    std::unique_ptr<ChangeSenders> m_senders;
+};
+
+void TrackerServerTest::init()
+{
+    m_pc = std::make_unique<ServerPc>();
+    QVERIFY(m_pc->db.isValid());
+}
+
+void TrackerServerTest::cleanup()
+{
+    if (m_server)
+        QVERIFY(m_server->stop());
+    m_server.reset();
+    m_senders.reset();
+    setMode(APP_MODE_SERVER);
+    m_pc.reset();
+}
+
+void TrackerServerTest::startServer(const QHostAddress &address)
+{
+    m_server = std::make_unique<RunningServer>(address);
+    m_senders = std::make_unique<ChangeSenders>();
+    // Wired as the main window wires each new server.
+    connect(&m_server->thread, &TrackerServerThread::connectTrackerServer, m_senders.get(),
+            [this] { m_senders->wire(m_server->thread.getServer()); }, Qt::BlockingQueuedConnection);
+    QVERIFY(m_server->start());
+}
+
+std::unique_ptr<Station> TrackerServerTest::connectStation()
+{
+    auto station = std::make_unique<Station>(m_server->port());
+    if (!station->waitConnected())
+        return nullptr;
+    station->send(request(NO_OPERATION, 1));
+    if (!station->waitForMessages(1))
+        return nullptr;
+    station->messages.clear();
+    return station;
+}
+
+int TrackerServerTest::connectionCount()
+{
+    TrackerServer *server = m_server->server();
+    int count = -1;
+    inServerThread(server, [&] { count = server->connectionCount(); });
+    return count;
+}
+
+void TrackerServerTest::giveBigPhoto()
+{
+    Employee employee;
+    employeeDB->getEmployee("E0100", &employee);
+    const QByteArray photo(300000, 'p');
+    employee.setAvatarBytes(photo.constData(), int(photo.size()));
+    employeeDB->updateEmployee(&employee, 8);
+}
+
+void TrackerServerTest::changesReachEveryStation_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<Body>("body");
+
+    using frames::le32;
+    using frames::text;
+
+    QTest::newRow("window check-in") << Change([](ChangeSenders &s) { emit s.addAttendanceEvent("E0001", VKR_EVENT_IN); })
+                                     << int(ADD_ATTENDANCE_CMD) << Body([] { return QByteArray(text("E0001") + le32(0)); });
+    QTest::newRow("window edited event")
+        << Change([](ChangeSenders &s) { emit s.windowEditedAttendanceEvent("E0001", VKR_EVENT_OUT); })
+        << int(EDIT_ATTENDANCE_CMD) << Body([] { return QByteArray(text("E0001") + le32(1)); });
+    QTest::newRow("events page added") << Change([](ChangeSenders &s) { emit s.addedAttendanceEvent("E0002", VKR_EVENT_OUT); })
+                                       << int(ADD_ATTENDANCE_CMD) << Body([] { return QByteArray(text("E0002") + le32(1)); });
+    QTest::newRow("events page edited") << Change([](ChangeSenders &s) { emit s.editedAttendanceEvent("E0002", VKR_EVENT_IN); })
+                                        << int(EDIT_ATTENDANCE_CMD) << Body([] { return QByteArray(text("E0002") + le32(0)); });
+    QTest::newRow("events page deleted")
+        << Change([](ChangeSenders &s) { emit s.deletedAttendanceEvent("E0002", VKR_EVENT_OUT); })
+        << int(DELETE_ATTENDANCE_CMD) << Body([] { return QByteArray(text("E0002") + le32(1)); });
+    QTest::newRow("employee added") << Change([](ChangeSenders &s) { emit s.addedEmployee("E0003"); })
+                                    << int(ADD_EMPLOYEE_CMD) << Body([] { return QByteArray(text("E0003")); });
+    QTest::newRow("employee edited") << Change([](ChangeSenders &s) { emit s.editedEmployee("E0100"); })
+                                     << int(EDIT_EMPLOYEE_CMD) << Body([] { return QByteArray(text("E0100")); });
+    QTest::newRow("employees deleted") << Change([](ChangeSenders &s) { emit s.deletedEmployee({"E0004", "E0005"}); })
+                                       << int(DELETE_EMPLOYEE_CMD) << Body([] { return QByteArray(le32(2) + text("E0004") + text("E0005")); });
+    QTest::newRow("no employees deleted") << Change([](ChangeSenders &s) { emit s.deletedEmployee({}); })
+                                          << int(DELETE_EMPLOYEE_CMD) << Body([] { return QByteArray(le32(0)); });
+    QTest::newRow("employee's event deleted") << Change([](ChangeSenders &s) { emit s.deletedEvent("E0006", VKR_EVENT_IN); })
+                                              << int(DELETE_ATTENDANCE_CMD) << Body([] { return QByteArray(text("E0006") + le32(0)); });
+    QTest::newRow("department added")
+        << Change([](ChangeSenders &s) { emit s.addedDepartment(firstDepartment()); }) << int(ADD_DEPARTMENT_CMD)
+        << Body([] { return QByteArray(le32(firstDepartmentId()) + text(firstDepartment().c_str())); });
+    QTest::newRow("departments deleted") << Change([](ChangeSenders &s) { emit s.deletedDepartment({"Gone", "Ünder"}); })
+                                         << int(DELETE_DEPARTMENT_CMD) << Body([] { return QByteArray(le32(2) + text("Gone") + text("Ünder")); });
+    QTest::newRow("bulletin added") << Change([](ChangeSenders &s) { emit s.addBulletinForAll(bulletinForAll()); })
+                                    << int(ADD_BULLETIN_CMD) << Body([] { return QByteArray(le32(bulletinForAll()) + text("For all")); });
+    QTest::newRow("bulletin edited") << Change([](ChangeSenders &s) { emit s.editBulletinForAll(bulletinForAll()); })
+                                     << int(EDIT_BULLETIN_CMD) << Body([] { return QByteArray(le32(bulletinForAll()) + text("For all")); });
+    QTest::newRow("bulletins deleted") << Change([](ChangeSenders &s) { emit s.deleteBulletinForAll({3, 8}); })
+                                       << int(DELETE_BULLETIN_CMD) << Body([] { return QByteArray(le32(2) + le32(3) + le32(8)); });
+    QTest::newRow("database changed") << Change([](ChangeSenders &s) { emit s.notifyDBChangeToClients(); })
+                                      << int(CHANGE_SERVER_DB_CMD) << Body([] { return QByteArray(QByteArray()); });
+}
+
+void TrackerServerTest::changesReachEveryStation()
+{
+    QFETCH(Change, change);
+    QFETCH(int, command);
+    QFETCH(Body, body);
+    startServer();
+    std::unique_ptr<Station> first = connectStation();
+    std::unique_ptr<Station> second = connectStation();
+    QVERIFY(first && second);
+
+    change(*m_senders);
+    for (Station *station : {first.get(), second.get()}) {
+        QVERIFY(station->waitForMessages(1));
+        QCOMPARE(station->messages.size(), size_t(1));
+        TrackerMessage &message = station->last();
+        QCOMPARE(message.type, command);
+        QCOMPARE(message.broadcast, quint8(1));
+        QVERIFY(message.reference > 0);
+        QVERIFY2(sentBytes(message).mid(40).startsWith(body()), sentBytes(message).mid(40, 64).toHex().constData());
+    }
+}
+
+void TrackerServerTest::clockSyncPushesTimeThenCompany()
+{
+    startServer();
+    std::unique_ptr<Station> first = connectStation();
+    std::unique_ptr<Station> second = connectStation();
+    QVERIFY(first && second);
+    setServerBusy(true);
+
+    emit m_senders->notifyTimeChangeToClients();
+    for (Station *station : {first.get(), second.get()}) {
+        QVERIFY(station->waitForMessages(2));
+        QCOMPARE(station->messages[0]->type, CHANGE_SERVER_TIME_CMD);
+        qint64 serverMsecs = 0;
+        station->messages[0]->readInt64(&serverMsecs);
+        QVERIFY(qAbs(serverMsecs - QDateTime::currentMSecsSinceEpoch()) < 2000);
+        QCOMPARE(station->messages[1]->type, CHANGE_SERVER_DB_CMD);
+        QCOMPARE(station->messages[1]->broadcast, quint8(1));
+        std::vector<Department> departments;
+        readVector(*station->messages[1], departments, readDepartment);
+        QCOMPARE(int(departments.size()), intOf("select count(*) from Departments"));
+    }
+    QVERIFY(!isServerBusy());
+}
+
+void TrackerServerTest::failedChangesSendNothing_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("databaseUnreadable");
+
+    QTest::newRow("unknown employee added") << Change([](ChangeSenders &s) { emit s.addedEmployee("E9999"); }) << false;
+    QTest::newRow("unknown employee edited") << Change([](ChangeSenders &s) { emit s.editedEmployee("E9999"); }) << false;
+    QTest::newRow("unknown department") << Change([](ChangeSenders &s) { emit s.addedDepartment("Nowhere"); }) << false;
+    QTest::newRow("unknown bulletin") << Change([](ChangeSenders &s) { emit s.addBulletinForAll(4242); }) << false;
+    QTest::newRow("company unreadable") << Change([](ChangeSenders &s) { emit s.notifyDBChangeToClients(); }) << true;
+}
+
+void TrackerServerTest::failedChangesSendNothing()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, databaseUnreadable);
+    startServer();
+    // A change while no station is connected reaches no one and harms none.
+    QMetaObject::invokeMethod(m_server->server(), [server = m_server->server()] { server->slotAddEmployee("E0001"); },
+                              Qt::BlockingQueuedConnection);
+    std::unique_ptr<Station> station = connectStation();
+    QVERIFY(station);
+    if (databaseUnreadable)
+        setMode(-1);
+
+    change(*m_senders);
+    sendMarker(m_server->server());
+    QVERIFY(station->waitForMessages(1));
+    QCOMPARE(station->messages.size(), size_t(1));
+    QCOMPARE(station->last().type, DELETE_BULLETIN_CMD);
+}
+
+void TrackerServerTest::listensWhereConfigured()
+{
+    startServer(QHostAddress("127.0.0.1"));
+    Station elsewhere(m_server->port(), QHostAddress("127.0.0.2"));
+    QVERIFY(!elsewhere.waitConnected());
+    QCOMPARE(elsewhere.socket.error(), QAbstractSocket::ConnectionRefusedError);
+    QVERIFY(m_server->stop());
+
+    startServer(QHostAddress());
+    QVERIFY(connectStation());
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6, 0))
+        QSKIP("No IPv6 loopback on this machine");
+    Station overIpv6(m_server->port(), QHostAddress::LocalHostIPv6);
+    QVERIFY(overIpv6.waitConnected());
+    overIpv6.send(request(GET_SERVER_TIME_REQUEST, 2));
+    QVERIFY(overIpv6.waitForMessages(1));
+    QCOMPARE(overIpv6.last().type, GET_SERVER_TIME_ACK);
+}
+
+void TrackerServerTest::stopReturnsInTime_data()
+{
+    QTest::addColumn<int>("stations");
+    QTest::addColumn<bool>("oneNeverReads");
+    QTest::addColumn<bool>("failedTakeover");
+
+    QTest::newRow("no station") << 0 << false << false;
+    QTest::newRow("stations connected") << 3 << false << false;
+    QTest::newRow("one never reads") << 2 << true << false;
+    QTest::newRow("after a failed takeover") << 1 << false << true;
+}
+
+void TrackerServerTest::stopReturnsInTime()
+{
+    QFETCH(int, stations);
+    QFETCH(bool, oneNeverReads);
+    QFETCH(bool, failedTakeover);
+    startServer();
+    std::vector<std::unique_ptr<Station>> connected;
+    for (int i = 0; i < stations; ++i) {
+        connected.push_back(connectStation());
+        QVERIFY(connected.back());
+    }
+    if (oneNeverReads) {
+        giveBigPhoto();
+        Station &stalled = *connected.front();
+        stalled.stopReading();
+        for (int i = 0; i < 40; ++i)
+            stalled.send(request(GET_DB_REQUEST, 100 + i));
+        QTest::qWait(300);
+    }
+    if (failedTakeover) {
+        TrackerServer *server = m_server->server();
+        void (TrackerServer::*accept)(qintptr) = &ConnectionAccess::incomingConnection;
+        inServerThread(server, [&] { (server->*accept)(-1); });
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_server->stop(3 * TrackerServer::STOP_WAIT_MS));
+    QVERIFY(clock.elapsed() < 3 * TrackerServer::STOP_WAIT_MS);
+    QVERIFY(!m_server->thread.isListening());
+    QCOMPARE(m_server->server()->findChildren<QMyThread *>().size(), 0);
+    for (auto &station : connected)
+        QVERIFY(oneNeverReads || station->waitDisconnected());
+}
+
+void TrackerServerTest::stalledStationIsClosed()
+{
+    giveBigPhoto();
+    startServer();
+    TrackerServer *server = m_server->server();
+    inServerThread(server, [server] { server->setWriteTimeout(300); });
+    std::unique_ptr<Station> reading = connectStation();
+    std::unique_ptr<Station> stalled = connectStation();
+    QVERIFY(reading && stalled);
+    QCOMPARE(connectionCount(), 2);
+
+    stalled->stopReading();
+    for (int i = 0; i < 40; ++i)
+        stalled->send(request(GET_DB_REQUEST, 100 + i));
+    QVERIFY(QTest::qWaitFor([&] { return connectionCount() == 1; }, WAIT_MS));
+
+    reading->send(request(GET_SERVER_TIME_REQUEST, 3));
+    QVERIFY(reading->waitForMessages(1));
+    QCOMPARE(reading->last().type, GET_SERVER_TIME_ACK);
+}
+
+void TrackerServerTest::restartsAndReportsPortInUse()
+{
+    startServer();
+    QPointer<TrackerServer> first = m_server->server();
+    QVERIFY(m_server->stop());
+    QVERIFY(m_server->start());
+    QVERIFY(first.isNull());
+    std::unique_ptr<Station> station = connectStation();
+    QVERIFY(station);
+    emit m_senders->deletedEmployee({"E0001"});
+    QVERIFY(station->waitForMessages(1));
+    QCOMPARE(station->last().type, DELETE_EMPLOYEE_CMD);
+
+    QTcpServer occupant;
+    QVERIFY(occupant.listen(QHostAddress::LocalHost, 0));
+    RunningServer refused;
+    refused.thread.setPort(occupant.serverPort());
+    std::atomic<int> errors{0};
+    std::atomic<unsigned> code{0};
+    connect(&refused.thread, &TrackerServerThread::connectTrackerServer, &refused.thread, [&] {
+        connect(refused.thread.getServer(), &TrackerServer::raiseServerError, refused.server(),
+                [&](VKR_RESULT_CODE result) {
+                    ++errors;
+                    code = result;
+                }, Qt::DirectConnection);
+    }, Qt::DirectConnection);
+    QVERIFY(!refused.start());
+    QVERIFY(refused.thread.wait(WAIT_MS));
+    QCOMPARE(errors.load(), 1);
+    QCOMPARE(code.load(), unsigned(VKR_SERVER_START_FAILED));
+    QVERIFY(!refused.thread.isListening());
+}
+
+QTEST_GUILESS_MAIN(TrackerServerTest)
+#include "tst_trackerserver.moc"
