@@ -51,6 +51,7 @@ private slots:
     void malformedInput_data();
     void malformedInput();
     void overTheLimit();
+    void connectionsBeyondTheHardCapAreClosed();
 
 private:
     std::unique_ptr<ServerPc> m_pc;
@@ -461,6 +462,24 @@ void ServerRequestsTest::overTheLimit()
     }, WAIT_MS));
     connectStation();
     QCOMPARE(stations.back()->last().type, TOO_MANY_CONNECTIONS_NACK);
+}
+
+void ServerRequestsTest::connectionsBeyondTheHardCapAreClosed()
+{
+    std::vector<std::unique_ptr<Station>> stations;
+    for (int i = 0; i < TrackerServer::HARD_CONNECTION_CAP; ++i) {
+        stations.push_back(std::make_unique<Station>(m_server->port()));
+        QVERIFY(stations.back()->waitConnected());
+        stations.back()->send(request(NO_OPERATION, 1));
+        QVERIFY(stations.back()->waitForMessages(1));
+    }
+    Station beyond(m_server->port());
+    QVERIFY(beyond.waitDisconnected());
+    QCOMPARE(beyond.messages.size(), size_t(0));
+
+    stations.front()->send(request(GET_SERVER_TIME_REQUEST, 2));
+    QVERIFY(stations.front()->waitForMessages(2));
+    QCOMPARE(stations.front()->last().type, GET_SERVER_TIME_ACK);
 }
 
 QTEST_GUILESS_MAIN(ServerRequestsTest)

@@ -10,6 +10,7 @@
 #include "network/messagevector.h"
 #include "network/qmythread.h"
 #include "network/recordbodies.h"
+#include "network/socketworker.h"
 #include "sentbytes.h"
 #include "serverfixture.h"
 
@@ -109,6 +110,7 @@ private slots:
     void changesReachEveryStation_data();
     void changesReachEveryStation();
     void clockSyncPushesTimeThenCompany();
+    void relayGoesToEveryStation();
     void failedChangesSendNothing_data();
     void failedChangesSendNothing();
     void listensWhereConfigured();
@@ -274,6 +276,28 @@ void TrackerServerTest::clockSyncPushesTimeThenCompany()
         QCOMPARE(int(departments.size()), intOf("select count(*) from Departments"));
     }
     QVERIFY(!isServerBusy());
+}
+
+void TrackerServerTest::relayGoesToEveryStation()
+{
+    startServer();
+    std::unique_ptr<Station> first = connectStation();
+    std::unique_ptr<Station> second = connectStation();
+    QVERIFY(first && second);
+
+    auto *message = new TrackerMessage;
+    message->type = NO_OPERATION;
+    message->reference = 12;
+    message->writeString("relayed");
+    TrackerServer *server = m_server->server();
+    QMetaObject::invokeMethod(server, [server, message] { server->slotBroadCastResponse(ALL_CLIENTS_ID, message); },
+                              Qt::QueuedConnection);
+    for (Station *station : {first.get(), second.get()}) {
+        QVERIFY(station->waitForMessages(1));
+        QCOMPARE(station->last().broadcast, quint8(1));
+        QCOMPARE(station->last().reference, 12);
+        QCOMPARE(sentBytes(station->last()).mid(40), frames::text("relayed"));
+    }
 }
 
 void TrackerServerTest::failedChangesSendNothing_data()
