@@ -1,16 +1,30 @@
-// The employee status report in its preview, on a company of 500 employees:
-// opening the preview (fetch, model, page count), each re-sort, painting
-// every page, printing every page to PDF and the CSV export, each beside
-// what they cannot do without, the status fetch of the report service
-// (getEmployeeStatusReport). Offscreen; nothing is shown or launched.
+// The report preview on a company of 500 employees with schedules and a
+// year of events.
+//
+// The employee status report: opening the preview (fetch, model, page
+// count), each re-sort, painting every page, printing every page to PDF and
+// the CSV export, each beside what they cannot do without, the status fetch
+// of the report service (getEmployeeStatusReport).
+//
+// The attendance report of 1 and of 12 months: the report computation alone
+// (getAttendanceReportByDepartment for all), opening the preview, building
+// the block models and painting every page, printing every page to PDF and
+// the CSV export, each beside the computation of the same months. A 10 ms
+// timer on the GUI thread reports the longest gap between its ticks
+// (gap_ms), and the process's resident memory after page 1 and after every
+// page is recorded (rss_page1_mb, rss_all_mb).
+//
+// Offscreen; nothing is shown or launched.
 //
 //     build/bench/bench_reportpreview [--benchmark_filter=...]
 //
-// The summary after the runs gives each as a ratio to the fetch (medians of
-// three interleaved repetitions).
+// The summary after the runs gives each as a ratio (medians of three
+// interleaved repetitions).
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +32,18 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutexLocker>
 #include <QPrinter>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/filedialogs.h"
 #include "core/employeestatus.h"
+#include "core/settings.h"
 #include "core/timehelpers.h"
+#include "services/attendancereport.h"
 #include "services/datainterfaces.h"
 #include "storage/connectionpool.h"
 #include "ui/reports/custommodel.h"
@@ -111,6 +131,174 @@ void BM_ExportCsv(benchmark::State &state)
     setSaveFileDialog({});
 }
 
+// The longest time between two ticks of a 10 ms timer on the GUI thread,
+// while it lives; the timer ticks only where the work lets events run.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(10);
+    }
+    double longestGapMs()
+    {
+        tick();
+        return m_longest / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The period of the attendance benchmarks: the first months months of 2024.
+struct tm periodStart()
+{
+    return qDateTimeToTm(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+}
+
+struct tm periodEnd(int months)
+{
+    return qDateTimeToTm(QDateTime(QDate(2024, 1, 1).addMonths(months).addDays(-1), QTime(23, 59, 59)));
+}
+
+std::unique_ptr<TDPreviewDialog> openAttendanceReport(int months)
+{
+    auto dialog = std::make_unique<TDPreviewDialog>(-1, std::vector<Employee>{}, periodStart(), periodEnd(months),
+                                                    REPORT_EMPLOYEE_ATTENDANCE, nullptr);
+    dialog->computeColumnWidths(dialog->model, 100);
+    return dialog;
+}
+
+void BM_AttendanceCompute(benchmark::State &state)
+{
+    const struct tm from = periodStart();
+    const struct tm to = periodEnd(int(state.range(0)));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        std::vector<AttendanceReport> reports;
+        reportHelper->getAttendanceReportByDepartment(-1, &reports, &from, &to);
+        rows = 0;
+        for (const AttendanceReport &report : reports)
+            rows += report.Rows.size();
+        benchmark::DoNotOptimize(reports.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_AttendanceOpen(benchmark::State &state)
+{
+    double gap = 0;
+    for (auto _ : state) {
+        Heartbeat heartbeat;
+        auto dialog = openAttendanceReport(int(state.range(0)));
+        benchmark::DoNotOptimize(dialog->pageCount);
+        gap = std::max(gap, heartbeat.longestGapMs());
+    }
+    state.counters["gap_ms"] = gap;
+}
+
+void BM_AttendancePaintAllPages(benchmark::State &state)
+{
+    auto dialog = openAttendanceReport(int(state.range(0)));
+    double gap = 0;
+    double firstPage = 0;
+    double allPages = 0;
+    for (auto _ : state) {
+        Heartbeat heartbeat;
+        dialog->paintPage(1);
+        state.PauseTiming();
+        firstPage = residentMegabytes();
+        state.ResumeTiming();
+        for (int page = 2; page <= dialog->pageCount; ++page)
+            dialog->paintPage(page);
+        gap = std::max(gap, heartbeat.longestGapMs());
+        state.PauseTiming();
+        allPages = residentMegabytes();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = dialog->pageCount;
+    state.counters["gap_ms"] = gap;
+    state.counters["rss_page1_mb"] = firstPage;
+    state.counters["rss_all_mb"] = allPages;
+}
+
+void BM_AttendancePrintToPdf(benchmark::State &state)
+{
+    auto dialog = openAttendanceReport(int(state.range(0)));
+    const QString file = environment->filePath("attendance.pdf");
+    double gap = 0;
+    for (auto _ : state) {
+        Heartbeat heartbeat;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        benchmark::DoNotOptimize(dialog->printOn(printer));
+        gap = std::max(gap, heartbeat.longestGapMs());
+    }
+    state.counters["gap_ms"] = gap;
+}
+
+void BM_AttendanceExportCsv(benchmark::State &state)
+{
+    auto dialog = openAttendanceReport(int(state.range(0)));
+    const QString file = environment->filePath("attendance.csv");
+    setSaveFileDialog([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    double gap = 0;
+    for (auto _ : state) {
+        Heartbeat heartbeat;
+        dialog->generateReport(QStringLiteral("Export CSV"), QStringLiteral(".csv"));
+        gap = std::max(gap, heartbeat.longestGapMs());
+    }
+    state.counters["gap_ms"] = gap;
+    setSaveFileDialog({});
+}
+
+void printAttendanceSummary(const SummaryReporter &reporter)
+{
+    for (const int months : {1, 12}) {
+        const std::string suffix = "/" + std::to_string(months) + "_median";
+        const double compute = reporter.milliseconds("BM_AttendanceCompute" + suffix);
+        std::printf("\nAttendance report of %d employees, %d month(s), medians; ratio to the computation (%s ms)\n",
+                    employees, months, cell(compute, "%.2f").c_str());
+        const std::vector<std::pair<std::string, std::string>> rows{
+            {"open the preview", "BM_AttendanceOpen"},
+            {"models + paint all pages", "BM_AttendancePaintAllPages"},
+            {"print all pages to PDF", "BM_AttendancePrintToPdf"},
+            {"export CSV", "BM_AttendanceExportCsv"},
+        };
+        for (const auto &[label, name] : rows) {
+            const double ms = reporter.milliseconds(name + suffix);
+            const double ratio = (ms < 0 || compute <= 0) ? -1 : ms / compute;
+            std::printf("  %-26s %10s ms  %8s x\n", label.c_str(), cell(ms, "%.2f").c_str(),
+                        cell(ratio, "%.2f").c_str());
+        }
+    }
+    std::printf("  (gap_ms and rss_*_mb: see the counters above)\n");
+}
+
 const char *const fetchName = "BM_StatusFetch_median";
 
 void printSummary(const SummaryReporter &reporter)
@@ -144,6 +332,11 @@ BENCHMARK(BM_Resort)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintAllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttendanceCompute)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttendanceOpen)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttendancePaintAllPages)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttendancePrintToPdf)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttendanceExportCsv)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
@@ -165,17 +358,26 @@ int main(int argc, char *argv[])
     SyntheticCompanyOptions options;
     options.employees = employees;
     options.departments = 10;
-    options.firstDay = QDate(2024, 5, 1);
-    options.lastDay = QDate(2024, 5, 31);
+    options.firstDay = QDate(2024, 1, 1);
+    options.lastDay = QDate(2024, 12, 31);
+    options.shifts = true;
+    options.roundingRules = true;
+    options.absences = true;
     const SyntheticCompany made = fillSyntheticCompany(options);
     std::fprintf(stderr, "%d employees, %lld events\n", employees, made.eventCount);
 
     setMode(APP_MODE_STANDALONE);
+    {
+        // The attendance report with its shift and break columns.
+        QMutexLocker lock(&settingsMutex());
+        usingShift = true;
+    }
     setOpenUrlFunction([](const QUrl &) { return true; });
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
+    printAttendanceSummary(reporter);
     benchmark::Shutdown();
     closeAllSessions();
     return 0;
