@@ -40,17 +40,39 @@ class ReportsFrameTest : public QObject
 
 private slots:
     void initTestCase() { setMode(APP_MODE_STANDALONE); }
+    void init();
+    void cleanup();
     void pageSitsInTheFrameAndReachesTheStatusBar();
     void shortcutRunsOnlyWhileTheFrameIsVisible();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QFrame> m_frame;
+    StatusBar m_bar;
+    ReportConfiguration *m_page = nullptr;
 };
+
+void ReportsFrameTest::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_frame = std::make_unique<QFrame>();
+    m_bar.messages.clear();
+    m_bar.clears = 0;
+    m_page = createReportsPage(m_frame.get(), nullptr, nullptr, nullptr, &m_bar);
+}
+
+void ReportsFrameTest::cleanup()
+{
+    m_frame.reset();
+    m_db.reset();
+}
 
 void ReportsFrameTest::pageSitsInTheFrameAndReachesTheStatusBar()
 {
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    QFrame frame;
-    StatusBar bar;
-    ReportConfiguration *page = createReportsPage(&frame, nullptr, nullptr, nullptr, &bar);
+    QFrame &frame = *m_frame;
+    StatusBar &bar = m_bar;
+    ReportConfiguration *page = m_page;
     QCOMPARE(page->parentWidget(), &frame);
     QVERIFY(frame.layout() && frame.layout()->indexOf(page) >= 0);
 
@@ -80,11 +102,9 @@ void ReportsFrameTest::pageSitsInTheFrameAndReachesTheStatusBar()
 
 void ReportsFrameTest::shortcutRunsOnlyWhileTheFrameIsVisible()
 {
-    TestDatabase db;
-    QVERIFY(db.isValid());
-    QFrame frame;
-    StatusBar bar;
-    ReportConfiguration *page = createReportsPage(&frame, nullptr, nullptr, nullptr, &bar);
+    QFrame &frame = *m_frame;
+    StatusBar &bar = m_bar;
+    ReportConfiguration *page = m_page;
     // Selection with nothing checked stops before any preview opens.
     page->findChild<QRadioButton *>("radEmployeesAttendanceReports")->setChecked(true);
     page->findChild<QRadioButton *>("radSelect")->setEnabled(true);

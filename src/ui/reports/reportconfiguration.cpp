@@ -316,11 +316,8 @@ void ReportConfiguration::slotShowReport()
     TrayMenuGuard tray(trayIcon, trayMenu);
     WidgetDisableGuard disabled(mainWindow);
     selectedKindFromButtons();
-    // openReport reports its own failures; nothing may leave a slot.
-    try {
-        openReport();
-    } catch (...) {
-    }
+    // openReport catches and reports every failure itself.
+    openReport();
 }
 
 void ReportConfiguration::openReport()
