@@ -8,11 +8,9 @@
 #include "core/iristemplate.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "camera/kit/kesatypes.h"
 
 std::map<std::string, std::string> galleryEnrollees;
-std::string enrollingEmployeeId;
-bool enrollingIsNew = true;
-QVector<unsigned int> cameraColorTable;
 
 namespace {
 
@@ -36,12 +34,12 @@ void addEmployeeToGallery(Employee &employee)
     std::vector<IrisTemplate> templates;
     employee.getTemplates(&templates);
 
-    const KesaHandle camera = getCameraHandle();
+    CameraGallery &camera = cameraGallery();
     for (const IrisTemplate &irisTemplate : templates) {
-        if (Kesa_EnrollTemplate(camera, enrollee.c_str(), irisTemplate) != KESA_OK) {
+        if (camera.enrollTemplate(enrollee.c_str(), irisTemplate) != KESA_OK) {
             // Half an enrolment would identify the employee by some irises
             // only; take back what went in.
-            Kesa_RemoveEnrollee(camera, enrollee.c_str());
+            camera.removeEnrollee(enrollee.c_str());
             throw RetExcept(VKR_ENROLL_FAILED);
         }
     }
@@ -51,8 +49,8 @@ void addEmployeeToGallery(Employee &employee)
 int removeEmployeeFromGallery(Employee &employee)
 {
     const std::string enrollee = enrolleeId(employee.getAutoID());
-    const int result = Kesa_RemoveEnrollee(getCameraHandle(), enrollee.c_str());
-    if (result == KESA_OK || result == KESA_ENROLLEE_NOT_FOUND)
+    const int result = cameraGallery().removeEnrollee(enrollee.c_str());
+    if (result == KESA_OK || result == KESA_GAL_ID_NOT_EXIST)
         return VKR_OK;
     return VKR_UNENROLL_FAILED;
 }

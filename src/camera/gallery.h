@@ -3,25 +3,14 @@
 #include <map>
 #include <string>
 
-#include <QVector>
-
 #include "camera/cameragallery.h"
-#include "camera/kesakit.h"
+#include "camera/kesautil.h"
 
 class Employee;
 
 // Which employee each enrollee of the camera's gallery belongs to:
 // enrollee name -> EmployeeID. Identification looks enrollees up here.
 extern std::map<std::string, std::string> galleryEnrollees;
-
-// The employee being enrolled, for the duplicate check at the end of a
-// capture, and whether that employee is new.
-extern std::string enrollingEmployeeId;
-extern bool enrollingIsNew;
-
-// Colour table for 8-bit indexed camera images, as QRgb values (QRgb is
-// unsigned int; spelled out so this library needs no QtGui).
-extern QVector<unsigned int> cameraColorTable;
 
 // The gallery name of an employee: "enrollee" and the AutoID with at least
 // three digits ("enrollee007").

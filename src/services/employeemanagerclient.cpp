@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "camera/gallery.h"
-#include "camera/kesakit.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
 #include "core/hash.h"
@@ -29,7 +28,7 @@ void enrollOrResetGallery(Employee &employee)
         // A station must not refuse a change the server already made. An
         // empty gallery marked out of date is rebuilt from employeeCache
         // before the next identification.
-        Kesa_RemoveEnrollee(getCameraHandle(), nullptr);
+        cameraGallery().removeEnrollee(nullptr);
         setGalleryOutdated(true);
     }
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "camera/gallery.h"
+#include "camera/kit/kesasdk.h"
 #include "core/employee.h"
 #include "core/recordloads.h"
 #include "core/resultcode.h"
@@ -251,16 +252,18 @@ void GalleryTest::outdatedFlag()
 
 void GalleryTest::kitRefusesForeignHandles()
 {
-    FakeCameraGallery camera;
+    // Without an installed gallery the calls go to the kit on the open
+    // camera; with none open, and for handles the kit never gave out, it
+    // refuses them before anything is sent.
     int other = 0;
     QCOMPARE(Kesa_RemoveEnrollee(nullptr, "enrollee001"), int(KESA_INVALID_HANDLE));
-    QCOMPARE(Kesa_RemoveEnrollee(reinterpret_cast<KesaHandle>(-1), nullptr), int(KESA_INVALID_HANDLE));
+    QCOMPARE(Kesa_RemoveEnrollee(reinterpret_cast<KesaHandle>(~uintptr_t(0)), nullptr), int(KESA_INVALID_HANDLE));
     QCOMPARE(Kesa_RemoveEnrollee(&other, nullptr), int(KESA_INVALID_HANDLE));
-    QVERIFY(camera.removals.empty());
+    QCOMPARE(cameraGallery().removeEnrollee(nullptr), int(KESA_INVALID_HANDLE));
 
-    QCOMPARE(Kesa_RemoveEnrollee(getCameraHandle(), "enrollee404"), int(KESA_ENROLLEE_NOT_FOUND));
-    QCOMPARE(Kesa_RemoveEnrollee(getCameraHandle(), nullptr), int(KESA_OK));
-    QCOMPARE(camera.removals, (std::vector<std::string>{"enrollee404", "<all>"}));
+    Employee employee = makeEmployee("E9", 9, 1);
+    QVERIFY_THROWS_EXCEPTION(RetExcept, addEmployeeToGallery(employee));
+    QCOMPARE(removeEmployeeFromGallery(employee), int(VKR_UNENROLL_FAILED));
 }
 
 QTEST_GUILESS_MAIN(GalleryTest)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "camera/gallery.h"
+#include "camera/kit/kesatypes.h"
 #include "core/iristemplate.h"
 
 // A camera gallery in memory that records every call. refuseEnrolment(n)
@@ -53,7 +54,7 @@ public:
             enrollees.clear();
             return KESA_OK;
         }
-        return enrollees.erase(enrolleeId) ? KESA_OK : KESA_ENROLLEE_NOT_FOUND;
+        return enrollees.erase(enrolleeId) ? KESA_OK : KESA_GAL_ID_NOT_EXIST;
     }
 
     // Every enrolment call in order, refused ones included.

@@ -134,6 +134,9 @@ int KesaDevice::readFirmwareVersion()
 
 int KesaDevice::close()
 {
+    // A running capture ends first, its thread waited for outside the lock.
+    if (m_capturing.load() && isOpen())
+        stopCapture();
     std::lock_guard lock(m_lock);
     if (!isOpen())
         return KESA_DEVICE_NOT_OPEN;

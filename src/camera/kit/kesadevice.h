@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,24 @@ public:
     int cmd8016();
     int plainCommand(uint16_t command);                                         // 0x9005 to 0x9007
 
+    // Capture and identification. Each takes the lock for its exchange only;
+    // the capture thread polls between the caller's operations.
+    int initCamera(int *width, int *height);
+    int deinitCamera();
+    int startCapture(int mode, int count, int level, int operation, int eyeSubtype, uint8_t flag,
+                     KesaCaptureCallback callback, void *context);
+    int stopCapture();
+    int captureFrames(KesaImage **frames, int *count, int *status);
+    int pollCaptureStatus(int *status);
+    int resultImages(int imageKind, int imageFormat, uint8_t compressionValue, KesaImage **images, int *count);
+    int resultQuality(KesaQuality **quality, int *count);
+    int resultTemplate(KesaData *tpl);
+    // 0x8003 (kind ignored), 0x8004 with a kind, 0x9008.
+    int galleryInfo(uint16_t command, int kind, char ***enrolleeIds, int *count, int *value1, int *value2);
+    int identify(float maxDistance, KesaMatch **matches, int *count);
+    bool isCapturing() const { return m_capturing.load(); }
+    int captureStatus() const { return m_captureStatus.load(); }
+
     // Capture state shared with the capture operations.
     bool isCameraInitialised() const { return m_cameraInitialised; }
     void setCameraInitialised(bool initialised) { m_cameraInitialised = initialised; }
@@ -139,6 +158,11 @@ public:
     bool reserveImageBuffers(int width, int height);
 
 private:
+    static void captureThreadEntry(void *device);
+    void runCapture();
+    void reportStatus(int status);
+    int unpackResultImage(uint32_t offset, uint32_t length, KesaImage *image, uint32_t *next) const;
+    int splitIdentifierList(uint32_t length, uint32_t count, char ***enrolleeIds);
     int openLocked(const char *path);
     void busyCheck();
     int readFirmwareVersion();
@@ -166,6 +190,17 @@ private:
     int m_imageWidth = 640;
     int m_imageHeight = 480;
     bool m_cameraInitialised = false;
+    std::atomic<bool> m_capturing{false};
+    std::atomic<bool> m_streaming{false};
+    std::atomic<int> m_captureStatus{0};
+    std::atomic<unsigned> m_captureRun{0};    // which capture thread may go on polling
+    int m_captureMode = 0;
+    int m_captureOperation = 0;
+    int m_eyeSubtype = 0;
+    uint8_t m_captureFlag = 0;
+    KesaCaptureCallback m_callback = nullptr;
+    void *m_callbackContext = nullptr;
+    KesaImage m_frames[2] = {};
     KesaWorkerThread m_captureThread;
     std::unique_ptr<CCommObj> m_transport;
     KesaSdkConfig m_config = {KESA_COMM_USB, 0, 115200, 0, 0};
