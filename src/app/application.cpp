@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QSessionManager>
 
+#include "camera/kesautil.h"
 #include "platform/sleepevents.h"
 #include "platform/terminationsignals.h"
 
@@ -57,6 +58,9 @@ void Application::onResuming()
 
 void Application::endSession()
 {
-    // The camera is released here once the program drives one.
+    // Leave the camera idle, with an empty gallery and free for the next user.
+    stopCapture();
+    clearCameraState();
+    closeCamera();
     exit(0);
 }

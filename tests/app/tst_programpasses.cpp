@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include "app/programpasses.h"
+#include "camera/kesautil.h"
+#include "camera/kit/kesasdk.h"
+#include "camerasimulator.h"
 #include "core/settings.h"
 #include "messageboxrecorder.h"
 
@@ -82,6 +85,7 @@ private slots:
     void missingDataFolderShowsErrorAndGivesOne();
     void restartRunsAFreshPass();
     void terminationEndsWithZero();
+    void terminationReleasesCamera();
 
 private:
     int run(const PassScript &script);
@@ -159,6 +163,23 @@ void ProgramPassesTest::terminationEndsWithZero()
     QCOMPARE(m_records.size(), 1);
     // SIGHUP in a second program run: the handlers were put back and set up again.
     QCOMPARE(run([](ScriptedWindow &, int) { std::raise(SIGHUP); }), 0);
+}
+
+void ProgramPassesTest::terminationReleasesCamera()
+{
+    CameraSimulator simulator;
+    QVERIFY2(simulator.start({"--frame-interval", "20"}), qPrintable(simulator.errorText()));
+    QCOMPARE(openCamera(), int(KESA_OK));
+    QCOMPARE(Kesa_StartCapture(getCameraHandle(), 1, 3, 1, 1, 0, 1, nullptr, nullptr), int(KESA_OK));
+    QCOMPARE(simulator.control("clearlog"), QString("ok"));
+
+    QCOMPARE(run([](ScriptedWindow &, int) { std::raise(SIGTERM); }), 0);
+    // Capture stopped, camera released, options off, gallery emptied, device closed.
+    QList<quint16> commands;
+    for (const auto &request : simulator.log())
+        commands << request.command;
+    QCOMPARE(commands, (QList<quint16>{0x200A, 0x2007, 0x200B, 0x8015, 0x5001}));
+    QVERIFY(getCameraHandle() == nullptr);
 }
 
 int main(int argc, char **argv)
