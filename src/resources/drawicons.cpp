@@ -502,6 +502,36 @@ const std::pair<const char *, Drawing> symbols[] = {
          calendar(p, QRectF(6, 8, 70, 70), teal);
          person(p, QPointF(72, 64), 0.9, Qt::white);
      }},
+    {"checkout.png", [](QPainter &p) { doorWithArrow(p, 10, QPointF(34, 50), QPointF(94, 50), Qt::white); }},
+    {"first.png",
+     [](QPainter &p) {
+         arrow(p, QPointF(84, 50), QPointF(30, 50), blue, 14);
+         p.setPen(outline(blue, 12));
+         p.drawLine(QPointF(18, 22), QPointF(18, 78));
+     }},
+    {"prev.png", [](QPainter &p) { arrow(p, QPointF(80, 50), QPointF(20, 50), blue, 14); }},
+    {"next.png", [](QPainter &p) { arrow(p, QPointF(20, 50), QPointF(80, 50), blue, 14); }},
+    {"last.png",
+     [](QPainter &p) {
+         arrow(p, QPointF(16, 50), QPointF(70, 50), blue, 14);
+         p.setPen(outline(blue, 12));
+         p.drawLine(QPointF(82, 22), QPointF(82, 78));
+     }},
+    {"online-user-icon.png", [](QPainter &p) { person(p, QPointF(50, 56), 1.4, green); }},
+    {"offline-user-icon.png", [](QPainter &p) { person(p, QPointF(50, 56), 1.4, grey); }},
+    {"disable.png",
+     [](QPainter &p) {
+         person(p, QPointF(50, 56), 1.4, lightBlue);
+         p.setPen(outline(red, 8));
+         p.setBrush(Qt::NoBrush);
+         p.drawEllipse(QRectF(10, 10, 80, 80));
+         p.drawLine(QPointF(22, 78), QPointF(78, 22));
+     }},
+    {"Employee.png",
+     [](QPainter &p) {
+         person(p, QPointF(34, 52), 1.0, teal);
+         person(p, QPointF(62, 58), 1.25, green);
+     }},
     {"connect.png",
      [](QPainter &p) {
          cylinder(p, QRectF(44, 14, 48, 72), paper);

@@ -1,0 +1,270 @@
+// The events page's actions: add, edit, delete, the Delete key and the
+// check-out.
+#include "ui/events/eventwidget.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+
+#include "core/attendanceevent.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "services/datainterfaces.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
+#include "ui/events/addevent.h"
+#include "ui/events/deleteevent.h"
+#include "ui/events/editevent.h"
+#include "ui/events/eventdepartment.h"
+#include "ui/events/eventinputs.h"
+#include "ui/events/eventselection.h"
+
+#include "ui_eventwidget.h"
+
+namespace {
+
+constexpr int longestPairSecs = 24 * 60 * 60;
+constexpr int idColumn = 7;
+
+} // namespace
+
+std::vector<AttendanceEvent> EventWidget::collectSelectedEvents(SelectionUse use) const
+{
+    const QString none =
+        use == SelectionUse::Edit ? tr("Please select one event to edit!") : tr("Please select one event to delete!");
+    const QItemSelectionModel *selection = m_ui->tblEvent->selectionModel();
+    if (m_rows.empty() || m_eventModel == nullptr || selection == nullptr)
+        throw std::runtime_error(none.toStdString());
+    const QModelIndexList selectedRows = selection->selectedRows();
+    if (selectedRows.isEmpty())
+        throw std::runtime_error(none.toStdString());
+
+    // The hidden cell of each row names its event, whatever the sort.
+    std::vector<int> positions;
+    for (const QModelIndex &row : selectedRows)
+        positions.push_back(m_eventModel->index(row.row(), idColumn).data(PositionRole).toInt());
+    std::vector<AttendanceEvent> pageEvents(m_rows.begin(), m_rows.end());
+    return eventsWithPartners(currentEmployeeId(), pageEvents, positions);
+}
+
+QStandardItem *EventWidget::selectedTreeItem() const
+{
+    const QItemSelectionModel *selection = m_ui->tvwEmployee->selectionModel();
+    if (m_employeeTreeModel == nullptr || selection == nullptr || selection->selectedIndexes().isEmpty())
+        return nullptr;
+    return m_employeeTreeModel->itemFromIndex(selection->selectedIndexes().first());
+}
+
+VKR_EVENT_TYPE EventWidget::stateAfterChange() const
+{
+    return m_currentEmployee.isCheckedIn() ? VKR_EVENT_IN : VKR_EVENT_OUT;
+}
+
+void EventWidget::reloadWithSelectedEmployee(bool refreshIcon)
+{
+    QStandardItem *item = selectedTreeItem();
+    if (item == nullptr)
+        return;
+    slotUpdateEventByEmployee(item->index());
+    if (refreshIcon)
+        updateEmployeeIcon(item);
+}
+
+void EventWidget::updateEmployeeIcon(QStandardItem *item)
+{
+    const QVariant data = item->data(Qt::UserRole);
+    if (data.metaType() != QMetaType::fromType<Employee>())
+        return;
+    const Employee employee = data.value<Employee>();
+    if (employee.EmployeeID.empty())
+        return;
+    const char *icon = employee.IsActive == 0   ? ":/timetracking/Resources/icon/disable.png"
+                       : employee.isCheckedIn() ? ":/timetracking/Resources/icon/online-user-icon.png"
+                                                : ":/timetracking/Resources/icon/offline-user-icon.png";
+    item->setIcon(QIcon(QLatin1String(icon)));
+}
+
+void EventWidget::slotOpenAddEventDialog()
+{
+    try {
+        openAddEventDialog();
+    } catch (const std::exception &failure) {
+        reportFailure(failure);
+    }
+}
+
+void EventWidget::openAddEventDialog()
+{
+    if (m_currentEmployeeId.isEmpty()) {
+        emit errorMessage(tr("Please select one employee to add event!"), true);
+        return;
+    }
+    TrayMenuGuard tray(m_trayIcon, m_trayMenu);
+    AddEvent dialog(this, m_currentEmployeeId, m_acceptedSystemChange);
+    connect(&dialog, &AddEvent::successMessage, this, &EventWidget::slotShowSuccessMessage);
+    connect(&dialog, &AddEvent::acceptedSystemChange, this, &EventWidget::slotAcceptedSystemTimeChange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    reloadWithSelectedEmployee(true);
+    emit addedAttendanceEvent(currentEmployeeId(), stateAfterChange());
+}
+
+void EventWidget::slotOpenEditEventDialog()
+{
+    try {
+        openEditEventDialog();
+    } catch (const std::exception &failure) {
+        reportFailure(failure);
+    }
+}
+
+void EventWidget::slotOpenEditEventDialog(QModelIndex)
+{
+    try {
+        if (m_inactive)
+            throw RetExcept(VKR_EMPLOYEE_DISABLED);
+        openEditEventDialog();
+    } catch (const std::exception &failure) {
+        reportFailure(failure);
+    }
+}
+
+void EventWidget::openEditEventDialog()
+{
+    const QItemSelectionModel *selection = m_ui->tblEvent->selectionModel();
+    if (selection != nullptr && selection->selectedRows().size() > 1)
+        throw std::runtime_error(tr("You can only edit one event at a time.").toStdString());
+    const std::vector<AttendanceEvent> events = collectSelectedEvents(SelectionUse::Edit);
+
+    TrayMenuGuard tray(m_trayIcon, m_trayMenu);
+    EditEvent dialog(this, events, m_acceptedSystemChange);
+    connect(&dialog, &EditEvent::successMessage, this, &EventWidget::slotShowSuccessMessage);
+    connect(&dialog, &EditEvent::acceptedSystemChange, this, &EventWidget::slotAcceptedSystemTimeChange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    reloadWithSelectedEmployee(false);
+    emit editedAttendanceEvent(currentEmployeeId(), stateAfterChange());
+}
+
+void EventWidget::slotOpenDeleteEventDialog()
+{
+    try {
+        deleteSelectedEvents();
+    } catch (const std::exception &failure) {
+        reportFailure(failure);
+    }
+}
+
+void EventWidget::deleteSelectedEvents()
+{
+    const std::vector<AttendanceEvent> events = collectSelectedEvents(SelectionUse::Delete);
+
+    TrayMenuGuard tray(m_trayIcon, m_trayMenu);
+    WidgetDisableGuard window(m_mainWindow);
+    int failed = 0;
+    if (events.size() <= 2) {
+        DeleteEvent dialog(this, events);
+        connect(&dialog, &DeleteEvent::successMessage, this, &EventWidget::slotShowSuccessMessage);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    } else {
+        if (!showQuestionBox(this, tr("Delete Events"), tr("Do you really want to delete all selected events?"),
+                             false, QMessageBox::No))
+            return;
+        failed = deleteEvents(events);
+        if (failed == int(events.size())) {
+            emit errorMessage(tr("Failed to delete %1 events.").arg(failed), true);
+            return;
+        }
+        if (failed == 0)
+            emit errorMessage(tr("Events were deleted successfully."), false);
+    }
+
+    reloadWithSelectedEmployee(true);
+    emit deletedAttendanceEvent(currentEmployeeId(), stateAfterChange());
+    // Some were deleted and the page shows the rest; the failures still count.
+    if (failed > 0)
+        emit errorMessage(tr("Failed to delete %1 events.").arg(failed), true);
+}
+
+int EventWidget::deleteEvents(const std::vector<AttendanceEvent> &events)
+{
+    int failed = 0;
+    for (const AttendanceEvent &event : events) {
+        try {
+            eventDB->deleteEvent(&event);
+        } catch (const std::exception &) {
+            ++failed; // counted and reported once the loop is through
+        }
+        QApplication::processEvents();
+    }
+    return failed;
+}
+
+void EventWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && !m_inactive) {
+        slotOpenDeleteEventDialog();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void EventWidget::slotCheckOutEmployee()
+{
+    try {
+        checkOutEmployee();
+    } catch (const std::exception &failure) {
+        emit errorMessage(QString::fromUtf8(failure.what()), true);
+    }
+}
+
+AttendanceEvent EventWidget::buildCheckOutEvent()
+{
+    AttendanceEvent event;
+    event.EventTime = currentEventTime();
+    event.EventType = VKR_EVENT_OUT;
+    event.EmployeeID = currentEmployeeId();
+    event.IsEdited = 1;
+    event.EmployeeName = m_currentEmployee.FirstName + " " + m_currentEmployee.LastName;
+    event.DeptName = eventDepartmentName(m_currentEmployee);
+    return event;
+}
+
+void EventWidget::checkCheckOutTime(const AttendanceEvent &checkOut)
+{
+    // The latest event overall: a clock set back before it must be refused.
+    AttendanceEvent previous;
+    eventDB->getPreviousEventExcept(currentEmployeeId(), &previous, afterEveryEventTime(), -1);
+    if (previous.EmployeeID.empty())
+        return;
+    const int secs = tmDiffSecs(previous.EventTime, checkOut.EventTime);
+    if (secs >= 0)
+        throwEventError(3);
+    if (secs < -longestPairSecs)
+        throwEventError(4);
+}
+
+void EventWidget::checkOutEmployee()
+{
+    if (!showQuestionBox(this, tr("Check out employee"), tr("Do you want to check out this employee?"), false,
+                         QMessageBox::No))
+        return;
+    AttendanceEvent checkOut = buildCheckOutEvent();
+    checkCheckOutTime(checkOut);
+    eventDB->addEventCheckingLast(&checkOut);
+    emit errorMessage(tr("Employee was checked out successfully."), false);
+
+    const std::string employeeId = checkOut.EmployeeID;
+    if (m_statusMap != nullptr)
+        (*m_statusMap)[employeeId] = VKR_EVENT_OUT;
+    Employee changed = m_currentEmployee;
+    changed.IsWorking = 0;
+    emit addedAttendanceEvent(employeeId, VKR_EVENT_OUT);
+    refreshEventsOfEmployee(QString::fromStdString(employeeId));
+    emit updateEmployeeTreeView(changed, 1);
+}

@@ -1,0 +1,589 @@
+#include <QtTest>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include "eventwidgetfixture.h"
+#include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+QList<int> storedIds()
+{
+    QList<int> ids;
+    for (const AttendanceEvent &event : storedEvents())
+        ids << event.ID;
+    return ids;
+}
+
+QList<int> idsWithout(const std::vector<AttendanceEvent> &events, const QList<int> &gone)
+{
+    QList<int> ids;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (!gone.contains(int(i)))
+            ids << events[i].ID;
+    }
+    return ids;
+}
+
+QStringList errorTexts(const QSignalSpy &spy, bool isError)
+{
+    QStringList texts;
+    for (const QList<QVariant> &arguments : spy) {
+        if (arguments.at(1).toBool() == isError)
+            texts << arguments.at(0).toString();
+    }
+    return texts;
+}
+
+} // namespace
+
+class EventWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void noEmployeeOrDepartmentShowsNothing();
+    void paging_data();
+    void paging();
+    void pageSizeInput_data();
+    void pageSizeInput();
+    void periodChangeUsesThePageClock();
+    void typeHeaderLeavesTheOrder();
+    void sortedTopRowActsOnItsEvent_data();
+    void sortedTopRowActsOnItsEvent();
+    void selection_data();
+    void selection();
+    void editNeedsOneRow();
+    void partialDeleteStillReloads();
+    void orphanFirstOutIsDeleted();
+    void failedLoadClearsTheTable();
+    void shiftColumns_data();
+    void shiftColumns();
+    void checkOut();
+    void checkOutRefused_data();
+    void checkOutRefused();
+    void inactiveEmployee();
+    void addAndEditSignalTheStateAfter();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void EventWidgetTest::initTestCase()
+{
+    qRegisterMetaType<std::string>("std::string");
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+}
+
+void EventWidgetTest::init()
+{
+    m_db = new TestDatabase;
+    QVERIFY(m_db->isValid());
+    setLanguage(QStringLiteral("default"));
+    flagClockChange(false);
+    QMutexLocker lock(&settingsMutex());
+    usingShift = false;
+    lock.unlock();
+    storeEmployee();
+}
+
+void EventWidgetTest::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void EventWidgetTest::noEmployeeOrDepartmentShowsNothing()
+{
+    storePairs(4);
+    EventPage page;
+    // The department node carries no employee.
+    const QModelIndex department = page.tree->index(0, 0);
+    page.treeView()->selectionModel()->select(department, QItemSelectionModel::ClearAndSelect);
+    emit page.treeView()->clicked(department);
+    QCOMPARE(page.table()->model()->rowCount(), 0);
+    QCOMPARE(page.pageBar(), QStringList());
+    for (const char *name : {"btAdd", "btEdit", "btCheckOut", "btDelete"})
+        QVERIFY2(!page.button(name)->isEnabled(), name);
+    QCOMPARE(page.tree->horizontalHeaderItem(0)->text(), QStringLiteral("Employees"));
+}
+
+void EventWidgetTest::paging_data()
+{
+    QTest::addColumn<int>("events");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<QStringList>("bar");      // after the reload
+    QTest::addColumn<QStringList>("clicks");   // slot texts clicked in turn
+    QTest::addColumn<QStringList>("bars");     // the bar after each click
+    QTest::addColumn<QList<int>>("pages");     // the page after each click
+    QTest::addColumn<int>("lastPageRows");
+
+    QTest::newRow("no events") << 0 << 6 << QStringList() << QStringList() << QStringList() << QList<int>() << 0;
+    QTest::newRow("exactly one page") << 8 << 8 << QStringList() << QStringList() << QStringList() << QList<int>()
+                                      << 8;
+    QTest::newRow("one over") << 9 << 8 << QStringList{"1", "2*"} << QStringList{"1"} << QStringList{"1* 2"}
+                              << QList<int>{1} << 1;
+    QTest::newRow("five pages, a number") << 20 << 4 << QStringList{"1", "2", "3", "4", "5*"}
+                                          << QStringList{"1", "4"}
+                                          << QStringList{"1* 2 3 4 5", "1 2 3 4* 5"} << QList<int>{1, 4} << 4;
+    QTest::newRow("seven pages from the end")
+        << 28 << 4 << QStringList{"|<", "<<", "5", "6", "7*"} << QStringList{"<<", "<<", "|<", ">>", ">>"}
+        << QStringList{"|< << 5 6* 7", "|< << 5* >> >|", "1* 2 3 >> >|", "1 2* 3 >> >|", "|< << 3* >> >|"}
+        << QList<int>{6, 5, 1, 2, 3} << 4;
+    QTest::newRow("eight pages, one over, from the start")
+        << 29 << 4 << QStringList{"|<", "<<", "6", "7", "8*"} << QStringList{"|<", ">>", ">>", ">>", ">|", "<<"}
+        << QStringList{"1* 2 3 >> >|", "1 2* 3 >> >|", "|< << 3* >> >|", "|< << 4* >> >|", "|< << 6 7 8*",
+                       "|< << 6 7* 8"}
+        << QList<int>{1, 2, 3, 4, 8, 7} << 1;
+}
+
+void EventWidgetTest::paging()
+{
+    QFETCH(int, events);
+    QFETCH(int, pageSize);
+    QFETCH(QStringList, bar);
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, bars);
+    QFETCH(QList<int>, pages);
+    QFETCH(int, lastPageRows);
+
+    const std::vector<AttendanceEvent> stored = storePairs(events);
+    EventPage page;
+    page.setPageSize(pageSize);
+    page.viewAllEvents();
+    page.chooseEmployee();
+
+    QCOMPARE(page.pageBar(), bar);
+    QCOMPARE(page.table()->model()->rowCount(), lastPageRows);
+    for (int i = 0; i < clicks.size(); ++i) {
+        myLabel *target = nullptr;
+        for (int s = 0; s < 5; ++s) {
+            if (page.slot(s)->isVisible() && page.slot(s)->text() == clicks.at(i))
+                target = page.slot(s);
+        }
+        QVERIFY2(target != nullptr, qPrintable(clicks.at(i)));
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(page.pageBar().join(' '), bars.at(i));
+        QCOMPARE(page.page->currentPage(), pages.at(i));
+        // The page shows its own events: its first row is the event at its offset.
+        const int first = (pages.at(i) - 1) * pageSize;
+        QCOMPARE(page.table()->model()->index(0, 7).data(EventWidget::EventIdRole).toInt(),
+                 stored.at(std::size_t(first)).ID);
+    }
+    // Symbols show only their picture.
+    for (int s = 0; s < 5; ++s) {
+        const bool symbol = page.slot(s)->text().contains('<') || page.slot(s)->text().contains('>');
+        QCOMPARE(page.slot(s)->styleSheet().startsWith("image: url("), symbol);
+    }
+}
+
+void EventWidgetTest::pageSizeInput_data()
+{
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("pageSize");
+
+    const QString range = "Please select limit of page value in range [4, 300]!";
+    QTest::newRow("below the range") << 2 << range << 6;
+    QTest::newRow("zero") << 0 << range << 6;
+    QTest::newRow("above the range") << 302 << range << 6;
+    QTest::newRow("odd") << 5 << QString("Limit of page should be even!") << 6;
+    QTest::newRow("valid") << 10 << QString() << 10;
+}
+
+void EventWidgetTest::pageSizeInput()
+{
+    QFETCH(int, typed);
+    QFETCH(QString, message);
+    QFETCH(int, pageSize);
+
+    storePairs(12);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSpinBox *spinBox = child<QSpinBox>(page.page.get(), "spinBox");
+    const QAbstractItemModel *before = page.table()->model();
+
+    spinBox->setValue(typed);
+    // One timer period later the size is checked.
+    QTRY_VERIFY_WITH_TIMEOUT(page.table()->model() != before || !messages.isEmpty(), 3000);
+    QCOMPARE(page.page->pageSize(), pageSize);
+    if (message.isEmpty()) {
+        QCOMPARE(messages.size(), 0);
+        QCOMPARE(page.page->pageCount(), 2);
+        QCOMPARE(page.table()->model()->rowCount(), 2);
+        return;
+    }
+    QCOMPARE(errorTexts(messages, true), QStringList{message});
+    QCOMPARE(spinBox->value(), 6);
+    // Putting the old size back is a change too: the page reloads with it.
+    const QAbstractItemModel *afterMessage = page.table()->model();
+    QTRY_VERIFY_WITH_TIMEOUT(page.table()->model() != afterMessage, 3000);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(page.table()->model()->rowCount(), 6);
+}
+
+void EventWidgetTest::periodChangeUsesThePageClock()
+{
+    // Two events last month, one this month, by the page's clock.
+    const QDateTime now(QDate(2024, 3, 31), QTime(12, 0));
+    setEventPageClock([now] { return now; });
+    storeEvent(VKR_EVENT_IN, QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    storeEvent(VKR_EVENT_OUT, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+    storeEvent(VKR_EVENT_IN, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EventPage page;
+    page.chooseEmployee();
+    child<QComboBox>(page.page.get(), "cbViewType")->setCurrentIndex(3); // "Last month"
+    setEventPageClock({});
+    QCOMPARE(page.table()->model()->rowCount(), 2);
+    QCOMPARE(page.cell(0, 1), QStringLiteral("02/01/2024"));
+    QCOMPARE(page.cell(1, 1), QStringLiteral("02/29/2024"));
+}
+
+void EventWidgetTest::typeHeaderLeavesTheOrder()
+{
+    storePairs(4);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QHeaderView *header = page.table()->horizontalHeader();
+    const QStringList before = {page.cell(0, 0), page.cell(1, 0), page.cell(2, 0), page.cell(3, 0)};
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    QVERIFY(!header->isSortIndicatorShown());
+    QCOMPARE((QStringList{page.cell(0, 0), page.cell(1, 0), page.cell(2, 0), page.cell(3, 0)}), before);
+}
+
+void EventWidgetTest::sortedTopRowActsOnItsEvent_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("delete") << false;
+    QTest::newRow("edit") << true;
+}
+
+void EventWidgetTest::sortedTopRowActsOnItsEvent()
+{
+    QFETCH(bool, edit);
+    const std::vector<AttendanceEvent> stored = storePairs(6);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+
+    // Two clicks on "Date": ascending, then descending.
+    QHeaderView *header = page.table()->horizontalHeader();
+    const QPoint dateHeader(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, dateHeader);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, dateHeader);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(page.table()->model()->index(0, 7).data(EventWidget::EventIdRole).toInt(), stored.back().ID);
+    page.selectRows({0}); // the latest OUT, whose IN is the row below it
+
+    ModalDialogDriver driver;
+    const QDateTime newOut = daysAgo(2, QTime(18, 30));
+    driver.answer([edit, newOut](QWidget *dialog) {
+        if (edit)
+            setRow(child<QDateTimeEdit>(dialog, "detCheckOut"), child<QTimeEdit>(dialog, "timeCheckOut"), newOut);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    QTest::mouseClick(page.button(edit ? "btEdit" : "btDelete"), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+
+    if (edit) {
+        AttendanceEvent changed = storedEvents().back();
+        QCOMPARE(changed.ID, stored.back().ID);
+        QCOMPARE(changed.IsEdited, 1);
+        QCOMPARE(intOf("select count(*) from Events where IsEdited = 1 and ID < " + std::to_string(stored[4].ID)),
+                 0);
+        QCOMPARE(tmToQDateTime(changed.EventTime), newOut);
+    } else {
+        QCOMPARE(storedIds(), idsWithout(stored, {4, 5}));
+    }
+}
+
+void EventWidgetTest::selection_data()
+{
+    // E0 IN, E1 OUT, E2 IN, E3 IN, E4 OUT; four a page: page 2 holds E4.
+    QTest::addColumn<QString>("pageLabel"); // clicked first, empty for none
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<bool>("question");
+
+    QTest::newRow("OUT on top, its IN on the previous page") << QString() << QList<int>{0} << QList<int>{3, 4}
+                                                            << false;
+    QTest::newRow("IN at the bottom, its OUT on the next page") << "1" << QList<int>{3} << QList<int>{3, 4}
+                                                               << false;
+    QTest::newRow("IN followed by an IN") << "1" << QList<int>{2} << QList<int>{2} << false;
+    QTest::newRow("both rows of a pair") << "1" << QList<int>{0, 1} << QList<int>{0, 1} << true;
+}
+
+void EventWidgetTest::selection()
+{
+    QFETCH(QString, pageLabel);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, deleted);
+    QFETCH(bool, question);
+
+    const std::vector<AttendanceEvent> stored = storeEvents("IN 5 08:00, OUT 5 17:00, IN 4 08:00, IN 3 08:00, OUT 3 17:00");
+    EventPage page;
+    page.setPageSize(4);
+    page.viewAllEvents();
+    page.chooseEmployee();
+    if (!pageLabel.isEmpty())
+        QTest::mouseClick(page.slot(0), Qt::LeftButton);
+    page.selectRows(rows);
+
+    MessageBoxRecorder boxes;
+    ModalDialogDriver driver;
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSignalSpy deletedSignal(page.page.get(), &EventWidget::deletedAttendanceEvent);
+    if (!question)
+        driver.answer([](QWidget *dialog) { child<QPushButton>(dialog, "btOk")->click(); });
+    QTest::keyClick(page.page.get(), Qt::Key_Delete);
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(boxes.requests().size(), question ? 1 : 0);
+    if (question) {
+        QCOMPARE(boxes.requests().at(0).title, QStringLiteral("Delete Events"));
+        QCOMPARE(boxes.requests().at(0).text, QStringLiteral("Do you really want to delete all selected events?"));
+        QCOMPARE(errorTexts(messages, false), QStringList{"Events were deleted successfully."});
+    }
+    QCOMPARE(storedIds(), idsWithout(stored, deleted));
+    QCOMPARE(deletedSignal.size(), 1);
+}
+
+void EventWidgetTest::editNeedsOneRow()
+{
+    storePairs(4);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    page.selectRows({0, 1});
+    QTest::mouseClick(page.button("btEdit"), Qt::LeftButton);
+    page.selectRows({});
+    QTest::mouseClick(page.button("btEdit"), Qt::LeftButton);
+    QTest::mouseClick(page.button("btDelete"), Qt::LeftButton);
+    QCOMPARE(errorTexts(messages, true),
+             (QStringList{"You can only edit one event at a time.", "Please select one event to edit!",
+                          "Please select one event to delete!"}));
+}
+
+void EventWidgetTest::partialDeleteStillReloads()
+{
+    const std::vector<AttendanceEvent> stored = storePairs(4);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    page.selectRows({0, 1, 2});
+    // A trigger refuses the delete of the first IN.
+    execSql("create trigger keep before delete on Events when old.ID = " + std::to_string(stored[0].ID)
+            + " begin select raise(abort, 'kept'); end");
+    MessageBoxRecorder boxes;
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSignalSpy deletedSignal(page.page.get(), &EventWidget::deletedAttendanceEvent);
+    QTest::mouseClick(page.button("btDelete"), Qt::LeftButton);
+
+    QCOMPARE(storedIds(), QList<int>{stored[0].ID});
+    QCOMPARE(errorTexts(messages, true), QStringList{"Failed to delete 2 events."});
+    QCOMPARE(deletedSignal.size(), 1);
+    QCOMPARE(page.table()->model()->rowCount(), 1);
+}
+
+void EventWidgetTest::orphanFirstOutIsDeleted()
+{
+    const std::vector<AttendanceEvent> stored = storeEvents("OUT 3 17:00, IN 2 08:00, OUT 2 17:00");
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QCOMPARE(storedIds(), idsWithout(stored, {0}));
+    QCOMPARE(page.table()->model()->rowCount(), 2);
+    QCOMPARE(page.cell(0, 0), QStringLiteral("In"));
+}
+
+void EventWidgetTest::failedLoadClearsTheTable()
+{
+    storePairs(4);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QCOMPARE(page.table()->model()->rowCount(), 4);
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    execSql("alter table Events rename to EventsAway");
+    QTest::mouseClick(page.slot(0), Qt::LeftButton); // page bar hidden, but the label still reloads
+    execSql("alter table EventsAway rename to Events");
+    QVERIFY(!errorTexts(messages, true).isEmpty());
+    QCOMPARE(page.table()->model()->rowCount(), 0);
+    QVERIFY(!page.button("btEdit")->isEnabled());
+    QVERIFY(!page.button("btDelete")->isEnabled());
+}
+
+void EventWidgetTest::shiftColumns_data()
+{
+    QTest::addColumn<bool>("withShift");
+    QTest::newRow("UsingShift off") << false;
+    QTest::newRow("UsingShift on") << true;
+}
+
+void EventWidgetTest::shiftColumns()
+{
+    QFETCH(bool, withShift);
+    {
+        QMutexLocker lock(&settingsMutex());
+        usingShift = withShift;
+    }
+    storePairs(4);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    for (int column : {3, 4, 5})
+        QCOMPARE(page.table()->isColumnHidden(column), !withShift);
+    QVERIFY(page.table()->isColumnHidden(7));
+    QCOMPARE(page.table()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Exception"));
+    if (withShift) {
+        // No assignments: every event is unassigned and keeps its own time.
+        QCOMPARE(page.cell(0, 5), QStringLiteral("Not Assigned"));
+        QCOMPARE(page.cell(0, 4), page.cell(0, 2));
+    }
+    QCOMPARE(page.table()->horizontalHeader()->sortIndicatorSection(), 2);
+}
+
+void EventWidgetTest::checkOut()
+{
+    storeEvents("IN 3 08:00, OUT 3 17:00");
+    storeEvent(VKR_EVENT_IN, QDateTime::currentDateTime().addSecs(-2 * 3600));
+    EventPage page;
+    page.statusMap[employeeId] = VKR_EVENT_IN;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QVERIFY(page.button("btCheckOut")->isEnabled());
+
+    MessageBoxRecorder boxes;
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSignalSpy added(page.page.get(), &EventWidget::addedAttendanceEvent);
+    QSignalSpy tree(page.page.get(), &EventWidget::updateEmployeeTreeView);
+    QTest::mouseClick(page.button("btCheckOut"), Qt::LeftButton);
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().at(0).title, QStringLiteral("Check out employee"));
+    QCOMPARE(boxes.requests().at(0).defaultButton, QMessageBox::No);
+    const AttendanceEvent last = storedEvents().back();
+    QCOMPARE(last.EventType, int(VKR_EVENT_OUT));
+    QCOMPARE(last.IsEdited, 1);
+    QCOMPARE(last.EmployeeName, std::string("Ada Lind"));
+    QCOMPARE(last.DeptName, std::string("Other"));
+    QVERIFY(qAbs(tmToQDateTime(last.EventTime).secsTo(QDateTime::currentDateTime())) < 60);
+    QCOMPARE(page.statusMap.at(employeeId), int(VKR_EVENT_OUT));
+    QCOMPARE(errorTexts(messages, false), QStringList{"Employee was checked out successfully."});
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.at(0).at(0).value<std::string>(), employeeId);
+    QCOMPARE(added.at(0).at(1).value<VKR_EVENT_TYPE>(), VKR_EVENT_OUT);
+    QCOMPARE(tree.size(), 1);
+    QCOMPARE(tree.at(0).at(0).value<Employee>().IsWorking, 0);
+    QCOMPARE(tree.at(0).at(1).toInt(), 1);
+    QVERIFY(!page.button("btCheckOut")->isEnabled()); // reloaded
+}
+
+void EventWidgetTest::checkOutRefused_data()
+{
+    QTest::addColumn<int>("secsAgo"); // of the IN
+    QTest::addColumn<QString>("message");
+    QTest::newRow("IN older than a day") << 25 * 3600
+                                         << "Time between \"IN\" and \"OUT\" cannot be more than 24 hours.";
+    QTest::newRow("clock set back before the IN")
+        << -3600 << "The current event should be later than the previous normal event.";
+}
+
+void EventWidgetTest::checkOutRefused()
+{
+    QFETCH(int, secsAgo);
+    QFETCH(QString, message);
+    storeEvent(VKR_EVENT_IN, QDateTime::currentDateTime().addSecs(-secsAgo));
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    MessageBoxRecorder boxes;
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSignalSpy added(page.page.get(), &EventWidget::addedAttendanceEvent);
+    QMetaObject::invokeMethod(page.page.get(), "slotCheckOutEmployee");
+    QCOMPARE(errorTexts(messages, true), QStringList{message});
+    QCOMPARE(eventCount(), 1);
+    QCOMPARE(added.size(), 0);
+}
+
+void EventWidgetTest::inactiveEmployee()
+{
+    storeEvents("IN 3 08:00, OUT 3 17:00");
+    execSql("update Employees set IsActive = 0");
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QCOMPARE(page.table()->model()->rowCount(), 2);
+    for (const char *name : {"btAdd", "btEdit", "btCheckOut", "btDelete"})
+        QVERIFY2(!page.button(name)->isEnabled(), name);
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    ModalDialogDriver driver;
+    page.selectRows({0});
+    QTest::keyClick(page.page.get(), Qt::Key_Delete);
+    QCOMPARE(messages.size(), 0);
+    emit page.table()->doubleClicked(page.table()->model()->index(0, 1));
+    QCOMPARE(errorTexts(messages, true), QStringList{"Employee was disabled."});
+    QVERIFY(driver.seenTitles().isEmpty());
+    QCOMPARE(eventCount(), 2);
+}
+
+void EventWidgetTest::addAndEditSignalTheStateAfter()
+{
+    storeEvents("IN 3 08:00, OUT 3 17:00");
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QSignalSpy added(page.page.get(), &EventWidget::addedAttendanceEvent);
+    QSignalSpy edited(page.page.get(), &EventWidget::editedAttendanceEvent);
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+
+    // Add a lone IN two hours ago: the employee is IN afterwards.
+    ModalDialogDriver driver;
+    const QDateTime in = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    driver.answer([in](QWidget *dialog) {
+        child<QRadioButton>(dialog, "radIn")->setChecked(true);
+        setRow(child<QDateTimeEdit>(dialog, "detCheckIn"), child<QTimeEdit>(dialog, "timeCheckIn"), in);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    QTest::mouseClick(page.button("btAdd"), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(eventCount(), 3);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.at(0).at(1).value<VKR_EVENT_TYPE>(), VKR_EVENT_IN);
+    QVERIFY(page.button("btCheckOut")->isEnabled());
+    QCOMPARE(page.table()->model()->rowCount(), 3);
+    QVERIFY(!errorTexts(messages, false).isEmpty()); // the dialog's success text
+
+    // Edit the first OUT's time: the employee stays IN.
+    page.selectRows({1});
+    driver.answer([](QWidget *dialog) {
+        setRow(child<QDateTimeEdit>(dialog, "detCheckOut"), child<QTimeEdit>(dialog, "timeCheckOut"),
+               daysAgo(3, QTime(16, 0)));
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    QTest::mouseClick(page.button("btEdit"), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.at(0).at(0).value<std::string>(), employeeId);
+    QCOMPARE(edited.at(0).at(1).value<VKR_EVENT_TYPE>(), VKR_EVENT_IN);
+    QCOMPARE(tmToQDateTime(storedEvents().at(1).EventTime), daysAgo(3, QTime(16, 0)));
+}
+
+QTEST_MAIN(EventWidgetTest)
+#include "tst_eventwidget.moc"
