@@ -60,6 +60,9 @@ EventWidget::EventWidget(QWidget *parent, QStandardItemModel *employeeTreeModel,
     replacePagePlaceholders();
 
     m_ui->splitter->setSizes({220, 503});
+    // A wider page widens the events, not the tree.
+    m_ui->splitter->setStretchFactor(0, 0);
+    m_ui->splitter->setStretchFactor(1, 1);
     resize(810, 475);
     m_ui->btAdd->setEnabled(false);
     m_ui->btEdit->setEnabled(false);
