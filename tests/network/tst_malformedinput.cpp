@@ -157,6 +157,18 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, size_t) noexcept { std::free(p); }
 void operator delete[](void *p, size_t) noexcept { std::free(p); }
+// The nothrow forms as well: left out, a sanitizer's own would allocate what
+// the delete above frees with std::free.
+void *operator new(size_t size, const std::nothrow_t &) noexcept
+{
+    noteAllocation(size);
+    return std::malloc(size ? size : 1);
+}
+void *operator new[](size_t size, const std::nothrow_t &) noexcept
+{
+    noteAllocation(size);
+    return std::malloc(size ? size : 1);
+}
 
 Q_DECLARE_METATYPE(Reader)
 
