@@ -175,10 +175,7 @@ void ProgramPassesTest::terminationReleasesCamera()
 
     QCOMPARE(run([](ScriptedWindow &, int) { std::raise(SIGTERM); }), 0);
     // Capture stopped, camera released, options off, gallery emptied, device closed.
-    QList<quint16> commands;
-    for (const auto &request : simulator.log())
-        commands << request.command;
-    QCOMPARE(commands, (QList<quint16>{0x200A, 0x2007, 0x200B, 0x8015, 0x5001}));
+    QCOMPARE(simulator.commands(), (QList<quint16>{0x200A, 0x2007, 0x200B, 0x8015, 0x5001}));
     QVERIFY(getCameraHandle() == nullptr);
 }
 

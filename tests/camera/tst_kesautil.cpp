@@ -18,14 +18,6 @@ constexpr quint16 kCmdInformation = 0x1005;
 constexpr quint16 kCmdFirmware = 0x10A1;
 constexpr quint16 kCmdChannel = 0x5001;
 
-QList<quint16> commandsOf(CameraSimulator &simulator)
-{
-    QList<quint16> commands;
-    for (const auto &request : simulator.log())
-        commands << request.command;
-    return commands;
-}
-
 int hookCalls = 0;
 KesaHandle handleSeenByHook = nullptr;
 
@@ -106,10 +98,10 @@ void KesaUtilTest::firstSingleEyeCameraIsOpened()
     QCOMPARE(Kesa_GetDeviceInfo(getCameraHandle(), &info), int(KESA_OK));
     QCOMPARE(QString(info.modelName), QString("Lumavisor Q7780"));
     // The dual-eye camera was opened, asked and closed again.
-    const QList<quint16> dualCommands = commandsOf(dual);
+    const QList<quint16> dualCommands = dual.commands();
     QVERIFY(dualCommands.contains(kCmdInformation));
     QCOMPARE(dualCommands.last(), kCmdChannel);
-    QVERIFY(commandsOf(single).contains(0x2003));
+    QVERIFY(single.commands().contains(0x2003));
 }
 
 void KesaUtilTest::onlyDualEyeCannotBeInitialised()
@@ -155,7 +147,7 @@ void KesaUtilTest::openedHookRunsAndItsFailureCloses()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, openCamera());
     QCOMPARE(hookCalls, 2);
     QVERIFY(getCameraHandle() == nullptr);
-    QCOMPARE(commandsOf(simulator).last(), kCmdChannel);
+    QCOMPARE(simulator.commands().last(), kCmdChannel);
 }
 
 void KesaUtilTest::openCameraKeepsOrReopens_data()
@@ -179,7 +171,7 @@ void KesaUtilTest::openCameraKeepsOrReopens()
     QCOMPARE(simulator.control("clearlog"), QString("ok"));
     lastKitResult = lastResult;
     QCOMPARE(openCamera(), int(KESA_OK));
-    QCOMPARE(commandsOf(simulator).contains(kCmdFirmware), reopened);
+    QCOMPARE(simulator.commands().contains(kCmdFirmware), reopened);
     QVERIFY(getCameraHandle() != nullptr);
 }
 
@@ -228,7 +220,7 @@ void KesaUtilTest::wireSequenceOfOneCameraUse()
     QCOMPARE(Kesa_GetResultTemplate(getCameraHandle(), &tpl), int(KESA_OK));
     QCOMPARE(Kesa_Identify(getCameraHandle(), 1.1f, &matches, &count), int(KESA_OK));
 
-    QList<quint16> commands = commandsOf(simulator);
+    QList<quint16> commands = simulator.commands();
     commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
     // Open with the reset steps, information, initialise, capture, results, identify.
     const QList<quint16> expected{kCmdFirmware, 0x200A, 0x200B, 0x9005, kCmdInformation, 0x2003,

@@ -107,3 +107,11 @@ QList<CameraSimulator::Request> CameraSimulator::log()
     }
     return requests;
 }
+
+QList<quint16> CameraSimulator::commands()
+{
+    QList<quint16> codes;
+    for (const Request &request : log())
+        codes << request.command;
+    return codes;
+}

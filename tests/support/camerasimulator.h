@@ -39,6 +39,8 @@ public:
     // Sends one control line; the reply without its newline ("ok", ...).
     QString control(const QString &line);
     QList<Request> log();
+    // The command codes of the log, in order.
+    QList<quint16> commands();
 
 private:
     QString readLine(int timeoutMs);

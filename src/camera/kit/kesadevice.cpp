@@ -26,11 +26,6 @@ constexpr uint32_t kAfterResetTimeoutMs = 10000;
 constexpr int kDrainQuietMs = 50;
 constexpr int kDrainLimitMs = 5000;
 
-bool deliversData(int status)
-{
-    return status == KESA_OK || status == KESA_SE_RIGHT_FRAME_UNQUALIFIED
-        || status == KESA_SE_LEFT_FRAME_UNQUALIFIED;
-}
 
 uint32_t imageBufferSize(int width, int height)
 {

@@ -74,6 +74,13 @@ public:
     // same check; for answers whose length is not payload word 0.
     int readDataBlock(KesaBuffer &buffer, uint32_t length);
 
+    // Statuses whose answer carries data: success, and one eye's result unusable.
+    static bool deliversData(int status)
+    {
+        return status == KESA_OK || status == KESA_SE_RIGHT_FRAME_UNQUALIFIED
+            || status == KESA_SE_LEFT_FRAME_UNQUALIFIED;
+    }
+
     uint8_t *parameters() { return m_request + 12; }
     const uint8_t *payload() const { return m_response + 12; }
     uint32_t payloadLength() const;
@@ -123,6 +130,11 @@ public:
     int captureFrames(KesaImage **frames, int *count, int *status);
     int pollCaptureStatus(int *status);
     int resultImages(int imageKind, int imageFormat, uint8_t compressionValue, KesaImage **images, int *count);
+    int resultImagesEx(int imageKind, int imageFormat, uint8_t compressionValue, const KesaData *extra,
+                       KesaData **images, int *count);
+    // 0x2014, or 0x2015 with an extra block (null, or data with a size above 0).
+    int codedRecord(int recordKind, int imageFormat, int imageKind, uint8_t compressionValue, int eyeSubtype,
+                    const KesaData *extra, KesaData *out, bool withExtra);
     int resultQuality(KesaQuality **quality, int *count);
     int resultTemplate(KesaData *tpl);
     // 0x8003 (kind ignored), 0x8004 with a kind, 0x9008.
@@ -162,6 +174,7 @@ private:
     void runCapture();
     void reportStatus(int status);
     int unpackResultImage(uint32_t offset, uint32_t length, KesaImage *image, uint32_t *next) const;
+    int unpackDataEntry(uint32_t offset, uint32_t length, KesaData *entry, uint32_t *next) const;
     int splitIdentifierList(uint32_t length, uint32_t count, char ***enrolleeIds);
     int openLocked(const char *path);
     void busyCheck();

@@ -32,11 +32,6 @@ bool isImageFormat(int format)
     return format == 2 || format == 10 || format == 0x82 || format == 0x8A;
 }
 
-bool deliversResult(int status)
-{
-    return status == KESA_OK || status == KESA_SE_RIGHT_FRAME_UNQUALIFIED
-        || status == KESA_SE_LEFT_FRAME_UNQUALIFIED;
-}
 
 } // namespace
 
@@ -91,7 +86,7 @@ int KesaDevice::resultImages(int imageKind, int imageFormat, uint8_t compression
     }
     uint32_t length = 0;
     const int result = exchangeRead(kCmdResultImage, parameterLength, 4, m_imageBuffers[0], &length);
-    if (!deliversResult(result))
+    if (!deliversData(result))
         return result;
     uint32_t next = 0;
     int unpacked = unpackResultImage(0, length, &m_images[0], &next);
@@ -142,7 +137,7 @@ int KesaDevice::resultTemplate(KesaData *tpl)
     std::lock_guard lock(m_lock);
     uint32_t length = 0;
     const int result = exchangeRead(kCmdResultTemplate, 0, 4, m_templateBuffer, &length);
-    if (deliversResult(result)) {
+    if (deliversData(result)) {
         tpl->size = static_cast<int32_t>(length);
         tpl->data = m_templateBuffer.data;
     } else {

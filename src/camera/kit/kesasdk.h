@@ -44,6 +44,12 @@ int Kesa_Cmd2010(KesaHandle handle);
 /* Results of the last capture. */
 int Kesa_GetResultImage(KesaHandle handle, int imageKind, int imageFormat, uint8_t compressionValue,
                         KesaImage **images, int *count);
+int Kesa_GetResultImageEx(KesaHandle handle, int imageKind, int imageFormat, uint8_t compressionValue,
+                          const KesaData *extra, KesaData **images, int *count);
+int Kesa_GetResultIsoImage(KesaHandle handle, int recordKind, int imageFormat, int imageKind,
+                           uint8_t compressionValue, int eyeSubtype, KesaData *out);
+int Kesa_GetResultIsoImageEx(KesaHandle handle, int recordKind, int imageFormat, int imageKind,
+                             uint8_t compressionValue, int eyeSubtype, const KesaData *extra, KesaData *out);
 int Kesa_GetResultQuality(KesaHandle handle, KesaQuality **quality, int *count);
 int Kesa_GetResultTemplate(KesaHandle handle, KesaData *tpl);
 

@@ -97,6 +97,30 @@ int Kesa_GetResultImage(KesaHandle handle, int imageKind, int imageFormat, uint8
     });
 }
 
+int Kesa_GetResultImageEx(KesaHandle handle, int imageKind, int imageFormat, uint8_t compressionValue,
+                          const KesaData *extra, KesaData **images, int *count)
+{
+    return onDevice(handle, [&](KesaDevice &d) {
+        return d.resultImagesEx(imageKind, imageFormat, compressionValue, extra, images, count);
+    });
+}
+
+int Kesa_GetResultIsoImage(KesaHandle handle, int recordKind, int imageFormat, int imageKind,
+                           uint8_t compressionValue, int eyeSubtype, KesaData *out)
+{
+    return onDevice(handle, [&](KesaDevice &d) {
+        return d.codedRecord(recordKind, imageFormat, imageKind, compressionValue, eyeSubtype, nullptr, out, false);
+    });
+}
+
+int Kesa_GetResultIsoImageEx(KesaHandle handle, int recordKind, int imageFormat, int imageKind,
+                             uint8_t compressionValue, int eyeSubtype, const KesaData *extra, KesaData *out)
+{
+    return onDevice(handle, [&](KesaDevice &d) {
+        return d.codedRecord(recordKind, imageFormat, imageKind, compressionValue, eyeSubtype, extra, out, true);
+    });
+}
+
 int Kesa_GetResultQuality(KesaHandle handle, KesaQuality **quality, int *count)
 {
     return onDevice(handle, [&](KesaDevice &d) { return d.resultQuality(quality, count); });

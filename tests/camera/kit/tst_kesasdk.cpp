@@ -62,14 +62,6 @@ void recordCapture(void *context, const KesaImage *frames, int frameCount, const
     }
 }
 
-QList<quint16> commandsOf(const QList<CameraSimulator::Request> &log)
-{
-    QList<quint16> commands;
-    for (const auto &request : log)
-        commands << request.command;
-    return commands;
-}
-
 using KitCall = std::function<int(KesaHandle)>;
 
 } // namespace
@@ -96,6 +88,9 @@ private slots:
     void resultsOfCapture();
     void galleryListAndIdentify_data();
     void galleryListAndIdentify();
+    void codedRecordParameters_data();
+    void codedRecordParameters();
+    void serialTransportThroughConfiguration();
     void resultNames_data();
     void resultNames();
     void versionText();
@@ -304,11 +299,11 @@ void KesaSdkTest::unavailableFramesSwitchToStatusPolling()
     QTRY_VERIFY(record.frames() >= 2);
     QCOMPARE(m_simulator.control("fail 0x1009"), QString("ok"));
     // From the refused frame poll on the thread asks for the status only.
-    QTRY_VERIFY(commandsOf(m_simulator.log()).contains(0x200E));
+    QTRY_VERIFY(m_simulator.commands().contains(0x200E));
     QCOMPARE(m_simulator.control("complete"), QString("ok"));
     QTRY_VERIFY(record.statusList().contains(KESA_CAPTURE_COMPLETE));
     QCOMPARE(Kesa_StopCapture(m_handle), int(KESA_OK));
-    const QList<quint16> commands = commandsOf(m_simulator.log());
+    const QList<quint16> commands = m_simulator.commands();
     const qsizetype firstStatusPoll = commands.indexOf(0x200E);
     QVERIFY(!commands.mid(firstStatusPoll).contains(0x200F));
     QVERIFY(record.failures.isEmpty());
@@ -349,7 +344,7 @@ void KesaSdkTest::stopWhileStreamingEndsThread()
     QCOMPARE(Kesa_StopCapture(m_handle), int(KESA_OK));
     // Joined: the final status is in before the stop returned, and no frame follows.
     QCOMPARE(record.statusList(), (QList<int>{KESA_CAPTURE_CAPTURING, KESA_CAPTURE_ABORTED}));
-    QCOMPARE(commandsOf(m_simulator.log()).last(), quint16(0x200A));
+    QCOMPARE(m_simulator.commands().last(), quint16(0x200A));
 }
 
 void KesaSdkTest::failedPollEndsCapture()
@@ -455,6 +450,63 @@ void KesaSdkTest::galleryListAndIdentify()
         QCOMPARE(found[i].distance, distance.toFloat());
     }
     QCOMPARE(matched, matches);
+}
+
+void KesaSdkTest::codedRecordParameters_data()
+{
+    QTest::addColumn<int>("imageKind");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<QByteArray>("parameters");
+    // record kind, image kind, format, method, value (4), eye, nine 0xFF
+    QTest::newRow("raw VGA") << 2 << 2 << 0 << QByteArray::fromHex("020202020000000000ffffffffffffffffff");
+    QTest::newRow("coded size 2560") << 0x1008 << 10 << 50
+                                     << QByteArray::fromHex("02070a03000a000000ffffffffffffffffff");
+}
+
+void KesaSdkTest::codedRecordParameters()
+{
+    QFETCH(int, imageKind);
+    QFETCH(int, format);
+    QFETCH(int, compression);
+    QFETCH(QByteArray, parameters);
+    QVERIFY2(startCamera(), qPrintable(m_simulator.errorText()));
+    QVERIFY(initCamera());
+    completeCapture("alice");
+    QCOMPARE(m_simulator.control("clearlog"), QString("ok"));
+    KesaData record{};
+    QCOMPARE(Kesa_GetResultIsoImage(m_handle, 2, format, imageKind, static_cast<uint8_t>(compression), 0, &record),
+             int(KESA_OK));
+    QVERIFY(record.size > 0 && record.data != nullptr);
+    const QList<CameraSimulator::Request> log = m_simulator.log();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].command, quint16(0x2014));
+    QCOMPARE(log[0].parameters, parameters);
+
+    // Record kind 1 takes uncropped or VGA images only; coded sizes need format 10.
+    QCOMPARE(Kesa_GetResultIsoImage(m_handle, 1, 2, 3, 0, 0, &record), int(KESA_INVALID_PARAMETER));
+    QCOMPARE(Kesa_GetResultIsoImage(m_handle, 2, 2, 0x1007, 0, 0, &record), int(KESA_INVALID_PARAMETER));
+    QCOMPARE(Kesa_GetResultIsoImage(m_handle, 2, 2, 2, 0, 3, &record), int(KESA_INVALID_PARAMETER));
+    KesaData *blocks = nullptr;
+    int count = 0;
+    QCOMPARE(Kesa_GetResultImageEx(m_handle, 2, 2, 0, nullptr, &blocks, &count), int(KESA_INVALID_PARAMETER));
+    QCOMPARE(m_simulator.log().size(), 1);
+}
+
+void KesaSdkTest::serialTransportThroughConfiguration()
+{
+    QVERIFY2(m_simulator.start({"--serial", "--image-size", "64x48"}), qPrintable(m_simulator.errorText()));
+    const KesaSdkConfig serial{KESA_COMM_SERIAL, 0, 115200, 0, 0};
+    QCOMPARE(Kesa_SetSdkConfig(&serial), int(KESA_OK));
+    QCOMPARE(Kesa_OpenDevice(m_simulator.path().toLocal8Bit().constData(), &m_handle), int(KESA_OK));
+    KesaDeviceInfo info{};
+    QCOMPARE(Kesa_GetDeviceInfo(m_handle, &info), int(KESA_OK));
+    QCOMPARE(QString(info.modelName), QString("Lumavisor Q7780"));
+    QVERIFY(initCamera());
+    // A different speed closes the device.
+    const KesaSdkConfig faster{KESA_COMM_SERIAL, 0, 230400, 0, 0};
+    QCOMPARE(Kesa_SetSdkConfig(&faster), int(KESA_OK));
+    QCOMPARE(Kesa_InitCamera(m_handle, nullptr, nullptr), int(KESA_INVALID_HANDLE));
 }
 
 void KesaSdkTest::resultNames_data()
