@@ -1,6 +1,8 @@
 #include "storage/sqlitebackend.h"
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include <soci/connection-parameters.h>
 #include <soci/soci.h>
@@ -68,9 +70,28 @@ SqliteSessionBackend::SqliteSessionBackend(const soci::connection_parameters &pa
         executeOrThrow(conn_, statement.c_str(), "Query failed: " + statement);
     }
 
-    result = sqlite3_busy_timeout(conn_, settings.timeoutSeconds * 1000);
+    m_busyTimeout = std::chrono::seconds(std::max(settings.timeoutSeconds, 0));
+    result = m_busyTimeout.count() > 0 ? sqlite3_busy_handler(conn_, &waitWhileBusy, this)
+                                       : sqlite3_busy_timeout(conn_, 0);
     if (result != SQLITE_OK)
         throwSqliteError(conn_, result, "Failed to set busy timeout for connection. ");
+}
+
+int SqliteSessionBackend::waitWhileBusy(void *backend, int priorTries)
+{
+    // SQLite's own timeout backs off to 100 ms between tries: a writer in
+    // another process that takes the lock again right after each commit
+    // could keep it from this connection for the whole wait. Short, even
+    // tries find the gaps between its transactions.
+    constexpr auto retryInterval = std::chrono::milliseconds(2);
+    auto &self = *static_cast<SqliteSessionBackend *>(backend);
+    const auto now = std::chrono::steady_clock::now();
+    if (priorTries == 0)
+        self.m_busySince = now;
+    if (now - self.m_busySince >= self.m_busyTimeout)
+        return 0;
+    std::this_thread::sleep_for(retryInterval);
+    return 1;
 }
 
 void SqliteSessionBackend::begin()

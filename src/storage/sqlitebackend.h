@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <soci/soci-backend.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
@@ -22,6 +24,14 @@ public:
 
     // The row ID of the connection's last insert; the table is not consulted.
     bool get_last_insert_id(soci::session &, const std::string &table, long long &value) override;
+
+private:
+    // The busy wait of a "timeout": tries again every few milliseconds until
+    // the timeout has passed since the lock was first met.
+    static int waitWhileBusy(void *backend, int priorTries);
+
+    std::chrono::milliseconds m_busyTimeout{0};
+    std::chrono::steady_clock::time_point m_busySince;
 };
 
 class SqliteBackendFactory : public soci::backend_factory
