@@ -1,0 +1,118 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+
+#include "core/department.h"
+#include "core/employee.h"
+#include "core/employeeshift.h"
+#include "core/eventtype.h"
+#include "core/shift.h"
+#include "ui/people/capturepanel.h"
+
+class QComboBox;
+class QDateEdit;
+class QKeyEvent;
+
+namespace Ui {
+class modifyEmployee;
+}
+
+// The administrator's dialog for adding an employee or editing one: personal
+// data, contact data, department and default weekly shifts. OK checks the
+// form field by field, stores the employee and keeps its default shifts and
+// the name and department copied into its events in step. exec() is
+// Accepted only after a complete save.
+class ModifyEmployee : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // employee: the record to edit, or a default one when adding; copied.
+    ModifyEmployee(QWidget *parent, const QString &title, bool addMode, const Employee *employee);
+    ~ModifyEmployee() override;
+
+    std::string getEmployeeId() const;
+
+signals:
+    void sucessAddEmployeee(Employee employee);
+    // Events before a later start date were deleted; state is the
+    // employee's IN/OUT state afterwards.
+    void deletedEvent(std::string employeeId, VKR_EVENT_TYPE state);
+
+private slots:
+    void slotModifyEmployee();
+    void slotShowError(const QString &text);
+    void slotClearError();
+    void slotUpdateBirthDateLineEdit(int year, int month);
+    void slotUpdateHireDateLineEdit(int year, int month);
+    void slotEnabledOkButton(int);
+    void slotEnabledOkButton(const QDateTime &);
+    void processButtonClicked();
+    void slotCaptureFinished();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    // Opening.
+    void initialize(const QString &title, bool adding, const Employee *given);
+    void connectSignals();
+    void connectIrisCapture();
+    void loadDepartments();
+    void selectEmployeeDepartment();
+    void installValidators();
+    void loadEmployeeIntoForm();
+    void evaluateOkRule();
+    bool keyReleaseClearsError() const;
+    void showError(const QString &text);
+
+    // Checks and filling; false when the administrator declined a question.
+    bool validateAndFillEmployee(Employee &employee);
+    void checkPassword(Employee &employee);
+    void checkContact();
+    [[noreturn]] void raiseFieldError(QWidget *field, unsigned code, int tab);
+    bool checkDates(const Employee &employee);
+    void fillEmployeeFromForm(Employee &employee);
+
+    // Saving.
+    void addEmployee();
+    void editEmployee();
+    void saveEditedEmployee(Employee &employee, const QString &idText,
+                            const std::vector<IrisTemplate> &captured);
+
+    // Default weekly shifts and the start-date clean-up.
+    QComboBox *weekdayCombo(int dayOfWeek) const;
+    void loadShifts();
+    void loadDefaultShifts();
+    bool shiftsOverlap(int dayIndex, int nextDayIndex) const;
+    void checkConsecutiveDays();
+    EmployeeShift buildDefaultShiftRow(int dayOfWeek, int shiftIndex) const;
+    void assignDefaultShiftsOfNewEmployee();
+    void addChangedDefaultShift(int dayOfWeek);
+    std::vector<EmployeeShift> rebuildDefaultShiftRow() const;
+    void updateDefaultShifts();
+    bool confirmDeleteAssignmentsBeforeStart(const struct tm &oldStart, const struct tm &newStart);
+    bool confirmDeleteEventsBeforeStart(const struct tm &newStart);
+
+    Ui::modifyEmployee *m_ui;
+    bool addMode = false;
+    bool passwordChanged = false;
+    bool usesPassword = false;
+    bool secondIrisAsked = false;
+    QString photoPath;
+    QString initialEmployeeId;
+    QString departmentName;
+    QTimer errorTimer;
+    IrisCapturePanel irisCapture;
+    Employee employee;
+    std::vector<Department> departments;
+    std::vector<Shift> shifts;
+    std::vector<EmployeeShift> defaultShifts;
+    std::map<int, int> loadedShiftIndex;
+};

@@ -1,0 +1,248 @@
+// The employee editor's default weekly shifts, and the clean-up of what lies
+// before a start working date that moved later.
+#include "ui/people/modifyemployee.h"
+
+#include <exception>
+
+#include <QComboBox>
+
+#include "core/attendanceevent.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "core/timehelpers.h"
+#include "services/datainterfaces.h"
+#include "services/exceptionmanager.h"
+#include "services/shiftmanager.h"
+#include "ui/common/messagebox.h"
+#include "ui/people/assignmenttrim.h"
+#include "ui/people/editortext.h"
+
+#include "ui_modifyemployee.h"
+
+namespace {
+
+constexpr int shiftTab = 3;
+constexpr int unassigned = 0;
+
+QString startDateQuestionTitle()
+{
+    return editorText("Confirm To Update The Start Working Date");
+}
+
+} // namespace
+
+QComboBox *ModifyEmployee::weekdayCombo(int dayOfWeek) const
+{
+    QComboBox *const combos[] = {m_ui->cbMon, m_ui->cbTue, m_ui->cbWed, m_ui->cbThu,
+                                 m_ui->CbFri, m_ui->cbSat, m_ui->cbSun};
+    return combos[dayOfWeek - 1];
+}
+
+void ModifyEmployee::loadShifts()
+{
+    try {
+        ShiftManager::getShifts(&shifts);
+    } catch (const std::exception &) {
+        // Without the list the Shifts tab offers nothing; the rest still works.
+        shifts.clear();
+    }
+    if (shifts.empty()) {
+        m_ui->groupBox->setEnabled(false);
+        return;
+    }
+    for (int day = 1; day <= 7; ++day) {
+        QComboBox *combo = weekdayCombo(day);
+        combo->addItem(editorText("Not Assigned"));
+        for (const Shift &shift : shifts)
+            combo->addItem(QString::fromStdString(shift.Name));
+    }
+}
+
+void ModifyEmployee::loadDefaultShifts()
+{
+    ShiftManager::getDefaultShifts(initialEmployeeId.toStdString(), &defaultShifts);
+    for (const EmployeeShift &row : defaultShifts) {
+        if (row.DayOfWeek < 1 || row.DayOfWeek > 7)
+            continue;
+        int index = unassigned;
+        for (int i = 0; i < int(shifts.size()); ++i) {
+            if (shifts[i].ID == row.ShiftID) {
+                index = i + 1;
+                break;
+            }
+        }
+        weekdayCombo(row.DayOfWeek)->setCurrentIndex(index);
+        for (int day = 1; day <= 7; ++day)
+            loadedShiftIndex[day] = weekdayCombo(day)->currentIndex();
+    }
+}
+
+// An overnight shift (its end at or before its start) runs into the next
+// day; it overlaps the next day's shift when it ends after that one starts.
+bool ModifyEmployee::shiftsOverlap(int dayIndex, int nextDayIndex) const
+{
+    if (shifts.empty() || dayIndex < 1 || nextDayIndex < 1)
+        return false;
+    const Shift &day = shifts[dayIndex - 1];
+    const Shift &next = shifts[nextDayIndex - 1];
+    if (timeOfDayDiffSecs(day.Start, day.End) < 0)
+        return false;
+    return timeOfDayDiffSecs(day.End, next.Start) >= 1;
+}
+
+void ModifyEmployee::checkConsecutiveDays()
+{
+    for (int day = 1; day <= 7; ++day) {
+        const int next = day % 7 + 1;
+        if (shiftsOverlap(weekdayCombo(day)->currentIndex(), weekdayCombo(next)->currentIndex())) {
+            m_ui->tWtEmpInf->setCurrentIndex(shiftTab);
+            throwRuntimeError(editorText("The shifts of the consecutive days are overlapped."));
+        }
+    }
+}
+
+EmployeeShift ModifyEmployee::buildDefaultShiftRow(int dayOfWeek, int shiftIndex) const
+{
+    const Shift &shift = shifts[shiftIndex - 1];
+    EmployeeShift row;
+    row.EmployeeID = employee.EmployeeID;
+    row.ShiftID = shift.ID;
+    row.FromDate = currentLocalTm();
+    row.ToDate = row.FromDate;
+    row.DayOfWeek = dayOfWeek;
+    row.Enabled = 0;
+    row.IsDefault = 1;
+    row.ShiftName = shift.Name;
+    row.EmployeeName = employee.FirstName + " " + employee.LastName;
+    row.StartShift = shift.Start;
+    row.EndShift = shift.End;
+    departmentDB->getDepartmentOfEmployee(employee.EmployeeID, &row.DepartmentName);
+    return row;
+}
+
+void ModifyEmployee::assignDefaultShiftsOfNewEmployee()
+{
+    try {
+        std::vector<EmployeeShift> rows;
+        for (int day = 1; day <= 7; ++day) {
+            const int index = weekdayCombo(day)->currentIndex();
+            if (index >= 1)
+                rows.push_back(buildDefaultShiftRow(day, index));
+        }
+        ShiftManager::assignShifts(rows);
+    } catch (const RetExcept &) {
+        // A new employee is stored whole or not at all.
+        employeeDB->deleteEmployee(employee);
+        throw;
+    }
+}
+
+void ModifyEmployee::addChangedDefaultShift(int dayOfWeek)
+{
+    const auto loaded = loadedShiftIndex.find(dayOfWeek);
+    const int loadedIndex = loaded == loadedShiftIndex.end() ? unassigned : loaded->second;
+    const int current = weekdayCombo(dayOfWeek)->currentIndex();
+    if (loadedIndex != current && loadedIndex < 1 && current >= 1)
+        defaultShifts.push_back(buildDefaultShiftRow(dayOfWeek, current));
+}
+
+std::vector<EmployeeShift> ModifyEmployee::rebuildDefaultShiftRow() const
+{
+    std::vector<EmployeeShift> rebuilt;
+    for (const EmployeeShift &row : defaultShifts) {
+        if (row.DayOfWeek < 1 || row.DayOfWeek > 7)
+            continue;
+        const int index = weekdayCombo(row.DayOfWeek)->currentIndex();
+        if (index < 1)
+            continue;
+        const Shift &shift = shifts[index - 1];
+        EmployeeShift copy = row;
+        copy.ShiftID = shift.ID;
+        copy.ShiftName = shift.Name;
+        copy.StartShift = shift.Start;
+        copy.EndShift = shift.End;
+        rebuilt.push_back(copy);
+    }
+    return rebuilt;
+}
+
+// Runs before the employee row is updated, so the rows still get the
+// department stored before this edit.
+void ModifyEmployee::updateDefaultShifts()
+{
+    const std::vector<EmployeeShift> backup = defaultShifts;
+    for (int day = 1; day <= 7; ++day)
+        addChangedDefaultShift(day);
+    if (defaultShifts.empty())
+        return;
+    const std::vector<EmployeeShift> rebuilt = rebuildDefaultShiftRow();
+    ShiftManager::deleteDefaultShifts(initialEmployeeId.toStdString());
+    try {
+        ShiftManager::assignShifts(rebuilt);
+    } catch (...) {
+        defaultShifts = backup;
+        ShiftManager::assignShifts(backup);
+        throw;
+    }
+    defaultShifts = rebuilt;
+}
+
+bool ModifyEmployee::confirmDeleteAssignmentsBeforeStart(const struct tm &oldStart, const struct tm &newStart)
+{
+    const std::string id = initialEmployeeId.toStdString();
+    const struct tm dayBefore = addDaysToTm(newStart, -1);
+    std::vector<EmployeeShift> dated;
+    ShiftManager::getDatedShiftAssignments(id, &dated, oldStart, dayBefore, true);
+    std::vector<EmployeeException> absences;
+    ExceptionManager::getExceptionAssignments(id, &absences, oldStart, dayBefore);
+    if (dated.empty() && absences.empty())
+        return true;
+    if (!showQuestionBox(this, startDateQuestionTitle(),
+                         editorText("There are existing assignments set prior to the new start working date. "
+                                    "Do you want to delete them?")))
+        return false;
+    trimShiftAssignments(dated, newStart);
+    trimExceptionAssignments(absences, newStart);
+    return true;
+}
+
+bool ModifyEmployee::confirmDeleteEventsBeforeStart(const struct tm &newStart)
+{
+    const std::string id = initialEmployeeId.toStdString();
+    // Strictly before the new start: an event at 00:00:00 of that day is one
+    // the new start date allows.
+    const struct tm lastSecondBefore = addSecsToTm(newStart, -1);
+    std::vector<AttendanceEvent> events;
+    eventDB->getEvents(id, &events, 0, -1, nullptr, &lastSecondBefore);
+    if (events.empty())
+        return true;
+    const AttendanceEvent latest = events.back();
+    if (latest.EventType == VKR_EVENT_IN) {
+        // The OUT of a pair that straddles the new start goes with its IN.
+        AttendanceEvent next;
+        eventDB->getNextEvent(id, &next, addSecsToTm(latest.EventTime, 1));
+        if (!next.EmployeeID.empty() && next.EventType == VKR_EVENT_OUT)
+            events.push_back(next);
+    }
+    if (!showQuestionBox(this, startDateQuestionTitle(),
+                         editorText("There are existing events set prior to the new start working date. "
+                                    "Do you want to delete them?")))
+        return false;
+
+    int deleted = 0;
+    int failed = 0;
+    for (const AttendanceEvent &event : events) {
+        try {
+            eventDB->deleteEvent(&event);
+            ++deleted;
+        } catch (const std::exception &) {
+            ++failed; // reported below as one failure of the whole clean-up
+        }
+    }
+    if (deleted > 0)
+        emit deletedEvent(id, employee.isCheckedIn() ? VKR_EVENT_IN : VKR_EVENT_OUT);
+    if (failed > 0)
+        throw RetExcept(VKR_START_WORKING_DATE_UPDATE_FAILED);
+    return true;
+}
