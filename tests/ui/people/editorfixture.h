@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
