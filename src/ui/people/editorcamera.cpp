@@ -1,14 +1,21 @@
 #include "ui/people/editorcamera.h"
 
-// PLACEHOLDER until the camera access helpers (the enrolling employee of the
-// capture-time duplicate check, the kit's error texts) are built: the editor
-// calls these two functions only, so they then forward to the camera.
+#include "camera/kesautil.h"
+#include "camera/kiterrortext.h"
+#include "ui/people/editortext.h"
 
-void markEnrollingEmployee(bool, const std::string &)
+namespace {
+
+constexpr int kitDeviceNotFound = 0x2;
+
+} // namespace
+
+void markEnrollingEmployee(bool isNewEmployee, const std::string &employeeId)
 {
+    setEnrollingEmployee(isNewEmployee, employeeId);
 }
 
 QString deviceNotFoundText()
 {
-    return QString();
+    return editorText(kitErrorText(kitDeviceNotFound));
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "camera/kiterrortext.h"
 #include "core/department.h"
 #include "core/hash.h"
 #include "core/metatypes.h"
@@ -341,6 +342,10 @@ void ModifyEmployeeTest::errorLineClearsAfterDelay()
     emit m_panels->last->checkIrisExisted("Iris belongs to E2.");
     QCOMPARE(label->text(), QString("Iris belongs to E2."));
     emit m_panels->last->clearError();
+    QCOMPARE(label->text(), QString());
+
+    // A missing camera is no failure of the form.
+    emit m_panels->last->errorHappened(QString::fromLatin1(kitErrorText(2)));
     QCOMPARE(label->text(), QString());
 }
 
