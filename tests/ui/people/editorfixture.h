@@ -15,10 +15,12 @@
 #include <QWidget>
 
 #include "core/employee.h"
+#include "core/metatypes.h"
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
 #include "rawsql.h"
+#include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "services/shiftmanager.h"
 #include "ui/people/capturepanel.h"
@@ -107,6 +109,20 @@ inline void setLanguage(const QString &name)
 {
     QMutexLocker lock(&settingsMutex());
     language = name;
+}
+
+Q_DECLARE_METATYPE(std::string)
+
+// Stand-alone mode, the program's own texts, the Shifts tab shown, and the
+// editor's signal types known.
+inline void prepareEditorTests()
+{
+    registerMetaTypes();
+    qRegisterMetaType<std::string>("std::string");
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+    setLanguage("default");
+    setUsingShift(true);
 }
 
 inline struct tm localTm(const QDate &date, const QTime &time = QTime(0, 0))

@@ -29,11 +29,7 @@ private:
 void EmployeeEditorLookTest::initTestCase()
 {
     QVERIFY(m_db.isValid());
-    registerMetaTypes();
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    setLanguage("default");
-    setUsingShift(true);
+    prepareEditorTests();
     qApp->setStyleSheet(applicationStyleSheet());
     Department sales;
     sales.DeptName = "Sales";

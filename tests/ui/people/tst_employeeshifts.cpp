@@ -64,11 +64,7 @@ private:
 
 void EmployeeShiftsTest::initTestCase()
 {
-    registerMetaTypes();
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    setLanguage("default");
-    setUsingShift(true);
+    prepareEditorTests();
 }
 
 void EmployeeShiftsTest::init()

@@ -14,8 +14,6 @@
 #include "testdatabase.h"
 #include "ui/people/emailaddress.h"
 
-Q_DECLARE_METATYPE(std::string)
-
 namespace {
 
 using Overrides = QVariantMap;
@@ -96,12 +94,7 @@ private:
 
 void ModifyEmployeeTest::initTestCase()
 {
-    registerMetaTypes();
-    qRegisterMetaType<std::string>("std::string");
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    setLanguage("default");
-    setUsingShift(true);
+    prepareEditorTests();
 }
 
 void ModifyEmployeeTest::init()

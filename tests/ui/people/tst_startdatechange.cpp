@@ -12,8 +12,6 @@
 #include "testdatabase.h"
 #include "ui/common/messagebox.h"
 
-Q_DECLARE_METATYPE(std::string)
-
 namespace {
 
 QDate daysAgo(int days)
@@ -127,12 +125,7 @@ private:
 
 void StartDateChangeTest::initTestCase()
 {
-    registerMetaTypes();
-    qRegisterMetaType<std::string>("std::string");
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    setLanguage("default");
-    setUsingShift(true);
+    prepareEditorTests();
 }
 
 void StartDateChangeTest::init()
