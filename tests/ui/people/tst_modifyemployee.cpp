@@ -86,6 +86,7 @@ private slots:
     void duplicateIdKeepsDialogOpen();
     void editRenamesEvents();
     void editKeepsStoredPassword();
+    void failedEditShowsFailure();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -472,6 +473,18 @@ void ModifyEmployeeTest::editKeepsStoredPassword()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(textOf("select Password from Employees where EmployeeID = 'E1'"), before);
     QCOMPARE(textOf("select LastName from Employees where EmployeeID = 'E1'"), std::string("Lund"));
+}
+
+void ModifyEmployeeTest::failedEditShowsFailure()
+{
+    Employee stored = storeEmployee(QDate::currentDate().addDays(-10));
+    execSql("create trigger refuseUpdate before update on Employees begin select raise(abort, 'refused'); end");
+    ModifyEmployee dialog(nullptr, "Edit Employee", false, &stored);
+    lineEdit(&dialog, "txtFirst")->setText("Adele");
+    pressOk(&dialog);
+    QVERIFY(!errorText(&dialog).isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(textOf("select FirstName from Employees"), std::string("Ada"));
 }
 
 QTEST_MAIN(ModifyEmployeeTest)
