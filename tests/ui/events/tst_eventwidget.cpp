@@ -74,6 +74,7 @@ private slots:
     void checkOutRefused();
     void inactiveEmployee();
     void addAndEditSignalTheStateAfter();
+    void entriesOfTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -583,6 +584,40 @@ void EventWidgetTest::addAndEditSignalTheStateAfter()
     QCOMPARE(edited.at(0).at(0).value<std::string>(), employeeId);
     QCOMPARE(edited.at(0).at(1).value<VKR_EVENT_TYPE>(), VKR_EVENT_IN);
     QCOMPARE(tmToQDateTime(storedEvents().at(1).EventTime), daysAgo(3, QTime(16, 0)));
+}
+
+void EventWidgetTest::entriesOfTheMainWindow()
+{
+    storePairs(4);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QCOMPARE(page.table()->model()->rowCount(), 4);
+    const QAbstractItemModel *shown = page.table()->model();
+
+    // Another employee's change leaves the page alone; its own reloads it.
+    page.page->refreshEventsOfEmployee(QStringLiteral("E2"));
+    QCOMPARE(page.table()->model(), shown);
+    page.page->refreshEventsOfEmployee(QString::fromStdString(employeeId));
+    QVERIFY(page.table()->model() != shown);
+
+    // Showing the frame again: no table, no buttons, no bar.
+    page.page->clearCurrentEmployee();
+    page.page->resetEventView();
+    QCOMPARE(page.table()->model(), nullptr);
+    for (const char *name : {"btAdd", "btEdit", "btCheckOut", "btDelete"})
+        QVERIFY2(!page.button(name)->isEnabled(), name);
+    QCOMPARE(page.pageBar(), QStringList());
+    page.page->refreshEventsOfEmployee(QString::fromStdString(employeeId));
+    QCOMPARE(page.table()->model(), nullptr);
+
+    // Without a current employee Add asks for one; the Delete key without
+    // events asks for an event.
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QMetaObject::invokeMethod(page.page.get(), "slotOpenAddEventDialog");
+    QTest::keyClick(page.page.get(), Qt::Key_Delete);
+    QCOMPARE(errorTexts(messages, true),
+             (QStringList{"Please select one employee to add event!", "Please select one event to delete!"}));
 }
 
 QTEST_MAIN(EventWidgetTest)
