@@ -277,9 +277,14 @@ void TrackerServer::waitForWorkers(int ms)
 
 void TrackerServer::endWorkerThreads()
 {
-    for (QMyThread *thread : findChildren<QMyThread *>(Qt::FindDirectChildrenOnly)) {
+    // One deadline for all: a thread still inside a long handler is left to
+    // delete itself when it finishes.
+    const QList<QMyThread *> threads = findChildren<QMyThread *>(Qt::FindDirectChildrenOnly);
+    for (QMyThread *thread : threads)
         thread->quit();
-        if (thread->wait(THREAD_END_WAIT_MS))
+    const QDeadlineTimer deadline(THREAD_END_WAIT_MS);
+    for (QMyThread *thread : threads) {
+        if (thread->wait(deadline))
             delete thread;
     }
 }
