@@ -79,6 +79,8 @@ private slots:
     void argumentChecksSendNothing();
     void configurationAndScan();
     void openTableSlots();
+    void identicalCamerasAndFullTable();
+    void unknownModelCountsAsDualEye();
     void captureReportsStatusChanges();
     void unavailableFramesSwitchToStatusPolling();
     void stopWithoutCaptureSendsNothing();
@@ -271,6 +273,53 @@ void KesaSdkTest::openTableSlots()
     QCOMPARE(Kesa_CloseDevice(m_handle), int(KESA_OK));
     QCOMPARE(Kesa_CloseDevice(m_handle), int(KESA_INVALID_HANDLE));
     QCOMPARE(Kesa_InitCamera(m_handle, nullptr, nullptr), int(KESA_INVALID_HANDLE));
+}
+
+void KesaSdkTest::identicalCamerasAndFullTable()
+{
+    CameraSimulator second;
+    CameraSimulator third;
+    QVERIFY2(m_simulator.start(), qPrintable(m_simulator.errorText()));
+    QVERIFY2(second.start(), qPrintable(second.errorText()));
+    QVERIFY2(third.start(), qPrintable(third.errorText()));
+    char **names = nullptr;
+    int count = 0;
+    QCOMPARE(Kesa_ScanDevices(&names, &count), int(KESA_OK));
+    QCOMPARE(count, 3);
+    QCOMPARE(QString(names[0]), QString("Lumavisor Q7780 #1"));
+    QCOMPARE(QString(names[2]), QString("Lumavisor Q7780 #3"));
+
+    KesaHandle first = nullptr;
+    KesaHandle other = nullptr;
+    QCOMPARE(Kesa_OpenDevice("Lumavisor Q7780 #1", &first), int(KESA_OK));
+    QCOMPARE(Kesa_OpenDevice("Lumavisor Q7780 #2", &other), int(KESA_OK));
+    QVERIFY(first != other);
+    KesaHandle refused = nullptr;
+    QCOMPARE(Kesa_OpenDevice("Lumavisor Q7780 #3", &refused), int(KESA_TOO_MANY_OPEN_DEVICES));
+    QVERIFY(refused == nullptr);
+    // A closed slot takes the bare model name, which means the last camera.
+    QCOMPARE(Kesa_CloseDevice(first), int(KESA_OK));
+    QCOMPARE(Kesa_OpenDevice("Lumavisor Q7780", &refused), int(KESA_OK));
+    QVERIFY(third.commands().contains(0x10A1));
+
+    // A camera that is gone leaves the table at the next scan.
+    QCOMPARE(second.control("unplug"), QString("ok"));
+    QCOMPARE(Kesa_ScanDevices(&names, &count), int(KESA_OK));
+    QCOMPARE(count, 2);
+    QCOMPARE(Kesa_InitCamera(other, nullptr, nullptr), int(KESA_INVALID_HANDLE));
+    QCOMPARE(Kesa_InitCamera(refused, nullptr, nullptr), int(KESA_OK));
+}
+
+void KesaSdkTest::unknownModelCountsAsDualEye()
+{
+    QVERIFY2(startCamera({"--model", "0xF014"}), qPrintable(m_simulator.errorText()));
+    KesaDeviceInfo info{};
+    QCOMPARE(Kesa_GetDeviceInfo(m_handle, &info), int(KESA_UNKNOWN_DEVICE));
+    QCOMPARE(QString(info.modelName), QString("Undefined Device"));
+    QCOMPARE(info.kindFlags, -1);
+    uint8_t dual = 0;
+    QCOMPARE(Kesa_IsDualEyeDevice(m_handle, &dual), int(KESA_OK));
+    QCOMPARE(dual, uint8_t(1));
 }
 
 void KesaSdkTest::captureReportsStatusChanges()
