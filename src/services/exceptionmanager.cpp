@@ -30,6 +30,12 @@ void assignException(const std::vector<EmployeeException> &rows)
     ::insertEmployeeExceptions(rows);
 }
 
+void replaceExceptionAssignments(const std::vector<EmployeeException> &removeRows,
+                                 const std::vector<EmployeeException> &insertRows)
+{
+    ::replaceEmployeeExceptions(removeRows, insertRows);
+}
+
 void getLatestExceptionAssignment(const std::string &employeeId, EmployeeException *out)
 {
     ::selectLatestEmployeeException(employeeId, out);

@@ -20,6 +20,10 @@ void addException(Exception &exception);
 void updateException(Exception &exception);
 
 void assignException(const std::vector<EmployeeException> &rows);
+// Deletes removeRows and stores insertRows in one transaction: a failure
+// changes nothing.
+void replaceExceptionAssignments(const std::vector<EmployeeException> &removeRows,
+                                 const std::vector<EmployeeException> &insertRows);
 void getLatestExceptionAssignment(const std::string &employeeId, EmployeeException *out);
 void getOverlappingOtherAssignments(const std::string &employeeId, const struct tm &from,
                                     const struct tm &to, int exceptionId,

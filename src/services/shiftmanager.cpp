@@ -61,6 +61,12 @@ void assignShifts(const std::vector<EmployeeShift> &rows)
     ::insertEmployeeShifts(rows);
 }
 
+void replaceShiftAssignments(const std::vector<EmployeeShift> &removeRows,
+                             const std::vector<EmployeeShift> &insertRows)
+{
+    ::replaceEmployeeShifts(removeRows, insertRows);
+}
+
 void getDefaultShifts(std::string employeeId, std::vector<EmployeeShift> *out)
 {
     ::selectDefaultEmployeeShifts(std::move(employeeId), out);

@@ -34,6 +34,10 @@ bool adjustShiftAssignments(std::vector<EmployeeShift> &requested,
 void getShift(int id, Shift *out);
 
 void assignShifts(const std::vector<EmployeeShift> &rows);
+// Deletes the dated rows removeRows and stores insertRows in one
+// transaction: a failure changes nothing.
+void replaceShiftAssignments(const std::vector<EmployeeShift> &removeRows,
+                             const std::vector<EmployeeShift> &insertRows);
 void getDefaultShifts(std::string employeeId, std::vector<EmployeeShift> *out);
 void deleteDefaultShifts(std::string employeeId);
 void getDefaultShiftRows(std::vector<EmployeeShift> *out, std::string employeeId);

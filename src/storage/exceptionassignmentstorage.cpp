@@ -86,6 +86,30 @@ void employeeExceptionToLocal(EmployeeException &row)
 
 void insertEmployeeExceptions(const std::vector<EmployeeException> &rows)
 {
+    replaceEmployeeExceptions({}, rows);
+}
+
+void deleteEmployeeExceptions(const std::vector<EmployeeException> &rows)
+{
+    replaceEmployeeExceptions(rows, {});
+}
+
+void replaceEmployeeExceptions(const std::vector<EmployeeException> &removeRows,
+                               const std::vector<EmployeeException> &insertRows)
+{
+    if (removeRows.empty() && insertRows.empty())
+        return;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        deleteEmployeeExceptionsOn(sql, removeRows);
+        insertEmployeeExceptionsOn(sql, insertRows);
+        transaction.commit();
+    });
+}
+
+void insertEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows)
+{
     if (rows.empty())
         return;
 
@@ -113,41 +137,30 @@ void insertEmployeeExceptions(const std::vector<EmployeeException> &rows)
         departmentNameNulls.push_back(nullWhenEmpty(stored.DepartmentName));
     }
 
-    withDbErrors(VKR_DB_FAILED, [&] {
-        soci::session sql(getConnectionPool());
-        LockedTransaction transaction(sql);
-        sql << "insert into EmployeeException(EmployeeID, ExceptionID, FromDate, ToDate, "
-               "DayOfWeek, ExceptionName, EmployeeName, DepartmentName) values(:EmployeeID, "
-               ":ExceptionID, :FromDate, :ToDate, :DayOfWeek, :ExceptionName, :EmployeeName, "
-               ":DepartmentName)",
-            soci::use(employeeIds, employeeIdNulls), soci::use(exceptionIds),
-            soci::use(fromDates), soci::use(toDates), soci::use(weekdays),
-            soci::use(exceptionNames, exceptionNameNulls),
-            soci::use(employeeNames, employeeNameNulls),
-            soci::use(departmentNames, departmentNameNulls);
-        transaction.commit();
-    });
+    sql << "insert into EmployeeException(EmployeeID, ExceptionID, FromDate, ToDate, "
+           "DayOfWeek, ExceptionName, EmployeeName, DepartmentName) values(:EmployeeID, "
+           ":ExceptionID, :FromDate, :ToDate, :DayOfWeek, :ExceptionName, :EmployeeName, "
+           ":DepartmentName)",
+        soci::use(employeeIds, employeeIdNulls), soci::use(exceptionIds), soci::use(fromDates),
+        soci::use(toDates), soci::use(weekdays), soci::use(exceptionNames, exceptionNameNulls),
+        soci::use(employeeNames, employeeNameNulls),
+        soci::use(departmentNames, departmentNameNulls);
 }
 
-void deleteEmployeeExceptions(const std::vector<EmployeeException> &rows)
+void deleteEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows)
 {
     if (rows.empty())
         return;
-    withDbErrors(VKR_DB_FAILED, [&] {
-        soci::session sql(getConnectionPool());
-        LockedTransaction transaction(sql);
-        EmployeeException stored;
-        soci::statement st = (sql.prepare << "delete from EmployeeException where "
-                                             "EmployeeID = :EmployeeID AND FromDate = :FromDate "
-                                             "AND ToDate = :ToDate AND DayOfWeek = :DayOfWeek "
-                                             "AND ExceptionID = :ExceptionID",
-                              soci::use(stored));
-        for (const EmployeeException &row : rows) {
-            stored = toStoredForm(row);
-            st.execute(true);
-        }
-        transaction.commit();
-    });
+    EmployeeException stored;
+    soci::statement st = (sql.prepare << "delete from EmployeeException where "
+                                         "EmployeeID = :EmployeeID AND FromDate = :FromDate "
+                                         "AND ToDate = :ToDate AND DayOfWeek = :DayOfWeek "
+                                         "AND ExceptionID = :ExceptionID",
+                          soci::use(stored));
+    for (const EmployeeException &row : rows) {
+        stored = toStoredForm(row);
+        st.execute(true);
+    }
 }
 
 void selectLatestEmployeeException(const std::string &employeeId, EmployeeException *out)

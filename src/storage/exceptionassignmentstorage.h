@@ -6,6 +6,10 @@
 
 #include "core/employeeexception.h"
 
+namespace soci {
+class session;
+}
+
 // The assignments of absence kinds to employees (table EmployeeException).
 // Rows have no ID: EmployeeID, ExceptionID, FromDate, ToDate and DayOfWeek
 // identify one. Records hold local times and the local weekday; the table
@@ -20,6 +24,16 @@ void insertEmployeeExceptions(const std::vector<EmployeeException> &rows);
 
 // Deletes the rows, each found by its full key, in one transaction.
 void deleteEmployeeExceptions(const std::vector<EmployeeException> &rows);
+
+// Deletes removeRows and stores insertRows in one transaction: a failure
+// changes nothing. The assignment jobs use it, so a failed job keeps the
+// rows it was to replace.
+void replaceEmployeeExceptions(const std::vector<EmployeeException> &removeRows,
+                               const std::vector<EmployeeException> &insertRows);
+// The inserts and deletes on a session (and in a transaction) the caller
+// holds; database errors pass as they are.
+void insertEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
+void deleteEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
 
 // The employee's row with the latest FromDate; out stays as it was when the
 // employee has none (callers test its EmployeeID).

@@ -118,6 +118,25 @@ void employeeShiftToLocal(EmployeeShift *row)
 
 void insertEmployeeShifts(const std::vector<EmployeeShift> &rows)
 {
+    replaceEmployeeShifts({}, rows);
+}
+
+void replaceEmployeeShifts(const std::vector<EmployeeShift> &removeRows,
+                           const std::vector<EmployeeShift> &insertRows)
+{
+    if (removeRows.empty() && insertRows.empty())
+        return;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        deleteEmployeeShiftsOn(sql, removeRows);
+        insertEmployeeShiftsOn(sql, insertRows);
+        transaction.commit();
+    });
+}
+
+void insertEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
+{
     if (rows.empty())
         return;
 
@@ -149,21 +168,16 @@ void insertEmployeeShifts(const std::vector<EmployeeShift> &rows)
         departmentNameNulls.push_back(nullWhenEmpty(stored.DepartmentName));
     }
 
-    withDbErrors(VKR_DB_FAILED, [&] {
-        soci::session sql(getConnectionPool());
-        LockedTransaction transaction(sql);
-        sql << "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, DayOfWeek, "
-               "Enabled, IsDefault, ShiftName, EmployeeName, StartShift, EndShift, "
-               "DepartmentName) values(:EmployeeID, :ShiftID, :FromDate, :ToDate, :DayOfWeek, "
-               ":Enabled, :IsDefault, :ShiftName, :EmployeeName, :StartShift, :EndShift, "
-               ":DepartmentName)",
-            soci::use(employeeIds, employeeIdNulls), soci::use(shiftIds), soci::use(fromDates),
-            soci::use(toDates), soci::use(weekdays), soci::use(enabled), soci::use(isDefault),
-            soci::use(shiftNames, shiftNameNulls), soci::use(employeeNames, employeeNameNulls),
-            soci::use(startShifts), soci::use(endShifts),
-            soci::use(departmentNames, departmentNameNulls);
-        transaction.commit();
-    });
+    sql << "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, DayOfWeek, "
+           "Enabled, IsDefault, ShiftName, EmployeeName, StartShift, EndShift, "
+           "DepartmentName) values(:EmployeeID, :ShiftID, :FromDate, :ToDate, :DayOfWeek, "
+           ":Enabled, :IsDefault, :ShiftName, :EmployeeName, :StartShift, :EndShift, "
+           ":DepartmentName)",
+        soci::use(employeeIds, employeeIdNulls), soci::use(shiftIds), soci::use(fromDates),
+        soci::use(toDates), soci::use(weekdays), soci::use(enabled), soci::use(isDefault),
+        soci::use(shiftNames, shiftNameNulls), soci::use(employeeNames, employeeNameNulls),
+        soci::use(startShifts), soci::use(endShifts),
+        soci::use(departmentNames, departmentNameNulls);
 }
 
 void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows)

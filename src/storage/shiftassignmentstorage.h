@@ -27,6 +27,14 @@ class session;
 // Stores the rows in one transaction: all of them or none.
 void insertEmployeeShifts(const std::vector<EmployeeShift> &rows);
 
+// Deletes the dated rows removeRows and stores insertRows in one
+// transaction: a failure changes nothing. The assignment jobs use it, so a
+// failed job keeps the rows it was to replace.
+void replaceEmployeeShifts(const std::vector<EmployeeShift> &removeRows,
+                           const std::vector<EmployeeShift> &insertRows);
+// The inserts on a session (and in a transaction) the caller holds.
+void insertEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
+
 // Deletes the dated rows, each found by its values, in one transaction.
 // Default weekly rows are never deleted here.
 void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows);

@@ -1,0 +1,84 @@
+#include "ui/schedule/assignmentthread.h"
+
+#include <exception>
+#include <utility>
+
+#include "services/exceptionmanager.h"
+#include "services/shiftmanager.h"
+
+namespace {
+
+std::function<void()> &beforeStoreHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+AssignmentThread::AssignmentThread(QObject *parent, int kind)
+    : QThread(parent)
+    , kind(kind)
+{
+}
+
+AssignmentThread::~AssignmentThread() = default;
+
+void AssignmentThread::setShiftAssignments(const std::vector<EmployeeShift> &rows,
+                                           const std::vector<EmployeeShift> &replacedRows)
+{
+    shiftRows = rows;
+    replacedShiftRows = replacedRows;
+}
+
+void AssignmentThread::setDefaultShiftAssignments(const std::vector<EmployeeShift> &removeRows,
+                                                  const std::vector<EmployeeShift> &insertRows,
+                                                  const std::vector<EmployeeShift> &keptRows)
+{
+    this->removeRows = removeRows;
+    this->insertRows = insertRows;
+    restoreRows = keptRows;
+}
+
+void AssignmentThread::setExceptionAssignments(const std::vector<EmployeeException> &rows,
+                                               const std::vector<EmployeeException> &replacedRows)
+{
+    exceptionRows = rows;
+    replacedExceptionRows = replacedRows;
+}
+
+void AssignmentThread::setBeforeStoreHook(std::function<void()> hook)
+{
+    beforeStoreHook() = std::move(hook);
+}
+
+void AssignmentThread::run()
+{
+    // The storage takes the database lock itself; this thread takes none.
+    try {
+        if (beforeStoreHook())
+            beforeStoreHook()();
+        const QString message = storeJob();
+        emit assignSucceeded(message);
+    } catch (const std::exception &e) {
+        emit assignFailed(QString::fromUtf8(e.what()));
+    }
+}
+
+QString AssignmentThread::storeJob()
+{
+    switch (kind) {
+    case 0:
+        ShiftManager::replaceShiftAssignments(replacedShiftRows, shiftRows);
+        return tr("Shift was assigned successfully.");
+    case 1:
+        ExceptionManager::replaceExceptionAssignments(replacedExceptionRows, exceptionRows);
+        return tr("Exception was assigned successfully.");
+    default: {
+        std::vector<EmployeeShift> stored = insertRows;
+        stored.insert(stored.end(), restoreRows.begin(), restoreRows.end());
+        ShiftManager::replaceShiftAssignments(removeRows, stored);
+        return tr("Default shift(s) was assigned successfully.");
+    }
+    }
+}

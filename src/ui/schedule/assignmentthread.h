@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QThread>
+
+#include "core/employeeexception.h"
+#include "core/employeeshift.h"
+
+// Stores one prepared assignment job away from the GUI thread and reports
+// once, by assignSucceeded or assignFailed (queued to the GUI thread).
+//
+// Kinds: 0 shift job, 1 absence-kind job, any other value default-shift job.
+// Every job deletes the rows it replaces and stores its new rows in one
+// transaction, so a failed job changes nothing.
+//
+// Use: create it on the heap with the dialog as parent, call the setter of
+// its kind, connect both result signals and finished() to deleteLater(),
+// then start(). The dialog must wait() for it before it goes away.
+class AssignmentThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    AssignmentThread(QObject *parent, int kind);
+    ~AssignmentThread() override;
+
+    // Kind 0: stores rows after deleting the dated rows they replace.
+    void setShiftAssignments(const std::vector<EmployeeShift> &rows,
+                             const std::vector<EmployeeShift> &replacedRows = {});
+    // Any other kind: deletes removeRows, then stores insertRows and keptRows
+    // (the parts of removed rows that lie outside the new period).
+    void setDefaultShiftAssignments(const std::vector<EmployeeShift> &removeRows,
+                                    const std::vector<EmployeeShift> &insertRows,
+                                    const std::vector<EmployeeShift> &keptRows);
+    // Kind 1: stores rows after deleting the rows they replace.
+    void setExceptionAssignments(const std::vector<EmployeeException> &rows,
+                                 const std::vector<EmployeeException> &replacedRows = {});
+
+    // Tests only: called in the worker thread just before it stores.
+    static void setBeforeStoreHook(std::function<void()> hook);
+
+signals:
+    void assignSucceeded(const QString &message);
+    void assignFailed(const QString &message);
+
+protected:
+    void run() override;
+
+private:
+    QString storeJob();
+
+    int kind;
+    std::vector<EmployeeShift> shiftRows;
+    std::vector<EmployeeShift> restoreRows; // kept parts of a default-shift job
+    std::vector<EmployeeShift> insertRows;
+    std::vector<EmployeeShift> removeRows;
+    std::vector<EmployeeException> exceptionRows;
+    std::vector<EmployeeShift> replacedShiftRows;
+    std::vector<EmployeeException> replacedExceptionRows;
+};
