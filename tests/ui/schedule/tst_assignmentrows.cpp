@@ -1,0 +1,161 @@
+#include <QtTest>
+
+#include <vector>
+
+#include "codeof.h"
+#include "core/resultcode.h"
+#include "core/timehelpers.h"
+#include "scopedtimezone.h"
+#include "tmfields.h"
+#include "ui/schedule/assignmentrows.h"
+
+namespace {
+
+EmployeeShift rowTemplate()
+{
+    EmployeeShift row;
+    row.EmployeeID = "E1";
+    row.ShiftID = 3;
+    row.Enabled = 1;
+    return row;
+}
+
+// Each row as "weekday:first..last" with ISO dates, and its times checked.
+QStringList describe(const std::vector<EmployeeShift> &rows)
+{
+    QStringList texts;
+    for (const EmployeeShift &row : rows) {
+        const QDateTime from = tmToQDateTime(row.FromDate), to = tmToQDateTime(row.ToDate);
+        if (from.time() != QTime(0, 0) || to.time() != QTime(23, 59, 59))
+            texts << "bad times";
+        texts << QString("%1:%2..%3").arg(row.DayOfWeek).arg(from.date().toString(Qt::ISODate),
+                                                              to.date().toString(Qt::ISODate));
+    }
+    return texts;
+}
+
+EmployeeShift rowOf(int weekday, QDate first, QDate last, int shiftId = 3)
+{
+    EmployeeShift row = rowTemplate();
+    row.ShiftID = shiftId;
+    row.DayOfWeek = weekday;
+    row.FromDate = qDateTimeToTm(QDateTime(first, QTime(0, 0)));
+    row.ToDate = qDateTimeToTm(QDateTime(last, QTime(23, 59, 59)));
+    return row;
+}
+
+const QList<int> everyDay = {1, 2, 3, 4, 5, 6, 7};
+
+} // namespace
+
+class AssignmentRowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsOfPeriod_data();
+    void rowsOfPeriod();
+    void noMatchingDay();
+    void spills_data();
+    void spills();
+    void partsOutsidePeriod();
+    void mergesOverlappingAndTouching();
+};
+
+void AssignmentRowsTest::rowsOfPeriod_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QList<int>>("weekdays");
+    QTest::addColumn<QStringList>("rows");
+    // 2025-06-02 is a Monday.
+    const QDate monday(2025, 6, 2);
+    QTest::newRow("one day, weekday checked")
+        << monday << monday << QList<int>{1} << QStringList{"1:2025-06-02..2025-06-02"};
+    QTest::newRow("eight days: one row per matching day")
+        << monday << monday.addDays(7) << QList<int>{1, 3}
+        << QStringList{"1:2025-06-02..2025-06-02", "3:2025-06-04..2025-06-04",
+                       "1:2025-06-09..2025-06-09"};
+    QTest::newRow("nine days: one row per weekday")
+        << monday << monday.addDays(8) << QList<int>{1, 3}
+        << QStringList{"1:2025-06-02..2025-06-10", "3:2025-06-02..2025-06-10"};
+    QStringList allDays;
+    for (int d = 1; d <= 7; ++d)
+        allDays << QString("%1:2025-06-02..2026-06-02").arg(d);
+    QTest::newRow("a year, all days of week") << monday << QDate(2026, 6, 2) << everyDay << allDays;
+}
+
+void AssignmentRowsTest::rowsOfPeriod()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QList<int>, weekdays);
+    QFETCH(QStringList, rows);
+    {
+        ScopedTimeZone tz("Europe/Berlin");
+        const std::vector<EmployeeShift> made = makeAssignmentRows(rowTemplate(), first, last, weekdays);
+        QCOMPARE(describe(made), rows);
+        for (const EmployeeShift &row : made)
+            QCOMPARE(row.ShiftID, 3);
+    }
+}
+
+void AssignmentRowsTest::noMatchingDay()
+{
+    const QDate monday(2025, 6, 2);
+    QCOMPARE(codeOf([&] { makeAssignmentRows(rowTemplate(), monday, monday, {2}); }),
+             unsigned(VKR_ASSIGN_WEEKDAYS_INVALID));
+}
+
+void AssignmentRowsTest::spills_data()
+{
+    QTest::addColumn<QTime>("t");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QTime>("end");
+    QTest::addColumn<bool>("spills");
+    QTest::newRow("overnight, t before end") << QTime(5, 0) << QTime(22, 0) << QTime(6, 0) << true;
+    QTest::newRow("overnight, t at end") << QTime(6, 0) << QTime(22, 0) << QTime(6, 0) << false;
+    QTest::newRow("day shift") << QTime(5, 0) << QTime(8, 0) << QTime(16, 0) << false;
+}
+
+void AssignmentRowsTest::spills()
+{
+    QFETCH(QTime, t);
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(bool, spills);
+    const auto at = [](QTime time) { return qDateTimeToTm(QDateTime(QDate(2025, 6, 2), time)); };
+    QCOMPARE(spillsPast(at(t), at(start), at(end)), spills);
+}
+
+void AssignmentRowsTest::partsOutsidePeriod()
+{
+    ScopedTimeZone tz("Europe/Berlin");
+    const std::vector<EmployeeShift> stored = {
+        rowOf(1, QDate(2025, 5, 5), QDate(2025, 7, 28)),  // both sides
+        rowOf(2, QDate(2025, 6, 10), QDate(2025, 6, 17)), // inside only
+        rowOf(3, QDate(2025, 6, 25), QDate(2025, 7, 30)), // after only
+    };
+    QCOMPARE(describe(keepPartsOutsidePeriod(stored, QDate(2025, 6, 2), QDate(2025, 6, 29))),
+             QStringList({"1:2025-05-05..2025-06-01", "1:2025-06-30..2025-07-28",
+                          "3:2025-06-30..2025-07-30"}));
+}
+
+void AssignmentRowsTest::mergesOverlappingAndTouching()
+{
+    std::vector<EmployeeShift> rows = {
+        rowOf(1, QDate(2025, 6, 2), QDate(2025, 6, 2)),
+        rowOf(1, QDate(2025, 6, 2), QDate(2025, 6, 30)),  // overlaps the first
+        rowOf(1, QDate(2025, 7, 1), QDate(2025, 7, 14)),  // touches
+        rowOf(1, QDate(2025, 8, 1), QDate(2025, 8, 4)),   // apart
+        rowOf(2, QDate(2025, 6, 3), QDate(2025, 6, 3)),   // other weekday
+        rowOf(1, QDate(2025, 6, 2), QDate(2025, 6, 2), 4), // other shift
+    };
+    mergeAssignmentRows(rows);
+    QCOMPARE(describe(rows), QStringList({"1:2025-06-02..2025-07-14", "1:2025-08-01..2025-08-04",
+                                          "2:2025-06-03..2025-06-03", "1:2025-06-02..2025-06-02"}));
+    QCOMPARE(rows.back().ShiftID, 4);
+}
+
+QTEST_GUILESS_MAIN(AssignmentRowsTest)
+#include "tst_assignmentrows.moc"
