@@ -1,0 +1,37 @@
+#include "ui/schedule/warningtable.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "ui/common/qtableitemdelegate.h"
+
+QString warningMessage(const QString &prefix, std::size_t rowCount, const QString &suffix)
+{
+    const QString who = rowCount == 1 ? QDialog::tr("this employee") : QDialog::tr("some employees");
+    return prefix + who + suffix;
+}
+
+void showWarningTable(QDialog *dialog, QTableView *table, QStandardItemModel *model,
+                      const QList<int> &baseWidths)
+{
+    table->setModel(model);
+    table->verticalHeader()->setDefaultSectionSize(25);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setSortingEnabled(true);
+    table->setItemDelegate(new QTableItemDelegate(table));
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const int extra = dialog->width() >= 800 ? (dialog->width() - 490) / 7 : 0;
+    for (int column = 0; column < baseWidths.size(); ++column)
+        table->setColumnWidth(column, baseWidths[column] + extra);
+}
+
+void toggleWarningDetail(QDialog *dialog, QTableView *table, QPushButton *button)
+{
+    const bool show = table->isHidden();
+    table->setVisible(show);
+    button->setText(show ? QDialog::tr("&Hide Detail") : QDialog::tr("&View Detail"));
+    dialog->resize(365, 100);
+}
