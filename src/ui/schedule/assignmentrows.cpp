@@ -99,3 +99,16 @@ void mergeAssignmentRows(std::vector<EmployeeShift> &rows)
     }
     rows = std::move(merged);
 }
+
+void checkAssignmentPeriod(QDate first, QDate last, const std::vector<Employee> &employees)
+{
+    if (first > last)
+        throw RetExcept(VKR_ASSIGN_FROM_NOT_BEFORE_TO);
+    if (last > first.addYears(1))
+        throw RetExcept(VKR_ASSIGN_PERIOD_TOO_LONG);
+    const struct tm start = dayStartTm(first);
+    for (const Employee &employee : employees) {
+        if (tmDiffSecs(employee.StartedDay, start) > 0)
+            throw RetExcept(VKR_ASSIGN_BEFORE_START_WORKING_DATE);
+    }
+}

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 
+#include "core/employee.h"
 #include "core/employeeshift.h"
 
 // The row building of the shift assignment dialog, kept apart from the form.
@@ -31,3 +32,8 @@ std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShif
 // overlap or touch into one row over both periods, so nothing is stored
 // twice. Order of first appearance is kept.
 void mergeAssignmentRows(std::vector<EmployeeShift> &rows);
+
+// The period checks of an assignment, in order: first after last gives
+// RetExcept 4610; last after first plus one year 4613; an employee whose
+// StartedDay lies after first at 00:00:00 gives 4618 for the whole run.
+void checkAssignmentPeriod(QDate first, QDate last, const std::vector<Employee> &employees);

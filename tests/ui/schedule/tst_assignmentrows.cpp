@@ -60,6 +60,8 @@ private slots:
     void spills();
     void partsOutsidePeriod();
     void mergesOverlappingAndTouching();
+    void periodChecks_data();
+    void periodChecks();
 };
 
 void AssignmentRowsTest::rowsOfPeriod_data()
@@ -155,6 +157,39 @@ void AssignmentRowsTest::mergesOverlappingAndTouching()
     QCOMPARE(describe(rows), QStringList({"1:2025-06-02..2025-07-14", "1:2025-08-01..2025-08-04",
                                           "2:2025-06-03..2025-06-03", "1:2025-06-02..2025-06-02"}));
     QCOMPARE(rows.back().ShiftID, 4);
+}
+
+void AssignmentRowsTest::periodChecks_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QDate>("lateStart");
+    QTest::addColumn<unsigned>("code");
+    const QDate first(2025, 6, 2);
+    const QDate early(2020, 1, 1);
+    QTest::newRow("same day") << first << first << early << 0u;
+    QTest::newRow("from after to") << first << first.addDays(-1) << early
+                                   << unsigned(VKR_ASSIGN_FROM_NOT_BEFORE_TO);
+    QTest::newRow("exactly one year") << first << QDate(2026, 6, 2) << early << 0u;
+    QTest::newRow("one year and a day") << first << QDate(2026, 6, 3) << early
+                                        << unsigned(VKR_ASSIGN_PERIOD_TOO_LONG);
+    QTest::newRow("started on the first day") << first << first.addDays(9) << first << 0u;
+    QTest::newRow("started a day later") << first << first.addDays(9) << first.addDays(1)
+                                         << unsigned(VKR_ASSIGN_BEFORE_START_WORKING_DATE);
+}
+
+void AssignmentRowsTest::periodChecks()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QDate, lateStart);
+    QFETCH(unsigned, code);
+    Employee onTime;
+    onTime.StartedDay = qDateTimeToTm(QDateTime(QDate(2019, 1, 1), QTime(0, 0)));
+    Employee other;
+    other.StartedDay = qDateTimeToTm(QDateTime(lateStart, QTime(0, 0)));
+    // One late employee among others stops the whole run.
+    QCOMPARE(codeOf([&] { checkAssignmentPeriod(first, last, {onTime, other}); }), code);
 }
 
 QTEST_GUILESS_MAIN(AssignmentRowsTest)
