@@ -1,7 +1,27 @@
 #include "mainwindow/timetracking.h"
 
+#include <exception>
+#include <mutex>
+
 #include <QFrame>
+#include <QMetaType>
 #include <QResizeEvent>
+#include <QShortcut>
+
+#include "app/appmodedialog.h"
+#include "app/clockthread.h"
+#include "app/systemdatetimevalidation.h"
+#include "camera/capture/singleiriswidget.h"
+#include "camera/kesautil.h"
+#include "core/clockguard.h"
+#include "core/metatypes.h"
+#include "core/settings.h"
+#include "mainwindow/quitprocess.h"
+#include "network/messagehandler.h"
+#include "network/trackerclient.h"
+#include "network/trackerserverthread.h"
+#include "network/trackertimemanager.h"
+#include "ui/common/messagebox.h"
 
 #include "ui_timetracking.h"
 
@@ -10,18 +30,182 @@ timetracking::timetracking(bool restartedWithAdmin, QWidget *parent, Qt::WindowF
     , m_ui(new Ui::timetrackingClass)
     , restartedWithAdmin(restartedWithAdmin)
 {
+    {
+        std::lock_guard lock(settingsMutex());
+        languageName = language;
+    }
+    try {
+        constructWindow();
+    } catch (const std::exception &failure) {
+        showMessageBox(this, tr("Error"), QString::fromUtf8(failure.what()), QMessageBox::Critical, false);
+        singleInstance.release();
+        // A window that could not be built is a failed start.
+        quitProcess(1);
+    }
+}
+
+void timetracking::constructWindow()
+{
     m_ui->setupUi(this);
     resize(676, 429);
-
-    // Until the navigation exists the station shows its iris check-in panel.
-    const auto frames = m_ui->layoutWidget->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QFrame *frame : frames)
-        frame->setVisible(frame == m_ui->frameCheckInIris);
+    checkSingleInstance();
+    hideAllFrames();
+    m_ui->toolButtonBulletin->hide();
+    m_ui->frameNoEmployee->show();
+    createServerThread();
+    applyShiftVisibility();
+    initTrayIcon();
+    connectToolButtons();
+    createCheckInWidget();
+    connect(m_ui->btIris, &QAbstractButton::clicked, this, &timetracking::showIrisCheckInView);
+    connect(m_ui->btClose, &QAbstractButton::clicked, this, &timetracking::showIrisCheckInView);
+    connectCheckInWidget();
+    createTrackerClient();
+    connectMessageHandler();
+    createShortcuts();
+    createClockThread();
+    setupSplitter();
+    validateSystemTimeAtStart();
+    applyNewMode();
+    setupTimers();
+    setFocus();
 }
 
 timetracking::~timetracking()
 {
+    if (serverThread && serverThread->isListening()) {
+        emit stopServer();
+        serverThread->wait();
+    }
+    slotStopClient();
+    if (clockThread) {
+        clockThread->stop();
+        clockThread->wait();
+    }
+    {
+        std::lock_guard lock(settingsMutex());
+        ::serverPort = serverPort();
+        ::serverAddress = serverAddress().toString();
+        ::appMode = appMode;
+        language = languageName;
+        saveAppSettings();
+    }
+    delete trackerClient;
+    delete modeDialog;
     delete m_ui;
+}
+
+void timetracking::createServerThread()
+{
+    serverThread = new TrackerServerThread(this);
+    connect(serverThread, &TrackerServerThread::connectTrackerServer, this, &timetracking::slotConnectTrackerServer);
+}
+
+void timetracking::applyShiftVisibility()
+{
+    std::lock_guard lock(settingsMutex());
+    m_ui->toolShift->setVisible(usingShift);
+}
+
+void timetracking::connectToolButtons()
+{
+    connect(m_ui->toolButtonExit, &QAbstractButton::clicked, this, &timetracking::slotConfirmQuitKestravion);
+    connect(m_ui->toolButtonLogInOut, &QAbstractButton::clicked, this, &timetracking::slotOpenLoginDialog);
+    connect(m_ui->toolButtonMode, &QAbstractButton::clicked, this, &timetracking::slotSwitchApplicationMode);
+}
+
+void timetracking::createCheckInWidget()
+{
+    checkInWidget = new SingleIrisWidget(m_ui->frame_select_eye_capture);
+    m_ui->btPass->hide();
+}
+
+void timetracking::connectCheckInWidget()
+{
+    m_ui->horizontalLayoutIris->addWidget(checkInWidget);
+    connect(checkInWidget, &SingleIrisWidget::errorDev, this, &timetracking::slotProcessErrorDevice);
+    connect(checkInWidget, &SingleIrisWidget::errorHappened, this, &timetracking::slotProcessErrorHappened);
+    connect(this, &timetracking::imgNotEnoughQuality, checkInWidget, &SingleIrisWidget::imgNotEnoughQuality);
+}
+
+void timetracking::createTrackerClient()
+{
+    trackerClient = new TrackerClient(QHostAddress(), 50001, nullptr);
+    connect(this, &timetracking::addNewEvent, trackerClient, &TrackerClient::slotAddEvent);
+    connect(trackerClient, &TrackerClient::showMessage, this, &timetracking::slotProcessConnectToServerError);
+    connect(TrackerTimeManager::getInstance(), &TrackerTimeManager::clientGetServerTime, trackerClient,
+            &TrackerClient::slotGetServerTime);
+}
+
+void timetracking::connectMessageHandler()
+{
+    registerMetaTypes();
+    qRegisterMetaType<std::string>("std::string");
+    MessageHandler *handler = MessageHandler::getInstance();
+    connect(handler, &MessageHandler::refreshGUI, this, &timetracking::slotRefreshGUI);
+    connect(handler, &MessageHandler::clearLastStatusError, this, &timetracking::slotClearLastStatusError);
+    connect(handler, &MessageHandler::stopClient, this, &timetracking::slotStopClient);
+    connect(handler, &MessageHandler::raiseErrorAddEvent, this, &timetracking::slotShowStatus);
+    connect(handler, &MessageHandler::raiseError, this, &timetracking::slotShowServerError);
+    connect(handler, &MessageHandler::changeMainStatus, this, &timetracking::slotShowMainStatus);
+}
+
+void timetracking::createShortcuts()
+{
+    enterShortcut = new QShortcut(QKeySequence(Qt::Key_Enter), this, nullptr, nullptr, Qt::WindowShortcut);
+    returnShortcut = new QShortcut(QKeySequence(Qt::Key_Return), this, nullptr, nullptr, Qt::WindowShortcut);
+}
+
+void timetracking::createClockThread()
+{
+    clockThread = new ClockThread(this);
+    connect(clockThread, &ClockThread::notifySystemClockChanged, this, &timetracking::slotProcessSystemClockChanged);
+    clockThread->start(QThread::InheritPriority);
+}
+
+void timetracking::setupSplitter()
+{
+    m_ui->splitter->setSizes({229, 450});
+    setStyleSheet(QStringLiteral("QSplitter::handle {image: url(:/timetracking/Resources/icon/handleV.png);}"));
+}
+
+void timetracking::validateSystemTimeAtStart()
+{
+    {
+        std::lock_guard lock(settingsMutex());
+        if (appMode == 2 || !requireAdminValidSystemTime || restartedWithAdmin)
+            return;
+    }
+    SystemDatetimeValidation dialog;
+    dialog.initialize();
+    switch (dialog.exec()) {
+    case SystemDatetimeValidation::Exit:
+        quitProcess(0);
+    case SystemDatetimeValidation::Confirmed:
+        storeClockOffset(0);
+        break;
+    case SystemDatetimeValidation::SwitchMode:
+        forceClientMode();
+        break;
+    default:
+        break;
+    }
+}
+
+void timetracking::setupTimers()
+{
+    try {
+        slotCallTimer();
+        connect(&clockTimer, &QTimer::timeout, this, &timetracking::slotCallTimer);
+        if (!clockTimer.isActive())
+            clockTimer.start(500);
+        for (QTimer *timer : {&welcomeTimer, &statusTimer, &bulletinTimer, &nameListTimer})
+            timer->setSingleShot(true);
+        connect(&welcomeTimer, &QTimer::timeout, this, &timetracking::showIrisCheckInView);
+        connect(&statusTimer, &QTimer::timeout, this, &timetracking::slotClearStatusBarMessage);
+    } catch (const std::exception &failure) {
+        showStatusMessage(tr(failure.what()), true, false);
+    }
 }
 
 bool timetracking::isAdminLoggedIn() const
@@ -31,6 +215,24 @@ bool timetracking::isAdminLoggedIn() const
 
 void timetracking::restoreAdminLogin()
 {
+    try {
+        setAdminLogin(1);
+        pauseCheckInCamera();
+    } catch (const std::exception &failure) {
+        showStatusMessage(tr(failure.what()), true, false);
+    }
+}
+
+void timetracking::pauseCheckInCamera()
+{
+    setCheckInCameraEnabled(false);
+    setCheckInPaused(true);
+}
+
+void timetracking::resumeCheckInCamera()
+{
+    setCheckInCameraEnabled(true);
+    setCheckInPaused(false);
 }
 
 void timetracking::resizeEvent(QResizeEvent *event)
@@ -42,10 +244,14 @@ void timetracking::resizeEvent(QResizeEvent *event)
 
 void onPowerSuspend(void *mainWindow)
 {
-    (void)mainWindow;
+    auto *window = static_cast<timetracking *>(mainWindow);
+    if (window && window->clockThread)
+        window->clockThread->stop();
 }
 
 void onPowerResume(void *mainWindow)
 {
-    (void)mainWindow;
+    auto *window = static_cast<timetracking *>(mainWindow);
+    if (window && window->clockThread)
+        window->clockThread->start(QThread::InheritPriority);
 }

@@ -1,15 +1,37 @@
 #pragma once
 
+#include <map>
+#include <string>
+
+#include <QHostAddress>
 #include <QMainWindow>
 #include <QString>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "core/eventtype.h"
+#include "core/resultcode.h"
+#include "platform/singleinstancelock.h"
+
+class AppModeDialog;
+class ClockThread;
+class QAction;
+class QMenu;
+class QShortcut;
+class SingleIrisWidget;
+class TrackerClient;
+class TrackerServerThread;
 
 namespace Ui {
 class timetrackingClass;
 }
 
-// The program's main window. For now a shell: the form with its scaling,
-// logged out, the iris check-in panel shown; the check-in, the pages, the
-// modes, the status bar and the tray come with later work.
+// Employee ID (UTF-8) -> type of that employee's last event (0 IN, 1 OUT).
+using EmployeeStatusMap = std::map<std::string, int>;
+
+// The program's main window. It decides and applies the mode (stand-alone,
+// server, client), runs the clocks, the status bar and the tray, and keeps
+// the station from being quit or reconfigured without the administrator.
 class timetracking : public QMainWindow
 {
     Q_OBJECT
@@ -19,25 +41,156 @@ public:
     ~timetracking() override;
 
     bool isAdminLoggedIn() const;
-    // Logs the administrator in again after a restart; nothing to restore yet.
+    // After a restart that followed an administrator's session.
     void restoreAdminLogin();
+
+    void pauseCheckInCamera();
+    void resumeCheckInCamera();
+
+    // The one writer of the status bar; persistent messages stay until the
+    // next one.
+    void showStatusMessage(const QString &text, bool isError, bool persistent);
+
+    // Places dialog 20 pixels above the window's centre.
+    void centerDialog(QWidget *dialog);
 
     // Fits the welcome panel, the tiles, the clocks and the dates to the
     // window's size.
     void scaleLayout();
 
+    int applicationMode() const { return appMode; }
+    VKR_RESULT_CODE mainStatus() const { return mainStatusCode; }
+    ClockThread *clockWatch() const { return clockThread; }
+    QSystemTrayIcon *systemTrayIcon() const { return trayIcon; }
+
+signals:
+    void imgNotEnoughQuality();
+    void stopServer();
+    void addNewEvent(const std::string &eventHash);
+    void addAttendanceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType);
+    void editedAttendanceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType);
+    void notifyDBChangeToClients();
+
+public slots:
+    void slotDisabledMenuSystemTray();
+    void slotEnabledMenuSystemTray();
+    void slotConnectTrackerServer();
+    void slotCallTimer();
+    void slotOpenLoginDialog();
+    void slotProcessErrorDevice(const QString &text);
+    void slotProcessSuccessMessage(const QString &text);
+    void slotProcessErrorHappened(const QString &text);
+    void slotProcessSystemClockChanged();
+    void slotOpenKestravion();
+    void slotTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    void slotHideKestravion();
+    void slotSwitchApplicationMode();
+    void updateWindowTitle();
+    void slotStopClient();
+    void slotRefreshGUI();
+    void slotProcessConnectToServerError(const QString &title, const QString &msg);
+    void slotClearStatusBarMessage();
+    void slotConfirmQuitKestravion();
+    void slotShowMainStatus(VKR_RESULT_CODE resultCode);
+    void slotUpdateErrorMessage(const QString &text, bool isError);
+    void slotShowStatus(VKR_RESULT_CODE errorCode, bool isError);
+    void slotShowServerError(VKR_RESULT_CODE errorCode);
+    void slotClearLastStatusError();
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend void onPowerSuspend(void *mainWindow);
+    friend void onPowerResume(void *mainWindow);
+
+    // Construction steps, in their order.
+    void constructWindow();
+    void createServerThread();
+    void applyShiftVisibility();
+    void initTrayIcon();
+    void connectToolButtons();
+    void createCheckInWidget();
+    void connectCheckInWidget();
+    void createTrackerClient();
+    void connectMessageHandler();
+    void createShortcuts();
+    void createClockThread();
+    void setupSplitter();
+    void validateSystemTimeAtStart();
+    void setupTimers();
+
+    // Modes.
+    void checkSingleInstance();
+    bool isAnotherInstanceRunning();
+    void forceClientMode();
+    int runModeDialog(int *outMode, bool clientOnly);
+    // Asks for the administrator password unless one is logged in; true
+    // when the password was right.
+    bool confirmAdministrator();
+    void applyNewMode();
+    bool refuseModeIfOtherInstance();
+    void applyModeToServices(int mode);
+    void openLocalDatabase();
+    void startServerThread();
+    void stopServerIfListening();
+    void startClient();
+    void reconnectClient();
+    void refreshMainStatus();
+    QHostAddress serverAddress() const;
+    int serverPort() const;
+
+    // Frames and administrator state (minimal until the management frames).
+    void hideAllFrames();
+    void showIrisCheckInView();
+    void setAdminLogin(int state);
+    bool runAdminLogin(const QString &title);
+
+    void updateClockLabels();
+
     Ui::timetrackingClass *m_ui;
-    bool restartedWithAdmin;
+    SingleInstanceLock singleInstance;
+    int appMode = 0;
     int adminLoggedIn = 0;
+    bool restartedWithAdmin;
+    bool autoReconnect = false;
+    bool connecting = false;
+    bool processing = false;
+    bool quitLoginPending = false;
+    bool trayBalloonPending = true;
+    int tickCount = 0;
     // The whole greeting of the last check-in; the label shows it elided.
     QString lastGreeting;
+    QString languageName;
+
+    QSystemTrayIcon *trayIcon = nullptr;
+    QMenu *trayMenu = nullptr;
+    QAction *openAction = nullptr;
+    QAction *minimizeAction = nullptr;
+    QAction *exitAction = nullptr;
+
+    QTimer clockTimer;
+    QTimer welcomeTimer;
+    QTimer statusTimer;
+    QTimer bulletinTimer;
+    QTimer nameListTimer;
+    QShortcut *enterShortcut = nullptr;
+    QShortcut *returnShortcut = nullptr;
+
+    EmployeeStatusMap employeeStatusMap;
+    VKR_RESULT_CODE mainStatusCode = VKR_RESULT_CODE(0);
+    AppModeDialog *modeDialog = nullptr;
+    TrackerServerThread *serverThread = nullptr;
+    TrackerClient *trackerClient = nullptr;
+    ClockThread *clockThread = nullptr;
+    SingleIrisWidget *checkInWidget = nullptr;
 };
 
-// The power callbacks main registers with the window as context. The clock
-// watch they stop and start is not part of the window yet.
+// The power callbacks main registers with the window as context: a suspend
+// stops the clock watch, a resume starts it again.
 void onPowerSuspend(void *mainWindow);
 void onPowerResume(void *mainWindow);
+
+// The lock file that keeps a second stand-alone or server instance out.
+QString singleInstanceLockPath();

@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include "mainwindow/timetracking.h"
+#include "stationfixture.h"
 
 // The main window's form and its scaling, offscreen: geometry, icon and
 // font sizes, never pixels.
@@ -48,23 +49,26 @@ private:
     }
     int points(const QString &name) { return child(name)->font().pointSize(); }
 
+    std::unique_ptr<StationFixture> m_station;
     std::unique_ptr<timetracking> m_window;
 };
 
 void TimetrackingTest::init()
 {
+    m_station = std::make_unique<StationFixture>();
     m_window = std::make_unique<timetracking>(false);
 }
 
 void TimetrackingTest::cleanup()
 {
     m_window.reset();
+    m_station.reset();
 }
 
 void TimetrackingTest::formAsBuilt()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("timetrackingClass"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kestravion - Time And Attendance Management System"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kestravion  - Time And Attendance Management System"));
     QCOMPARE(m_window->minimumSize(), QSize(676, 430));
     QVERIFY(!m_window->windowIcon().isNull());
     QVERIFY(!m_window->isAdminLoggedIn());
@@ -84,18 +88,20 @@ void TimetrackingTest::formAsBuilt()
                                                         "btPass", "btClose", "btIris"})
         QVERIFY2(!child<QToolButton>(name)->icon().isNull(), qPrintable(name));
 
-    // The empty layouts that take the pages and the capture widget.
+    // The capture widget sits in its layout; the pages' layouts stay empty.
+    QCOMPARE(m_window->findChild<QLayout *>(QStringLiteral("horizontalLayoutIris"))->count(), 1);
     for (const char *name : {"verticalLayoutDepartmentManagement", "verticalLayoutBulletinManagement",
                                 "verticalLayoutEmployeeManagement", "verticalLayoutReportManagement",
                                 "verticalLayoutAttendanceEvent", "verticalLayoutExceptionManagement",
-                                "verticalLayoutShiftManagement", "horizontalLayoutIris"}) {
+                                "verticalLayoutShiftManagement"}) {
         auto *layout = m_window->findChild<QLayout *>(name);
         QVERIFY2(layout && layout->count() == 0, name);
     }
 
-    // The station starts on its iris check-in panel.
+    // A database without employees starts on the no-employee panel.
     m_window->show();
-    QVERIFY(child("frameCheckInIris")->isVisible());
+    QVERIFY(child("frameNoEmployee")->isVisible());
+    QVERIFY(!child("frameCheckInIris")->isVisible());
     QVERIFY(!child("frameMainAdminManagement")->isVisible());
     QVERIFY(!child("frameCheckInPass")->isVisible());
 }

@@ -7,6 +7,7 @@
 #include "app/applicationstylesheet.h"
 #include "mainwindow/timetracking.h"
 #include "screenshot.h"
+#include "stationfixture.h"
 
 // Pictures of the main window under a real X server at its smallest and at
 // a large size, one per panel, for a person to look at.
@@ -41,6 +42,7 @@ void TimetrackingLookTest::screenshots()
     QFETCH(QString, frame);
     QFETCH(QSize, size);
 
+    StationFixture station;
     timetracking window(false);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

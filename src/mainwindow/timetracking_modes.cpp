@@ -1,0 +1,290 @@
+// Choosing and applying the mode: stand-alone, server or client station.
+#include "mainwindow/timetracking.h"
+
+#include <exception>
+#include <mutex>
+
+#include "app/appmodedialog.h"
+#include "app/resetpassword.h"
+#include "core/datafolder.h"
+#include "core/errorhelper.h"
+#include "core/metatypes.h"
+#include "core/settings.h"
+#include "mainwindow/quitprocess.h"
+#include "network/messagehandler.h"
+#include "network/serverbusy.h"
+#include "network/trackerclient.h"
+#include "network/trackerserver.h"
+#include "network/trackerserverthread.h"
+#include "network/trackertimemanager.h"
+#include "services/clientcaches.h"
+#include "services/datainterfaces.h"
+#include "storage/databaseopening.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
+
+#include "ui_timetracking.h"
+
+QString singleInstanceLockPath()
+{
+    // Named after the fixed key of the single-instance guard.
+    return dataFolderPath() + QStringLiteral("{6F3C2A81-5D4E-4B7A-9C12-8E0F4D3B7A65}.lock");
+}
+
+void timetracking::checkSingleInstance()
+{
+    singleInstance.setPath(singleInstanceLockPath().toStdString());
+    {
+        std::lock_guard lock(settingsMutex());
+        appMode = ::appMode;
+    }
+    if (appMode == 2)
+        return;
+    if (!isAnotherInstanceRunning())
+        return;
+    if (!showQuestionBox(nullptr, tr("Confirm Run Only A Single Instance"),
+                         tr("There is another instance of Kestravion running. Do you really want to run this "
+                            "instance with Client mode?"),
+                         false, QMessageBox::No))
+        quitProcess(0);
+    forceClientMode();
+}
+
+bool timetracking::isAnotherInstanceRunning()
+{
+    return !singleInstance.tryAcquire();
+}
+
+void timetracking::forceClientMode()
+{
+    if (runModeDialog(&appMode, true) != QDialog::Accepted)
+        quitProcess(0);
+    appMode = 2;
+}
+
+int timetracking::runModeDialog(int *outMode, bool clientOnly)
+{
+    if (!modeDialog)
+        modeDialog = new AppModeDialog;
+    if (clientOnly)
+        modeDialog->clearServerAddress();
+    else if (singleInstance.isHeldElsewhere())
+        clientOnly = true;
+    modeDialog->clearError();
+    modeDialog->setClientOnly(clientOnly);
+    modeDialog->showValues();
+    centerDialog(modeDialog);
+    const int result = modeDialog->exec();
+    if (result == QDialog::Accepted)
+        *outMode = modeDialog->mode();
+    return result;
+}
+
+bool timetracking::confirmAdministrator()
+{
+    return adminLoggedIn || runAdminLogin(tr("Input Administrator Password"));
+}
+
+void timetracking::slotSwitchApplicationMode()
+{
+    try {
+        pauseCheckInCamera();
+        // Changing the mode stops a server or repoints the station: only the
+        // administrator may. A password asked here logs nobody in.
+        if (!confirmAdministrator()) {
+            resumeCheckInCamera();
+            return;
+        }
+        TrayMenuGuard trayGuard(trayIcon, trayMenu);
+        if (runModeDialog(&appMode, false) == QDialog::Accepted)
+            applyNewMode();
+        else if (!adminLoggedIn)
+            resumeCheckInCamera();
+    } catch (const std::exception &failure) {
+        showStatusMessage(tr(failure.what()), true, false);
+    }
+}
+
+bool timetracking::refuseModeIfOtherInstance()
+{
+    if (appMode == 2 || !isAnotherInstanceRunning())
+        return false;
+    appMode = 2;
+    if (modeDialog) {
+        std::lock_guard lock(settingsMutex());
+        modeDialog->setPort(::serverPort);
+        modeDialog->setServerAddress(QHostAddress(::serverAddress));
+    }
+    showMessageBox(this, tr("Error"),
+                   tr("There is another instance of Kestravion running. Cannot change mode of this instance."),
+                   QMessageBox::Critical, false);
+    return true;
+}
+
+void timetracking::applyNewMode()
+{
+    refuseModeIfOtherInstance();
+    ServerBusyGuard busy;
+    slotStopClient();
+    stopServerIfListening();
+    updateWindowTitle();
+    applyModeToServices(appMode);
+    if (appMode != 2) {
+        openLocalDatabase();
+        autoReconnect = false;
+    }
+    mainStatusCode = VKR_OK;
+    if (appMode == 1)
+        startServerThread();
+    else if (appMode == 2)
+        startClient();
+    slotRefreshGUI();
+    if (!adminLoggedIn)
+        resumeCheckInCamera();
+    m_ui->toolButtonLogInOut->setVisible(appMode != 2);
+}
+
+void timetracking::applyModeToServices(int mode)
+{
+    setModeHelper(mode);
+    setMode(mode);
+}
+
+void timetracking::openLocalDatabase()
+{
+    if (!isDatabaseOpen()) {
+        std::string path;
+        {
+            std::lock_guard lock(settingsMutex());
+            path = databaseFullPath;
+        }
+        openDatabase(path);
+    }
+    if (isAdminPasswordUnset()) {
+        initDefaultRows();
+        ResetPassWord firstRun;
+        if (firstRun.runModal() != 0)
+            quitProcess(0);
+    }
+}
+
+void timetracking::startServerThread()
+{
+    serverThread->setAddress(serverAddress());
+    serverThread->setPort(serverPort());
+    serverThread->start(QThread::InheritPriority);
+}
+
+void timetracking::stopServerIfListening()
+{
+    if (serverThread && serverThread->isListening()) {
+        emit stopServer();
+        serverThread->wait();
+    }
+}
+
+void timetracking::slotConnectTrackerServer()
+{
+    registerMetaTypes();
+    qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<QList<std::string>>("QList<string>");
+    TrackerServer *server = serverThread->getServer();
+    if (!server)
+        return;
+    connect(this, &timetracking::stopServer, server, &TrackerServer::slotStopServer,
+            Qt::BlockingQueuedConnection);
+    connect(server, &TrackerServer::raiseServerError, this, &timetracking::slotShowServerError);
+    connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
+            &TrackerServer::slotAddAttendaceEvent);
+    connect(this, &timetracking::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
+    connect(this, &timetracking::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
+    connect(this, &timetracking::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange);
+}
+
+void timetracking::startClient()
+{
+    singleInstance.release();
+    if (adminLoggedIn)
+        setAdminLogin(0);
+    stopServerIfListening();
+    trackerClient->setServerAddress(serverAddress());
+    trackerClient->setServerPort(serverPort());
+    connecting = true;
+    trackerClient->connectToServer();
+    autoReconnect = true;
+    closeDatabase();
+}
+
+void timetracking::slotStopClient()
+{
+    TrackerTimeManager::getInstance()->stopTimer();
+    if (!trackerClient)
+        return;
+    if (trackerClient->isConnected())
+        trackerClient->disconnectFromServer();
+    else
+        trackerClient->abortConnection();
+}
+
+void timetracking::reconnectClient()
+{
+    if (appMode != 2 || !trackerClient || trackerClient->isConnected())
+        return;
+    m_ui->lblBulletinNoEmployee->setText(tr("Cannot connect to server, please check server's IP!"));
+    trackerClient->connectToServer();
+}
+
+void timetracking::slotProcessConnectToServerError(const QString &title, const QString &msg)
+{
+    (void)title;
+    if (appMode != 2)
+        return;
+    clearClientCaches();
+    if (mainStatusCode != VKR_CANNOT_CONNECT)
+        slotRefreshGUI();
+    showStatusMessage(msg, true, false);
+}
+
+void timetracking::refreshMainStatus()
+{
+    if (mainStatusCode == 0)
+        return;
+    if (appMode == 2 && !trackerClient->isConnected()) {
+        mainStatusCode = connecting ? VKR_CONNECTING : VKR_CANNOT_CONNECT;
+        connecting = false;
+    }
+    slotShowMainStatus(mainStatusCode);
+}
+
+void timetracking::slotShowMainStatus(VKR_RESULT_CODE resultCode)
+{
+    mainStatusCode = resultCode;
+    const auto frames = m_ui->layoutWidget->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QFrame *frame : frames)
+        frame->setVisible(frame == m_ui->frameNoEmployee);
+    m_ui->toolButtonBulletin->hide();
+    const unsigned shown = modeHelper.get() ? modeHelper->mapResultCode(resultCode) : unsigned(resultCode);
+    m_ui->lblBulletinNoEmployee->setText(ErrorHelper::getErrorMessage(shown));
+}
+
+QHostAddress timetracking::serverAddress() const
+{
+    if (modeDialog)
+        return modeDialog->serverAddress();
+    std::lock_guard lock(settingsMutex());
+    return QHostAddress(::serverAddress);
+}
+
+int timetracking::serverPort() const
+{
+    if (modeDialog)
+        return modeDialog->port();
+    std::lock_guard lock(settingsMutex());
+    return ::serverPort;
+}
+
+void timetracking::updateWindowTitle()
+{
+    const QString kind = appMode == 1 ? tr("Server ") : appMode == 2 ? tr("Client ") : QStringLiteral(" ");
+    setWindowTitle(tr("Kestravion %1- Time And Attendance Management System").arg(kind));
+}

@@ -1,0 +1,648 @@
+#include <memory>
+#include <mutex>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/clockthread.h"
+#include "core/clockguard.h"
+#include "core/settings.h"
+#include "mainwindow/closedecision.h"
+#include "mainwindow/statusmessage.h"
+#include "mainwindow/timetracking.h"
+#include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "platform/singleinstancelock.h"
+#include "stationfixture.h"
+#include "storage/adminpassword.h"
+
+// The main window started as the program starts it: a real database file in
+// a private data folder, dialogs answered by the driver, boxes recorded, and
+// quitProcess thrown as QuitRequested.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // First: a database opens once per process.
+    void brokenDatabaseEndsWithOne();
+    void startUp_data();
+    void startUp();
+    void secondInstance_data();
+    void secondInstance();
+    void titlePerMode_data();
+    void titlePerMode();
+    void clientConnectsAndRetries();
+    void switchingServerToClientStopsServer();
+    void modeButtonAsksForAdministrator_data();
+    void modeButtonAsksForAdministrator();
+    void statusMessages_data();
+    void statusMessages();
+    void statusStampAndClear();
+    void missingCameraKeepsStatusBar();
+    void clockChangeBox_data();
+    void clockChangeBox();
+    void powerCallbacksStopAndStartClockWatch();
+    void closeDecisions_data();
+    void closeDecisions();
+    void closeWithoutTray_data();
+    void closeWithoutTray();
+    void quitWithoutAdministrator_data();
+    void quitWithoutAdministrator();
+    void destructorWritesSettings();
+
+private:
+    // The window, or null with quitCode set when it ended the process.
+    std::unique_ptr<timetracking> start(bool restartedWithAdmin = false);
+    static void setSetting(const std::function<void()> &change);
+    static int closedLocalPort();
+
+    std::unique_ptr<StationFixture> m_station;
+    int m_quitCode = -1;
+};
+
+void MainWindowTest::init()
+{
+    m_station = std::make_unique<StationFixture>();
+    QVERIFY(m_station->isValid());
+    m_quitCode = -1;
+}
+
+void MainWindowTest::cleanup()
+{
+    m_station.reset();
+}
+
+std::unique_ptr<timetracking> MainWindowTest::start(bool restartedWithAdmin)
+{
+    try {
+        return std::make_unique<timetracking>(restartedWithAdmin);
+    } catch (const QuitRequested &quit) {
+        m_quitCode = quit.exitCode;
+        return nullptr;
+    }
+}
+
+void MainWindowTest::setSetting(const std::function<void()> &change)
+{
+    std::lock_guard lock(settingsMutex());
+    change();
+    saveAppSettings();
+}
+
+int MainWindowTest::closedLocalPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+namespace {
+
+void type(QWidget *dialog, const char *field, const QString &text)
+{
+    QTest::keyClicks(dialog->findChild<QLineEdit *>(QLatin1String(field)), text);
+}
+
+void click(QWidget *dialog, const char *button)
+{
+    QPushButton *found = dialog->findChild<QPushButton *>(QLatin1String(button));
+    QVERIFY2(found, button);
+    found->click();
+}
+
+// The answers the start-up tests give, by name.
+ModalDialogDriver::Answer answerNamed(const QString &name)
+{
+    return [name](QWidget *dialog) {
+        if (name == QLatin1String("firstrun-ok")) {
+            type(dialog, "txtPass", QStringLiteral("s3cret1"));
+            type(dialog, "txtRetypePass", QStringLiteral("s3cret1"));
+            click(dialog, "btOk");
+        } else if (name == QLatin1String("firstrun-cancel")) {
+            click(dialog, "btCancel");
+        } else if (name == QLatin1String("time-exit")) {
+            click(dialog, "btExit");
+        } else if (name == QLatin1String("time-confirm")) {
+            type(dialog, "txtPass", QString::fromLatin1(StationFixture::adminPassword));
+            click(dialog, "btConfirm");
+        } else if (name == QLatin1String("time-switch")) {
+            click(dialog, "btSwitchMode");
+        } else if (name == QLatin1String("mode-cancel")) {
+            click(dialog, "cancelBtn");
+        } else if (name == QLatin1String("login-wrong")) {
+            type(dialog, "txtPass", QStringLiteral("wrong99"));
+            click(dialog, "btOk");
+            click(dialog, "btCancel");
+        } else if (name == QLatin1String("login-right")) {
+            type(dialog, "txtPass", QString::fromLatin1(StationFixture::adminPassword));
+            click(dialog, "btOk");
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no answer named ") + name));
+        }
+    };
+}
+
+QString noEmployeeText(timetracking &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("lblBulletinNoEmployee"))->text();
+}
+
+} // namespace
+
+void MainWindowTest::brokenDatabaseEndsWithOne()
+{
+    const QString broken = m_station->database().folder() + QStringLiteral("/broken.sqlite");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    setSetting([&] { databaseFullPath = broken.toStdString(); });
+
+    MessageBoxRecorder boxes;
+    QVERIFY(!start());
+    QCOMPARE(m_quitCode, 1);
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().first().title, QStringLiteral("Error"));
+    QCOMPARE(boxes.requests().first().icon, QMessageBox::Critical);
+    // The lock of a failed start is released at once.
+    SingleInstanceLock other(singleInstanceLockPath().toStdString());
+    QVERIFY(other.tryAcquire());
+}
+
+void MainWindowTest::startUp_data()
+{
+    QTest::addColumn<bool>("passwordSet");
+    QTest::addColumn<bool>("confirmTime");
+    QTest::addColumn<bool>("restartedWithAdmin");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("quitCode");
+
+    QTest::newRow("fresh database, first-run password") << false << false << false << QStringList{"firstrun-ok"} << -1;
+    QTest::newRow("fresh database, first-run cancelled") << false << false << false << QStringList{"firstrun-cancel"}
+                                                         << 0;
+    QTest::newRow("time confirmation Exit") << true << true << false << QStringList{"time-exit"} << 0;
+    QTest::newRow("time confirmation Confirm") << true << true << false << QStringList{"time-confirm"} << -1;
+    QTest::newRow("time confirmation Switch Mode, client dialog cancelled")
+        << true << true << false << QStringList{"time-switch", "mode-cancel"} << 0;
+    QTest::newRow("restart after administrator skips confirmation") << true << true << true << QStringList{} << -1;
+    QTest::newRow("plain start") << true << false << false << QStringList{} << -1;
+}
+
+void MainWindowTest::startUp()
+{
+    QFETCH(bool, passwordSet);
+    QFETCH(bool, confirmTime);
+    QFETCH(bool, restartedWithAdmin);
+    QFETCH(QStringList, answers);
+    QFETCH(int, quitCode);
+
+    if (!passwordSet) {
+        m_station.reset();
+        m_station = std::make_unique<StationFixture>(false);
+        QVERIFY(isAdminPasswordUnset());
+    }
+    // A noted clock shift, which a confirmed time clears.
+    setSetting([&] {
+        requireAdminValidSystemTime = confirmTime;
+        resultApp = 60000;
+        hashSave = clockOffsetDigest(60000);
+    });
+
+    ModalDialogDriver driver;
+    for (const QString &answer : answers)
+        driver.answer(answerNamed(answer));
+    auto window = start(restartedWithAdmin);
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(m_quitCode, quitCode);
+    QCOMPARE(bool(window), quitCode < 0);
+    if (!window)
+        return;
+    QCOMPARE(window->applicationMode(), 0);
+    QVERIFY(!isAdminPasswordUnset());
+    QVERIFY(window->clockWatch()->isRunning());
+    std::lock_guard lock(settingsMutex());
+    const bool confirmed = answers.contains(QStringLiteral("time-confirm"));
+    QCOMPARE(resultApp, confirmed ? 0 : 60000);
+    QCOMPARE(hashSave, clockOffsetDigest(resultApp));
+}
+
+void MainWindowTest::secondInstance_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("stand-alone, No") << 0 << false << true;
+    QTest::newRow("server, Yes, client dialog cancelled") << 1 << true << true;
+    QTest::newRow("client never takes the lock") << 2 << false << false;
+}
+
+void MainWindowTest::secondInstance()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+
+    setSetting([&] {
+        appMode = mode;
+        serverPort = closedLocalPort();
+    });
+    SingleInstanceLock first(singleInstanceLockPath().toStdString());
+    QVERIFY(first.tryAcquire());
+
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(yes);
+    ModalDialogDriver driver;
+    if (yes)
+        driver.answer([](QWidget *dialog) {
+            QVERIFY(!dialog->findChild<QRadioButton *>(QStringLiteral("standAloneRBtn"))->isEnabled());
+            click(dialog, "cancelBtn");
+        });
+    auto window = start();
+
+    QVERIFY(driver.allAnswered());
+    const bool questioned = !boxes.requests().isEmpty() && boxes.requests().first().isQuestion;
+    QCOMPARE(questioned, asked);
+    if (asked) {
+        QCOMPARE(boxes.requests().first().title, QStringLiteral("Confirm Run Only A Single Instance"));
+        QCOMPARE(boxes.requests().first().defaultButton, QMessageBox::No);
+        QCOMPARE(boxes.requests().first().parent, nullptr);
+        QCOMPARE(m_quitCode, 0);
+        return;
+    }
+    QVERIFY(window);
+    QCOMPARE(window->applicationMode(), 2);
+    first.release();
+    // The client left the lock alone for the next stand-alone instance.
+    QVERIFY(first.tryAcquire());
+}
+
+void MainWindowTest::titlePerMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("logInButton");
+
+    QTest::newRow("stand-alone") << 0 << "Kestravion  - Time And Attendance Management System" << true;
+    QTest::newRow("server") << 1 << "Kestravion Server - Time And Attendance Management System" << true;
+    QTest::newRow("client") << 2 << "Kestravion Client - Time And Attendance Management System" << false;
+}
+
+void MainWindowTest::titlePerMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(bool, logInButton);
+
+    setSetting([&] {
+        appMode = mode;
+        serverPort = closedLocalPort();
+    });
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->findChild<QToolButton *>(QStringLiteral("toolButtonLogInOut"))->isVisibleTo(window.get()),
+             logInButton);
+    // Stand-alone and server hold the lock; a client does not.
+    SingleInstanceLock other(singleInstanceLockPath().toStdString());
+    QCOMPARE(other.isHeldElsewhere(), mode != 2);
+}
+
+void MainWindowTest::clientConnectsAndRetries()
+{
+    const int port = closedLocalPort();
+    QVERIFY(port > 0);
+    setSetting([&] {
+        appMode = 2;
+        serverPort = port;
+    });
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(noEmployeeText(*window), QStringLiteral("Connecting to server ..."));
+    QTRY_COMPARE(noEmployeeText(*window), QStringLiteral("Cannot connect to server, please check server's IP!"));
+    QCOMPARE(window->mainStatus(), VKR_CANNOT_CONNECT);
+    QVERIFY(window->statusBar()->currentMessage().endsWith(
+        QStringLiteral("Cannot connect to server, please check server's IP!")));
+    QCOMPARE(window->statusBar()->styleSheet(), statusErrorStyleSheet);
+
+    // The station tries again on the clock tick, 5.5 s apart.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, quint16(port)));
+    QSignalSpy connections(&server, &QTcpServer::newConnection);
+    QVERIFY(connections.wait(8000));
+}
+
+void MainWindowTest::switchingServerToClientStopsServer()
+{
+    const int serverPortUsed = closedLocalPort();
+    setSetting([&] {
+        appMode = 1;
+        serverPort = serverPortUsed;
+    });
+    auto window = start();
+    QVERIFY(window);
+    window->restoreAdminLogin();
+    QVERIFY(window->isAdminLoggedIn());
+    const auto portTaken = [serverPortUsed] { return !QTcpServer().listen(QHostAddress::Any, quint16(serverPortUsed)); };
+    QTRY_VERIFY(portTaken());
+
+    QTcpServer remote;
+    QVERIFY(remote.listen(QHostAddress::LocalHost));
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        dialog->findChild<QRadioButton *>(QStringLiteral("clientRBtn"))->setChecked(true);
+        auto *address = dialog->findChild<QLineEdit *>(QStringLiteral("serverIPEdit"));
+        address->setText(QStringLiteral("127.0.0.1"));
+        auto *port = dialog->findChild<QLineEdit *>(QStringLiteral("serverPortEdit"));
+        port->setText(QString::number(remote.serverPort()));
+        QMetaObject::invokeMethod(dialog, "on_okBtn_clicked");
+        if (dialog->isVisible()) {
+            QTest::qFail(qPrintable(dialog->findChild<QLabel *>(QStringLiteral("lblError"))->text()), __FILE__,
+                         __LINE__);
+            click(dialog, "cancelBtn");
+        }
+    });
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(window->applicationMode(), 2);
+    QVERIFY(!window->isAdminLoggedIn());
+    // The server's port is free again: it stopped before the client started.
+    QVERIFY(!portTaken());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kestravion Client - Time And Attendance Management System"));
+}
+
+void MainWindowTest::modeButtonAsksForAdministrator_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("wrong password") << "login-wrong" << QStringList{"Input Administrator Password"};
+    QTest::newRow("right password") << "login-right"
+                                    << QStringList{"Input Administrator Password", "Application Mode Setting"};
+}
+
+void MainWindowTest::modeButtonAsksForAdministrator()
+{
+    QFETCH(QString, login);
+    QFETCH(QStringList, titles);
+
+    auto window = start();
+    QVERIFY(window);
+    ModalDialogDriver driver;
+    driver.answer(answerNamed(login));
+    if (titles.size() > 1)
+        driver.answer(answerNamed(QStringLiteral("mode-cancel")));
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(driver.seenTitles().size(), titles.size());
+    QCOMPARE(driver.seenTitles().first(), titles.first());
+    QCOMPARE(window->applicationMode(), 0);
+    // The password only opened the dialog; nobody is logged in.
+    QVERIFY(!window->isAdminLoggedIn());
+}
+
+void MainWindowTest::statusMessages_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isError");
+    QTest::addColumn<bool>("persistent");
+    QTest::addColumn<QString>("style");
+
+    QTest::newRow("error") << "Failed.\n " << true << false << statusErrorStyleSheet;
+    QTest::newRow("success") << "Log in successfully." << false << false << statusSuccessStyleSheet;
+    QTest::newRow("waiting") << "Waiting for loading..." << false << true << statusSuccessStyleSheet;
+    QTest::newRow("blank text") << " \n" << true << false << statusErrorStyleSheet;
+}
+
+void MainWindowTest::statusMessages()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isError);
+    QFETCH(bool, persistent);
+    QFETCH(QString, style);
+
+    auto window = start();
+    QVERIFY(window);
+    QStatusBar *bar = window->statusBar();
+    window->showStatusMessage(QStringLiteral("earlier"), false, false);
+    window->showStatusMessage(text, isError, persistent);
+
+    QVERIFY(bar->isVisibleTo(window.get()));
+    QCOMPARE(bar->styleSheet(), style);
+    const QString shown = bar->currentMessage();
+    if (text.trimmed().isEmpty())
+        QVERIFY(shown.isEmpty());
+    else
+        QVERIFY2(shown.startsWith(QLatin1Char('[')) && shown.endsWith(QStringLiteral("]  ") + text), qPrintable(shown));
+    if (!persistent) {
+        QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 7000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->styleSheet(), statusClearedStyleSheet, 7000);
+    } else {
+        QTest::qWait(5500);
+        QCOMPARE(bar->currentMessage(), shown);
+        QCOMPARE(bar->styleSheet(), style);
+    }
+}
+
+void MainWindowTest::statusStampAndClear()
+{
+    const QDateTime afternoon(QDate(2014, 3, 3), QTime(14, 5, 9));
+    QCOMPARE(statusMessageText(afternoon, QLocale::c(), QStringLiteral("Log in successfully.")),
+             QStringLiteral("[2014-03-03 02:05:09 PM]  Log in successfully."));
+    QCOMPARE(statusMessageText(afternoon, QLocale::c(), QStringLiteral(" x \n")),
+             QStringLiteral("[2014-03-03 02:05:09 PM]   x \n"));
+    QCOMPARE(statusMessageText(afternoon, QLocale::c(), QStringLiteral(" \t")), QString());
+
+    auto window = start();
+    QVERIFY(window);
+    window->showStatusMessage(QStringLiteral("Waiting for loading..."), false, true);
+    window->slotClearStatusBarMessage();
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+    QCOMPARE(window->statusBar()->styleSheet(), statusClearedStyleSheet);
+    QVERIFY(window->statusBar()->isVisibleTo(window.get()));
+}
+
+void MainWindowTest::missingCameraKeepsStatusBar()
+{
+    auto window = start();
+    QVERIFY(window);
+    window->slotClearStatusBarMessage();
+    window->slotProcessErrorDevice(QStringLiteral("Device was not found.\n"));
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+    window->slotProcessErrorDevice(QStringLiteral("Device was not found."));
+    QVERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral("Device was not found.")));
+}
+
+void MainWindowTest::clockChangeBox_data()
+{
+    QTest::addColumn<bool>("allowChange");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("noted shift") << false << 60000 << true;
+    QTest::newRow("changes allowed") << true << 60000 << false;
+    QTest::newRow("no shift") << false << 0 << false;
+}
+
+void MainWindowTest::clockChangeBox()
+{
+    QFETCH(bool, allowChange);
+    QFETCH(int, shift);
+    QFETCH(bool, shown);
+
+    auto window = start();
+    QVERIFY(window);
+    setSetting([&] {
+        allowSystemClockChange = allowChange;
+        resultApp = shift;
+    });
+    MessageBoxRecorder boxes;
+    window->slotProcessSystemClockChanged();
+    QCOMPARE(boxes.requests().size(), shown ? 1 : 0);
+    if (shown) {
+        QCOMPARE(boxes.requests().first().title, QStringLiteral("System Clock Changed"));
+        QCOMPARE(boxes.requests().first().icon, QMessageBox::Information);
+        QCOMPARE(boxes.requests().first().parent, window.get());
+    }
+}
+
+void MainWindowTest::powerCallbacksStopAndStartClockWatch()
+{
+    auto window = start();
+    QVERIFY(window);
+    QVERIFY(window->clockWatch()->isRunning());
+    onPowerSuspend(nullptr);
+    onPowerResume(nullptr);
+    QVERIFY(window->clockWatch()->isRunning());
+    onPowerSuspend(window.get());
+    QTRY_VERIFY(!window->clockWatch()->isRunning());
+    onPowerResume(window.get());
+    QVERIFY(window->clockWatch()->isRunning());
+}
+
+void MainWindowTest::closeDecisions_data()
+{
+    QTest::addColumn<bool>("modalOpen");
+    QTest::addColumn<bool>("trayVisible");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<int>("decision");
+
+    const int ignore = int(CloseDecision::Ignore);
+    const int hide = int(CloseDecision::HideToTray);
+    const int close = int(CloseDecision::Close);
+    QTest::newRow("modal, tray, admin") << true << true << true << ignore;
+    QTest::newRow("modal, no tray, admin") << true << false << true << ignore;
+    QTest::newRow("tray, nobody") << false << true << false << hide;
+    QTest::newRow("tray, admin") << false << true << true << hide;
+    QTest::newRow("no tray, nobody") << false << false << false << ignore;
+    QTest::newRow("no tray, admin") << false << false << true << close;
+}
+
+void MainWindowTest::closeDecisions()
+{
+    QFETCH(bool, modalOpen);
+    QFETCH(bool, trayVisible);
+    QFETCH(bool, admin);
+    QFETCH(int, decision);
+    QCOMPARE(int(decideClose(modalOpen, trayVisible, admin)), decision);
+}
+
+void MainWindowTest::closeWithoutTray_data()
+{
+    QTest::addColumn<bool>("modalOpen");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("nobody logged in") << false << false << false;
+    QTest::newRow("administrator") << false << true << true;
+    QTest::newRow("administrator, modal dialog open") << true << true << false;
+}
+
+// Offscreen has no tray: the window never hides where nothing brings it back.
+void MainWindowTest::closeWithoutTray()
+{
+    QFETCH(bool, modalOpen);
+    QFETCH(bool, admin);
+    QFETCH(bool, closes);
+
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    auto window = start();
+    QVERIFY(window);
+    window->show();
+    if (admin)
+        window->restoreAdminLogin();
+    if (modalOpen)
+        window->slotDisabledMenuSystemTray();
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(window->isVisible(), !closes);
+}
+
+void MainWindowTest::quitWithoutAdministrator_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("quits");
+
+    QTest::newRow("right password") << "login-right" << true;
+    QTest::newRow("wrong password") << "login-wrong" << false;
+}
+
+void MainWindowTest::quitWithoutAdministrator()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, quits);
+
+    auto window = start();
+    QVERIFY(window);
+    window->hide();
+    ModalDialogDriver driver;
+    driver.answer(answerNamed(login));
+    window->slotConfirmQuitKestravion();
+
+    QVERIFY(driver.allAnswered());
+    // The window came back for the password, which asked for nothing more.
+    QCOMPARE(driver.seenTitles(), QStringList{"Input Administrator Password"});
+    QCOMPARE(window->isAdminLoggedIn(), quits);
+    if (!quits)
+        QVERIFY(window->isVisible());
+}
+
+void MainWindowTest::destructorWritesSettings()
+{
+    auto window = start();
+    QVERIFY(window);
+    setSetting([] {
+        serverPort = 50123;
+        serverAddress = QStringLiteral("10.1.2.3");
+        appMode = 1;
+        language = QStringLiteral("changed");
+    });
+    window.reset();
+
+    std::lock_guard lock(settingsMutex());
+    loadSettings(settingsFilePath);
+    QCOMPARE(serverPort, 50123);
+    QCOMPARE(serverAddress, QStringLiteral("10.1.2.3"));
+    QCOMPARE(appMode, 0);
+    QCOMPARE(language, QStringLiteral("default"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
