@@ -139,8 +139,7 @@ void timetracking::createTrackerClient()
 
 void timetracking::connectMessageHandler()
 {
-    registerMetaTypes();
-    qRegisterMetaType<std::string>("std::string");
+    registerNetworkMetaTypes();
     MessageHandler *handler = MessageHandler::getInstance();
     connect(handler, &MessageHandler::refreshGUI, this, &timetracking::slotRefreshGUI);
     connect(handler, &MessageHandler::clearLastStatusError, this, &timetracking::slotClearLastStatusError);

@@ -185,9 +185,7 @@ void timetracking::stopServerIfListening()
 
 void timetracking::slotConnectTrackerServer()
 {
-    registerMetaTypes();
-    qRegisterMetaType<QList<int>>("QList<int>");
-    qRegisterMetaType<QList<std::string>>("QList<string>");
+    registerNetworkMetaTypes();
     TrackerServer *server = serverThread->getServer();
     if (!server)
         return;

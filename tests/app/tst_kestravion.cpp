@@ -3,7 +3,13 @@
 #include <sys/stat.h>
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#include "storage/adminpassword.h"
+#include "storage/connectionpool.h"
+#include "storage/defaultrows.h"
+#include "testdatabase.h"
 
 // The real program, started as a user or an administrator would. Runs under
 // its own X server; the maintenance run gets no display at all.
@@ -97,6 +103,14 @@ void KestravionTest::normalStartEndsOnSigterm()
 {
     QFETCH(QStringList, arguments);
     const QString settings = dataFolder() + QStringLiteral("/settings.ini");
+    // A database that has its administrator password, so no first-run dialog.
+    const QString database = dataFolder() + QStringLiteral("/default.sqlite");
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    setDatabasePath(database.toStdString());
+    initDefaultRows();
+    setAdminPassword("station1");
+    closeAllSessions();
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -108,11 +122,21 @@ void KestravionTest::normalStartEndsOnSigterm()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings), 30000);
     QCOMPARE(process.state(), QProcess::Running);
 
-    process.terminate(); // SIGTERM
-    QVERIFY(process.waitForFinished(30000));
+    // SIGTERM ends the event loop; one sent while the window is still being
+    // built finds no loop to end, so it is repeated until the program ends.
+    for (int attempt = 0; attempt < 30 && process.state() != QProcess::NotRunning; ++attempt) {
+        process.terminate();
+        process.waitForFinished(1000);
+    }
+    QCOMPARE(process.state(), QProcess::NotRunning);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QVERIFY(QFile::exists(settings));
+    // The window's destructor wrote the station's values.
+    QSettings written(settings, QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("AppMode")).toString(), QStringLiteral("0"));
+    QCOMPARE(written.value(QStringLiteral("ServerPort")).toString(), QStringLiteral("50001"));
+    QVERIFY(written.contains(QStringLiteral("ServerAddress")));
+    QVERIFY(written.contains(QStringLiteral("Language")));
 }
 
 QTEST_GUILESS_MAIN(KestravionTest)
