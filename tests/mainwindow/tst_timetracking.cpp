@@ -79,8 +79,9 @@ void TimetrackingTest::formAsBuilt()
     QCOMPARE(child<QToolButton>("toolButtonLogInOut")->text(), QStringLiteral("&Log In"));
     QCOMPARE(child<QToolButton>("toolChange_password")->text(), QStringLiteral("C&hange Admin \nPassword"));
     QCOMPARE(child<QToolButton>("toolButtonBulletin")->toolTip(), QStringLiteral("Bulletin For All Employees"));
+    // A database without employees shows the main status in place of the form's text.
     QCOMPARE(child<QLabel>("lblBulletinNoEmployee")->text(),
-             QStringLiteral("There is no employee in the system!\n\nPlease log in as Adminnistrator to add employees first!"));
+             QStringLiteral("There is no employee in the system.\n\nPlease log in as Administrator to add employees first!"));
 
     // Every icon of the form is compiled in.
     for (const QString &name : tileNames + QStringList{"toolButtonBack", "toolButtonLogInOut", "toolButtonMode",
