@@ -73,10 +73,7 @@ void timetracking::constructWindow()
 
 timetracking::~timetracking()
 {
-    if (serverThread && serverThread->isListening()) {
-        emit stopServer();
-        serverThread->wait();
-    }
+    stopServerIfListening();
     slotStopClient();
     if (clockThread) {
         clockThread->stop();

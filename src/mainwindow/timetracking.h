@@ -20,6 +20,7 @@ class QMenu;
 class QShortcut;
 class SingleIrisWidget;
 class TrackerClient;
+class TrackerServer;
 class TrackerServerThread;
 
 namespace Ui {
@@ -182,6 +183,8 @@ private:
     VKR_RESULT_CODE mainStatusCode = VKR_RESULT_CODE(0);
     AppModeDialog *modeDialog = nullptr;
     TrackerServerThread *serverThread = nullptr;
+    // The server whose signals are connected; each server thread run makes a new one.
+    TrackerServer *wiredServer = nullptr;
     TrackerClient *trackerClient = nullptr;
     ClockThread *clockThread = nullptr;
     SingleIrisWidget *checkInWidget = nullptr;

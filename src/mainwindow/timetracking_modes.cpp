@@ -178,6 +178,9 @@ void timetracking::startServerThread()
 void timetracking::stopServerIfListening()
 {
     if (serverThread && serverThread->isListening()) {
+        // The announcement of a server that started just now may still be
+        // queued; without its wiring the stop would reach nobody.
+        slotConnectTrackerServer();
         emit stopServer();
         serverThread->wait();
     }
@@ -187,8 +190,9 @@ void timetracking::slotConnectTrackerServer()
 {
     registerNetworkMetaTypes();
     TrackerServer *server = serverThread->getServer();
-    if (!server)
+    if (!server || server == wiredServer)
         return;
+    wiredServer = server;
     connect(this, &timetracking::stopServer, server, &TrackerServer::slotStopServer,
             Qt::BlockingQueuedConnection);
     connect(server, &TrackerServer::raiseServerError, this, &timetracking::slotShowServerError);
