@@ -1,5 +1,7 @@
 #include "ui/reports/attendancepage.h"
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QGraphicsSimpleTextItem>
@@ -216,12 +218,18 @@ void drawBlock(const Geometry &g, const AttendanceReport &report, const Attendan
     if (block.headerLine() >= g.firstLine && block.captionLine() < g.endLine)
         drawColumnHeaders(g, model, block, yE);
 
+    // The sums show only on the total line: rows before the window are read
+    // only when that line is on this page.
+    const bool totalsShown = g.inWindow(block.totalLine());
     float attendanceSum = 0;
     float paidSum = 0;
     const int rows = model.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        attendanceSum += cellText(model, r, attendanceColumn).toFloat();
-        paidSum += cellText(model, r, paidColumn).toFloat();
+    const int firstRow = totalsShown ? 0 : std::max(0, g.firstLine - block.rowLine(0));
+    for (int r = firstRow; r < rows; ++r) {
+        if (totalsShown) {
+            attendanceSum += cellText(model, r, attendanceColumn).toFloat();
+            paidSum += cellText(model, r, paidColumn).toFloat();
+        }
         if (block.employeeLine + r + 2 > g.endLine)
             break;
         if (!g.inWindow(block.rowLine(r)))
@@ -229,7 +237,7 @@ void drawBlock(const Geometry &g, const AttendanceReport &report, const Attendan
         drawRow(g, model, r, block.rowLine(r));
         QCoreApplication::processEvents();
     }
-    if (g.inWindow(block.totalLine()))
+    if (totalsShown)
         drawTotals(g, block.totalLine(), attendanceSum, paidSum);
 }
 
