@@ -1,0 +1,265 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "core/department.h"
+#include "core/metatypes.h"
+#include "core/settings.h"
+#include "rawsql.h"
+#include "services/applicationmode.h"
+#include "services/datainterfaces.h"
+#include "testdatabase.h"
+#include "ui/people/modifydepartment.h"
+
+namespace {
+
+template <class T>
+T *child(QObject *dialog, const char *name)
+{
+    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+QLineEdit *nameField(QObject *dialog) { return child<QLineEdit>(dialog, "txtName"); }
+QTextEdit *descriptionField(QObject *dialog) { return child<QTextEdit>(dialog, "txtContent"); }
+QLabel *errorLine(QObject *dialog) { return child<QLabel>(dialog, "lblError"); }
+QPushButton *okButton(QObject *dialog) { return child<QPushButton>(dialog, "btOk"); }
+
+// Key releases reach the dialog's handler only from a shown, active window.
+bool showActive(QDialog *dialog)
+{
+    dialog->show();
+    dialog->activateWindow();
+    return QTest::qWaitForWindowActive(dialog);
+}
+
+void storeDepartment(const std::string &name, const std::string &description)
+{
+    Department department;
+    department.DeptName = name;
+    department.Description = description;
+    QCOMPARE(departmentDB->addDepartment(&department), 0);
+}
+
+QString sqlText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+int departmentCount()
+{
+    return intOf("SELECT COUNT(*) FROM Departments");
+}
+
+} // namespace
+
+class ModifyDepartmentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addModeOpening();
+    void names_data();
+    void names();
+    void okFollowsKeyReleases();
+    void errorLineClears();
+    void editChangesOnlyDescription();
+    void editKeepsMarkupAsTyped();
+    void editStorageFailureShowsItsOwnText();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void ModifyDepartmentTest::initTestCase()
+{
+    registerMetaTypes();
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+}
+
+void ModifyDepartmentTest::init()
+{
+    m_db = new TestDatabase;
+    QVERIFY(m_db->isValid());
+    storeDepartment("Sales", "Front office");
+}
+
+void ModifyDepartmentTest::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void ModifyDepartmentTest::addModeOpening()
+{
+    ModifyDepartment dialog(nullptr, "Add Department", true, QString());
+    QCOMPARE(dialog.windowTitle(), QString("Add Department"));
+    QVERIFY(nameField(&dialog)->isEnabled());
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    QVERIFY(child<QPushButton>(&dialog, "btCancel")->isDefault());
+    QVERIFY(errorLine(&dialog)->isHidden());
+    QVERIFY(dialog.styleSheet().contains("#ModifyDepartment"));
+    QVERIFY(dialog.styleSheet().contains("bg_set_pass.png"));
+}
+
+// Each row ends with the text shown, or with the row stored exactly as typed.
+void ModifyDepartmentTest::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+
+    const QString exists = "Department name exists.";
+    QTest::newRow("empty") << "" << "Please input the department name!";
+    QTest::newRow("128 characters") << QString(128, 'd') << "";
+    QTest::newRow("129 characters") << QString(129, 'd') << "Department name is too long.";
+    QTest::newRow("Other") << "Other" << exists;
+    QTest::newRow("OTHERS") << "OTHERS" << exists;
+    QTest::newRow("others with blanks") << " others " << exists;
+    QTest::newRow("existing in lower case") << "sales" << exists;
+    QTest::newRow("existing in upper case") << "SALES" << exists;
+    QTest::newRow("existing with a leading blank") << " Sales" << "";
+    QTest::newRow("plain new name") << "Kitchen" << "";
+}
+
+void ModifyDepartmentTest::names()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+
+    ModifyDepartment dialog(nullptr, "Add Department", true, QString());
+    nameField(&dialog)->setText(name);
+    const int before = departmentCount();
+    okButton(&dialog)->setEnabled(true);
+    okButton(&dialog)->click();
+
+    if (error.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(QString::fromStdString(dialog.departmentName()), name);
+        QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = '" + sqlText(name).toStdString() + "'"), 1);
+    } else {
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(errorLine(&dialog)->text(), error);
+        QVERIFY(errorLine(&dialog)->isVisibleTo(&dialog));
+        QCOMPARE(departmentCount(), before);
+    }
+}
+
+void ModifyDepartmentTest::okFollowsKeyReleases()
+{
+    ModifyDepartment dialog(nullptr, "Add Department", true, QString());
+    QVERIFY(showActive(&dialog));
+    QLineEdit *name = nameField(&dialog);
+
+    QTest::keyClicks(name, "  ");
+    QVERIFY2(!okButton(&dialog)->isEnabled(), "blanks only leave OK disabled");
+    QTest::keyClicks(name, "a");
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QVERIFY(okButton(&dialog)->isDefault());
+
+    // A key in the description counts as well; Return and Enter are left alone.
+    name->clear();
+    QTest::keyRelease(&dialog, Qt::Key_Return);
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QTest::keyClicks(descriptionField(&dialog), "x");
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    QVERIFY(!okButton(&dialog)->isDefault());
+}
+
+void ModifyDepartmentTest::errorLineClears()
+{
+    ModifyDepartment dialog(nullptr, "Add Department", true, QString());
+    QVERIFY(showActive(&dialog));
+    okButton(&dialog)->setEnabled(true);
+    okButton(&dialog)->click();
+    QCOMPARE(errorLine(&dialog)->text(), QString("Please input the department name!"));
+
+    // The next key clears it at once; the label stays in place, empty.
+    QTest::keyClicks(nameField(&dialog), "S");
+    QVERIFY(errorLine(&dialog)->text().isEmpty());
+    QVERIFY(errorLine(&dialog)->isVisibleTo(&dialog));
+
+    // Left alone, it clears after five seconds.
+    nameField(&dialog)->setText("sales");
+    okButton(&dialog)->click();
+    QCOMPARE(errorLine(&dialog)->text(), QString("Department name exists."));
+    auto *timer = child<QTimer>(&dialog, "errorTimer");
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(errorLine(&dialog)->text().isEmpty(), 7000);
+    QVERIFY(errorLine(&dialog)->isVisibleTo(&dialog));
+}
+
+void ModifyDepartmentTest::editChangesOnlyDescription()
+{
+    execSql("INSERT INTO Events (EmployeeID, DeptName, EmployeeName, EventTime, EventType, IsActive) "
+            "VALUES ('E1', 'Sales', 'Bo Ek', '2026-01-05 08:00:00', 0, 1)");
+    ModifyDepartment dialog(nullptr, "Edit Department", false, "Sales");
+    QVERIFY(!nameField(&dialog)->isEnabled());
+    QCOMPARE(nameField(&dialog)->text(), QString("Sales"));
+    QCOMPARE(descriptionField(&dialog)->toPlainText(), QString("Front office"));
+    QVERIFY(!okButton(&dialog)->isEnabled());
+
+    QVERIFY(showActive(&dialog));
+    QTest::keyClick(descriptionField(&dialog), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(descriptionField(&dialog), " and back");
+    QVERIFY(okButton(&dialog)->isEnabled());
+    okButton(&dialog)->click();
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(textOf("SELECT Description FROM Departments WHERE DeptName = 'Sales'"),
+             std::string("Front office and back"));
+    QCOMPARE(departmentCount(), 1);
+    QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E1'"), std::string("Sales"));
+
+    // An empty description is stored as an empty text.
+    ModifyDepartment again(nullptr, "Edit Department", false, "Sales");
+    descriptionField(&again)->clear();
+    okButton(&again)->setEnabled(true);
+    okButton(&again)->click();
+    QCOMPARE(again.result(), int(QDialog::Accepted));
+    QCOMPARE(textOf("SELECT Description FROM Departments WHERE DeptName = 'Sales'"), std::string());
+}
+
+void ModifyDepartmentTest::editKeepsMarkupAsTyped()
+{
+    const QString markup = "<b>bold</b> & <i>tags</i>";
+    ModifyDepartment dialog(nullptr, "Edit Department", false, "Sales");
+    descriptionField(&dialog)->setPlainText(markup);
+    okButton(&dialog)->setEnabled(true);
+    okButton(&dialog)->click();
+    QCOMPARE(QString::fromStdString(textOf("SELECT Description FROM Departments WHERE DeptName = 'Sales'")), markup);
+
+    ModifyDepartment reopened(nullptr, "Edit Department", false, "Sales");
+    QCOMPARE(descriptionField(&reopened)->toPlainText(), markup);
+}
+
+void ModifyDepartmentTest::editStorageFailureShowsItsOwnText()
+{
+    execSql("CREATE TRIGGER refuse_update BEFORE UPDATE ON Departments "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ModifyDepartment dialog(nullptr, "Edit Department", false, "Sales");
+    descriptionField(&dialog)->setPlainText("changed");
+    okButton(&dialog)->setEnabled(true);
+    okButton(&dialog)->click();
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    const QString shown = errorLine(&dialog)->text();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown != "Department name exists.", qPrintable(shown));
+    QCOMPARE(textOf("SELECT Description FROM Departments WHERE DeptName = 'Sales'"), std::string("Front office"));
+}
+
+QTEST_MAIN(ModifyDepartmentTest)
+#include "tst_modifydepartment.moc"
