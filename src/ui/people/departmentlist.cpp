@@ -1,0 +1,315 @@
+#include "ui/people/departmentlist.h"
+
+#include <exception>
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QStandardItemModel>
+
+#include "core/bulletin.h"
+#include "core/employee.h"
+#include "core/errorhelper.h"
+#include "core/eventpump.h"
+#include "services/datainterfaces.h"
+#include "services/ibulletindb.h"
+#include "services/idepartmentdb.h"
+#include "services/iemployeedb.h"
+#include "services/ieventdb.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/qstandarditemcustom.h"
+#include "ui/common/qtableitemdelegate.h"
+#include "ui/common/scopeguards.h"
+#include "ui/people/modifydepartment.h"
+
+#include "ui_departmentlist.h"
+
+namespace {
+
+const int nameColumnWidth = 150;
+const int descriptionColumnWidth = 240;
+// Employee records in mask 1 of updateEmployee: the personal data row.
+const unsigned personalDataMask = 1;
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+DepartmentList::DepartmentList(QWidget *parent, QWidget *mainWindow, QSystemTrayIcon *trayIcon,
+                               QMenu *trayMenu)
+    : QWidget(parent)
+    , m_ui(new Ui::DepartmentList)
+    , mainWindow(mainWindow)
+    , trayIcon(trayIcon)
+    , trayMenu(trayMenu)
+{
+    m_ui->setupUi(this);
+    // A plain widget paints its style sheet's background only when asked.
+    setAttribute(Qt::WA_StyledBackground, true);
+    fillDepartmentTable();
+    connect(m_ui->btAddDep, &QPushButton::clicked, this, &DepartmentList::slotOpenAddDepartmentDialog);
+    connect(m_ui->btEditDep, &QPushButton::clicked, this,
+            qOverload<>(&DepartmentList::slotOpenEditDepartmentDialog));
+    connect(m_ui->btDeleteDep, &QPushButton::clicked, this, &DepartmentList::slotDeleteDepartment);
+    connect(m_ui->tblDepartmentList, &QTableView::doubleClicked, this,
+            qOverload<const QModelIndex &>(&DepartmentList::slotOpenEditDepartmentDialog));
+}
+
+DepartmentList::~DepartmentList()
+{
+    delete m_ui;
+}
+
+void DepartmentList::updateDepartmentList()
+{
+    fillDepartmentTable();
+}
+
+void DepartmentList::deleteSelectedDepartments()
+{
+    slotDeleteDepartment();
+}
+
+void DepartmentList::fillDepartmentTable()
+{
+    {
+        SplashGuard splash(this, QPixmap());
+        OverrideCursorGuard cursor(Qt::WaitCursor);
+        try {
+            departments.clear();
+            departmentDB->getAllDepartments(&departments);
+            fillModel();
+        } catch (const std::exception &e) {
+            emit errorMessage(QString::fromUtf8(e.what()), true);
+        }
+    }
+    const bool any = !departments.empty();
+    m_ui->btEditDep->setEnabled(any);
+    m_ui->btDeleteDep->setEnabled(any);
+}
+
+void DepartmentList::fillModel()
+{
+    auto *fresh = new QStandardItemModel(int(departments.size()), columnCount, this);
+    fresh->setHorizontalHeaderItem(0, new QStandardItemCustom(tr("Name")));
+    fresh->setHorizontalHeaderItem(1, new QStandardItemCustom(tr("Description")));
+    for (int row = 0; row < int(departments.size()); ++row) {
+        fresh->setItem(row, 0, new QStandardItemCustom(fromUtf8(departments[row].DeptName)));
+        fresh->setItem(row, 1, new QStandardItemCustom(fromUtf8(departments[row].Description)));
+    }
+
+    // The view makes a new selection model for each model; the old one and
+    // the old model go here.
+    QStandardItemModel *previous = model;
+    QItemSelectionModel *previousSelection = m_ui->tblDepartmentList->selectionModel();
+    model = fresh;
+    m_ui->tblDepartmentList->setModel(model);
+    delete previousSelection;
+    delete previous;
+    for (int row = 0; row < model->rowCount(); ++row)
+        m_ui->tblDepartmentList->setRowHeight(row, 25);
+    m_ui->tblDepartmentList->setColumnWidth(0, nameColumnWidth);
+    m_ui->tblDepartmentList->setColumnWidth(1, descriptionColumnWidth);
+    m_ui->tblDepartmentList->horizontalHeader()->setStretchLastSection(true);
+    // Turning sorting on sorts at once; by name ascending keeps the order loaded.
+    m_ui->tblDepartmentList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    m_ui->tblDepartmentList->setSortingEnabled(true);
+    QAbstractItemDelegate *previousDelegate = m_ui->tblDepartmentList->itemDelegate();
+    m_ui->tblDepartmentList->setItemDelegate(new QTableItemDelegate(this));
+    if (previousDelegate && previousDelegate->parent() == this)
+        delete previousDelegate;
+    m_ui->tblDepartmentList->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    adjustLayout();
+}
+
+void DepartmentList::adjustLayout()
+{
+    QFont font = m_ui->lblDepartmentManagement->font();
+    font.setPointSize(width() > 1200 && height() > 750 ? 40 : 20);
+    m_ui->lblDepartmentManagement->setFont(font);
+
+    if (width() < 800) {
+        m_ui->tblDepartmentList->setColumnWidth(0, nameColumnWidth);
+        m_ui->tblDepartmentList->setColumnWidth(1, descriptionColumnWidth);
+        return;
+    }
+    m_ui->tblDepartmentList->setColumnWidth(0, (width() - 490) / 2 + nameColumnWidth);
+}
+
+void DepartmentList::slotOpenAddDepartmentDialog()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    try {
+        ModifyDepartment dialog(this, tr("Add Department"), true, QString());
+        if (dialog.exec() == QDialog::Accepted) {
+            emit errorMessage(tr("Department was added successfully."), false);
+            emit addedDepartment(dialog.departmentName());
+            fillDepartmentTable();
+        }
+    } catch (const std::exception &e) {
+        emit errorMessage(QString::fromUtf8(e.what()), true);
+    }
+}
+
+void DepartmentList::slotOpenEditDepartmentDialog()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    try {
+        const QItemSelectionModel *selection = m_ui->tblDepartmentList->selectionModel();
+        const QModelIndexList cells = selection ? selection->selectedIndexes() : QModelIndexList();
+        if (cells.size() > columnCount) {
+            emit errorMessage(tr("You can only edit one department at a time."), true);
+            return;
+        }
+        if (cells.size() < columnCount) {
+            emit errorMessage(tr("Please select one department to edit!"), true);
+            return;
+        }
+        // One whole row: its Name cell names the department.
+        const QModelIndex name = cells.first().siblingAtColumn(0);
+        ModifyDepartment dialog(this, tr("Edit Department"), false, name.data().toString());
+        if (dialog.exec() == QDialog::Accepted) {
+            emit errorMessage(tr("Department was updated successfully."), false);
+            fillDepartmentTable();
+        }
+    } catch (const std::exception &e) {
+        emit errorMessage(QString::fromUtf8(e.what()), true);
+    }
+}
+
+void DepartmentList::slotOpenEditDepartmentDialog(const QModelIndex &)
+{
+    slotOpenEditDepartmentDialog();
+}
+
+QList<std::string> DepartmentList::selectedDepartmentNames() const
+{
+    QList<std::string> names;
+    const QItemSelectionModel *selection = m_ui->tblDepartmentList->selectionModel();
+    if (!selection)
+        return names;
+    const QModelIndexList cells = selection->selectedIndexes();
+    if (cells.size() < columnCount)
+        return names;
+    for (const QModelIndex &cell : cells) {
+        if (cell.column() == 0)
+            names.append(cell.data().toString().toUtf8().toStdString());
+    }
+    return names;
+}
+
+void DepartmentList::slotDeleteDepartment()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    WidgetDisableGuard disabled(mainWindow);
+    QList<std::string> deleted;
+    try {
+        const QItemSelectionModel *selection = m_ui->tblDepartmentList->selectionModel();
+        if (!selection || selection->selectedIndexes().isEmpty())
+            throwRuntimeError(tr("Please select at least one department to delete!"));
+        const QList<std::string> names = selectedDepartmentNames();
+        const QString question =
+            names.size() <= 1
+                ? tr("All employees of this department will be moved to \"Others\". Do you really want to "
+                     "delete department?")
+                : tr("All employees of these departments will be moved to \"Others\". Do you really want "
+                     "to delete departments?");
+        if (!showQuestionBox(this, tr("Delete Department"), question, false, QMessageBox::No) || names.isEmpty())
+            return;
+
+        emit errorMessage(tr("Waiting for deleting........."), false);
+        {
+            SplashGuard splash(this, QPixmap());
+            OverrideCursorGuard cursor(Qt::WaitCursor);
+            EventPump pump;
+            for (const std::string &name : names) {
+                deleteDepartment(name);
+                deleted.append(name);
+                pump.processEvents();
+            }
+        }
+        emit errorMessage(tr("Deleting %1 department(s) succeeded. ").arg(names.size()), false);
+        fillDepartmentTable();
+        emit deletedDepartment(deleted);
+    } catch (const std::exception &e) {
+        // Departments already gone must not stay in the table or at the
+        // stations, so a run that stops midway still announces them.
+        if (!deleted.isEmpty()) {
+            fillDepartmentTable();
+            emit deletedDepartment(deleted);
+        }
+        emit errorMessage(QString::fromUtf8(e.what()), true);
+    }
+}
+
+void DepartmentList::deleteDepartment(const std::string &name)
+{
+    Department department;
+    try {
+        departmentDB->getDepartmentByName(name, &department);
+    } catch (const std::exception &) {
+        throwRuntimeError(tr("Failed to delete the department."));
+    }
+    moveEmployeesToOther(department);
+    departmentDB->deleteDepartment(name);
+    deleteDepartmentBulletins(department);
+}
+
+void DepartmentList::moveEmployeesToOther(const Department &department)
+{
+    try {
+        std::vector<Employee> employees;
+        employeeDB->getEmployees(department.ID, &employees);
+        emit processing(true);
+        EventPump pump;
+        for (const Employee &employee : employees) {
+            Employee moved = employee;
+            moved.DeptID = 0;
+            employeeDB->updateEmployee(&moved, personalDataMask);
+            const QString fullName = fromUtf8(employee.FirstName) + QLatin1Char(' ') + fromUtf8(employee.LastName);
+            eventDB->updateEmployeeInEvents(employee.EmployeeID, fullName.toUtf8().toStdString(), "Other",
+                                            employee.IsActive);
+            pump.processEvents();
+        }
+        emit processing(false);
+    } catch (const std::exception &) {
+        emit processing(false);
+        throwRuntimeError(tr("Failed to delete the department."));
+    }
+}
+
+void DepartmentList::deleteDepartmentBulletins(const Department &department)
+{
+    try {
+        std::vector<Bulletin> bulletins;
+        bulletinDB->getAllBulletins(&bulletins);
+        // Every bulletin carrying the department's ID goes, whatever its target.
+        for (const Bulletin &bulletin : bulletins) {
+            if (bulletin.DeptID == department.ID)
+                bulletinDB->deleteBulletin(bulletin.ID);
+        }
+    } catch (const std::exception &e) {
+        throwRuntimeError(tr("Failed to delete department. ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void DepartmentList::slotShowSuccessMessage(const QString &text)
+{
+    emit errorMessage(text, false);
+}
+
+void DepartmentList::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete)
+        slotDeleteDepartment();
+}
+
+void DepartmentList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    adjustLayout();
+}

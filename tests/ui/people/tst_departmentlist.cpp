@@ -1,0 +1,315 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "core/metatypes.h"
+#include "core/settings.h"
+#include "messageboxrecorder.h"
+#include "rawsql.h"
+#include "services/applicationmode.h"
+#include "services/datainterfaces.h"
+#include "testdatabase.h"
+#include "ui/people/departmentlist.h"
+
+namespace {
+
+QTableView *table(QWidget *page)
+{
+    return page->findChild<QTableView *>("tblDepartmentList");
+}
+
+QPushButton *button(QWidget *page, const char *name)
+{
+    return page->findChild<QPushButton *>(name);
+}
+
+// Selects the whole rows of the named departments, in the order given.
+void selectDepartments(QWidget *page, const QStringList &names)
+{
+    QTableView *view = table(page);
+    view->clearSelection();
+    for (const QString &name : names) {
+        const QModelIndexList hits = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                          Qt::MatchExactly);
+        QVERIFY2(!hits.isEmpty(), qPrintable(name));
+        view->selectionModel()->select(hits.first(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// Status texts as the main window would get them.
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &call : spy)
+        out << call.at(0).toString() + (call.at(1).toBool() ? " [error]" : "");
+    return out;
+}
+
+void addEmployee(const std::string &id, const std::string &first, int deptId)
+{
+    execSql("INSERT INTO Employees (EmployeeID, FirstName, LastName, IsActive, DeptID, UsePassw, IsWorking) "
+            "VALUES ('" + id + "', '" + first + "', 'Ek', 1, " + std::to_string(deptId) + ", 0, 0)");
+}
+
+void addEvent(const std::string &employeeId, const std::string &deptName, const std::string &time)
+{
+    execSql("INSERT INTO Events (EventTime, EventType, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
+            "VALUES ('" + time + "', 0, '" + employeeId + "', 0, 'x', '" + deptName + "', 1)");
+}
+
+void addBulletin(const std::string &title, int target, int deptId)
+{
+    execSql("INSERT INTO Bulletins (Title, Content, IsImportant, IsActive, Target, DeptID) VALUES ('" + title +
+            "', '', 0, 1, " + std::to_string(target) + ", " + std::to_string(deptId) + ")");
+}
+
+} // namespace
+
+class DepartmentListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyTable();
+    void fillsTable();
+    void selectionErrors();
+    void question_data();
+    void question();
+    void cascade();
+    void failureOnSecondName();
+    void layout_data();
+    void layout();
+
+private:
+    // Sales (ID 1) with Ann and Bo, Stock (ID 2) with Cy, Tools (ID 3).
+    void addCompany();
+
+    TestDatabase *m_db = nullptr;
+};
+
+void DepartmentListTest::initTestCase()
+{
+    registerMetaTypes();
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<QList<std::string>>("QList<string>");
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+}
+
+void DepartmentListTest::init()
+{
+    m_db = new TestDatabase;
+    QVERIFY(m_db->isValid());
+}
+
+void DepartmentListTest::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void DepartmentListTest::addCompany()
+{
+    execSql("INSERT INTO Departments (ID, DeptName, Description) VALUES (1, 'Sales', 'Front'), "
+            "(2, 'Stock', 'Back'), (3, 'Tools', '')");
+    addEmployee("E1", "Ann", 1);
+    addEmployee("E2", "Bo", 1);
+    addEmployee("E3", "Cy", 2);
+    addEvent("E1", "Sales", "2026-01-05 08:00:00");
+    addEvent("E1", "Stock", "2025-06-05 08:00:00"); // from before a move
+    addEvent("E2", "Sales", "2026-01-05 08:01:00");
+    addEvent("E3", "Sales", "2025-03-05 08:00:00"); // another employee under the old name
+    addBulletin("all", 0, 0);
+    addBulletin("sales", 1, 1);
+    addBulletin("sales-employees", 2, 1); // aimed at employees, still carrying the DeptID
+    addBulletin("stock", 1, 2);
+}
+
+void DepartmentListTest::emptyTable()
+{
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QCOMPARE(table(&page)->model()->rowCount(), 0);
+    QVERIFY(button(&page, "btAddDep")->isEnabled());
+    QVERIFY(!button(&page, "btEditDep")->isEnabled());
+    QVERIFY(!button(&page, "btDeleteDep")->isEnabled());
+}
+
+void DepartmentListTest::fillsTable()
+{
+    addCompany();
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QAbstractItemModel *model = table(&page)->model();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->columnCount(), 2);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Name"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("Description"));
+    QCOMPARE(model->index(0, 0).data().toString(), QString("Sales"));
+    QCOMPARE(model->index(0, 1).data().toString(), QString("Front"));
+    QCOMPARE(model->index(2, 0).data().toString(), QString("Tools"));
+    QVERIFY(button(&page, "btEditDep")->isEnabled());
+    QVERIFY(button(&page, "btDeleteDep")->isEnabled());
+    QVERIFY(page.styleSheet().contains("#DepartmentList"));
+}
+
+void DepartmentListTest::selectionErrors()
+{
+    addCompany();
+    MessageBoxRecorder boxes;
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+
+    button(&page, "btEditDep")->click();
+    selectDepartments(&page, {"Sales", "Stock"});
+    button(&page, "btEditDep")->click();
+    table(&page)->clearSelection();
+    page.deleteSelectedDepartments();
+
+    QCOMPARE(texts(status), QStringList({"Please select one department to edit! [error]",
+                                         "You can only edit one department at a time. [error]",
+                                         "Please select at least one department to delete! [error]"}));
+    QVERIFY2(boxes.requests().isEmpty(), "no question without a selection");
+}
+
+void DepartmentListTest::question_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << QStringList{"Sales"}
+                         << "All employees of this department will be moved to \"Others\". "
+                            "Do you really want to delete department?";
+    QTest::newRow("two") << QStringList{"Sales", "Stock"}
+                         << "All employees of these departments will be moved to \"Others\". "
+                            "Do you really want to delete departments?";
+}
+
+// The question, answered No: nothing changes and nothing is said.
+void DepartmentListTest::question()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, text);
+    addCompany();
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(false);
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
+
+    selectDepartments(&page, names);
+    QTest::keyRelease(&page, Qt::Key_Delete);
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().first().title, QString("Delete Department"));
+    QCOMPARE(boxes.requests().first().text, text);
+    QVERIFY(status.isEmpty());
+    QVERIFY(deleted.isEmpty());
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments"), 3);
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Employees WHERE DeptID = 0"), 0);
+}
+
+void DepartmentListTest::cascade()
+{
+    addCompany();
+    MessageBoxRecorder boxes;
+    QWidget window;
+    DepartmentList page(&window, &window, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
+    QSignalSpy processing(&page, &DepartmentList::processing);
+
+    selectDepartments(&page, {"Sales"});
+    button(&page, "btDeleteDep")->click();
+
+    QCOMPARE(texts(status), QStringList({"Waiting for deleting.........",
+                                         "Deleting 1 department(s) succeeded. "}));
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.first().first().value<QList<std::string>>(), QList<std::string>({"Sales"}));
+    QCOMPARE(processing.size(), 2);
+    QCOMPARE(processing.at(0).first().toBool(), true);
+    QCOMPARE(processing.at(1).first().toBool(), false);
+    QVERIFY(window.isEnabled());
+
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Employees WHERE EmployeeID IN ('E1', 'E2') AND DeptID = 0"), 2);
+    QCOMPARE(intOf("SELECT DeptID FROM Employees WHERE EmployeeID = 'E3'"), 2);
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Events WHERE EmployeeID IN ('E1', 'E2') AND DeptName <> 'Other'"), 0);
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Events WHERE EmployeeID IN ('E1', 'E2')"), 3);
+    QCOMPARE(textOf("SELECT EmployeeName FROM Events WHERE EmployeeID = 'E2'"), std::string("Bo Ek"));
+    QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E3'"), std::string("Sales"));
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = 'Sales'"), 0);
+    QCOMPARE(textOf("SELECT group_concat(Title, ',') FROM (SELECT Title FROM Bulletins ORDER BY Title)"),
+             std::string("all,stock"));
+    QCOMPARE(table(&page)->model()->rowCount(), 2);
+}
+
+// Stock's delete is refused by the database: Sales, done before it, is gone
+// and announced; Stock keeps its row and bulletin, its employee is moved.
+void DepartmentListTest::failureOnSecondName()
+{
+    addCompany();
+    execSql("CREATE TRIGGER refuse_stock BEFORE DELETE ON Departments WHEN old.DeptName = 'Stock' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    MessageBoxRecorder boxes;
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
+
+    selectDepartments(&page, {"Sales", "Stock"});
+    button(&page, "btDeleteDep")->click();
+
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.first().first().value<QList<std::string>>(), QList<std::string>({"Sales"}));
+    QCOMPARE(status.size(), 2);
+    QVERIFY(status.last().at(1).toBool());
+    QVERIFY(!status.last().at(0).toString().isEmpty());
+    QVERIFY(!status.last().at(0).toString().startsWith("Deleting"));
+    QCOMPARE(table(&page)->model()->rowCount(), 2); // refilled: Stock and Tools
+
+    QCOMPARE(textOf("SELECT group_concat(DeptName, ',') FROM (SELECT DeptName FROM Departments ORDER BY 1)"),
+             std::string("Stock,Tools"));
+    QCOMPARE(intOf("SELECT DeptID FROM Employees WHERE EmployeeID = 'E3'"), 0);
+    QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E3'"), std::string("Other"));
+    QCOMPARE(textOf("SELECT group_concat(Title, ',') FROM (SELECT Title FROM Bulletins ORDER BY Title)"),
+             std::string("all,stock"));
+}
+
+void DepartmentListTest::layout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("nameWidth");
+    QTest::addColumn<int>("descriptionWidth"); // -1: stretched, not checked
+    QTest::addColumn<int>("titlePoints");
+    QTest::newRow("799 wide") << 799 << 600 << 150 << 240 << 20;
+    QTest::newRow("800 wide") << 800 << 600 << 305 << -1 << 20;
+    QTest::newRow("1000 wide") << 1000 << 600 << 405 << -1 << 20;
+    QTest::newRow("1201 by 750") << 1201 << 750 << 505 << -1 << 20;
+    QTest::newRow("1201 by 751") << 1201 << 751 << 505 << -1 << 40;
+    QTest::newRow("1200 by 751") << 1200 << 751 << 505 << -1 << 20;
+}
+
+void DepartmentListTest::layout()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, nameWidth);
+    QFETCH(int, descriptionWidth);
+    QFETCH(int, titlePoints);
+    addCompany();
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    page.resize(width, height);
+    page.adjustLayout();
+    QCOMPARE(table(&page)->columnWidth(0), nameWidth);
+    if (descriptionWidth >= 0)
+        QCOMPARE(table(&page)->columnWidth(1), descriptionWidth);
+    QCOMPARE(page.findChild<QLabel *>("lblDepartmentManagement")->font().pointSize(), titlePoints);
+}
+
+QTEST_MAIN(DepartmentListTest)
+#include "tst_departmentlist.moc"
