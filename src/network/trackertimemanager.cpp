@@ -1,45 +1,76 @@
 #include "network/trackertimemanager.h"
 
+#include <memory>
+
+#include <QElapsedTimer>
+
 #include "core/timehelpers.h"
+
+namespace {
+
+TrackerTimeManager::ElapsedClock monotonicClock()
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return {[timer] { timer->restart(); }, [timer] { return timer->elapsed(); }};
+}
+
+} // namespace
 
 TrackerTimeManager *TrackerTimeManager::getInstance()
 {
-    static TrackerTimeManager *instance = new TrackerTimeManager;
-    return instance;
+    static TrackerTimeManager instance;
+    return &instance;
 }
 
-TrackerTimeManager::TrackerTimeManager()
+TrackerTimeManager::TrackerTimeManager(ElapsedClock clock)
+    : m_clock(clock.elapsed ? std::move(clock) : monotonicClock())
 {
-    m_timer.setInterval(500);
-    connect(&m_timer, &QTimer::timeout, this, &TrackerTimeManager::advance);
+    m_tickTimer.setInterval(tickIntervalMs);
+    connect(&m_tickTimer, &QTimer::timeout, this, &TrackerTimeManager::update);
 }
 
 struct tm TrackerTimeManager::nowUtcTm(int appMode)
 {
     if (appMode == 2) {
-        const QDateTime kept = getInstance()->serverTime();
-        const time_t seconds = kept.isValid() ? time_t(kept.toSecsSinceEpoch()) : time(nullptr);
-        struct tm utc = {};
-        gmtime_r(&seconds, &utc);
-        return utc;
+        const TrackerTimeManager *manager = getInstance();
+        if (manager->m_serverTime.isValid())
+            return manager->keptUtcTm();
     }
     return qDateTimeToTm(QDateTime::currentDateTimeUtc());
 }
 
-void TrackerTimeManager::setServerTime(const QDateTime &time)
+struct tm TrackerTimeManager::keptUtcTm() const
 {
-    m_serverTime = time;
-    if (!m_timer.isActive())
-        m_timer.start();
+    const qint64 seconds = m_serverTime.toSecsSinceEpoch();
+    return qDateTimeToTm(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
 }
 
-void TrackerTimeManager::stopTimer()
+void TrackerTimeManager::setServerTime(const QDateTime &localServerTime)
 {
-    m_timer.stop();
+    m_serverTime = localServerTime;
+    if (m_tickTimer.isActive())
+        return; // the running counters advance the new time
+    m_lastElapsed = 0;
+    m_accumulated = 0;
+    m_clock.restart();
+    m_tickTimer.start();
 }
 
-void TrackerTimeManager::advance()
+void TrackerTimeManager::stop()
 {
-    if (m_serverTime.isValid())
-        m_serverTime = m_serverTime.addMSecs(m_timer.interval());
+    m_tickTimer.stop();
+}
+
+void TrackerTimeManager::update()
+{
+    const qint64 reading = m_clock.elapsed();
+    const qint64 delta = reading - m_lastElapsed;
+    m_lastElapsed = reading;
+    m_serverTime = m_serverTime.addMSecs(delta);
+    m_accumulated += delta;
+    if (m_accumulated > requestPeriodMs) {
+        m_accumulated = 0;
+        emit clientGetServerTime();
+    }
 }

@@ -1,38 +1,66 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
-// PLACEHOLDER until the station client is built: the server time a client
-// keeps. The real manager sets the kept time from the server's answers and
-// asks for it again now and then; here only the 500 ms advance, stopTimer and
-// nowUtcTm are real.
+// The server's clock as a station keeps it: the latest server time received,
+// advanced on every 500 ms tick by the exact milliseconds a monotonic counter
+// says have passed, so late ticks do not make it drift. After a little more
+// than ten minutes of ticks it asks for the server time again.
+//
+// Everything runs in the GUI thread.
 class TrackerTimeManager : public QObject
 {
     Q_OBJECT
 
 public:
+    // Milliseconds from a monotonic counter; restarted with restart().
+    struct ElapsedClock
+    {
+        std::function<void()> restart;
+        std::function<qint64()> elapsed;
+    };
+
+    static constexpr int tickIntervalMs = 500;
+    static constexpr qint64 requestPeriodMs = 600000;
+
     static TrackerTimeManager *getInstance();
 
-    // The current time in UTC: in client mode (2) the kept server time, else
-    // the PC's clock.
+    // Tests give their own clock; the default is a QElapsedTimer.
+    explicit TrackerTimeManager(ElapsedClock clock = {});
+
+    // The current time as broken-down UTC, with the weekday counted as
+    // qDateTimeToTm counts it (tm_wday 0 = Monday ... 6 = Sunday) in every
+    // mode. In client mode (appMode 2) the kept server time in whole seconds,
+    // or the PC's time before the first server time; otherwise the PC's time.
     static struct tm nowUtcTm(int appMode);
 
-    // The kept server time as local time; invalid until it was set.
+    // The kept server time as local time; invalid until the first one arrived.
     QDateTime serverTime() const { return m_serverTime; }
-    void setServerTime(const QDateTime &time);
-    void stopTimer();
+    bool isTicking() const { return m_tickTimer.isActive(); }
+
+    void setServerTime(const QDateTime &localServerTime);
+    // Stops the ticking; the kept time stays until the next server time.
+    void stop();
+    // The name the main window calls stop by.
+    void stopTimer() { stop(); }
 
 signals:
     void clientGetServerTime();
 
-private:
-    TrackerTimeManager();
-    void advance();
+public slots:
+    void update();
 
-    QTimer m_timer;
+private:
+    struct tm keptUtcTm() const;
+
+    ElapsedClock m_clock;
+    QTimer m_tickTimer;
     QDateTime m_serverTime;
+    qint64 m_lastElapsed = 0;
+    qint64 m_accumulated = 0;
 };
