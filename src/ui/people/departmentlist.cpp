@@ -19,8 +19,8 @@
 #include "services/ieventdb.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/qstandarditemcustom.h"
-#include "ui/common/qtableitemdelegate.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/tableviewswap.h"
 #include "ui/people/modifydepartment.h"
 
 #include "ui_departmentlist.h"
@@ -102,14 +102,7 @@ void DepartmentList::fillModel()
         fresh->setItem(row, 1, new QStandardItemCustom(fromUtf8(departments[row].Description)));
     }
 
-    // The view makes a new selection model for each model; the old one and
-    // the old model go here.
-    QStandardItemModel *previous = model;
-    QItemSelectionModel *previousSelection = m_ui->tblDepartmentList->selectionModel();
-    model = fresh;
-    m_ui->tblDepartmentList->setModel(model);
-    delete previousSelection;
-    delete previous;
+    replaceTableModel(m_ui->tblDepartmentList, model, fresh);
     for (int row = 0; row < model->rowCount(); ++row)
         m_ui->tblDepartmentList->setRowHeight(row, 25);
     m_ui->tblDepartmentList->setColumnWidth(0, nameColumnWidth);
@@ -118,10 +111,7 @@ void DepartmentList::fillModel()
     // Turning sorting on sorts at once; by name ascending keeps the order loaded.
     m_ui->tblDepartmentList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     m_ui->tblDepartmentList->setSortingEnabled(true);
-    QAbstractItemDelegate *previousDelegate = m_ui->tblDepartmentList->itemDelegate();
-    m_ui->tblDepartmentList->setItemDelegate(new QTableItemDelegate(this));
-    if (previousDelegate && previousDelegate->parent() == this)
-        delete previousDelegate;
+    replaceTableItemDelegate(m_ui->tblDepartmentList, this);
     m_ui->tblDepartmentList->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     adjustLayout();
 }

@@ -13,8 +13,8 @@
 #include "services/shiftmanager.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/qstandarditemcustom.h"
-#include "ui/common/qtableitemdelegate.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/tableviewswap.h"
 #include "ui/schedule/modifyshift.h"
 #include "ui/schedule/todaytm.h"
 
@@ -76,22 +76,12 @@ void ShiftList::fillModel()
         fresh->setItem(row, 7, new QStandardItemCustom(QString::number(shift.RoundTo)));
     }
 
-    // The view makes a new selection model for each model; the old one and
-    // the old model go here.
-    QStandardItemModel *previous = model;
-    QItemSelectionModel *previousSelection = m_ui->tblShift->selectionModel();
-    model = fresh;
-    m_ui->tblShift->setModel(model);
-    delete previousSelection;
-    delete previous;
+    replaceTableModel(m_ui->tblShift, model, fresh);
     for (int row = 0; row < model->rowCount(); ++row)
         m_ui->tblShift->setRowHeight(row, 25);
     m_ui->tblShift->horizontalHeader()->setStretchLastSection(true);
     m_ui->tblShift->setSortingEnabled(true);
-    QAbstractItemDelegate *previousDelegate = m_ui->tblShift->itemDelegate();
-    m_ui->tblShift->setItemDelegate(new QTableItemDelegate(this));
-    if (previousDelegate && previousDelegate->parent() == this)
-        delete previousDelegate;
+    replaceTableItemDelegate(m_ui->tblShift, this);
     m_ui->tblShift->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_ui->tblShift->setColumnHidden(0, true);
     adjustColumnWidths();
