@@ -7,18 +7,13 @@
 
 #include "app/applicationstylesheet.h"
 #include "eventdialogfixture.h"
-#include "screenshot.h"
+#include "lookchecks.h"
 #include "testdatabase.h"
 #include "ui/events/addevent.h"
 #include "ui/events/deleteevent.h"
 #include "ui/events/editevent.h"
 
 namespace {
-
-QRect geometryIn(const QWidget *dialog, const QWidget *widget)
-{
-    return QRect(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
-}
 
 // A row's date and time inputs sit side by side, inside the dialog.
 void checkRow(const QWidget *dialog, const char *dateName, const char *timeName)
@@ -30,13 +25,6 @@ void checkRow(const QWidget *dialog, const char *dateName, const char *timeName)
     QVERIFY(time.left() >= date.right());
     QVERIFY(qAbs(time.center().y() - date.center().y()) <= 2);
     QVERIFY(time.height() >= 28);
-}
-
-void shoot(QWidget *dialog, const QString &name)
-{
-    const QString path = saveScreenshot(dialog, name);
-    QVERIFY2(!path.isEmpty(), "no screenshot written");
-    QVERIFY(!QImage(path).isNull());
 }
 
 } // namespace

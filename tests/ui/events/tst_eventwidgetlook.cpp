@@ -6,23 +6,7 @@
 
 #include "app/applicationstylesheet.h"
 #include "eventwidgetfixture.h"
-#include "screenshot.h"
-
-namespace {
-
-QRect geometryIn(const QWidget *page, const QWidget *widget)
-{
-    return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
-}
-
-void shoot(QWidget *page, const QString &name)
-{
-    const QString path = saveScreenshot(page, name);
-    QVERIFY2(!path.isEmpty(), "no screenshot written");
-    QVERIFY(!QImage(path).isNull());
-}
-
-} // namespace
+#include "lookchecks.h"
 
 // The events page under a real X server, for a person to look at: a paged
 // employee in the middle of the bar, with and without the shift columns.
