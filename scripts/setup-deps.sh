@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+    espeak-ng sox
     libsoci-dev libboost-dev libboost-date-time-dev libsqlite3-dev sqlite3
     libbenchmark-dev xvfb xauth tzdata desktop-file-utils poppler-utils
     dbus-daemon fonts-dejavu-core

@@ -7,6 +7,8 @@
 
 #include "app/applicationstylesheet.h"
 #include "app/translator.h"
+#include "camera/capture/gallerysync.h"
+#include "camera/kesautil.h"
 #include "core/settings.h"
 #include "storage/databaseopening.h"
 #include "ui/common/messagebox.h"
@@ -40,6 +42,8 @@ int runPass(int &argc, char **argv, bool &wasAdminLoggedIn, const PassWindowFact
                        QMessageBox::Critical, false);
         return 1;
     }
+    // Every camera open rebuilds the camera's gallery from the stored irises.
+    cameraOpenedCallback = reloadGallery;
 
     std::unique_ptr<PassWindow> window = makeWindow(wasAdminLoggedIn);
     window->show();

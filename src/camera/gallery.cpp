@@ -1,7 +1,7 @@
 #include "camera/gallery.h"
 
 #include <atomic>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/employee.h"
@@ -20,9 +20,12 @@ std::atomic<bool> galleryInSync{false};
 
 std::string enrolleeId(int autoId)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "enrollee%03d", autoId);
-    return name;
+    // Zero-padded as text, so an unknown AutoID (-1) gives "enrollee0-1",
+    // which the camera refuses.
+    std::string digits = std::to_string(autoId);
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    return "enrollee" + digits;
 }
 
 void addEmployeeToGallery(Employee &employee)

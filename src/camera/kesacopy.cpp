@@ -1,6 +1,7 @@
 #include "camera/kesacopy.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -20,8 +21,11 @@ void copyKesaImage(const KesaImage *source, KesaImage *&owner)
     freeKesaImage(owner);
     if (!source)
         return;
+    // The bytes first: a failed allocation must not leave the kit's own
+    // buffer in a record that its owner will free.
+    std::unique_ptr<uint8_t[]> bytes(copyBytes(source->data, source->size));
     owner = new KesaImage(*source);
-    owner->data = copyBytes(source->data, source->size);
+    owner->data = bytes.release();
 }
 
 void freeKesaImage(KesaImage *&owner)
@@ -38,8 +42,9 @@ void copyKesaData(const KesaData *source, KesaData *&owner)
     freeKesaData(owner);
     if (!source)
         return;
+    std::unique_ptr<uint8_t[]> bytes(copyBytes(source->data, source->size));
     owner = new KesaData(*source);
-    owner->data = copyBytes(source->data, source->size);
+    owner->data = bytes.release();
 }
 
 void freeKesaData(KesaData *&owner)

@@ -566,6 +566,49 @@ QImage dialogBackground()
     return image;
 }
 
+// The idle pictures of the capture view, 640 x 480: an eye in the upper part,
+// room below for the caption the program paints at y = 340.
+QImage captureIdlePicture(bool deviceFound)
+{
+    QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(320, 170);
+    p.scale(3.2, 3.2);
+    const QColor outer = deviceFound ? blue : grey;
+    const QColor iris = deviceFound ? teal : grey.lighter(120);
+    QPainterPath eye;
+    eye.moveTo(-42, 0);
+    eye.quadTo(0, -40, 42, 0);
+    eye.quadTo(0, 40, -42, 0);
+    p.setPen(outline(outer, 4));
+    p.setBrush(paper);
+    p.drawPath(eye);
+    p.setPen(Qt::NoPen);
+    p.setBrush(iris);
+    p.drawEllipse(QPointF(0, 0), 16, 16);
+    p.setBrush(deviceFound ? darkBlue.darker(160) : grey.darker(150));
+    p.drawEllipse(QPointF(0, 0), 7, 7);
+    if (!deviceFound) {
+        p.setPen(outline(red, 6));
+        p.drawLine(QPointF(-34, 30), QPointF(34, -30));
+    }
+    return image;
+}
+
+// A head-and-shoulders outline where an employee has no photo.
+QImage noPhotoPicture()
+{
+    QImage image(300, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(3.0, 3.0);
+    person(p, QPointF(50, 72), 1.9, QColor(0xc7, 0xd3, 0xe2));
+    return image;
+}
+
 QImage render(const Drawing &draw, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -607,5 +650,8 @@ int main(int argc, char **argv)
     ok = save(render(logo, 64), folder, "Brimost.ico") && ok;
     ok = save(render(noEmployeePicture, 400), folder, "noemployee.png") && ok;
     ok = save(dialogBackground(), folder, "bg_set_pass.png") && ok;
+    ok = save(captureIdlePicture(true), folder, "device_available_main.png") && ok;
+    ok = save(captureIdlePicture(false), folder, "bg_capture_no_device_main.png") && ok;
+    ok = save(noPhotoPicture(), folder, "nophoto.png") && ok;
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/programpasses.h"
+#include "camera/capture/gallerysync.h"
 #include "camera/kesautil.h"
 #include "camera/kit/kesasdk.h"
 #include "camerasimulator.h"
@@ -130,6 +131,9 @@ void ProgramPassesTest::missingDataFolderShowsErrorAndGivesOne()
 void ProgramPassesTest::restartRunsAFreshPass()
 {
     const int exitCode = run([](ScriptedWindow &window, int pass) {
+        // Each pass installs the gallery rebuild as the camera-opened hook.
+        QVERIFY(cameraOpenedCallback == reloadGallery);
+        cameraOpenedCallback = nullptr;
         if (pass == 0) {
             // The settings dialog's language change: saved, then a restart.
             writeLanguage(QStringLiteral("de"));

@@ -109,6 +109,7 @@ void GalleryTest::enrolleeNames_data()
     QTest::newRow("one digit") << 7 << "enrollee007";
     QTest::newRow("three digits") << 123 << "enrollee123";
     QTest::newRow("more digits") << 12345 << "enrollee12345";
+    QTest::newRow("unknown") << -1 << "enrollee0-1";
 }
 
 void GalleryTest::enrolleeNames()
