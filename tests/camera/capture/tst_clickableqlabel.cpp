@@ -22,19 +22,6 @@ const QString kPrompt = QStringLiteral("move_eye_peloran.wav");
 const QString kEyeSeen = QStringLiteral("start-F.wav");
 const QString kClick = QStringLiteral("capture.wav");
 
-void storePlainEmployee(const std::string &id)
-{
-    Employee employee;
-    employee.EmployeeID = id;
-    employee.FirstName = "First";
-    employee.LastName = id;
-    employee.Birthday.tm_year = 90;
-    employee.Birthday.tm_mday = 1;
-    employee.StartedDay.tm_year = 120;
-    employee.StartedDay.tm_mday = 1;
-    employeeDB->addEmployee(&employee);
-}
-
 } // namespace
 
 class ClickableQLabelTest : public QObject
@@ -217,8 +204,8 @@ void ClickableQLabelTest::enrolmentRefusesAnotherEmployeesIris()
     QVERIFY(db.isValid());
     setModeHelper(APP_MODE_STANDALONE);
     setMode(APP_MODE_STANDALONE);
-    storePlainEmployee("E01");
-    storePlainEmployee("E02");
+    storeEmployee("E01", {});
+    storeEmployee("E02", {});
     giveSimulatorIrises({"E01"});
     cameraOpenedCallback = reloadGallery;
     QVERIFY(startSimulator());

@@ -11,6 +11,7 @@
 #include "camera/kesautil.h"
 #include "camera/kit/kesasdk.h"
 #include "camerasimulator.h"
+#include "capturefixture.h"
 #include "core/employee.h"
 #include "fakecameragallery.h"
 #include "iristemplates.h"
@@ -25,23 +26,6 @@ IrisTemplate simulatorTemplate(const std::string &subject, int eyeSide)
     const auto eye = eyeSide == 2 ? simtemplate::Left : simtemplate::Right;
     const std::vector<uint8_t> bytes = simtemplate::encode({subject, eye});
     return templateOf(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())), eyeSide);
-}
-
-// Stores an employee whose irises are the simulator subject's; the camera
-// is not touched.
-void storeEmployee(const std::string &id, std::vector<IrisTemplate> templates)
-{
-    FakeCameraGallery aside;
-    Employee employee;
-    employee.EmployeeID = id;
-    employee.FirstName = "First";
-    employee.LastName = id;
-    employee.Birthday.tm_year = 90;
-    employee.Birthday.tm_mday = 1;
-    employee.StartedDay.tm_year = 120;
-    employee.StartedDay.tm_mday = 1;
-    employee.setTemplates(templates);
-    employeeDB->addEmployee(&employee);
 }
 
 void storeSubject(const std::string &id)
