@@ -109,6 +109,16 @@ void timetracking::connectToolButtons()
     connect(m_ui->toolButtonExit, &QAbstractButton::clicked, this, &timetracking::slotConfirmQuitKestravion);
     connect(m_ui->toolButtonLogInOut, &QAbstractButton::clicked, this, &timetracking::slotOpenLoginDialog);
     connect(m_ui->toolButtonMode, &QAbstractButton::clicked, this, &timetracking::slotSwitchApplicationMode);
+    connect(m_ui->toolButtonBack, &QAbstractButton::clicked, this, &timetracking::slotGoBack);
+    connect(m_ui->toolDepartment, &QAbstractButton::clicked, this, &timetracking::slotShowFrameDepartmentsManagement);
+    connect(m_ui->toolEmployees, &QAbstractButton::clicked, this, &timetracking::slotShowFrameEmployeesManagement);
+    connect(m_ui->toolEvent, &QAbstractButton::clicked, this, &timetracking::slotShowFrameEventManagement);
+    connect(m_ui->toolException, &QAbstractButton::clicked, this, &timetracking::slotShowFrameExceptionManagement);
+    connect(m_ui->toolShift, &QAbstractButton::clicked, this, &timetracking::slotShowFrameShiftManagement);
+    connect(m_ui->toolReports, &QAbstractButton::clicked, this, &timetracking::slotShowFrameReportsManagement);
+    connect(m_ui->toolBulletin_Board, &QAbstractButton::clicked, this,
+            &timetracking::slotShowFrameBulletinBoardsManagement);
+    connect(m_ui->toolTools, &QAbstractButton::clicked, this, &timetracking::slotShowFrameToolManagement);
 }
 
 void timetracking::createCheckInWidget()
@@ -144,6 +154,9 @@ void timetracking::connectMessageHandler()
     connect(handler, &MessageHandler::raiseErrorAddEvent, this, &timetracking::slotShowStatus);
     connect(handler, &MessageHandler::raiseError, this, &timetracking::slotShowServerError);
     connect(handler, &MessageHandler::changeMainStatus, this, &timetracking::slotShowMainStatus);
+    connect(handler, &MessageHandler::updateEmployeeTreeView, this, &timetracking::slotUpdateEmployeeTreeView);
+    connect(handler, &MessageHandler::updateDepartmentTreeView, this, &timetracking::slotUpdateDepartmentTreeView);
+    connect(handler, &MessageHandler::updateBulletinForAll, this, &timetracking::slotSetNumberOfBulletinForAll);
 }
 
 void timetracking::createShortcuts()

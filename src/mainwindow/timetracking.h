@@ -9,15 +9,26 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "core/department.h"
+#include "core/employee.h"
 #include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "platform/singleinstancelock.h"
 
 class AppModeDialog;
+class BulletinBoard;
 class ClockThread;
+class DepartmentList;
+class EmployeeList;
+class EventWidget;
+class ExceptionList;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QShortcut;
+class QStandardItemModel;
+class ReportConfiguration;
+class ShiftList;
 class SingleIrisWidget;
 class TrackerClient;
 class TrackerServer;
@@ -76,8 +87,11 @@ public slots:
     void slotDisabledMenuSystemTray();
     void slotEnabledMenuSystemTray();
     void slotConnectTrackerServer();
+    void slotShowFrameShiftManagement();
+    void slotSetNumberOfBulletinForAll();
     void slotCallTimer();
     void slotOpenLoginDialog();
+    void slotShowFrameToolManagement();
     void slotProcessErrorDevice(const QString &text);
     void slotProcessSuccessMessage(const QString &text);
     void slotProcessErrorHappened(const QString &text);
@@ -90,17 +104,28 @@ public slots:
     void slotStopClient();
     void slotRefreshGUI();
     void slotProcessConnectToServerError(const QString &title, const QString &msg);
+    void slotGoBack();
     void slotClearStatusBarMessage();
+    void slotShowFrameEmployeesManagement();
+    void slotShowFrameDepartmentsManagement();
+    void slotShowFrameBulletinBoardsManagement();
+    void slotShowFrameReportsManagement();
+    void slotShowFrameEventManagement();
+    void slotShowFrameExceptionManagement();
     void slotConfirmQuitKestravion();
+    void slotSetProcessingStatus(bool busy);
     void slotShowMainStatus(VKR_RESULT_CODE resultCode);
     void slotUpdateErrorMessage(const QString &text, bool isError);
     void slotShowStatus(VKR_RESULT_CODE errorCode, bool isError);
     void slotShowServerError(VKR_RESULT_CODE errorCode);
+    void slotUpdateEmployeeTreeView(const Employee &employee, int action);
     void slotClearLastStatusError();
+    void slotUpdateDepartmentTreeView(const Department &department, int depAction);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend void onPowerSuspend(void *mainWindow);
@@ -142,11 +167,35 @@ private:
     QHostAddress serverAddress() const;
     int serverPort() const;
 
-    // Frames and administrator state (minimal until the management frames).
+    // Management pages, each made once in stand-alone and server mode.
+    void createManagementPages();
+    void createEventPage();
+    void createDepartmentPage();
+    void createEmployeePage();
+    void createBulletinPage();
+    void createReportPage();
+    void createShiftPage();
+    void createExceptionPage();
+    void connectPagesToServer(TrackerServer *server);
+
+    // Frames, navigation and the administrator's login.
     void hideAllFrames();
+    // Shows a management frame with the Back button and a cleared status bar.
+    void showManagementFrame(QWidget *frame);
+    void enableEmployeeDependentTools();
+    // The visible page's delete action for the Delete key; false with none.
+    bool deleteOnVisiblePage();
+    bool isDialogActive() const;
     void showIrisCheckInView();
-    void setAdminLogin(int state);
+    void setAdminLogin(int state, bool force = false);
+    void resetLoginButton();
     bool runAdminLogin(const QString &title);
+
+    // Employee tree.
+    void rebuildEmployeeTreeModel();
+    void attachEmployeeTree();
+    void updateTreeHeader();
+    void updateNoEmployeeStatus(int employeeCount);
 
     void updateClockLabels();
 
@@ -161,6 +210,8 @@ private:
     bool quitLoginPending = false;
     bool trayBalloonPending = true;
     int tickCount = 0;
+    // Department held in the password view's name list; -2 for all.
+    int nameListDeptId = -2;
     // The whole greeting of the last check-in; the label shows it elided.
     QString lastGreeting;
     QString languageName;
@@ -188,6 +239,16 @@ private:
     TrackerClient *trackerClient = nullptr;
     ClockThread *clockThread = nullptr;
     SingleIrisWidget *checkInWidget = nullptr;
+
+    QStandardItemModel *employeeTreeModel = nullptr;
+    int departmentGroupCount = 0;
+    EventWidget *eventWidget = nullptr;
+    DepartmentList *departmentList = nullptr;
+    EmployeeList *employeeList = nullptr;
+    BulletinBoard *bulletinBoard = nullptr;
+    ReportConfiguration *reportConfiguration = nullptr;
+    ShiftList *shiftList = nullptr;
+    ExceptionList *exceptionList = nullptr;
 };
 
 // The power callbacks main registers with the window as context: a suspend

@@ -132,6 +132,7 @@ void timetracking::applyNewMode()
     if (appMode != 2) {
         openLocalDatabase();
         autoReconnect = false;
+        createManagementPages();
     }
     mainStatusCode = VKR_OK;
     if (appMode == 1)
@@ -201,13 +202,14 @@ void timetracking::slotConnectTrackerServer()
     connect(this, &timetracking::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
     connect(this, &timetracking::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
     connect(this, &timetracking::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange);
+    connectPagesToServer(server);
 }
 
 void timetracking::startClient()
 {
     singleInstance.release();
     if (adminLoggedIn)
-        setAdminLogin(0);
+        setAdminLogin(0, true);
     stopServerIfListening();
     trackerClient->setServerAddress(serverAddress());
     trackerClient->setServerPort(serverPort());

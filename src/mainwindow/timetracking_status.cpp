@@ -73,7 +73,7 @@ void timetracking::slotShowServerError(VKR_RESULT_CODE errorCode)
     slotShowMainStatus(errorCode);
     if (appMode == 1) {
         if (adminLoggedIn)
-            setAdminLogin(0);
+            resetLoginButton();
         m_ui->toolButtonBulletin->hide();
     }
 }

@@ -43,10 +43,12 @@ SplashGuard::SplashGuard(QWidget *widget, const QPixmap &pixmap)
 
 SplashGuard::~SplashGuard()
 {
-    // finish() waits until the widget is on screen, for up to a second: a
-    // widget not shown yet (a dialog still being built) would only delay.
+    // finish() waits until the widget's window is on screen, for up to a
+    // second: a widget not shown yet (a dialog still being built) would only
+    // delay. It needs the top-level window: a page inside the main window
+    // has no window handle of its own.
     if (m_widget && m_widget->isVisible())
-        m_splash->finish(m_widget);
+        m_splash->finish(m_widget->window());
     else
         m_splash->close();
     if (m_widget)

@@ -1,0 +1,408 @@
+#include <memory>
+#include <mutex>
+
+#include <QFrame>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTcpServer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include "../network/handwrittenframes.h"
+#include "../network/stationfixture.h"
+#include "core/settings.h"
+#include "mainwindow/statusmessage.h"
+#include "mainwindow/timetracking.h"
+#include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "network/messagetypes.h"
+#include "stationfixture.h"
+#include "syntheticcompany.h"
+#include "ui/events/eventwidget.h"
+#include "ui/people/bulletinboard.h"
+#include "ui/people/departmentlist.h"
+#include "ui/people/employeelist.h"
+#include "ui/reports/reportconfiguration.h"
+#include "ui/schedule/exceptionlist.h"
+#include "ui/schedule/shiftlist.h"
+
+// The management pages inside the real main window: made once in their
+// frames, reporting to the status bar, reached through the administrator's
+// tiles, followed by the stations in server mode, and the Delete key.
+class MainWindowPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pagesPerMode_data();
+    void pagesPerMode();
+    void pageMessagesReachStatusBar_data();
+    void pageMessagesReachStatusBar();
+    void serverFollowsPageChanges();
+    void loginShowsTilesByEmployees_data();
+    void loginShowsTilesByEmployees();
+    void logoutQuestion_data();
+    void logoutQuestion();
+    void tilesShowTheirPages_data();
+    void tilesShowTheirPages();
+    void deleteKeyActsOnce_data();
+    void deleteKeyActsOnce();
+
+private:
+    std::unique_ptr<timetracking> start(int mode = 0);
+    static void fillCompany(int employees);
+
+    std::unique_ptr<StationFixture> m_station;
+};
+
+namespace {
+
+const char *const frameOfPage[][2] = {
+    {"EventWidget", "frameAttendanceEventManagement"},  {"DepartmentList", "frameDepartmentManagement"},
+    {"EmployeeList", "frameEmployeeManagement"},        {"BulletinBoard", "frameBulletinBoard"},
+    {"ReportConfiguration", "frameReportsManagement"}, {"ShiftList", "frameShiftManagement"},
+    {"ExceptionList", "frameExceptionManagement"},
+};
+
+QWidget *pageNamed(QWidget *window, const QString &className)
+{
+    const auto widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        if (QLatin1String(widget->metaObject()->className()) == className)
+            return widget;
+    return nullptr;
+}
+
+template <typename T>
+T *child(QWidget *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
+}
+
+QFrame *frame(QWidget *window, const char *name)
+{
+    return child<QFrame>(window, name);
+}
+
+int closedLocalPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    return probe.serverPort();
+}
+
+} // namespace
+
+void MainWindowPagesTest::init()
+{
+    m_station = std::make_unique<StationFixture>();
+    QVERIFY(m_station->isValid());
+}
+
+void MainWindowPagesTest::cleanup()
+{
+    m_station.reset();
+}
+
+std::unique_ptr<timetracking> MainWindowPagesTest::start(int mode)
+{
+    {
+        std::lock_guard lock(settingsMutex());
+        appMode = mode;
+        serverPort = closedLocalPort();
+        saveAppSettings();
+    }
+    auto window = std::make_unique<timetracking>(false);
+    window->resize(1100, 760);
+    window->show();
+    return window;
+}
+
+void MainWindowPagesTest::fillCompany(int employees)
+{
+    SyntheticCompanyOptions options;
+    options.employees = employees;
+    options.departments = 2;
+    options.lastDay = options.firstDay.addDays(6);
+    fillSyntheticCompany(options);
+}
+
+void MainWindowPagesTest::pagesPerMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("created");
+
+    QTest::newRow("stand-alone") << 0 << true;
+    QTest::newRow("server") << 1 << true;
+    QTest::newRow("client") << 2 << false;
+}
+
+void MainWindowPagesTest::pagesPerMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, created);
+
+    auto window = start(mode);
+    for (const auto &row : frameOfPage) {
+        const QString className = QLatin1String(row[0]);
+        QWidget *page = pageNamed(window.get(), className);
+        QCOMPARE(bool(page), created);
+        if (!page)
+            continue;
+        QFrame *own = frame(window.get(), row[1]);
+        QCOMPARE(page->parentWidget(), own);
+        QVERIFY2(own->layout()->indexOf(page) >= 0, row[0]);
+        QCOMPARE(own->layout()->contentsMargins(), QMargins(7, 7, 7, 7));
+        // Frames stay hidden until the administrator picks a tile.
+        QVERIFY2(!own->isVisible(), row[1]);
+    }
+}
+
+void MainWindowPagesTest::pageMessagesReachStatusBar_data()
+{
+    QTest::addColumn<QString>("className");
+    for (const auto &row : frameOfPage)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]);
+}
+
+void MainWindowPagesTest::pageMessagesReachStatusBar()
+{
+    QFETCH(QString, className);
+
+    auto window = start();
+    QWidget *page = pageNamed(window.get(), className);
+    QVERIFY(page);
+    QVERIFY(QMetaObject::invokeMethod(page, "errorMessage", Q_ARG(QString, QStringLiteral("Page failed.")),
+                                      Q_ARG(bool, true)));
+    QStatusBar *bar = window->statusBar();
+    QVERIFY2(bar->currentMessage().endsWith(QStringLiteral("]  Page failed.")), qPrintable(bar->currentMessage()));
+    QCOMPARE(bar->styleSheet(), statusErrorStyleSheet);
+    if (className == QLatin1String("ReportConfiguration")) {
+        QVERIFY(QMetaObject::invokeMethod(page, "clearMessage"));
+        QVERIFY(bar->currentMessage().isEmpty());
+        QCOMPARE(bar->styleSheet(), statusClearedStyleSheet);
+    }
+}
+
+// A raw station on the window's server receives the command of every page
+// change the server is told about.
+void MainWindowPagesTest::serverFollowsPageChanges()
+{
+    auto window = start(1);
+    quint16 port = 0;
+    {
+        std::lock_guard lock(settingsMutex());
+        port = quint16(serverPort);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!QTcpServer().listen(QHostAddress::LocalHost, port), WAIT_MS);
+    Station station(port);
+    QVERIFY(station.waitConnected());
+    station.send(frames::frame(NO_OPERATION, 1, 1, 0, {}));
+    QVERIFY(station.waitForMessages(1));
+    station.messages.clear();
+
+    auto *events = window->findChild<EventWidget *>();
+    auto *departments = window->findChild<DepartmentList *>();
+    auto *employees = window->findChild<EmployeeList *>();
+    auto *bulletins = window->findChild<BulletinBoard *>();
+    QVERIFY(events && departments && employees && bulletins);
+    const std::vector<std::pair<std::function<void()>, int>> changes = {
+        {[&] { emit events->addedAttendanceEvent("E1", VKR_EVENT_IN); }, ADD_ATTENDANCE_CMD},
+        {[&] { emit events->editedAttendanceEvent("E1", VKR_EVENT_IN); }, EDIT_ATTENDANCE_CMD},
+        {[&] { emit events->deletedAttendanceEvent("E1", VKR_EVENT_OUT); }, DELETE_ATTENDANCE_CMD},
+        {[&] { emit departments->deletedDepartment({"Sales"}); }, DELETE_DEPARTMENT_CMD},
+        {[&] { emit employees->deletedEmployee({QStringLiteral("E9")}); }, DELETE_EMPLOYEE_CMD},
+        {[&] { emit employees->deletedEvent("E2", VKR_EVENT_IN); }, DELETE_ATTENDANCE_CMD},
+        {[&] { emit bulletins->deleteBulletinForAll({3}); }, DELETE_BULLETIN_CMD},
+    };
+    for (const auto &[emitChange, type] : changes) {
+        emitChange();
+        QVERIFY2(station.waitForMessages(1), qPrintable(QString::number(type)));
+        QCOMPARE(station.last().type, type);
+        station.messages.clear();
+    }
+}
+
+void MainWindowPagesTest::loginShowsTilesByEmployees_data()
+{
+    QTest::addColumn<int>("employees");
+    QTest::newRow("no employee") << 0;
+    QTest::newRow("employees") << 3;
+}
+
+void MainWindowPagesTest::loginShowsTilesByEmployees()
+{
+    QFETCH(int, employees);
+
+    if (employees)
+        fillCompany(employees);
+    auto window = start();
+    ModalDialogDriver driver;
+    driver.answer([](QWidget *dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtPass"), QString::fromLatin1(StationFixture::adminPassword));
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    child<QToolButton>(window.get(), "toolButtonLogInOut")->click();
+
+    QVERIFY(driver.allAnswered());
+    QVERIFY(window->isAdminLoggedIn());
+    QVERIFY(frame(window.get(), "frameMainAdminManagement")->isVisible());
+    QVERIFY(!child<QTreeView>(window.get(), "tvwEmployee")->isVisible());
+    QVERIFY(!child<QToolButton>(window.get(), "toolButtonBulletin")->isVisible());
+    QCOMPARE(child<QToolButton>(window.get(), "toolButtonLogInOut")->text(), QStringLiteral("&Log Out"));
+    QVERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral("Log in successfully.")));
+    for (const char *tool : {"toolBulletin_Board", "toolReports", "toolEvent", "toolException"})
+        QVERIFY2(child<QToolButton>(window.get(), tool)->isEnabled() == (employees > 0), tool);
+    for (const char *tool : {"toolEmployees", "toolDepartment", "toolShift", "toolTools"})
+        QVERIFY2(child<QToolButton>(window.get(), tool)->isEnabled(), tool);
+}
+
+void MainWindowPagesTest::logoutQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the administrator") << false;
+    QTest::newRow("Yes logs out") << true;
+}
+
+void MainWindowPagesTest::logoutQuestion()
+{
+    QFETCH(bool, yes);
+
+    fillCompany(3);
+    auto window = start();
+    window->restoreAdminLogin();
+    child<QToolButton>(window.get(), "toolDepartment")->click();
+    QVERIFY(frame(window.get(), "frameDepartmentManagement")->isVisible());
+
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(yes);
+    child<QToolButton>(window.get(), "toolButtonLogInOut")->click();
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().first().title, QStringLiteral("Log out Administrator"));
+    QCOMPARE(boxes.requests().first().defaultButton, QMessageBox::No);
+    QCOMPARE(window->isAdminLoggedIn(), !yes);
+    QCOMPARE(frame(window.get(), "frameDepartmentManagement")->isVisible(), !yes);
+    QCOMPARE(frame(window.get(), "frameCheckInIris")->isVisible(), yes);
+    QCOMPARE(child<QTreeView>(window.get(), "tvwEmployee")->isVisible(), yes);
+    QCOMPARE(child<QToolButton>(window.get(), "toolButtonLogInOut")->text(),
+             yes ? QStringLiteral("&Log In") : QStringLiteral("&Log Out"));
+    if (yes)
+        QVERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral("Log out successfully.")));
+}
+
+void MainWindowPagesTest::tilesShowTheirPages_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<QString>("frameName");
+
+    QTest::newRow("employees") << "toolEmployees" << "frameEmployeeManagement";
+    QTest::newRow("departments") << "toolDepartment" << "frameDepartmentManagement";
+    QTest::newRow("events") << "toolEvent" << "frameAttendanceEventManagement";
+    QTest::newRow("exceptions") << "toolException" << "frameExceptionManagement";
+    QTest::newRow("shifts") << "toolShift" << "frameShiftManagement";
+    QTest::newRow("reports") << "toolReports" << "frameReportsManagement";
+    QTest::newRow("bulletins") << "toolBulletin_Board" << "frameBulletinBoard";
+    QTest::newRow("tools") << "toolTools" << "frameTools";
+}
+
+void MainWindowPagesTest::tilesShowTheirPages()
+{
+    QFETCH(QString, tile);
+    QFETCH(QString, frameName);
+
+    fillCompany(4);
+    {
+        std::lock_guard lock(settingsMutex());
+        usingShift = true;
+    }
+    auto window = start();
+    window->restoreAdminLogin();
+    window->showStatusMessage(QStringLiteral("earlier"), true, true);
+    child<QToolButton>(window.get(), qPrintable(tile))->click();
+
+    QFrame *shown = frame(window.get(), qPrintable(frameName));
+    QVERIFY(shown->isVisible());
+    QVERIFY(child<QToolButton>(window.get(), "toolButtonBack")->isVisible());
+    QVERIFY(!frame(window.get(), "frameMainAdminManagement")->isVisible());
+    QVERIFY(!child<QTreeView>(window.get(), "tvwEmployee")->isVisible());
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    if (tile == QLatin1String("toolEvent")) {
+        // The page shows the window's freshly built tree: two departments.
+        auto *tree = child<QTreeView>(window->findChild<EventWidget *>(), "tvwEmployee");
+        auto *model = qobject_cast<QStandardItemModel *>(tree->model());
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->horizontalHeaderItem(0)->text(), QStringLiteral("Employees"));
+    }
+    if (tile == QLatin1String("toolDepartment"))
+        QCOMPARE(child<QTableView>(window->findChild<DepartmentList *>(), "tblDepartmentList")->model()->rowCount(), 2);
+
+    child<QToolButton>(window.get(), "toolButtonBack")->click();
+    QVERIFY(!shown->isVisible());
+    QVERIFY(!child<QToolButton>(window.get(), "toolButtonBack")->isVisible());
+    QVERIFY(frame(window.get(), "frameMainAdminManagement")->isVisible());
+    QVERIFY(child<QToolButton>(window.get(), "toolEvent")->isEnabled());
+}
+
+void MainWindowPagesTest::deleteKeyActsOnce_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<bool>("focusInPage");
+    QTest::addColumn<QString>("text");
+
+    const QString noDepartment = QStringLiteral("Please select at least one department to delete!");
+    const QString noEvent = QStringLiteral("Please select one event to delete!");
+    QTest::newRow("departments, focus on the window") << "toolDepartment" << false << noDepartment;
+    QTest::newRow("departments, focus in the table") << "toolDepartment" << true << noDepartment;
+    QTest::newRow("events, focus on the window") << "toolEvent" << false << noEvent;
+    QTest::newRow("events, focus in the table") << "toolEvent" << true << noEvent;
+    QTest::newRow("tools frame does nothing") << "toolTools" << false << QString();
+}
+
+void MainWindowPagesTest::deleteKeyActsOnce()
+{
+    QFETCH(QString, tile);
+    QFETCH(bool, focusInPage);
+    QFETCH(QString, text);
+
+    fillCompany(2);
+    auto window = start();
+    window->restoreAdminLogin();
+    child<QToolButton>(window.get(), qPrintable(tile))->click();
+
+    QWidget *target = window.get();
+    QWidget *page = nullptr;
+    if (tile == QLatin1String("toolDepartment"))
+        page = window->findChild<DepartmentList *>();
+    else if (tile == QLatin1String("toolEvent"))
+        page = window->findChild<EventWidget *>();
+    std::unique_ptr<QSignalSpy> messages;
+    if (page) {
+        messages = std::make_unique<QSignalSpy>(page, SIGNAL(errorMessage(QString, bool)));
+        if (focusInPage)
+            target = page->findChild<QTableView *>();
+    }
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Delete);
+
+    if (!messages) {
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+        return;
+    }
+    QCOMPARE(messages->size(), 1);
+    QCOMPARE(messages->first().at(0).toString(), text);
+}
+
+QTEST_MAIN(MainWindowPagesTest)
+#include "tst_mainwindowpages.moc"
