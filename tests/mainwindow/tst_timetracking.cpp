@@ -89,14 +89,14 @@ void TimetrackingTest::formAsBuilt()
                                                         "btPass", "btClose", "btIris"})
         QVERIFY2(!child<QToolButton>(name)->icon().isNull(), qPrintable(name));
 
-    // The capture widget sits in its layout; the pages' layouts stay empty.
+    // The capture widget sits in its layout, each page in its frame's.
     QCOMPARE(m_window->findChild<QLayout *>(QStringLiteral("horizontalLayoutIris"))->count(), 1);
     for (const char *name : {"verticalLayoutDepartmentManagement", "verticalLayoutBulletinManagement",
                                 "verticalLayoutEmployeeManagement", "verticalLayoutReportManagement",
                                 "verticalLayoutAttendanceEvent", "verticalLayoutExceptionManagement",
                                 "verticalLayoutShiftManagement"}) {
         auto *layout = m_window->findChild<QLayout *>(name);
-        QVERIFY2(layout && layout->count() == 0, name);
+        QVERIFY2(layout && layout->count() == 1, name);
     }
 
     // A database without employees starts on the no-employee panel.
