@@ -9,6 +9,7 @@
 #include "services/attendancereport.h"
 #include "ui/reports/csvcell.h"
 #include "ui/reports/reportcells.h"
+#include "ui/reports/reportcsvlines.h"
 #include "ui/reports/reportkind.h"
 
 namespace {
@@ -16,13 +17,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("TDPreviewDialog", text);
-}
-
-void writeLine(QStringList *list, QTextStream &data, const QString &line)
-{
-    list->clear();
-    list->append(line);
-    data << list->join(QLatin1Char(';')) << '\n';
 }
 
 QString twoDecimals(double value)
@@ -82,29 +76,24 @@ void writeAttendanceCsv(QStringList *list, QTextStream &data, const std::vector<
     if (shifts)
         header += tr("Shift,Break Hours,");
     header += tr("Attendance Hours,Exception Paid Hours,Coefficient,Paid Hours,Note,");
-    writeLine(list, data, header);
+    writeCsvLine(list, data, header);
 
     for (const AttendanceReport &report : reports) {
-        if (!report.DeptName.empty()) {
-            const QString name =
-                report.DeptName == "Other" ? tr("Others") : QString::fromStdString(report.DeptName);
-            writeLine(list, data, QStringLiteral("\n") + csvQuotedCell(tr(" Department: ") + name) + QLatin1Char(','));
-        }
+        if (!report.DeptName.empty())
+            writeCsvLine(list, data, csvDepartmentLine(report.DeptName));
         if (report.Rows.empty())
             continue;
-        const QString employee = tr(" Employee: ") + QString::fromStdString(report.EmployeeName) + QStringLiteral(" (")
-            + QString::fromStdString(report.EmployeeID) + QLatin1Char(')');
-        writeLine(list, data, QStringLiteral("\n") + csvQuotedCell(employee) + QLatin1Char(','));
+        writeCsvLine(list, data, csvEmployeeLine(report.EmployeeName, report.EmployeeID));
 
         float attendance = 0;
         float paid = 0;
         for (const AttendanceReportRow &row : report.Rows) {
-            writeLine(list, data, rowLine(locale, row, shifts));
+            writeCsvLine(list, data, rowLine(locale, row, shifts));
             attendance += hundredthsText(row.AttendanceHours).toFloat();
             paid += hundredthsText(row.PaidHours).toFloat();
             QCoreApplication::processEvents();
         }
-        writeLine(list, data,
+        writeCsvLine(list, data,
                   tr(" Total Attendance Hours: ") + twoDecimals(attendance) + tr(" hours,\t\n")
                       + tr(" Total Paid Hours: ") + twoDecimals(paid) + tr(" hours,\t"));
         QCoreApplication::processEvents();

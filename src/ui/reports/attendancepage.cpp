@@ -8,14 +8,11 @@
 
 #include "services/attendancereport.h"
 #include "ui/reports/attendancelayout.h"
+#include "ui/reports/pagewindow.h"
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportpages.h"
 
 namespace {
-
-// The table view's default column width, for pages drawn before any column
-// widths were computed.
-constexpr int defaultColumnWidth = 100;
 
 constexpr int attendanceColumn = 7;
 constexpr int paidColumn = 10;
@@ -33,23 +30,20 @@ bool isShiftColumn(int column)
 }
 
 // The page's geometry, fixed for one page.
-struct Geometry
+struct Geometry : PageWindow
 {
+    Geometry(ReportPages &pages, int firstLine, int page, int endLine)
+        : PageWindow(pages, firstLine, page, endLine)
+        , pages(pages)
+    {
+    }
+
     ReportPages &pages;
     bool shifts = false;
-    double L = 0;
-    int P = 0;
-    int T0 = 0;
-    int W = 0;
-    int x0 = 0;
     int u = 0;
     double f = 0;
     int xA = 0;
-    int firstLine = 0;
-    int endLine = 0;
 
-    int y(int line) const { return int(T0 + line * L - P); }
-    bool inWindow(int line) const { return line >= firstLine && line < endLine; }
     int breakWidth() const { return 3 * u / 4; }
     // The width of column k in a header or row line starting at K.
     int columnWidth(int column, int K) const
@@ -71,21 +65,13 @@ struct Geometry
 
 Geometry geometryOf(ReportPages &pages, int firstLine, int page, int endLine)
 {
-    Geometry g{pages};
+    Geometry g(pages, firstLine, page, endLine);
     g.shifts = usingShiftSetting();
-    g.L = pages.lineHeight;
-    g.P = int((page - 1) * pages.linesPerPage * g.L);
-    g.T0 = int(pages.titleHeight + pages.topMargin + g.L / 2);
-    g.W = int(pages.scene.width() - pages.leftMargin - pages.rightMargin);
-    g.x0 = pages.leftMargin;
-    const int base = pages.columnWidths.isEmpty() ? defaultColumnWidth : int(pages.columnWidths.first().rawValue());
-    g.u = int(base * 0.8);
+    g.u = int(pages.baseColumnWidth() * 0.8);
     if (g.shifts)
         g.u = int(g.u * 0.93);
     g.f = g.shifts ? 6.75 : 5.0;
     g.xA = g.shifts ? g.x0 + 6 * g.u + g.breakWidth() : g.x0 + 5 * g.u;
-    g.firstLine = firstLine;
-    g.endLine = endLine;
     return g;
 }
 
@@ -213,18 +199,18 @@ void drawBlock(const Geometry &g, const AttendanceReport &report, const Attendan
     const int yE = g.y(block.employeeLine);
     pages.drawEmployeeBand(report.EmployeeName, report.EmployeeID, g.W, yE, block.employeeLine, g.firstLine,
                            g.endLine);
-    if (g.inWindow(block.captionLine()))
-        drawCaptions(g, yE, block.captionLine());
-    if (block.headerLine() >= g.firstLine && block.captionLine() < g.endLine)
+    if (g.inWindow(AttendanceLayout::captionLine(block)))
+        drawCaptions(g, yE, AttendanceLayout::captionLine(block));
+    if (block.headerLine() >= g.firstLine && AttendanceLayout::captionLine(block) < g.endLine)
         drawColumnHeaders(g, model, block, yE);
 
     // The sums show only on the total line: rows before the window are read
     // only when that line is on this page.
-    const bool totalsShown = g.inWindow(block.totalLine());
+    const bool totalsShown = g.inWindow(block.trailLine());
     float attendanceSum = 0;
     float paidSum = 0;
     const int rows = model.rowCount();
-    const int firstRow = totalsShown ? 0 : std::max(0, g.firstLine - block.rowLine(0));
+    const int firstRow = totalsShown ? 0 : std::max(0, g.firstLine - block.bodyLine(0));
     for (int r = firstRow; r < rows; ++r) {
         if (totalsShown) {
             attendanceSum += cellText(model, r, attendanceColumn).toFloat();
@@ -232,13 +218,13 @@ void drawBlock(const Geometry &g, const AttendanceReport &report, const Attendan
         }
         if (block.employeeLine + r + 2 > g.endLine)
             break;
-        if (!g.inWindow(block.rowLine(r)))
+        if (!g.inWindow(block.bodyLine(r)))
             continue;
-        drawRow(g, model, r, block.rowLine(r));
+        drawRow(g, model, r, block.bodyLine(r));
         QCoreApplication::processEvents();
     }
     if (totalsShown)
-        drawTotals(g, block.totalLine(), attendanceSum, paidSum);
+        drawTotals(g, block.trailLine(), attendanceSum, paidSum);
 }
 
 } // namespace

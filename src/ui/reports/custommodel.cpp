@@ -72,6 +72,13 @@ CustomModel *CustomModel::overAttendanceReport(QObject *parent, const Attendance
     return created;
 }
 
+CustomModel *CustomModel::overWorkingHourReports(QObject *parent, const std::vector<WorkingHourReport> &reports)
+{
+    auto *created = new CustomModel(parent, REPORT_EMPLOYEE_WORKING_HOUR);
+    created->workingHourSource = &reports;
+    return created;
+}
+
 QStringList CustomModel::headersOfKind(int kind)
 {
     switch (kind) {
@@ -144,7 +151,7 @@ int CustomModel::rowCount(const QModelIndex &) const
     case REPORT_EMPLOYEE_ATTENDANCE:
         return int(attendance().Rows.size());
     case REPORT_EMPLOYEE_WORKING_HOUR:
-        return int(workingHourReports.size());
+        return int(workingHours().size());
     case REPORT_EMPLOYEE_SCHEDULE:
         return int(scheduleReport.Rows.size());
     case REPORT_DEFAULT_SHIFT:

@@ -36,6 +36,8 @@ public:
     // A kind-1 model that reads report in place instead of copying it; the
     // report must outlive the model.
     static CustomModel *overAttendanceReport(QObject *parent, const AttendanceReport &report);
+    // A kind-2 model over reports in place; they must outlive the model.
+    static CustomModel *overWorkingHourReports(QObject *parent, const std::vector<WorkingHourReport> &reports);
 
     void setScheduleReport(const ScheduleReport &report);
     void setDefaultShiftReport(const DefaultShiftReport &report);
@@ -65,10 +67,16 @@ private:
         return attendanceSource ? *attendanceSource : attendanceReport;
     }
 
+    const std::vector<WorkingHourReport> &workingHours() const
+    {
+        return workingHourSource ? *workingHourSource : workingHourReports;
+    }
+
     QStringList headers;
     int kind = 0;
     std::vector<EmployeeStatus> statusRows;
     std::vector<WorkingHourReport> workingHourReports;
+    const std::vector<WorkingHourReport> *workingHourSource = nullptr;
     AttendanceReport attendanceReport;
     const AttendanceReport *attendanceSource = nullptr;
     ScheduleReport scheduleReport;

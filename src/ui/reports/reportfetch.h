@@ -15,10 +15,11 @@
 //     byDepartment(int deptId, std::vector<Report> &reports)
 //     byEmployee(const std::string &employeeId, Report &report)
 //     makeReport() -> Report, an empty report to fill
-template <class Report, class ByDepartment, class ByEmployee, class MakeReport>
+//     keep(const Report &) -> bool, whether a by-employee report is appended
+template <class Report, class ByDepartment, class ByEmployee, class MakeReport, class Keep>
 void fetchReportsOfSelection(int departmentId, const std::vector<Employee> &employees,
                              std::vector<Report> &reports, ByDepartment byDepartment, ByEmployee byEmployee,
-                             MakeReport makeReport)
+                             MakeReport makeReport, Keep keep)
 {
     if (departmentId >= 0 || employees.empty()) {
         byDepartment(departmentId < 0 ? -1 : departmentId, reports);
@@ -27,6 +28,17 @@ void fetchReportsOfSelection(int departmentId, const std::vector<Employee> &empl
     for (const Employee &employee : employees) {
         Report report = makeReport();
         byEmployee(employee.EmployeeID, report);
-        reports.push_back(std::move(report));
+        if (keep(report))
+            reports.push_back(std::move(report));
     }
+}
+
+// The same, appending every by-employee report.
+template <class Report, class ByDepartment, class ByEmployee, class MakeReport>
+void fetchReportsOfSelection(int departmentId, const std::vector<Employee> &employees,
+                             std::vector<Report> &reports, ByDepartment byDepartment, ByEmployee byEmployee,
+                             MakeReport makeReport)
+{
+    fetchReportsOfSelection(departmentId, employees, reports, byDepartment, byEmployee, makeReport,
+                            [](const Report &) { return true; });
 }

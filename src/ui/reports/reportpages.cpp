@@ -17,6 +17,9 @@ constexpr double sheetWidthDots = 5100.0;
 constexpr double sheetHeightDots = 6600.0;
 constexpr double sheetDpi = 600.0;
 
+// The table view's default section width.
+constexpr int defaultColumnWidth = 100;
+
 const QString pageDateFormat = QStringLiteral("dd - MMM - yyyy");
 
 QPen linePen(int width)
@@ -104,6 +107,11 @@ void ReportPages::computeColumnWidths(const QAbstractItemModel *model, int secti
             width = 2 * sectionWidth;
         columnWidths.append(QTextLength(QTextLength::FixedLength, width));
     }
+}
+
+int ReportPages::baseColumnWidth() const
+{
+    return columnWidths.isEmpty() ? defaultColumnWidth : qRound(columnWidths.first().rawValue());
 }
 
 void ReportPages::clearScene()

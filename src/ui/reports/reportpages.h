@@ -42,6 +42,10 @@ public:
     // One width per model column: column 2 takes what the others leave of
     // the width between the margins, the last column is twice sectionWidth.
     void computeColumnWidths(const QAbstractItemModel *model, int sectionWidth);
+    // The first column's width, the unit of the per-employee pages; the
+    // table view's default section width when no widths were computed
+    // (printing without the preview shown).
+    int baseColumnWidth() const;
 
     void clearScene();
     void drawTitle();

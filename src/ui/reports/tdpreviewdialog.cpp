@@ -31,7 +31,7 @@ namespace {
 
 // The column width of a table header that was never shown; also the width
 // when there is no header to ask.
-constexpr int baseColumnWidth = 100;
+constexpr int fallbackSectionWidth = 100;
 
 bool overtimeSettingOn()
 {
@@ -75,8 +75,15 @@ void TDPreviewDialog::buildReport()
         AttendanceReport firstAttendance;
         if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
             fetchAttendanceReports(firstAttendance);
-        // The kinds 2 to 8 fetch their report lists here.
-        auto *built = new CustomModel(this, -1, reportKind, &firstAttendance, &workingHourReports);
+        else if (reportKind == REPORT_EMPLOYEE_WORKING_HOUR)
+            fetchWorkingHourReports();
+        else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
+            fetchScheduleReports();
+        // The kinds 4 to 8 fetch their report lists here.
+        // The working-hour table reads the dialog's list in place.
+        auto *built = reportKind == REPORT_EMPLOYEE_WORKING_HOUR
+            ? CustomModel::overWorkingHourReports(this, workingHourReports)
+            : new CustomModel(this, -1, reportKind, &firstAttendance, nullptr);
         if (!scheduleReports.empty())
             built->setScheduleReport(scheduleReports.front());
         else if (!defaultShiftReports.empty())
@@ -106,10 +113,17 @@ void TDPreviewDialog::installModel(CustomModel *newModel)
         delete old;
 }
 
+CustomModel *TDPreviewDialog::installBlockModel()
+{
+    auto *created = new CustomModel(this, -1, reportKind, nullptr, nullptr);
+    installModel(created);
+    return created;
+}
+
 int TDPreviewDialog::sectionWidth() const
 {
     const int width = tableView->horizontalHeader()->defaultSectionSize();
-    return width > 0 ? width : baseColumnWidth;
+    return width > 0 ? width : fallbackSectionWidth;
 }
 
 int TDPreviewDialog::runPreview()
@@ -198,7 +212,11 @@ int TDPreviewDialog::kindLineCount()
     int lines = 0;
     if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
         countAttendanceLines(&lines);
-    // The kinds 2 to 8 count their lines here.
+    else if (reportKind == REPORT_EMPLOYEE_WORKING_HOUR)
+        countWorkingHourLines(&lines);
+    else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
+        countScheduleLines(&lines);
+    // The kinds 4 to 8 count their lines here.
     return lines;
 }
 
@@ -227,7 +245,11 @@ void TDPreviewDialog::paintPage(int page)
     const int endLine = page * linesPerPage;
     if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
         drawAttendancePage(firstLine, page, endLine);
-    // The kinds 2 to 8 draw their body here.
+    else if (reportKind == REPORT_EMPLOYEE_WORKING_HOUR)
+        drawWorkingHourPage(firstLine, page, endLine);
+    else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
+        drawSchedulePage(firstLine, page, endLine);
+    // The kinds 4 to 8 draw their body here.
     drawTitle();
     drawPeriodLine();
     drawPageFooter(page);
@@ -311,7 +333,11 @@ void TDPreviewDialog::writeKindCsv(QStringList *list, QTextStream &data)
         generateReportEmployeeStatus(list, data);
     else if (reportKind == REPORT_EMPLOYEE_ATTENDANCE)
         generateReportEmployeeTracking(list, data);
-    // The kinds 2 to 8 write their tables here.
+    else if (reportKind == REPORT_EMPLOYEE_WORKING_HOUR)
+        generateReportEmployeeWorking(list, data);
+    else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
+        generateReportEmployeeSchedule(list, data);
+    // The kinds 4 to 8 write their tables here.
 }
 
 void TDPreviewDialog::generateReportEmployeeStatus(QStringList *strList, QTextStream &data)

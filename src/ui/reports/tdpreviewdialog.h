@@ -16,6 +16,7 @@
 #include "services/shiftworkinghourreport.h"
 #include "services/workinghourreport.h"
 #include "ui/reports/attendancelayout.h"
+#include "ui/reports/reportblocklayout.h"
 #include "ui/reports/reportpages.h"
 
 class CustomModel;
@@ -86,6 +87,26 @@ public:
     void drawAttendancePage(int firstLine, int page, int endLine);
     AttendanceLayout attendanceLayout;
 
+    // The working-hour report (kind 2): fetch, then drop the reports
+    // without an employee, sort and group; the line count (raises
+    // linesPerPage by one); one page; the legend's numbers.
+    void fetchWorkingHourReports();
+    void sortWorkingHourReports();
+    void countWorkingHourLines(int *count);
+    void drawWorkingHourPage(int firstLine, int page, int endLine);
+    void paidHoursLegendItem(int item, double *value, const WorkingHourReport &report, QString *label) const;
+    double sumWorkingHourRows(const WorkingHourReport &report, double *accumulator, int item) const;
+
+    // The schedule report (kind 3): fetch (by employee only the reports
+    // with rows), sort and group; the line count; one page.
+    void fetchScheduleReports();
+    void sortScheduleReports();
+    void countScheduleLines(int *count);
+    void drawSchedulePage(int firstLine, int page, int endLine);
+
+    // The lines of the kinds 2 to 8, computed by their line counters.
+    ReportBlockLayout blockLayout;
+
 signals:
     void changeMessage();
 
@@ -96,8 +117,10 @@ public slots:
     void exportExcel();
     void exportCsv();
     void generateReport(const QString &dialogTitle, const QString &extension);
-    void generateReportEmployeeStatus(QStringList *strList, QTextStream &data);
+    void generateReportEmployeeWorking(QStringList *strList, QTextStream &data);
     void generateReportEmployeeTracking(QStringList *strList, QTextStream &data);
+    void generateReportEmployeeStatus(QStringList *strList, QTextStream &data);
+    void generateReportEmployeeSchedule(QStringList *strList, QTextStream &data);
     void processPrintReport();
     void processSlotSort(int choice);
     void slotReloadPage();
@@ -109,6 +132,8 @@ private:
     int kindLineCount();
     // Puts newModel on the table view and lets the old model go.
     void installModel(CustomModel *newModel);
+    // A table of the dialog's kind for one block of kinds 3 to 8, installed.
+    CustomModel *installBlockModel();
     int sectionWidth() const;
 
     Ui::TDPreviewDialog *m_ui = nullptr;

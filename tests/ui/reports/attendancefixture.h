@@ -10,15 +10,17 @@
 #include "rawsettings.h"
 
 // The settings file of one test case in the test's own configuration
-// folder, loaded into the settings globals.
-inline bool loadTestSettings(const QString &caseName, bool shifts, const QString &language = "system")
+// folder, loaded into the settings globals; extraLines are further
+// "Key=value" lines of the file.
+inline bool loadTestSettings(const QString &caseName, bool shifts, const QString &language = "system",
+                             const QByteArray &extraLines = QByteArray())
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" + caseName;
     if (!QDir().mkpath(folder))
         return false;
     const QString path = folder + "/settings.ini";
     const QByteArray text = "[General]\nUsingShift=" + QByteArray(shifts ? "true" : "false") + "\nLanguage="
-        + language.toUtf8() + "\n";
+        + language.toUtf8() + "\n" + extraLines;
     if (!writeAll(path, text))
         return false;
     loadSettings(path.toStdString());

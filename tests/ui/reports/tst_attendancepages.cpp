@@ -286,7 +286,7 @@ void AttendancePagesTest::captionOnAPagesLastLine()
     // 10, rows 11-12, total 13.
     PageDriver driver(10);
     driver.layout({report("E1", "Sales", 3), report("E2", "", 2)});
-    QCOMPARE(driver.blocks.blocks().at(1).captionLine(), 9);
+    QCOMPARE(AttendanceLayout::captionLine(driver.blocks.blocks().at(1)), 9);
 
     driver.paint(1);
     const int yE = driver.y(8, 1);
