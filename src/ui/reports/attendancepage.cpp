@@ -250,19 +250,17 @@ void drawAttendancePage(ReportPages &pages, const std::vector<AttendanceReport> 
     if (reports.empty() || !pages.headerMetrics || !pages.rowMetrics)
         return;
     const Geometry g = geometryOf(pages, firstLine, page, endLine);
-    const std::vector<AttendanceBlock> &blocks = layout.blocks();
-    for (std::size_t b = layout.firstBlockEndingAfter(firstLine); b < blocks.size(); ++b) {
-        const AttendanceBlock &block = blocks[b];
-        // A block starting at endLine or later has nothing on this page.
-        if (block.firstLine >= endLine || block.report >= reports.size())
-            break;
+    layout.forEachBlockIn(firstLine, endLine, [&](const AttendanceBlock &block) {
+        if (block.report >= reports.size())
+            return false;
         const AttendanceReport &report = reports[block.report];
         const QAbstractItemModel *model = modelFor(report);
         if (!model)
-            break;
+            return false;
         drawBlock(g, report, block, *model);
         QCoreApplication::processEvents();
-    }
+        return true;
+    });
     if (page == pages.pageCount)
         pages.drawPrintedOn(int(g.y(layout.lineCount()) + g.L));
 }

@@ -135,18 +135,14 @@ void drawEmployeeBlockPage(ReportPages &pages, const EmployeeBlockScheme &scheme
     if (source.reports == 0 || !pages.headerMetrics || !pages.rowMetrics)
         return;
     const Geometry g(pages, scheme, firstLine, page, endLine);
-    const std::vector<ReportBlock> &blocks = layout.blocks();
-    for (std::size_t b = layout.firstBlockEndingAfter(firstLine); b < blocks.size(); ++b) {
-        const ReportBlock &block = blocks[b];
-        // A block starting at endLine or later has nothing on this page.
-        if (block.firstLine >= endLine || block.report >= source.reports)
-            break;
-        const QAbstractItemModel *model = source.modelFor(block.report);
+    layout.forEachBlockIn(firstLine, endLine, [&](const ReportBlock &block) {
+        const QAbstractItemModel *model = block.report < source.reports ? source.modelFor(block.report) : nullptr;
         if (!model)
-            break;
+            return false;
         drawBlock(g, block, source.headerOf(block.report), *model);
         QCoreApplication::processEvents();
-    }
+        return true;
+    });
     if (page == pages.pageCount)
         pages.drawPrintedOn(g.y(layout.lineCount() + 1));
 }

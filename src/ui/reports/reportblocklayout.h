@@ -60,6 +60,16 @@ public:
     int lineCount() const { return m_lineCount; }
     // The first block that ends after line (blocks().size() when none).
     std::size_t firstBlockEndingAfter(int line) const;
+    // Calls draw(block) for each block with a line in firstLine .. endLine - 1,
+    // in order, until it returns false.
+    template <class Draw>
+    void forEachBlockIn(int firstLine, int endLine, Draw draw) const
+    {
+        for (std::size_t b = firstBlockEndingAfter(firstLine); b < m_blocks.size(); ++b) {
+            if (m_blocks[b].firstLine >= endLine || !draw(m_blocks[b]))
+                return;
+        }
+    }
 
 private:
     std::vector<ReportBlock> m_blocks;

@@ -125,14 +125,13 @@ void drawWorkingHourPage(ReportPages &pages, const std::vector<WorkingHourReport
     if (reports.empty() || !pages.headerMetrics)
         return;
     const Geometry g(pages, firstLine, page, endLine);
-    const std::vector<ReportBlock> &blocks = layout.blocks();
-    for (std::size_t b = layout.firstBlockEndingAfter(firstLine); b < blocks.size(); ++b) {
-        const ReportBlock &block = blocks[b];
-        if (block.firstLine >= endLine || block.report >= reports.size())
-            break;
+    layout.forEachBlockIn(firstLine, endLine, [&](const ReportBlock &block) {
+        if (block.report >= reports.size())
+            return false;
         drawBlock(g, block, reports[block.report], overtimeOn);
         QCoreApplication::processEvents();
-    }
+        return true;
+    });
     if (page == pages.pageCount)
         pages.drawPrintedOn(g.y(layout.lineCount() + 1));
 }

@@ -2,8 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "attendancefixture.h"
@@ -12,6 +10,7 @@
 #include "core/retexcept.h"
 #include "csvreader.h"
 #include "messageboxrecorder.h"
+#include "previewfixture.h"
 #include "reportfixture.h"
 #include "testdatabase.h"
 #include "tmfields.h"
@@ -27,21 +26,7 @@ const struct tm endOfMarch = makeTm(2023, 3, 31, 23, 59, 59);
 
 QByteArray csvBody(TDPreviewDialog &dialog)
 {
-    QByteArray bytes;
-    {
-        QTextStream data(&bytes);
-        data.setEncoding(QStringConverter::Utf8);
-        QStringList list;
-        dialog.generateReportEmployeeTracking(&list, data);
-    }
-    return bytes;
-}
-
-Employee chosen(const std::string &id)
-{
-    Employee employee;
-    employee.EmployeeID = id;
-    return employee;
+    return csvBodyOf([&](QStringList *list, QTextStream &data) { dialog.generateReportEmployeeTracking(list, data); });
 }
 
 // The stand-alone report service whose by-employee attendance fails for
@@ -53,8 +38,7 @@ public:
     void getAttendanceReportByEmployee(const std::string &employeeId, AttendanceReport *out, const tm *from,
                                        const tm *to) override
     {
-        if (std::find(failing.begin(), failing.end(), employeeId) != failing.end())
-            throw RetExcept(VKR_DB_FAILED);
+        failForListed(failing, employeeId);
         ReportGenerator::getAttendanceReportByEmployee(employeeId, out, from, to);
     }
 };
@@ -232,7 +216,7 @@ void AttendancePreviewTest::partialFetchStillPagesAndExports()
     ScopedReportService scoped(&service);
     MessageBoxRecorder boxes;
     // E3 before E1: a failed fetch keeps the list unsorted.
-    TDPreviewDialog dialog(-1, {chosen("E3"), chosen("E2"), chosen("E1")}, march, endOfMarch,
+    TDPreviewDialog dialog(-1, {chosenEmployee("E3"), chosenEmployee("E2"), chosenEmployee("E1")}, march, endOfMarch,
                            REPORT_EMPLOYEE_ATTENDANCE, nullptr);
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(boxes.requests().front().title, QString("Error"));
@@ -270,17 +254,7 @@ void AttendancePreviewTest::printsEveryPage()
     QVERIFY(loadTestSettings("print", true));
     storeAttendanceCompany();
     TDPreviewDialog dialog(-1, {}, march, endOfMarch, REPORT_EMPLOYEE_ATTENDANCE, nullptr);
-    QTemporaryDir folder;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    QString path = folder.filePath("attendance-report.pdf");
-    const QString shots = qEnvironmentVariable("KESTRAVION_SCREENSHOT_DIR");
-    if (!shots.isEmpty() && QDir().mkpath(shots))
-        path = shots + "/attendance-report.pdf";
-    printer.setOutputFileName(path);
-    printer.setFullPage(true);
-    QCOMPARE(dialog.printOn(printer), dialog.pageCount);
-    QVERIFY(QFileInfo(path).size() > 0);
+    QVERIFY(printsEveryPageToPdf(dialog, "attendance-report.pdf"));
 }
 
 QTEST_MAIN(AttendancePreviewTest)

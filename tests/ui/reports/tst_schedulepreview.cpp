@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "attendancefixture.h"
@@ -12,6 +10,7 @@
 #include "core/retexcept.h"
 #include "csvreader.h"
 #include "messageboxrecorder.h"
+#include "previewfixture.h"
 #include "reportfixture.h"
 #include "syntheticcompany.h"
 #include "testdatabase.h"
@@ -29,21 +28,7 @@ const struct tm periodEnd = makeTm(2023, 4, 4, 23, 59, 59);
 
 QByteArray csvBody(TDPreviewDialog &dialog)
 {
-    QByteArray bytes;
-    {
-        QTextStream data(&bytes);
-        data.setEncoding(QStringConverter::Utf8);
-        QStringList list;
-        dialog.generateReportEmployeeSchedule(&list, data);
-    }
-    return bytes;
-}
-
-Employee chosen(const std::string &id)
-{
-    Employee employee;
-    employee.EmployeeID = id;
-    return employee;
+    return csvBodyOf([&](QStringList *list, QTextStream &data) { dialog.generateReportEmployeeSchedule(list, data); });
 }
 
 // Sales: E1 works the day shift on Mondays and Wednesdays from March 27 to
@@ -75,8 +60,7 @@ public:
     void getScheduleReportByEmployee(const std::string &employeeId, ScheduleReport *out, const tm *from,
                                      const tm *to) override
     {
-        if (std::find(failing.begin(), failing.end(), employeeId) != failing.end())
-            throw RetExcept(VKR_DB_FAILED);
+        failForListed(failing, employeeId);
         ReportGenerator::getScheduleReportByEmployee(employeeId, out, from, to);
     }
 };
@@ -194,7 +178,7 @@ void SchedulePreviewTest::chosenEmployeesUnderTheirDepartments()
     QVERIFY(loadTestSettings("chosen", true));
     storeScheduleCompany();
     // E3 has no assignment: no block, no lines.
-    TDPreviewDialog dialog(-1, {chosen("E1"), chosen("E3"), chosen("E2")}, periodStart, periodEnd,
+    TDPreviewDialog dialog(-1, {chosenEmployee("E1"), chosenEmployee("E3"), chosenEmployee("E2")}, periodStart, periodEnd,
                            REPORT_EMPLOYEE_SCHEDULE, nullptr);
     QCOMPARE(dialog.scheduleReports.size(), std::size_t(2));
     QCOMPARE(dialog.scheduleReports[0].EmployeeID, std::string("E2"));
@@ -276,7 +260,7 @@ void SchedulePreviewTest::partialFetchStillPagesAndExports()
     service.failing = {"E1"};
     ScopedReportService scoped(&service);
     MessageBoxRecorder boxes;
-    TDPreviewDialog dialog(-1, {chosen("E2"), chosen("E1"), chosen("E3")}, periodStart, periodEnd,
+    TDPreviewDialog dialog(-1, {chosenEmployee("E2"), chosenEmployee("E1"), chosenEmployee("E3")}, periodStart, periodEnd,
                            REPORT_EMPLOYEE_SCHEDULE, nullptr);
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(boxes.requests().front().title, QString("Error"));
@@ -292,17 +276,7 @@ void SchedulePreviewTest::printsEveryPage()
     QVERIFY(loadTestSettings("print", true));
     storeScheduleCompany();
     TDPreviewDialog dialog(-1, {}, periodStart, periodEnd, REPORT_EMPLOYEE_SCHEDULE, nullptr);
-    QTemporaryDir folder;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    QString path = folder.filePath("schedule-report.pdf");
-    const QString shots = qEnvironmentVariable("KESTRAVION_SCREENSHOT_DIR");
-    if (!shots.isEmpty() && QDir().mkpath(shots))
-        path = shots + "/schedule-report.pdf";
-    printer.setOutputFileName(path);
-    printer.setFullPage(true);
-    QCOMPARE(dialog.printOn(printer), dialog.pageCount);
-    QVERIFY(QFileInfo(path).size() > 0);
+    QVERIFY(printsEveryPageToPdf(dialog, "schedule-report.pdf"));
 }
 
 QTEST_MAIN(SchedulePreviewTest)

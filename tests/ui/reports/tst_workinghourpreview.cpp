@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "attendancefixture.h"
@@ -12,6 +10,7 @@
 #include "core/retexcept.h"
 #include "csvreader.h"
 #include "messageboxrecorder.h"
+#include "previewfixture.h"
 #include "rawsql.h"
 #include "reportfixture.h"
 #include "syntheticcompany.h"
@@ -28,21 +27,7 @@ const struct tm endOfMarch = makeTm(2023, 3, 31, 23, 59, 59);
 
 QByteArray csvBody(TDPreviewDialog &dialog)
 {
-    QByteArray bytes;
-    {
-        QTextStream data(&bytes);
-        data.setEncoding(QStringConverter::Utf8);
-        QStringList list;
-        dialog.generateReportEmployeeWorking(&list, data);
-    }
-    return bytes;
-}
-
-Employee chosen(const std::string &id)
-{
-    Employee employee;
-    employee.EmployeeID = id;
-    return employee;
+    return csvBodyOf([&](QStringList *list, QTextStream &data) { dialog.generateReportEmployeeWorking(list, data); });
 }
 
 // The attendance company, plus: E1 works 08:00 to 16:20 on Thursday March 9
@@ -68,8 +53,7 @@ public:
     void getWorkingHourReportByEmployee(const std::string &employeeId, WorkingHourReport *out, const tm *from,
                                         const tm *to) override
     {
-        if (std::find(failing.begin(), failing.end(), employeeId) != failing.end())
-            throw RetExcept(VKR_DB_FAILED);
+        failForListed(failing, employeeId);
         ReportGenerator::getWorkingHourReportByEmployee(employeeId, out, from, to);
     }
 };
@@ -216,7 +200,7 @@ void WorkingHourPreviewTest::chosenEmployeesUnderTheirDepartments()
     QVERIFY(loadTestSettings("chosen", false));
     storeWorkingHourCompany();
     // E4 has neither attendance nor paid absence: no block, no lines.
-    TDPreviewDialog dialog(-1, {chosen("E1"), chosen("E4"), chosen("E3")}, march, endOfMarch,
+    TDPreviewDialog dialog(-1, {chosenEmployee("E1"), chosenEmployee("E4"), chosenEmployee("E3")}, march, endOfMarch,
                            REPORT_EMPLOYEE_WORKING_HOUR, nullptr);
     QCOMPARE(dialog.workingHourReports.size(), std::size_t(2));
     QCOMPARE(dialog.workingHourReports[0].EmployeeID, std::string("E3"));
@@ -291,7 +275,7 @@ void WorkingHourPreviewTest::absenceKindsAreNotReadAgain()
     QVERIFY(loadTestSettings("kinds", false));
     storeWorkingHourCompany();
     TDPreviewDialog byDepartment(-1, {}, march, endOfMarch, REPORT_EMPLOYEE_WORKING_HOUR, nullptr);
-    TDPreviewDialog byEmployee(-1, {chosen("E1"), chosen("E3")}, march, endOfMarch, REPORT_EMPLOYEE_WORKING_HOUR,
+    TDPreviewDialog byEmployee(-1, {chosenEmployee("E1"), chosenEmployee("E3")}, march, endOfMarch, REPORT_EMPLOYEE_WORKING_HOUR,
                                nullptr);
     // Once the reports are fetched nothing reads the absence kinds: paging,
     // printing, export and the tables work without their table.
@@ -319,7 +303,7 @@ void WorkingHourPreviewTest::partialFetchStillPagesAndExports()
     MessageBoxRecorder boxes;
     // The failure leaves the list as fetched: unsorted, E4's report without
     // an employee still in it.
-    TDPreviewDialog dialog(-1, {chosen("E4"), chosen("E3"), chosen("E1")}, march, endOfMarch,
+    TDPreviewDialog dialog(-1, {chosenEmployee("E4"), chosenEmployee("E3"), chosenEmployee("E1")}, march, endOfMarch,
                            REPORT_EMPLOYEE_WORKING_HOUR, nullptr);
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(boxes.requests().front().title, QString("Error"));
@@ -337,17 +321,7 @@ void WorkingHourPreviewTest::printsEveryPage()
     QVERIFY(loadTestSettings("print", false, "system", "OvertimeType=1\n"));
     storeWorkingHourCompany();
     TDPreviewDialog dialog(-1, {}, march, endOfMarch, REPORT_EMPLOYEE_WORKING_HOUR, nullptr);
-    QTemporaryDir folder;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    QString path = folder.filePath("working-hour-report.pdf");
-    const QString shots = qEnvironmentVariable("KESTRAVION_SCREENSHOT_DIR");
-    if (!shots.isEmpty() && QDir().mkpath(shots))
-        path = shots + "/working-hour-report.pdf";
-    printer.setOutputFileName(path);
-    printer.setFullPage(true);
-    QCOMPARE(dialog.printOn(printer), dialog.pageCount);
-    QVERIFY(QFileInfo(path).size() > 0);
+    QVERIFY(printsEveryPageToPdf(dialog, "working-hour-report.pdf"));
 }
 
 QTEST_MAIN(WorkingHourPreviewTest)
