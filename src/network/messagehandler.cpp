@@ -6,6 +6,7 @@
 #include "core/metatypes.h"
 #include "network/messagetypes.h"
 #include "network/servermessagehandlers.h"
+#include "network/stationmessagehandlers.h"
 #include "network/trackermessage.h"
 
 const QMap<int, MessageHandlerFunc> MessageHandler::handlerMap = MessageHandler::buildHandlerMap();
@@ -33,6 +34,27 @@ QMap<int, MessageHandlerFunc> MessageHandler::buildHandlerMap()
     map.insert(DELETE_BULLETIN_EVENT, &delete_Bulletin_All_Event_Handler);
     map.insert(CHANGE_SERVER_TIME_EVENT, &get_Server_Time_Request_Handler);
     map.insert(TOO_MANY_CONNECTIONS_REQUEST, &too_Many_Connections_Request_Handler);
+
+    map.insert(GET_DB_REQUEST_ACK, &get_DB_Request_ACK_Handler);
+    map.insert(GET_DB_REQUEST_NACK, &get_DB_Request_NACK_Handler);
+    map.insert(ADD_EMPLOYEE_CMD, &add_Employee_Cmd_Handler);
+    map.insert(EDIT_EMPLOYEE_CMD, &edit_Employee_Cmd_Handler);
+    map.insert(DELETE_EMPLOYEE_CMD, &delete_Employee_Cmd_Handler);
+    map.insert(ADD_ATTENDANCE_EVENT, &add_Attendance_Event_Handler);
+    map.insert(ADD_ATTENDANCE_REQUEST_ACK, &add_Attendance_Request_ACK_Handler);
+    map.insert(ADD_ATTENDANCE_REQUEST_NACK, &add_Attendance_Request_NACK_Handler);
+    map.insert(ADD_ATTENDANCE_CMD, &add_Attendance_Cmd_Handler);
+    map.insert(ADD_DEPARTMENT_CMD, &add_Department_Cmd_Handler);
+    map.insert(DELETE_DEPARTMENT_CMD, &delete_Department_Cmd_Handler);
+    map.insert(EDIT_ATTENDANCE_CMD, &edit_Attendance_Cmd_Handler);
+    map.insert(DELETE_ATTENDANCE_CMD, &delete_Attendance_Cmd_Handler);
+    map.insert(GET_SERVER_TIME_ACK, &get_Server_Time_ACK_Handler);
+    map.insert(ADD_BULLETIN_CMD, &add_Bulletin_All_Cmd_Handler);
+    map.insert(EDIT_BULLETIN_CMD, &edit_Bulletin_All_Cmd_Handler);
+    map.insert(DELETE_BULLETIN_CMD, &delete_Bulletin_All_Cmd_Handler);
+    map.insert(CHANGE_SERVER_TIME_CMD, &change_Server_Time_Cmd_Handler);
+    map.insert(CHANGE_SERVER_DB_CMD, &get_DB_Request_ACK_Handler);
+    map.insert(TOO_MANY_CONNECTIONS_NACK, &too_Many_Connections_NACK_Handler);
     return map;
 }
 

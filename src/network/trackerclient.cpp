@@ -1,58 +1,279 @@
 #include "network/trackerclient.h"
 
+#include <exception>
+#include <memory>
+
+#include "core/resultcode.h"
+#include "network/messagebytes.h"
+#include "network/messagehandler.h"
+#include "network/messagetypes.h"
+#include "network/timermanager.h"
+#include "network/trackermessage.h"
+
+namespace {
+
+// What a server sends to a station. Everything else is dropped unread: the
+// station's own requests, the server's internal types, and type 11, which
+// only slotAddEvent builds.
+bool isServerToStationType(int type)
+{
+    switch (type) {
+    case GET_DB_REQUEST_ACK:
+    case GET_DB_REQUEST_NACK:
+    case ADD_EMPLOYEE_CMD:
+    case EDIT_EMPLOYEE_CMD:
+    case DELETE_EMPLOYEE_CMD:
+    case ADD_ATTENDANCE_REQUEST_ACK:
+    case ADD_ATTENDANCE_REQUEST_NACK:
+    case ADD_ATTENDANCE_CMD:
+    case ADD_DEPARTMENT_CMD:
+    case DELETE_DEPARTMENT_CMD:
+    case EDIT_ATTENDANCE_CMD:
+    case DELETE_ATTENDANCE_CMD:
+    case GET_SERVER_TIME_ACK:
+    case ADD_BULLETIN_CMD:
+    case EDIT_BULLETIN_CMD:
+    case DELETE_BULLETIN_CMD:
+    case CHANGE_SERVER_TIME_CMD:
+    case CHANGE_SERVER_DB_CMD:
+    case TOO_MANY_CONNECTIONS_NACK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TrackerClient::TrackerClient(const QHostAddress &address, int port, QObject *parent)
     : QObject(parent)
     , m_address(address)
     , m_port(port)
+    , m_socket(new QTcpSocket(this))
 {
-    connect(&m_socket, &QTcpSocket::connected, this, &TrackerClient::onConnected);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, &TrackerClient::onError);
+    registerNetworkMetaTypes();
+    m_writeTimer.setSingleShot(true);
+    connect(&m_writeTimer, &QTimer::timeout, this, &TrackerClient::abortConnection);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &TrackerClient::slotError);
+    connect(m_socket, &QTcpSocket::connected, this, &TrackerClient::slotConnected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TrackerClient::slotDisconnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TrackerClient::slotReadyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &TrackerClient::slotBytesWritten);
+    connect(this, &TrackerClient::requestToServer, this, &TrackerClient::slotRequestToServer, Qt::DirectConnection);
+}
+
+TrackerClient::~TrackerClient()
+{
+    // The socket is a child; it must not report into a half-destroyed client.
+    m_socket->disconnect(this);
+    clearPendingRequests();
+}
+
+bool TrackerClient::isConnected() const
+{
+    return m_connected && m_socket->isOpen() && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void TrackerClient::connectToServer()
 {
     if (isConnected())
         return;
-    m_socket.abort();
-    m_socket.connectToHost(m_address, quint16(m_port));
+    m_socket->abort();
+    m_stream = MessageStream(MessageStream::SERVER_MESSAGE_CAP);
+    m_socket->connectToHost(m_address, quint16(m_port), QIODevice::ReadWrite);
 }
 
 void TrackerClient::disconnectFromServer()
 {
     m_connected = false;
-    m_socket.disconnectFromHost();
+    m_writeTimer.stop();
+    dropPendingRequests();
+    m_socket->disconnectFromHost();
 }
 
 void TrackerClient::abortConnection()
 {
     m_connected = false;
-    m_socket.abort();
+    m_writeTimer.stop();
+    dropPendingRequests();
+    m_socket->abort();
 }
 
-bool TrackerClient::isConnected() const
+bool TrackerClient::isAddEventPending() const
 {
-    return m_connected && m_socket.state() == QAbstractSocket::ConnectedState;
+    return m_pendingRequests.contains(m_lastAddEventReference);
+}
+
+void TrackerClient::slotConnected()
+{
+    m_connected = true;
+    dropPendingRequests();
+    m_stream = MessageStream(MessageStream::SERVER_MESSAGE_CAP);
+    slotGetServerDatabase();
+    slotGetServerTime();
+}
+
+void TrackerClient::slotError(QAbstractSocket::SocketError)
+{
+    m_connected = false;
+    emit showMessage(tr("Failed to connect to the server"),
+                     tr("Cannot connect to server, please check server's IP!"));
+}
+
+void TrackerClient::slotDisconnected()
+{
+    m_connected = false;
+    m_writeTimer.stop();
+    dropPendingRequests();
+}
+
+void TrackerClient::slotReadyRead()
+{
+    while (m_socket->bytesAvailable() > 0)
+        processReceivedBytes(m_socket->readAll());
+}
+
+void TrackerClient::processReceivedBytes(const QByteArray &bytes)
+{
+    m_stream.append(bytes);
+    while (std::unique_ptr<TrackerMessage> message = m_stream.takeMessage())
+        handleServerMessage(message.release());
+    // The start of the next message can no longer be found.
+    if (m_stream.isBroken())
+        abortConnection();
+}
+
+void TrackerClient::handleServerMessage(TrackerMessage *msg)
+{
+    std::unique_ptr<TrackerMessage> message(msg);
+    if (!isServerToStationType(message->type))
+        return;
+    const MessageHandlerFunc handler = MessageHandler::findHandler(message->type);
+    if (!handler)
+        return;
+    if (message->broadcast == 0)
+        removePendingRequest(message->reference);
+    try {
+        const std::unique_ptr<TrackerMessage> handled(handler(message.release()));
+    } catch (const std::exception &) {
+        // The handler has freed the message; what it did before stays.
+    }
 }
 
 void TrackerClient::slotAddEvent(const std::string &eventHash)
 {
-    (void)eventHash;
+    auto *message = new TrackerMessage;
+    message->type = ADD_ATTENDANCE_EVENT;
+    message->reference = ++m_requestCounter;
+    m_lastAddEventReference = message->reference;
+    message->writeString(eventHash);
+    const MessageHandlerFunc handler = MessageHandler::findHandler(ADD_ATTENDANCE_EVENT);
+    if (!handler) {
+        delete message;
+        return;
+    }
+    std::unique_ptr<TrackerMessage> request;
+    try {
+        request.reset(handler(message));
+    } catch (const std::exception &) {
+        // No check-in queued under that Hash: nothing to send.
+        return;
+    }
+    emit requestToServer(request.get());
+    // The check-in has left the queue either way; one that could not be
+    // written is not recorded, and the employee must know.
+    if (!m_pendingRequests.contains(m_lastAddEventReference))
+        emit MessageHandler::getInstance()->raiseErrorAddEvent(VKR_CANNOT_CONNECT, true);
+}
+
+void TrackerClient::slotRequestToServer(TrackerMessage *pRequest)
+{
+    if (!pRequest || !writeRequest(*pRequest))
+        return;
+    auto *timer = new TimerManager(this);
+    timer->setInterval(m_requestTimeoutMs);
+    timer->setRequest(*pRequest);
+    connect(timer, &TimerManager::connectTimeout, this, &TrackerClient::slotConnectTimeOut);
+    removePendingRequest(pRequest->reference);
+    m_pendingRequests.insert(pRequest->reference, timer);
+    timer->start();
+}
+
+bool TrackerClient::writeRequest(TrackerMessage &request)
+{
+    if (!isConnected())
+        return false;
+    const QByteArray bytes = messageBytes(request);
+    if (m_socket->write(bytes) != bytes.size())
+        return false;
+    if (!m_writeTimer.isActive())
+        m_writeTimer.start(m_writeTimeoutMs);
+    return true;
+}
+
+void TrackerClient::slotBytesWritten()
+{
+    // The time-out runs from the last progress.
+    if (m_socket->bytesToWrite() == 0)
+        m_writeTimer.stop();
+    else
+        m_writeTimer.start(m_writeTimeoutMs);
+}
+
+void TrackerClient::sendEmptyRequest(int type)
+{
+    TrackerMessage request;
+    request.type = type;
+    request.reference = ++m_requestCounter;
+    emit requestToServer(&request);
+}
+
+void TrackerClient::slotGetServerDatabase()
+{
+    sendEmptyRequest(GET_DB_REQUEST);
 }
 
 void TrackerClient::slotGetServerTime()
 {
+    sendEmptyRequest(GET_SERVER_TIME_REQUEST);
 }
 
-void TrackerClient::onConnected()
+void TrackerClient::slotConnectTimeOut(int reference)
 {
-    m_connected = true;
+    removePendingRequest(reference);
+    showRequestTimeout();
 }
 
-void TrackerClient::onError(QAbstractSocket::SocketError error)
+void TrackerClient::showRequestTimeout()
 {
-    (void)error;
-    const bool wasConnected = m_connected;
-    m_connected = false;
-    emit showMessage(tr("Error"), wasConnected ? tr("The connection to the server was lost.")
-                                               : tr("Cannot connect to server, please check server's IP!"));
+    emit showMessage(tr("Request timeout"), tr("Cannot connect to server, request timeout!"));
+}
+
+void TrackerClient::removePendingRequest(int reference)
+{
+    const auto entry = m_pendingRequests.find(reference);
+    if (entry == m_pendingRequests.end())
+        return;
+    TimerManager *timer = entry.value();
+    m_pendingRequests.erase(entry);
+    timer->stop();
+    // It may be delivering its own time-out right now.
+    timer->deleteLater();
+}
+
+void TrackerClient::clearPendingRequests()
+{
+    for (TimerManager *timer : std::as_const(m_pendingRequests)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    m_pendingRequests.clear();
+}
+
+void TrackerClient::dropPendingRequests()
+{
+    const bool checkInDropped = isAddEventPending();
+    clearPendingRequests();
+    if (checkInDropped)
+        showRequestTimeout();
 }

@@ -1,47 +1,115 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include <QByteArray>
 #include <QHostAddress>
+#include <QMap>
 #include <QObject>
 #include <QTcpSocket>
+#include <QTimer>
 
-// PLACEHOLDER until the station client is built: it connects and reports a
-// failed or lost connection, but speaks no messages yet (no data load, no
-// server time, no check-in requests).
+#include "network/messagestream.h"
+
+class TimerManager;
+class TrackerMessage;
+
+// A check-in station's connection to the server, in the GUI thread.
+//
+// Every connection starts with two requests, the company data and the
+// server time. Each request sent gets the next reference (the counter runs on
+// across connections) and a time-out of its own, which only a reply (flag 0)
+// of the same reference ends; a reply that comes after its time-out is still
+// handled. The server's messages are cut out of the stream and run through
+// the handler table; only the types a server sends are taken, so nothing
+// that arrives can take a queued check-in or pose as the server's own work.
+//
+// Writes never wait: bytes queue on the socket, and a connection that does
+// not take them within the write time-out is closed.
+//
+// A check-in always ends with an answer for the employee: the server's reply,
+// or a message when it cannot be sent (1873 through raiseErrorAddEvent), when
+// it times out, or when the connection drops first. A check-in that is given
+// up is never sent later: the server stamps the time of receipt.
 class TrackerClient : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int REQUEST_TIMEOUT_MS = 10000;
+    static constexpr int WRITE_TIMEOUT_MS = 30000;
+
     TrackerClient(const QHostAddress &address, int port, QObject *parent);
+    ~TrackerClient() override;
 
     void setServerAddress(const QHostAddress &address) { m_address = address; }
+    QHostAddress getServerAddress() const { return m_address; }
     void setServerPort(int port) { m_port = port; }
+    int getServerPort() const { return m_port; }
     QHostAddress serverAddressInUse() const { return m_address; }
     int serverPortInUse() const { return m_port; }
 
-    // Nothing when connected; otherwise aborts the socket and connects anew.
+    // Tests shorten the time-outs.
+    void setRequestTimeout(int msec) { m_requestTimeoutMs = msec; }
+    void setWriteTimeout(int msec) { m_writeTimeoutMs = msec; }
+
+    bool isConnected() const;
+    // Nothing when connected; otherwise drops any attempt and connects anew.
     void connectToServer();
     void disconnectFromServer();
     void abortConnection();
-    bool isConnected() const;
-    bool isAddEventPending() const { return false; }
+    // The latest check-in is sent and not answered yet.
+    bool isAddEventPending() const;
 
-public slots:
-    void slotAddEvent(const std::string &eventHash);
-    void slotGetServerTime();
+    std::int32_t requestCounter() const { return m_requestCounter; }
+    bool hasPendingRequest(int reference) const { return m_pendingRequests.contains(reference); }
+    int pendingRequestCount() const { return int(m_pendingRequests.size()); }
+
+    // Received bytes: every message they complete is handled, in order. A
+    // stream that can no longer be cut into messages closes the connection.
+    void processReceivedBytes(const QByteArray &bytes);
+    // Takes ownership of msg.
+    void handleServerMessage(TrackerMessage *msg);
+    void removePendingRequest(int reference);
+    void clearPendingRequests();
 
 signals:
-    // title, text: a connection attempt failed or the connection was lost.
+    // Sends at once (direct connection); the request may live on the stack.
+    void requestToServer(TrackerMessage *pRequest);
     void showMessage(const QString &title, const QString &text);
 
-private:
-    void onConnected();
-    void onError(QAbstractSocket::SocketError error);
+public slots:
+    void slotError(QAbstractSocket::SocketError socketError);
+    void slotConnected();
+    void slotDisconnected();
+    void slotReadyRead();
+    void slotAddEvent(const std::string &eventHash);
+    void slotRequestToServer(TrackerMessage *pRequest);
+    void slotGetServerTime();
 
-    QTcpSocket m_socket;
+private slots:
+    void slotConnectTimeOut(int reference);
+    void slotGetServerDatabase();
+
+private:
+    // False when the bytes cannot be handed to the socket.
+    bool writeRequest(TrackerMessage &request);
+    void sendEmptyRequest(int type);
+    // Clears the pending requests; a check-in among them is told as timed out.
+    void dropPendingRequests();
+    void showRequestTimeout();
+    void slotBytesWritten();
+
     QHostAddress m_address;
     int m_port;
+    QTcpSocket *m_socket;
+    QTimer m_writeTimer;
     bool m_connected = false;
+    std::int32_t m_requestCounter = 0;
+    std::int32_t m_lastAddEventReference = 0;
+    QMap<int, TimerManager *> m_pendingRequests;
+    MessageStream m_stream{MessageStream::SERVER_MESSAGE_CAP};
+    int m_requestTimeoutMs = REQUEST_TIMEOUT_MS;
+    int m_writeTimeoutMs = WRITE_TIMEOUT_MS;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 class AttendanceEvent;
@@ -27,3 +28,14 @@ extern CachedWorkingHours cachedWorkingHours;
 
 void clearClientCaches();
 void setCachedWorkingHours(float today, float week, float month);
+
+// A whole cache replaced by what the server sent.
+void setEmployeeCache(const std::vector<Employee> &employees);
+void setEmployeeCache(std::vector<Employee> &&employees);
+void setDepartmentCache(const std::vector<Department> &departments);
+void setBulletinCache(const std::vector<Bulletin> &bulletins);
+
+// Sets IsWorking of the cached employee of that ID and nothing else: a
+// check-in changes no irises, so the camera gallery is left alone. False when
+// the ID is not cached.
+bool setCachedEmployeeWorking(const std::string &employeeId, int isWorking);

@@ -7,6 +7,7 @@
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
 #include "network/servermessagehandlers.h"
+#include "network/stationmessagehandlers.h"
 #include "network/trackermessage.h"
 
 // The handler table as every thread reads it, and the names queued signals
@@ -17,15 +18,15 @@ class MessageHandlerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void serverTypesHaveTheirHandlers_data();
-    void serverTypesHaveTheirHandlers();
+    void everyTypeHasItsHandler_data();
+    void everyTypeHasItsHandler();
     void lookupsNeverAddEntries();
     void signalsInOrder();
     void metaTypesAreRegisteredByName();
     void passThroughsReturnTheMessageUnchanged();
 };
 
-void MessageHandlerTest::serverTypesHaveTheirHandlers_data()
+void MessageHandlerTest::everyTypeHasItsHandler_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<void *>("handler");
@@ -45,12 +46,32 @@ void MessageHandlerTest::serverTypesHaveTheirHandlers_data()
         {DELETE_BULLETIN_EVENT, &delete_Bulletin_All_Event_Handler},
         {CHANGE_SERVER_TIME_EVENT, &get_Server_Time_Request_Handler},
         {TOO_MANY_CONNECTIONS_REQUEST, &too_Many_Connections_Request_Handler},
+        {GET_DB_REQUEST_ACK, &get_DB_Request_ACK_Handler},
+        {GET_DB_REQUEST_NACK, &get_DB_Request_NACK_Handler},
+        {ADD_EMPLOYEE_CMD, &add_Employee_Cmd_Handler},
+        {EDIT_EMPLOYEE_CMD, &edit_Employee_Cmd_Handler},
+        {DELETE_EMPLOYEE_CMD, &delete_Employee_Cmd_Handler},
+        {ADD_ATTENDANCE_EVENT, &add_Attendance_Event_Handler},
+        {ADD_ATTENDANCE_REQUEST_ACK, &add_Attendance_Request_ACK_Handler},
+        {ADD_ATTENDANCE_REQUEST_NACK, &add_Attendance_Request_NACK_Handler},
+        {ADD_ATTENDANCE_CMD, &add_Attendance_Cmd_Handler},
+        {ADD_DEPARTMENT_CMD, &add_Department_Cmd_Handler},
+        {DELETE_DEPARTMENT_CMD, &delete_Department_Cmd_Handler},
+        {EDIT_ATTENDANCE_CMD, &edit_Attendance_Cmd_Handler},
+        {DELETE_ATTENDANCE_CMD, &delete_Attendance_Cmd_Handler},
+        {GET_SERVER_TIME_ACK, &get_Server_Time_ACK_Handler},
+        {ADD_BULLETIN_CMD, &add_Bulletin_All_Cmd_Handler},
+        {EDIT_BULLETIN_CMD, &edit_Bulletin_All_Cmd_Handler},
+        {DELETE_BULLETIN_CMD, &delete_Bulletin_All_Cmd_Handler},
+        {CHANGE_SERVER_TIME_CMD, &change_Server_Time_Cmd_Handler},
+        {CHANGE_SERVER_DB_CMD, &get_DB_Request_ACK_Handler},
+        {TOO_MANY_CONNECTIONS_NACK, &too_Many_Connections_NACK_Handler},
     };
     for (const auto &row : rows)
         QTest::addRow("type %d", row.first) << row.first << reinterpret_cast<void *>(row.second);
 }
 
-void MessageHandlerTest::serverTypesHaveTheirHandlers()
+void MessageHandlerTest::everyTypeHasItsHandler()
 {
     QFETCH(int, type);
     QFETCH(void *, handler);

@@ -1,0 +1,183 @@
+#include "network/stationmessagehandlers.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "camera/gallery.h"
+#include "core/bulletin.h"
+#include "core/department.h"
+#include "core/employee.h"
+#include "core/resultcode.h"
+#include "network/messagehandler.h"
+#include "network/messagevector.h"
+#include "network/recordbodies.h"
+#include "services/clientcaches.h"
+#include "services/datainterfaces.h"
+
+// The company data on a station: the whole copy the server sends after a
+// connection or a database change, and the single changes it broadcasts.
+
+namespace {
+
+enum : unsigned { UPDATE_EMPLOYEE_FIELDS = 1 };
+enum { ACTION_ADDED = 0, ACTION_CHANGED = 1, ACTION_REMOVED = 2 };
+enum { DEPARTMENT_ADDED = 0, DEPARTMENT_REMOVED = 1 };
+
+MessageHandler *notifier()
+{
+    return MessageHandler::getInstance();
+}
+
+} // namespace
+
+TrackerMessage *get_DB_Request_ACK_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    std::vector<Department> departments;
+    readVector(*message, departments, readDepartment);
+    setDepartmentCache(departments);
+    std::vector<Employee> employees;
+    readVector(*message, employees, readEmployee);
+    setEmployeeCache(std::move(employees));
+    std::vector<Bulletin> bulletins;
+    readVector(*message, bulletins, readBulletin);
+    setBulletinCache(bulletins);
+
+    emit notifier()->updateBulletinForAll();
+    // Enrolling a whole company takes long: the gallery is rebuilt from the
+    // new employees before the next identification.
+    setGalleryOutdated(true);
+    emit notifier()->clearLastStatusError();
+    emit notifier()->refreshGUI();
+    return owned.release();
+}
+
+TrackerMessage *get_DB_Request_NACK_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    try {
+        std::int32_t code = 0;
+        message->readInt32(&code);
+        emit notifier()->raiseError(VKR_RESULT_CODE(code));
+        emit notifier()->stopClient();
+    } catch (const RetExcept &) {
+        // A reply without its code says nothing to show.
+    }
+    return owned.release();
+}
+
+TrackerMessage *add_Employee_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    Employee employee;
+    readEmployee(*message, employee);
+    employeeDB->addEmployee(&employee);
+    emit notifier()->updateEmployeeTreeView(employee, ACTION_ADDED);
+    return owned.release();
+}
+
+TrackerMessage *edit_Employee_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    Employee employee;
+    readEmployee(*message, employee);
+    employeeDB->updateEmployee(&employee, UPDATE_EMPLOYEE_FIELDS);
+    emit notifier()->refreshGUI();
+    return owned.release();
+}
+
+TrackerMessage *delete_Employee_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    std::int32_t count = 0;
+    message->readInt32(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string employeeId;
+        message->readString(employeeId);
+        try {
+            Employee employee;
+            employeeDB->getEmployee(employeeId, &employee);
+            // An ID that is not cached leaves the record empty, and the
+            // delete refuses it.
+            employeeDB->deleteEmployee(employee);
+            emit notifier()->updateEmployeeTreeView(employee, ACTION_REMOVED);
+        } catch (const std::exception &) {
+            // One unknown or failing ID does not keep the others.
+        }
+    }
+    return owned.release();
+}
+
+TrackerMessage *add_Department_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    Department department;
+    readDepartment(*message, department);
+    departmentDB->addDepartment(&department);
+    emit notifier()->updateDepartmentTreeView(department, DEPARTMENT_ADDED);
+    return owned.release();
+}
+
+TrackerMessage *delete_Department_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    std::int32_t count = 0;
+    message->readInt32(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string name;
+        message->readString(name);
+        Department department;
+        departmentDB->getDepartmentByName(name, &department);
+        // No stored department has ID 0: a name the station does not know
+        // has no employees to move.
+        if (department.ID != 0) {
+            std::vector<Employee> members;
+            employeeDB->getEmployees(department.ID, &members);
+            for (Employee &member : members) {
+                member.DeptID = 0;
+                employeeDB->updateEmployee(&member, UPDATE_EMPLOYEE_FIELDS);
+            }
+        }
+        departmentDB->deleteDepartment(name);
+        emit notifier()->updateDepartmentTreeView(department, DEPARTMENT_REMOVED);
+    }
+    return owned.release();
+}
+
+TrackerMessage *add_Bulletin_All_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    Bulletin bulletin;
+    readBulletin(*message, bulletin);
+    bulletinDB->addBulletin(&bulletin);
+    emit notifier()->updateBulletinForAll();
+    return owned.release();
+}
+
+TrackerMessage *edit_Bulletin_All_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    Bulletin bulletin;
+    readBulletin(*message, bulletin);
+    bulletinDB->updateBulletin(&bulletin);
+    emit notifier()->updateBulletinForAll();
+    return owned.release();
+}
+
+TrackerMessage *delete_Bulletin_All_Cmd_Handler(TrackerMessage *message)
+{
+    std::unique_ptr<TrackerMessage> owned(message);
+    std::int32_t count = 0;
+    message->readInt32(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t id = 0;
+        message->readInt32(&id);
+        bulletinDB->deleteBulletin(id);
+    }
+    emit notifier()->updateBulletinForAll();
+    return owned.release();
+}
