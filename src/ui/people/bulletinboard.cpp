@@ -80,6 +80,12 @@ void BulletinBoard::updateBulletinList()
     m_ui->btDeleteBul->setEnabled(any);
 }
 
+void BulletinBoard::refill()
+{
+    updateBulletinList();
+    adjustLayout();
+}
+
 void BulletinBoard::deleteSelectedBulletins()
 {
     slotDeleteBulletin();
@@ -140,8 +146,7 @@ void BulletinBoard::slotOpenAddBulletinDialog()
         connect(&dialog, &ModifyBulletinBoard::successMessage, this, &BulletinBoard::slotProcessSuccessMessage);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        updateBulletinList();
-        adjustLayout();
+        refill();
         const Bulletin *stored = dialog.getBulletin();
         if (stored->Target == AllTarget)
             emit addBulletinForAll(stored->ID);
@@ -194,8 +199,7 @@ void BulletinBoard::editSelectedBulletin()
     connect(&dialog, &ModifyBulletinBoard::successMessage, this, &BulletinBoard::slotProcessSuccessMessage);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    updateBulletinList();
-    adjustLayout();
+    refill();
     const Bulletin *stored = dialog.getBulletin();
     // Stations hold only bulletins for everybody: one that was for everybody
     // goes out as an edit whatever its new audience, so they can follow.
@@ -245,13 +249,11 @@ void BulletinBoard::slotDeleteBulletin()
         }
         if (!ids.isEmpty())
             emit errorMessage(tr("Deleting %1 bulletin board(s) succeeded. ").arg(ids.size()), false);
-        updateBulletinList();
-        adjustLayout();
+        refill();
     } catch (const std::exception &e) {
         // Bulletins already gone must not stay listed as if stored.
         if (!deleted.isEmpty()) {
-            updateBulletinList();
-            adjustLayout();
+            refill();
         }
         emit errorMessage(tr(e.what()), true);
     }

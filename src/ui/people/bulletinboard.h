@@ -58,6 +58,8 @@ protected:
 
 private:
     void fillModel();
+    // After a change of the page's own: the table as stored now.
+    void refill();
     void editSelectedBulletin();
     QList<int> selectedBulletinIds() const;
     void adjustLayout();

@@ -14,6 +14,7 @@
 #include "services/datainterfaces.h"
 #include "services/ibulletindb.h"
 #include "services/idepartmentdb.h"
+#include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
 
@@ -37,15 +38,6 @@ std::string utf8(const QString &text)
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-// A date field turned to another month of its calendar keeps its day; a day
-// the month lacks leaves the date as it was.
-void moveToMonth(QDateEdit *edit, int year, int month)
-{
-    const QDate moved(year, month, edit->date().day());
-    if (moved.isValid())
-        edit->setDate(moved);
 }
 
 } // namespace
@@ -215,13 +207,13 @@ void ModifyBulletinBoard::slotSetEnabledEmployeeTable(bool enabled)
 
 void ModifyBulletinBoard::slotFillStartDateInput(int year, int month)
 {
-    moveToMonth(m_ui->detStart, year, month);
+    moveDateEditToMonth(m_ui->detStart, year, month);
     enableOk();
 }
 
 void ModifyBulletinBoard::slotFillEndDateInput(int year, int month)
 {
-    moveToMonth(m_ui->detEnd, year, month);
+    moveDateEditToMonth(m_ui->detEnd, year, month);
     enableOk();
 }
 

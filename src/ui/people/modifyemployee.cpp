@@ -12,6 +12,7 @@
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "services/shiftsetting.h"
+#include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
 #include "ui/people/editorcamera.h"
@@ -36,15 +37,6 @@ void setPattern(QLineEdit *edit, const char *pattern)
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-// Moves a date field to another month of its calendar, keeping the day;
-// a day the month lacks leaves the date as it was.
-void moveToMonth(QDateEdit *edit, int year, int month)
-{
-    const QDate moved(year, month, edit->date().day());
-    if (moved.isValid())
-        edit->setDate(moved);
 }
 
 } // namespace
@@ -259,13 +251,13 @@ void ModifyEmployee::slotClearError()
 
 void ModifyEmployee::slotUpdateBirthDateLineEdit(int year, int month)
 {
-    moveToMonth(m_ui->detDateOfBirth, year, month);
+    moveDateEditToMonth(m_ui->detDateOfBirth, year, month);
     slotClearError();
 }
 
 void ModifyEmployee::slotUpdateHireDateLineEdit(int year, int month)
 {
-    moveToMonth(m_ui->detHireDate, year, month);
+    moveDateEditToMonth(m_ui->detHireDate, year, month);
     slotClearError();
 }
 

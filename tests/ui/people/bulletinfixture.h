@@ -22,18 +22,10 @@
 #include "services/ibulletindb.h"
 #include "storage/databaseopening.h"
 #include "testdatabase.h"
+#include "widgetlookup.h"
 
 // A small company for the bulletin tests: Sales (ID 1) with Ann and Bo,
 // Stock (ID 2) with Cy, and Dee without a department.
-
-template <class T>
-T *child(QObject *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 // The chosen employees of a bulletin load from an opened database only.
 inline void openBulletinDatabase(const TestDatabase &db)

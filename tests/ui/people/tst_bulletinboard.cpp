@@ -50,15 +50,6 @@ QStringList column(QWidget *page, int col)
     return out;
 }
 
-// Status texts as the main window would get them.
-QStringList texts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const QList<QVariant> &call : spy)
-        out << call.at(0).toString() + (call.at(1).toBool() ? " [error]" : "");
-    return out;
-}
-
 } // namespace
 
 class BulletinBoardTest : public QObject
@@ -179,7 +170,7 @@ void BulletinBoardTest::selectionErrors()
     ModalDialogDriver driver;
     selectTitles(&page, selected);
     button(&page, action.toLatin1().constData())->click();
-    QCOMPARE(texts(messages), QStringList({text + " [error]"}));
+    QCOMPARE(statusTexts(messages), QStringList({text + " [error]"}));
     QVERIFY(boxes.requests().isEmpty());
     QVERIFY(driver.seenTitles().isEmpty());
     QCOMPARE(bulletinCount(), 2);
@@ -240,7 +231,7 @@ void BulletinBoardTest::editAfterSortMatchesById()
     QVERIFY(driver.allAnswered());
     QCOMPARE(QString::fromStdString(storedBulletin(alpha).Title), QString("alpha 2"));
     QCOMPARE(storedBulletin(alpha).DeptID, 2);
-    QVERIFY(texts(messages).contains("Bulletin board was updated successfully."));
+    QVERIFY(statusTexts(messages).contains("Bulletin board was updated successfully."));
     QVERIFY(column(&page, 0).contains("alpha 2"));
 }
 
@@ -302,7 +293,7 @@ void BulletinBoardTest::activeSwitchFailure()
     QSignalSpy messages(&page, &BulletinBoard::errorMessage);
     QSignalSpy edited(&page, &BulletinBoard::editBulletinForAll);
     clickCheckBox(table(&page), 0, 4);
-    QCOMPARE(texts(messages), QStringList({"Failed to operate database. [error]"}));
+    QCOMPARE(statusTexts(messages), QStringList({"Failed to operate database. [error]"}));
     QCOMPARE(edited.count(), 0);
     QCOMPARE(storedBulletin(all).IsActive, 1);
     QCOMPARE(model(&page)->item(0, 4)->checkState(), Qt::Unchecked);
@@ -359,7 +350,7 @@ void BulletinBoardTest::deleteQuestion()
     QCOMPARE(asked.at(0).defaultButton, QMessageBox::No);
     QVERIFY(disabledWhileAsked);
     QVERIFY(mainWindow.isEnabled());
-    QCOMPARE(texts(messages), status);
+    QCOMPARE(statusTexts(messages), status);
     QCOMPARE(bulletinCount(), left);
     QCOMPARE(model(&page)->rowCount(), left);
     QCOMPARE(deleted.count(), yes ? 1 : 0);

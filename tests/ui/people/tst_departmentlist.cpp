@@ -14,6 +14,7 @@
 #include "services/datainterfaces.h"
 #include "testdatabase.h"
 #include "ui/people/departmentlist.h"
+#include "widgetlookup.h"
 
 namespace {
 
@@ -38,15 +39,6 @@ void selectDepartments(QWidget *page, const QStringList &names)
         QVERIFY2(!hits.isEmpty(), qPrintable(name));
         view->selectionModel()->select(hits.first(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-}
-
-// Status texts as the main window would get them.
-QStringList texts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const QList<QVariant> &call : spy)
-        out << call.at(0).toString() + (call.at(1).toBool() ? " [error]" : "");
-    return out;
 }
 
 void addEmployee(const std::string &id, const std::string &first, int deptId)
@@ -172,7 +164,7 @@ void DepartmentListTest::selectionErrors()
     table(&page)->clearSelection();
     page.deleteSelectedDepartments();
 
-    QCOMPARE(texts(status), QStringList({"Please select one department to edit! [error]",
+    QCOMPARE(statusTexts(status), QStringList({"Please select one department to edit! [error]",
                                          "You can only edit one department at a time. [error]",
                                          "Please select at least one department to delete! [error]"}));
     QVERIFY2(boxes.requests().isEmpty(), "no question without a selection");
@@ -227,7 +219,7 @@ void DepartmentListTest::cascade()
     selectDepartments(&page, {"Sales"});
     button(&page, "btDeleteDep")->click();
 
-    QCOMPARE(texts(status), QStringList({"Waiting for deleting.........",
+    QCOMPARE(statusTexts(status), QStringList({"Waiting for deleting.........",
                                          "Deleting 1 department(s) succeeded. "}));
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(deleted.first().first().value<QList<std::string>>(), QList<std::string>({"Sales"}));

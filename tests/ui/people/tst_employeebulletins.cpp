@@ -11,17 +11,9 @@
 #include "core/metatypes.h"
 #include "core/timehelpers.h"
 #include "ui/people/employeebulletins.h"
+#include "widgetlookup.h"
 
 namespace {
-
-template <class T>
-T *child(QObject *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 QTableView *table(QWidget *dialog) { return child<QTableView>(dialog, "tblBulletinBoard"); }
 QString shownTitle(QWidget *dialog) { return child<QLabel>(dialog, "lblTitle")->text(); }

@@ -24,14 +24,6 @@ QStandardItemModel *employeeModel(QObject *dialog)
     return qobject_cast<QStandardItemModel *>(employeeTable(dialog)->model());
 }
 
-// Key releases reach the dialog's handler only from a shown, active window.
-bool showActive(QDialog *dialog)
-{
-    dialog->show();
-    dialog->activateWindow();
-    return QTest::qWaitForWindowActive(dialog);
-}
-
 // The OK action as the button runs it, also while the button is still off.
 void pressOk(ModifyBulletinBoard &dialog)
 {

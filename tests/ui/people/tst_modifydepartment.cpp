@@ -14,30 +14,14 @@
 #include "services/datainterfaces.h"
 #include "testdatabase.h"
 #include "ui/people/modifydepartment.h"
+#include "widgetlookup.h"
 
 namespace {
-
-template <class T>
-T *child(QObject *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 QLineEdit *nameField(QObject *dialog) { return child<QLineEdit>(dialog, "txtName"); }
 QTextEdit *descriptionField(QObject *dialog) { return child<QTextEdit>(dialog, "txtContent"); }
 QLabel *errorLine(QObject *dialog) { return child<QLabel>(dialog, "lblError"); }
 QPushButton *okButton(QObject *dialog) { return child<QPushButton>(dialog, "btOk"); }
-
-// Key releases reach the dialog's handler only from a shown, active window.
-bool showActive(QDialog *dialog)
-{
-    dialog->show();
-    dialog->activateWindow();
-    return QTest::qWaitForWindowActive(dialog);
-}
 
 void storeDepartment(const std::string &name, const std::string &description)
 {
