@@ -45,7 +45,9 @@ EmployeeBulletins::EmployeeBulletins(QWidget *parent, const std::vector<Bulletin
     m_ui->setupUi(this);
     applyDialogStyle(this);
     m_ui->btOk->setDefault(true);
-    // Before any model: the rows keep the order below until a header is clicked.
+    // Before any model and on no column: the rows keep the order below
+    // until a header is clicked.
+    m_ui->tblBulletinBoard->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_ui->tblBulletinBoard->setSortingEnabled(true);
     sortBulletins();
     fillTable();

@@ -124,8 +124,13 @@ void BulletinBoardTest::fillsTable()
     BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
     page.show();
 
-    // The service's order: active ones first.
-    QCOMPARE(column(&page, 0).last(), QString("off"));
+    // The rows in the order the data service gives them.
+    std::vector<Bulletin> listed;
+    bulletinDB->getAllBulletins(&listed);
+    QStringList order;
+    for (const Bulletin &bulletin : listed)
+        order << QString::fromStdString(bulletin.Title);
+    QCOMPARE(column(&page, 0), order);
     const int row = rowOfTitle(&page, "all");
     QCOMPARE(model(&page)->item(row, 1)->text(), QString("All"));
     QCOMPARE(model(&page)->item(rowOfTitle(&page, "sales"), 1)->text(), QString("Department"));
