@@ -119,6 +119,7 @@ void timetracking::connectToolButtons()
     connect(m_ui->toolBulletin_Board, &QAbstractButton::clicked, this,
             &timetracking::slotShowFrameBulletinBoardsManagement);
     connect(m_ui->toolTools, &QAbstractButton::clicked, this, &timetracking::slotShowFrameToolManagement);
+    connect(m_ui->toolButtonBulletin, &QAbstractButton::clicked, this, &timetracking::slotShowBulletinForAll);
 }
 
 void timetracking::createCheckInWidget()
@@ -212,6 +213,7 @@ void timetracking::setupTimers()
             timer->setSingleShot(true);
         connect(&welcomeTimer, &QTimer::timeout, this, &timetracking::showIrisCheckInView);
         connect(&statusTimer, &QTimer::timeout, this, &timetracking::slotClearStatusBarMessage);
+        connect(&bulletinTimer, &QTimer::timeout, this, &timetracking::slotCloseBulletinDialog);
     } catch (const std::exception &failure) {
         showStatusMessage(tr(failure.what()), true, false);
     }

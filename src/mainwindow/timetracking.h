@@ -89,6 +89,8 @@ public slots:
     void slotConnectTrackerServer();
     void slotShowFrameShiftManagement();
     void slotSetNumberOfBulletinForAll();
+    void slotShowBulletinForAll();
+    void slotCloseBulletinDialog();
     void slotCallTimer();
     void slotOpenLoginDialog();
     void slotShowFrameToolManagement();

@@ -1,0 +1,150 @@
+#include <memory>
+#include <mutex>
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTcpServer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "core/bulletin.h"
+#include "core/settings.h"
+#include "core/timehelpers.h"
+#include "mainwindow/timetracking.h"
+#include "modaldialogdriver.h"
+#include "services/datainterfaces.h"
+#include "services/ibulletindb.h"
+#include "stationfixture.h"
+#include "ui/people/employeebulletins.h"
+
+// The bulletins for everybody behind the main window's bulletin button, and
+// the bulletin timer's slot that ends a bulletins dialog.
+class MainWindowBulletinsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void buttonShowsActiveBulletinsForAll();
+    void buttonWithoutBulletins();
+    void timerSlotClosesTheDialog();
+
+private:
+    std::unique_ptr<timetracking> start();
+
+    std::unique_ptr<StationFixture> m_station;
+};
+
+namespace {
+
+int closedLocalPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    return probe.serverPort();
+}
+
+void storeBulletin(const std::string &title, int target, int isActive, int startInDays = 0)
+{
+    Bulletin bulletin;
+    bulletin.Title = title;
+    bulletin.Content = title + " text";
+    bulletin.IsActive = isActive;
+    bulletin.Target = target;
+    bulletin.DeptID = target == DeptTarget ? 1 : 0;
+    const QDate start = QDate::currentDate().addDays(startInDays);
+    bulletin.StartDate = qDateTimeToTm(QDateTime(start, QTime(0, 0)));
+    bulletin.EndDate = qDateTimeToTm(QDateTime(start.addDays(2), QTime(23, 59, 59)));
+    bulletinDB->addBulletin(&bulletin);
+}
+
+QStringList shownTitles(QWidget *dialog)
+{
+    QStringList titles;
+    const QAbstractItemModel *model = dialog->findChild<QTableView *>("tblBulletinBoard")->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row, 0).data().toString();
+    return titles;
+}
+
+} // namespace
+
+void MainWindowBulletinsTest::init()
+{
+    m_station = std::make_unique<StationFixture>();
+    QVERIFY(m_station->isValid());
+}
+
+void MainWindowBulletinsTest::cleanup()
+{
+    m_station.reset();
+}
+
+std::unique_ptr<timetracking> MainWindowBulletinsTest::start()
+{
+    {
+        std::lock_guard lock(settingsMutex());
+        appMode = 0;
+        serverPort = closedLocalPort();
+        saveAppSettings();
+    }
+    auto window = std::make_unique<timetracking>(false);
+    window->show();
+    return window;
+}
+
+void MainWindowBulletinsTest::buttonShowsActiveBulletinsForAll()
+{
+    auto window = start();
+    storeBulletin("for all", AllTarget, 1);
+    storeBulletin("for all, off", AllTarget, 0);
+    storeBulletin("for all, later", AllTarget, 1, 5);
+    storeBulletin("for a department", DeptTarget, 1);
+
+    ModalDialogDriver driver;
+    QStringList titles;
+    driver.answer([&titles](QWidget *dialog) {
+        QVERIFY(qobject_cast<EmployeeBulletins *>(dialog));
+        titles = shownTitles(dialog);
+        ModalDialogDriver::clickButton(dialog, "OK");
+    });
+    window->findChild<QToolButton *>("toolButtonBulletin")->click();
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(titles, QStringList({"for all"}));
+}
+
+void MainWindowBulletinsTest::buttonWithoutBulletins()
+{
+    auto window = start();
+    storeBulletin("for all, off", AllTarget, 0);
+    ModalDialogDriver driver;
+    window->findChild<QToolButton *>("toolButtonBulletin")->click();
+    QVERIFY(driver.seenTitles().isEmpty());
+    QVERIFY2(window->statusBar()->currentMessage().endsWith("]  No bulletin exists."),
+             qPrintable(window->statusBar()->currentMessage()));
+}
+
+void MainWindowBulletinsTest::timerSlotClosesTheDialog()
+{
+    auto window = start();
+    storeBulletin("for all", AllTarget, 1);
+    ModalDialogDriver driver;
+    bool closedBySlot = false;
+    driver.answer([&](QWidget *dialog) {
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "slotCloseBulletinDialog"));
+        closedBySlot = !dialog->isVisible();
+        if (!closedBySlot)
+            ModalDialogDriver::clickButton(dialog, "OK");
+    });
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slotShowBulletinForAll"));
+    QVERIFY(driver.allAnswered());
+    QVERIFY(closedBySlot);
+    QVERIFY(window->isVisible());
+}
+
+QTEST_MAIN(MainWindowBulletinsTest)
+#include "tst_mainwindowbulletins.moc"
