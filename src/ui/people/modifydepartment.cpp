@@ -89,7 +89,8 @@ void ModifyDepartment::keyReleaseEvent(QKeyEvent *event)
 Department ModifyDepartment::readForm()
 {
     const QString name = m_ui->txtName->text();
-    if (name.isEmpty()) {
+    // A name of blanks only would be a department nobody can see or pick.
+    if (name.trimmed().isEmpty()) {
         m_ui->txtName->setFocus();
         throwRuntimeError(tr("Please input the department name!"));
     }

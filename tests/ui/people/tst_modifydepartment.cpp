@@ -105,6 +105,7 @@ void ModifyDepartmentTest::names_data()
 
     const QString exists = "Department name exists.";
     QTest::newRow("empty") << "" << "Please input the department name!";
+    QTest::newRow("blanks only") << "   " << "Please input the department name!";
     QTest::newRow("128 characters") << QString(128, 'd') << "";
     QTest::newRow("129 characters") << QString(129, 'd') << "Department name is too long.";
     QTest::newRow("Other") << "Other" << exists;
