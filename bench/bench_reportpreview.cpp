@@ -6,13 +6,21 @@
 // the CSV export, each beside what they cannot do without, the status fetch
 // of the report service (getEmployeeStatusReport).
 //
-// The attendance report of 1 and of 12 months: the report computation alone
-// (getAttendanceReportByDepartment for all), opening the preview, building
-// the block models and painting every page, printing every page to PDF and
-// the CSV export, each beside the computation of the same months. A 10 ms
+// The per-employee reports (BM_Kind*/kind/months): the attendance report
+// (kind 1) of 1 and of 12 months, the working-hour (2), schedule (3),
+// default-shift (4) and shift working-hour (8) reports of 12 months, the
+// absence (5), late-comer (6) and early-out (7) reports of 3 months (the
+// reports page's limit for them): the report computation alone (the by-department
+// operation for all), opening the preview, building the block models and
+// painting every page, printing every page to PDF and the CSV export, each
+// beside the computation of the same kind and months. A 10 ms
 // timer on the GUI thread reports the longest gap between its ticks
 // (gap_ms), and the process's resident memory after page 1 and after every
 // page is recorded (rss_page1_mb, rss_all_mb).
+//
+// The Shifts reads of a whole shift working-hour run (open, every page,
+// export) with 10 and 100 employees chosen one by one and with all by
+// department (BM_ShiftWorkingShiftsReads, counter shifts_reads).
 //
 // Offscreen; nothing is shown or launched.
 //
@@ -23,12 +31,15 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <soci/connection-pool.h>
+#include <soci/soci.h>
 
 #include <QApplication>
 #include <QDate>
@@ -43,9 +54,16 @@
 #include "core/employeestatus.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
+#include "services/absencereport.h"
 #include "services/attendancereport.h"
+#include "services/defaultshiftreport.h"
+#include "services/incorrecteventreport.h"
+#include "services/shiftworkinghourreport.h"
+#include "services/schedulereport.h"
+#include "services/workinghourreport.h"
 #include "services/datainterfaces.h"
 #include "storage/connectionpool.h"
+#include "storage/sqlitebackend.h"
 #include "ui/reports/custommodel.h"
 #include "ui/reports/reportdesktop.h"
 #include "ui/reports/reportkind.h"
@@ -173,7 +191,8 @@ double residentMegabytes()
     return -1;
 }
 
-// The period of the attendance benchmarks: the first months months of 2024.
+// The period of the per-employee report benchmarks: the first months
+// months of 2024.
 struct tm periodStart()
 {
     return qDateTimeToTm(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
@@ -184,45 +203,103 @@ struct tm periodEnd(int months)
     return qDateTimeToTm(QDateTime(QDate(2024, 1, 1).addMonths(months).addDays(-1), QTime(23, 59, 59)));
 }
 
-std::unique_ptr<TDPreviewDialog> openAttendanceReport(int months)
+// The report computation of a kind for every employee, as the preview asks
+// the report service for it; the rows (or lines) it gives.
+std::size_t computeReport(int kind, const struct tm &from, const struct tm &to)
+{
+    std::size_t rows = 0;
+    switch (kind) {
+    case REPORT_EMPLOYEE_ATTENDANCE: {
+        std::vector<AttendanceReport> reports;
+        reportHelper->getAttendanceReportByDepartment(-1, &reports, &from, &to);
+        for (const AttendanceReport &report : reports)
+            rows += report.Rows.size();
+        break;
+    }
+    case REPORT_EMPLOYEE_WORKING_HOUR: {
+        std::vector<WorkingHourReport> reports;
+        reportHelper->getWorkingHourReportByDepartment(-1, &reports, &from, &to);
+        for (const WorkingHourReport &report : reports)
+            rows += report.Rows.size();
+        break;
+    }
+    case REPORT_EMPLOYEE_SCHEDULE: {
+        std::vector<ScheduleReport> reports;
+        reportHelper->getScheduleReportByDepartment(-1, &reports, &from, &to);
+        for (const ScheduleReport &report : reports)
+            rows += report.Rows.size();
+        break;
+    }
+    case REPORT_DEFAULT_SHIFT: {
+        std::vector<DefaultShiftReport> reports;
+        reportHelper->getDefaultShiftReportByDepartment(-1, &reports);
+        for (const DefaultShiftReport &report : reports)
+            rows += report.Shifts.size();
+        break;
+    }
+    case REPORT_ABSENCE: {
+        std::vector<AbsenceReport> reports;
+        reportHelper->getAbsenceReportByDepartment(-1, &reports, &from, &to);
+        for (const AbsenceReport &report : reports)
+            rows += report.Rows.size();
+        break;
+    }
+    case REPORT_LATE_COMER:
+    case REPORT_EARLY_OUT: {
+        const int flag = kind == REPORT_EARLY_OUT ? 1 : 0;
+        std::vector<IncorrectEventReport> reports;
+        reportHelper->getIncorrectEventReportByDepartment(-1, &reports, &from, &to, &flag);
+        for (const IncorrectEventReport &report : reports)
+            rows += report.Events.size();
+        break;
+    }
+    case REPORT_SHIFT_WORKING_HOUR: {
+        std::vector<ShiftWorkingHourReport> reports;
+        reportHelper->getShiftWorkingHourReportByDepartment(-1, &reports, &from, &to);
+        for (const ShiftWorkingHourReport &report : reports)
+            rows += report.HoursByShift.size();
+        break;
+    }
+    default:
+        break;
+    }
+    return rows;
+}
+
+std::unique_ptr<TDPreviewDialog> openReport(int kind, int months)
 {
     auto dialog = std::make_unique<TDPreviewDialog>(-1, std::vector<Employee>{}, periodStart(), periodEnd(months),
-                                                    REPORT_EMPLOYEE_ATTENDANCE, nullptr);
+                                                    kind, nullptr);
     dialog->computeColumnWidths(dialog->model, 100);
     return dialog;
 }
 
-void BM_AttendanceCompute(benchmark::State &state)
+// Arguments of the per-employee benchmarks: the kind, then the months.
+void BM_KindCompute(benchmark::State &state)
 {
     const struct tm from = periodStart();
-    const struct tm to = periodEnd(int(state.range(0)));
+    const struct tm to = periodEnd(int(state.range(1)));
     std::size_t rows = 0;
-    for (auto _ : state) {
-        std::vector<AttendanceReport> reports;
-        reportHelper->getAttendanceReportByDepartment(-1, &reports, &from, &to);
-        rows = 0;
-        for (const AttendanceReport &report : reports)
-            rows += report.Rows.size();
-        benchmark::DoNotOptimize(reports.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows = computeReport(int(state.range(0)), from, to));
     state.counters["rows"] = double(rows);
 }
 
-void BM_AttendanceOpen(benchmark::State &state)
+void BM_KindOpen(benchmark::State &state)
 {
     double gap = 0;
     for (auto _ : state) {
         Heartbeat heartbeat;
-        auto dialog = openAttendanceReport(int(state.range(0)));
+        auto dialog = openReport(int(state.range(0)), int(state.range(1)));
         benchmark::DoNotOptimize(dialog->pageCount);
         gap = std::max(gap, heartbeat.longestGapMs());
     }
     state.counters["gap_ms"] = gap;
 }
 
-void BM_AttendancePaintAllPages(benchmark::State &state)
+void BM_KindPaintAllPages(benchmark::State &state)
 {
-    auto dialog = openAttendanceReport(int(state.range(0)));
+    auto dialog = openReport(int(state.range(0)), int(state.range(1)));
     double gap = 0;
     double firstPage = 0;
     double allPages = 0;
@@ -245,10 +322,10 @@ void BM_AttendancePaintAllPages(benchmark::State &state)
     state.counters["rss_all_mb"] = allPages;
 }
 
-void BM_AttendancePrintToPdf(benchmark::State &state)
+void BM_KindPrintToPdf(benchmark::State &state)
 {
-    auto dialog = openAttendanceReport(int(state.range(0)));
-    const QString file = environment->filePath("attendance.pdf");
+    auto dialog = openReport(int(state.range(0)), int(state.range(1)));
+    const QString file = environment->filePath("report.pdf");
     double gap = 0;
     for (auto _ : state) {
         Heartbeat heartbeat;
@@ -261,10 +338,10 @@ void BM_AttendancePrintToPdf(benchmark::State &state)
     state.counters["gap_ms"] = gap;
 }
 
-void BM_AttendanceExportCsv(benchmark::State &state)
+void BM_KindExportCsv(benchmark::State &state)
 {
-    auto dialog = openAttendanceReport(int(state.range(0)));
-    const QString file = environment->filePath("attendance.csv");
+    auto dialog = openReport(int(state.range(0)), int(state.range(1)));
+    const QString file = environment->filePath("report.csv");
     setSaveFileDialog([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
     double gap = 0;
     for (auto _ : state) {
@@ -276,18 +353,98 @@ void BM_AttendanceExportCsv(benchmark::State &state)
     setSaveFileDialog({});
 }
 
-void printAttendanceSummary(const SummaryReporter &reporter)
+// The kinds and months the per-employee benchmarks run.
+const std::vector<std::pair<int, int>> kindRuns{
+    {REPORT_EMPLOYEE_ATTENDANCE, 1},
+    {REPORT_EMPLOYEE_ATTENDANCE, 12},
+    {REPORT_EMPLOYEE_WORKING_HOUR, 12},
+    {REPORT_EMPLOYEE_SCHEDULE, 12},
+    {REPORT_DEFAULT_SHIFT, 12},
+    {REPORT_ABSENCE, 3},
+    {REPORT_LATE_COMER, 3},
+    {REPORT_EARLY_OUT, 3},
+    {REPORT_SHIFT_WORKING_HOUR, 12},
+};
+
+void kindArguments(benchmark::internal::Benchmark *benchmark)
 {
-    for (const int months : {1, 12}) {
-        const std::string suffix = "/" + std::to_string(months) + "_median";
-        const double compute = reporter.milliseconds("BM_AttendanceCompute" + suffix);
-        std::printf("\nAttendance report of %d employees, %d month(s), medians; ratio to the computation (%s ms)\n",
-                    employees, months, cell(compute, "%.2f").c_str());
+    for (const auto &[kind, months] : kindRuns)
+        benchmark->Args({kind, months});
+}
+
+// Counts the statements that read the Shifts table on every pooled session,
+// while it lives.
+class ShiftsReadCounter
+{
+public:
+    ShiftsReadCounter() { trace(&ShiftsReadCounter::onStatement); }
+    ~ShiftsReadCounter() { trace(nullptr); }
+    int reads() const { return m_reads.load(); }
+
+private:
+    using Callback = int (*)(unsigned, void *, void *, void *);
+    void trace(Callback callback)
+    {
+        soci::connection_pool &pool = getConnectionPool();
+        for (std::size_t i = 0; i < connectionPoolSize; ++i) {
+            auto *backend = dynamic_cast<soci::sqlite3_session_backend *>(pool.at(i).get_backend());
+            if (backend && backend->conn_)
+                sqlite_api::sqlite3_trace_v2(backend->conn_, callback ? SQLITE_TRACE_STMT : 0, callback, this);
+        }
+    }
+    static int onStatement(unsigned, void *context, void *, void *text)
+    {
+        const QByteArray sql = QByteArray(static_cast<const char *>(text)).toLower();
+        if (sql.contains("from shifts") || sql.contains("join shifts"))
+            ++static_cast<ShiftsReadCounter *>(context)->m_reads;
+        return 0;
+    }
+    std::atomic<int> m_reads{0};
+};
+
+// The shift working-hour report of 12 months for the first `employees`
+// employees chosen one by one, and for all by department (0): the Shifts
+// reads of opening, painting every page and exporting (shifts_reads).
+void BM_ShiftWorkingShiftsReads(benchmark::State &state)
+{
+    const int chosen = int(state.range(0));
+    std::vector<Employee> list;
+    if (chosen > 0) {
+        std::vector<Employee> all;
+        employeeDB->getEmployees(-1, &all);
+        for (int i = 0; i < chosen && i < int(all.size()); ++i)
+            list.push_back(all[std::size_t(i)]);
+    }
+    const QString file = environment->filePath("shifts.csv");
+    setSaveFileDialog([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    int reads = 0;
+    for (auto _ : state) {
+        ShiftsReadCounter counter;
+        TDPreviewDialog dialog(-1, list, periodStart(), periodEnd(12), REPORT_SHIFT_WORKING_HOUR, nullptr);
+        dialog.computeColumnWidths(dialog.model, 100);
+        for (int page = 1; page <= dialog.pageCount; ++page)
+            dialog.paintPage(page);
+        dialog.generateReport(QStringLiteral("Export CSV"), QStringLiteral(".csv"));
+        reads = counter.reads();
+    }
+    setSaveFileDialog({});
+    state.counters["shifts_reads"] = reads;
+}
+
+void printKindSummary(const SummaryReporter &reporter)
+{
+    for (const auto &[kind, months] : kindRuns) {
+        const std::string suffix = "/" + std::to_string(kind) + "/" + std::to_string(months) + "_median";
+        const double compute = reporter.milliseconds("BM_KindCompute" + suffix);
+        if (compute < 0)
+            continue;
+        std::printf("\nReport kind %d of %d employees, %d month(s), medians; ratio to the computation (%s ms)\n",
+                    kind, employees, months, cell(compute, "%.2f").c_str());
         const std::vector<std::pair<std::string, std::string>> rows{
-            {"open the preview", "BM_AttendanceOpen"},
-            {"models + paint all pages", "BM_AttendancePaintAllPages"},
-            {"print all pages to PDF", "BM_AttendancePrintToPdf"},
-            {"export CSV", "BM_AttendanceExportCsv"},
+            {"open the preview", "BM_KindOpen"},
+            {"models + paint all pages", "BM_KindPaintAllPages"},
+            {"print all pages to PDF", "BM_KindPrintToPdf"},
+            {"export CSV", "BM_KindExportCsv"},
         };
         for (const auto &[label, name] : rows) {
             const double ms = reporter.milliseconds(name + suffix);
@@ -332,11 +489,12 @@ BENCHMARK(BM_Resort)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintAllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AttendanceCompute)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AttendanceOpen)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AttendancePaintAllPages)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AttendancePrintToPdf)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AttendanceExportCsv)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindCompute)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindOpen)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindPaintAllPages)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindPrintToPdf)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindExportCsv)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftWorkingShiftsReads)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char *argv[])
 {
@@ -377,7 +535,7 @@ int main(int argc, char *argv[])
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
-    printAttendanceSummary(reporter);
+    printKindSummary(reporter);
     benchmark::Shutdown();
     closeAllSessions();
     return 0;

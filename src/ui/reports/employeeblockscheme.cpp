@@ -143,6 +143,9 @@ void drawEmployeeBlockPage(ReportPages &pages, const EmployeeBlockScheme &scheme
         QCoreApplication::processEvents();
         return true;
     });
-    if (page == pages.pageCount)
-        pages.drawPrintedOn(g.y(layout.lineCount() + 1));
+    // One empty line below the last block: the last page whenever the page
+    // count is that of the drawn lines.
+    const int printedOnLine = layout.lineCount() + 1;
+    if (g.inWindow(printedOnLine))
+        pages.drawPrintedOn(g.y(printedOnLine));
 }

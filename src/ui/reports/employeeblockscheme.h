@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include <QString>
 
+#include "core/reportheader.h"
 #include "ui/reports/reportblocklayout.h"
 
 class QAbstractItemModel;
-class ReportHeader;
 class ReportPages;
 
 // The page layout of the per-employee table reports (kinds 3 to 8): per
@@ -45,11 +46,22 @@ struct EmployeeBlockSource
     std::function<const QAbstractItemModel *(std::size_t)> modelFor;
 };
 
+// The source of a report list; model(report) makes and installs its table.
+template <class Report, class Model>
+EmployeeBlockSource employeeBlockSourceOf(const std::vector<Report> &reports, Model model)
+{
+    EmployeeBlockSource source;
+    source.reports = reports.size();
+    source.headerOf = [&reports](std::size_t i) -> const ReportHeader & { return reports[i]; };
+    source.modelFor = [&reports, model](std::size_t i) -> const QAbstractItemModel * { return model(reports[i]); };
+    return source;
+}
+
 // Draws the lines firstLine .. endLine - 1 of the report onto the pages'
 // scene. Only the blocks reaching the page are visited, and only the lines
 // inside it get items; a block cut by the page's end continues on the next
-// page without repeated headings. On the last page also the "Printed on"
-// line, one empty line below the last block. An empty report list draws
-// nothing.
+// page without repeated headings. The "Printed on" line stands one empty
+// line below the last block, on the page that holds that line. An empty
+// report list draws nothing.
 void drawEmployeeBlockPage(ReportPages &pages, const EmployeeBlockScheme &scheme, const ReportBlockLayout &layout,
                            const EmployeeBlockSource &source, int firstLine, int page, int endLine);

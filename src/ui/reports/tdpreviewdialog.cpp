@@ -79,7 +79,14 @@ void TDPreviewDialog::buildReport()
             fetchWorkingHourReports();
         else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
             fetchScheduleReports();
-        // The kinds 4 to 8 fetch their report lists here.
+        else if (reportKind == REPORT_DEFAULT_SHIFT)
+            fetchDefaultShiftReports();
+        else if (reportKind == REPORT_ABSENCE)
+            fetchAbsenceReports();
+        else if (reportKind == REPORT_LATE_COMER || reportKind == REPORT_EARLY_OUT)
+            fetchIncorrectEventReports();
+        else if (reportKind == REPORT_SHIFT_WORKING_HOUR)
+            fetchShiftWorkingHourReports();
         // The working-hour table reads the dialog's list in place.
         auto *built = reportKind == REPORT_EMPLOYEE_WORKING_HOUR
             ? CustomModel::overWorkingHourReports(this, workingHourReports)
@@ -216,7 +223,14 @@ int TDPreviewDialog::kindLineCount()
         countWorkingHourLines(&lines);
     else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
         countScheduleLines(&lines);
-    // The kinds 4 to 8 count their lines here.
+    else if (reportKind == REPORT_DEFAULT_SHIFT)
+        countDefaultShiftLines(&lines);
+    else if (reportKind == REPORT_ABSENCE)
+        countAbsenceLines(&lines);
+    else if (reportKind == REPORT_LATE_COMER || reportKind == REPORT_EARLY_OUT)
+        countIncorrectEventLines(&lines);
+    else if (reportKind == REPORT_SHIFT_WORKING_HOUR)
+        countShiftWorkingHourLines(&lines);
     return lines;
 }
 
@@ -249,7 +263,14 @@ void TDPreviewDialog::paintPage(int page)
         drawWorkingHourPage(firstLine, page, endLine);
     else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
         drawSchedulePage(firstLine, page, endLine);
-    // The kinds 4 to 8 draw their body here.
+    else if (reportKind == REPORT_DEFAULT_SHIFT)
+        drawDefaultShiftPage(firstLine, page, endLine);
+    else if (reportKind == REPORT_ABSENCE)
+        drawAbsencePage(firstLine, page, endLine);
+    else if (reportKind == REPORT_LATE_COMER || reportKind == REPORT_EARLY_OUT)
+        drawIncorrectEventPage(firstLine, page, endLine);
+    else if (reportKind == REPORT_SHIFT_WORKING_HOUR)
+        drawShiftWorkingHourPage(firstLine, page, endLine);
     drawTitle();
     drawPeriodLine();
     drawPageFooter(page);
@@ -337,7 +358,14 @@ void TDPreviewDialog::writeKindCsv(QStringList *list, QTextStream &data)
         generateReportEmployeeWorking(list, data);
     else if (reportKind == REPORT_EMPLOYEE_SCHEDULE)
         generateReportEmployeeSchedule(list, data);
-    // The kinds 4 to 8 write their tables here.
+    else if (reportKind == REPORT_DEFAULT_SHIFT)
+        generateReportDefaultShift(list, data);
+    else if (reportKind == REPORT_ABSENCE)
+        generateReportAbsence(list, data);
+    else if (reportKind == REPORT_LATE_COMER || reportKind == REPORT_EARLY_OUT)
+        generateReportIncorrectEmpEvent(list, data);
+    else if (reportKind == REPORT_SHIFT_WORKING_HOUR)
+        generateReportShiftWorking(list, data);
 }
 
 void TDPreviewDialog::generateReportEmployeeStatus(QStringList *strList, QTextStream &data)

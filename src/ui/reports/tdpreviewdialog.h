@@ -104,6 +104,35 @@ public:
     void countScheduleLines(int *count);
     void drawSchedulePage(int firstLine, int page, int endLine);
 
+    // The default-shift report (kind 4): no period; the same pieces.
+    void fetchDefaultShiftReports();
+    void sortDefaultShiftReports();
+    void countDefaultShiftLines(int *count);
+    void drawDefaultShiftPage(int firstLine, int page, int endLine);
+    // 1 "Monday" ... 7 "Sunday", translated; empty for any other number.
+    static QString weekdayName(int dayOfWeek);
+
+    // The absence report (kind 5), with a missing-days line per block.
+    void fetchAbsenceReports();
+    void sortAbsenceReports();
+    void countAbsenceLines(int *count);
+    void drawAbsencePage(int firstLine, int page, int endLine);
+
+    // The late-comer (kind 6) and early-out (kind 7) reports, with a count
+    // line per block.
+    void fetchIncorrectEventReports();
+    void sortIncorrectEventReports();
+    void countIncorrectEventLines(int *count);
+    void drawIncorrectEventPage(int firstLine, int page, int endLine);
+
+    // The shift working-hour report (kind 8): its reports are made from the
+    // shifts read once.
+    void fetchShiftWorkingHourReports();
+    void sortShiftWorkingHourReports();
+    void countShiftWorkingHourLines(int *count);
+    void drawShiftWorkingHourPage(int firstLine, int page, int endLine);
+    void generateReportShiftWorking(QStringList *strList, QTextStream &data);
+
     // The lines of the kinds 2 to 8, computed by their line counters.
     ReportBlockLayout blockLayout;
 
@@ -121,6 +150,9 @@ public slots:
     void generateReportEmployeeTracking(QStringList *strList, QTextStream &data);
     void generateReportEmployeeStatus(QStringList *strList, QTextStream &data);
     void generateReportEmployeeSchedule(QStringList *strList, QTextStream &data);
+    void generateReportDefaultShift(QStringList *strList, QTextStream &data);
+    void generateReportAbsence(QStringList *strList, QTextStream &data);
+    void generateReportIncorrectEmpEvent(QStringList *strList, QTextStream &data);
     void processPrintReport();
     void processSlotSort(int choice);
     void slotReloadPage();

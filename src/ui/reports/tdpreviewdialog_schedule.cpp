@@ -42,14 +42,11 @@ void TDPreviewDialog::countScheduleLines(int *count)
 
 void TDPreviewDialog::drawSchedulePage(int firstLine, int page, int endLine)
 {
-    EmployeeBlockSource source;
-    source.reports = scheduleReports.size();
-    source.headerOf = [this](std::size_t i) -> const ReportHeader & { return scheduleReports[i]; };
-    source.modelFor = [this](std::size_t i) -> const QAbstractItemModel * {
+    const EmployeeBlockSource source = employeeBlockSourceOf(scheduleReports, [this](const ScheduleReport &report) {
         CustomModel *block = installBlockModel();
-        block->setScheduleReport(scheduleReports[i]);
+        block->setScheduleReport(report);
         return block;
-    };
+    });
     drawEmployeeBlockPage(*this, employeeBlockScheme(REPORT_EMPLOYEE_SCHEDULE), blockLayout, source, firstLine,
                           page, endLine);
 }

@@ -12,9 +12,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "core/department.h"
 #include "core/employee.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "services/datainterfaces.h"
+#include "syntheticcompany.h"
 #include "ui/reports/tdpreviewdialog.h"
 
 // Helpers of the preview tests of the per-employee report kinds.
@@ -25,6 +28,27 @@ inline Employee chosenEmployee(const std::string &id)
     Employee employee;
     employee.EmployeeID = id;
     return employee;
+}
+
+// A made-up company of 40 employees in 3 departments with shifts, rounding
+// rules and absences over March 2023. Returns the ID of one of its
+// departments for oneDepartment, else -1 (all employees).
+inline int fillMarchCompany(bool oneDepartment)
+{
+    SyntheticCompanyOptions options;
+    options.employees = 40;
+    options.departments = 3;
+    options.firstDay = QDate(2023, 3, 1);
+    options.lastDay = QDate(2023, 3, 31);
+    options.shifts = true;
+    options.roundingRules = true;
+    options.absences = true;
+    fillSyntheticCompany(options);
+    if (!oneDepartment)
+        return -1;
+    std::vector<Department> departments;
+    departmentDB->getAllDepartments(&departments);
+    return departments.empty() ? -1 : departments.front().ID;
 }
 
 // A report service double's failure: a database failure for the listed

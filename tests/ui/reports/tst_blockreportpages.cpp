@@ -6,7 +6,11 @@
 
 #include "core/settings.h"
 #include "pagescene.h"
+#include "services/absencereport.h"
+#include "services/defaultshiftreport.h"
+#include "services/incorrecteventreport.h"
 #include "services/schedulereport.h"
+#include "services/shiftworkinghourreport.h"
 #include "services/workinghourreport.h"
 #include "tmfields.h"
 #include "ui/reports/custommodel.h"
@@ -55,12 +59,51 @@ ScheduleReport scheduleReport(int rows)
     return report;
 }
 
-// A table of kind with rows rows, its row k naming "Shift k" where the
-// kind shows the shift.
+// A table of kind with rows rows.
 std::unique_ptr<CustomModel> blockModel(int kind, int rows)
 {
     auto model = std::make_unique<CustomModel>(nullptr, -1, kind, nullptr, nullptr);
-    model->setScheduleReport(scheduleReport(rows));
+    switch (kind) {
+    case REPORT_DEFAULT_SHIFT: {
+        DefaultShiftReport report;
+        for (int i = 0; i < rows; ++i) {
+            EmployeeShift row;
+            row.DayOfWeek = 1 + i % 7;
+            row.ShiftName = "Shift " + std::to_string(i);
+            report.Shifts.push_back(row);
+        }
+        model->setDefaultShiftReport(report);
+        break;
+    }
+    case REPORT_ABSENCE: {
+        AbsenceReport report;
+        report.Rows = scheduleReport(rows).Rows;
+        model->setAbsenceReport(report);
+        break;
+    }
+    case REPORT_LATE_COMER:
+    case REPORT_EARLY_OUT: {
+        IncorrectEventReport report;
+        for (int i = 0; i < rows; ++i) {
+            MatchedEvent event;
+            event.EventTime = makeTm(2023, 3, 1 + i, 8, 10);
+            event.ShiftName = "Shift " + std::to_string(i);
+            report.Events.push_back(event);
+        }
+        model->setIncorrectEventReport(report);
+        break;
+    }
+    case REPORT_SHIFT_WORKING_HOUR: {
+        ShiftWorkingHourReport report(std::vector<Shift>{});
+        for (int i = 0; i < rows; ++i)
+            report.HoursByShift["Shift " + std::to_string(10 + i)] = 100 * i;
+        model->setShiftWorkingHourReport(report);
+        break;
+    }
+    default:
+        model->setScheduleReport(scheduleReport(rows));
+        break;
+    }
     return model;
 }
 
@@ -158,6 +201,8 @@ private slots:
     void blockGeometry();
     void blockCrossingAPage_data();
     void blockCrossingAPage();
+    void headerTextPlacement_data();
+    void headerTextPlacement();
     void emptyListDrawsNothing();
 
     void legendSums_data();
@@ -180,6 +225,17 @@ void BlockReportPagesTest::blockStarts_data()
                                        << QList<int>{3, 2, 1} << QList<int>{0, 6, 10} << 14;
     QTest::newRow("schedule, no headings") << int(REPORT_EMPLOYEE_SCHEDULE) << QStringList{"", ""}
                                            << QList<int>{1, 4} << QList<int>{0, 3} << 9;
+    QTest::newRow("default shift") << int(REPORT_DEFAULT_SHIFT) << QStringList{"Sales", "", "Works"}
+                                   << QList<int>{3, 2, 1} << QList<int>{0, 6, 10} << 14;
+    // With a summary line a block has three lines besides its rows.
+    QTest::newRow("absence") << int(REPORT_ABSENCE) << QStringList{"Sales", "", "Works"} << QList<int>{3, 2, 1}
+                             << QList<int>{0, 7, 12} << 17;
+    QTest::newRow("late comer") << int(REPORT_LATE_COMER) << QStringList{"", "Works"} << QList<int>{2, 2}
+                                << QList<int>{0, 5} << 11;
+    QTest::newRow("early out") << int(REPORT_EARLY_OUT) << QStringList{"Sales", ""} << QList<int>{1, 1}
+                               << QList<int>{0, 5} << 9;
+    QTest::newRow("shift working hour") << int(REPORT_SHIFT_WORKING_HOUR) << QStringList{"Sales", "", "Works"}
+                                        << QList<int>{3, 2, 1} << QList<int>{0, 6, 10} << 14;
 }
 
 void BlockReportPagesTest::blockStarts()
@@ -220,6 +276,11 @@ void BlockReportPagesTest::blockGeometry_data()
     QTest::addColumn<QString>("summary");
     // Base width 100, 770 units between the margins.
     QTest::newRow("schedule") << int(REPORT_EMPLOYEE_SCHEDULE) << 6 << 100 << 270 << QString();
+    QTest::newRow("default shift") << int(REPORT_DEFAULT_SHIFT) << 4 << 175 << 245 << QString();
+    QTest::newRow("absence") << int(REPORT_ABSENCE) << 4 << 175 << 245 << "Total missing day(s): ";
+    QTest::newRow("late comer") << int(REPORT_LATE_COMER) << 5 << 150 << 170 << "Times of late comer: ";
+    QTest::newRow("early out") << int(REPORT_EARLY_OUT) << 5 << 150 << 170 << "Times of early out: ";
+    QTest::newRow("shift working hour") << int(REPORT_SHIFT_WORKING_HOUR) << 2 << 400 << 370 << QString();
 }
 
 void BlockReportPagesTest::blockGeometry()
@@ -269,7 +330,9 @@ void BlockReportPagesTest::blockGeometry()
 void BlockReportPagesTest::blockCrossingAPage_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("schedule") << int(REPORT_EMPLOYEE_SCHEDULE);
+    for (const int kind : {REPORT_EMPLOYEE_SCHEDULE, REPORT_DEFAULT_SHIFT, REPORT_ABSENCE, REPORT_LATE_COMER,
+                           REPORT_EARLY_OUT, REPORT_SHIFT_WORKING_HOUR})
+        QTest::newRow(qPrintable(QString::number(kind))) << kind;
 }
 
 void BlockReportPagesTest::blockCrossingAPage()
@@ -298,13 +361,46 @@ void BlockReportPagesTest::blockCrossingAPage()
     for (int line = 6; line < 11; ++line)
         QCOMPARE(driver.textsAt(line, 2).size(), driver.scheme.columns);
     QCOMPARE(sceneTextsNamed(driver.pages.scene, "Employee: Name E1 (E1)").size(), 0);
-    QCOMPARE(sceneTextsNamed(driver.pages.scene, "Day Of Week").size(), 0);
+    const QString firstHeader = driver.models.front()->headerData(0, Qt::Horizontal).toString();
+    QCOMPARE(sceneTextsNamed(driver.pages.scene, firstHeader).size(), 0);
     // Row 3 is the fourth of its block: shaded.
     QCOMPARE(driver.rectsAt(6, 2).front().brush.style(), Qt::SolidPattern);
 
     const int last = driver.pages.pageCount;
     driver.paint(last);
     QCOMPARE(printedOnY(driver.pages.scene), double(driver.y(lines + 1, last)));
+}
+
+void BlockReportPagesTest::headerTextPlacement_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("shifted");
+    QTest::newRow("schedule") << int(REPORT_EMPLOYEE_SCHEDULE) << false;
+    // The shift working-hour report places each header half its own width
+    // right of its column; the boxes stay at the columns.
+    QTest::newRow("shift working hour") << int(REPORT_SHIFT_WORKING_HOUR) << true;
+}
+
+void BlockReportPagesTest::headerTextPlacement()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, shifted);
+    BlockDriver driver(kind, 36);
+    driver.add("E1", "", 2);
+    driver.layout();
+    driver.paint(1);
+    const CustomModel &model = *driver.models.front();
+    const int w = driver.scheme.columnWidth(100);
+    const QList<SceneRect> boxes = driver.rectsAt(1, 1);
+    QCOMPARE(boxes.size(), model.columnCount());
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QString text = model.headerData(c, Qt::Horizontal).toString();
+        const QList<SceneText> found = sceneTextsNamed(driver.pages.scene, text);
+        QCOMPARE(found.size(), 1);
+        const int shift = shifted ? driver.pages.headerMetrics->horizontalAdvance(text) / 2 : 0;
+        QCOMPARE(found.front().pos.x(), double(driver.pages.leftMargin + c * w + shift));
+        QCOMPARE(boxes.at(c).rect.x(), double(driver.pages.leftMargin + c * w));
+    }
 }
 
 void BlockReportPagesTest::emptyListDrawsNothing()

@@ -223,21 +223,8 @@ void SchedulePreviewTest::pageCountFollowsTheLineCount()
 {
     QFETCH(bool, oneDepartment);
     QVERIFY(loadTestSettings(QTest::currentDataTag(), true));
-    SyntheticCompanyOptions options;
-    options.employees = 40;
-    options.departments = 3;
-    options.firstDay = QDate(2023, 3, 1);
-    options.lastDay = QDate(2023, 3, 31);
-    options.shifts = true;
-    options.absences = true;
-    fillSyntheticCompany(options);
-    int departmentId = -1;
-    if (oneDepartment) {
-        std::vector<Department> departments;
-        departmentDB->getAllDepartments(&departments);
-        QVERIFY(!departments.empty());
-        departmentId = departments.front().ID;
-    }
+    const int departmentId = fillMarchCompany(oneDepartment);
+    QCOMPARE(departmentId >= 0, oneDepartment);
     TDPreviewDialog dialog(departmentId, {}, makeTm(2023, 3, 1), makeTm(2023, 3, 31, 23, 59, 59),
                            REPORT_EMPLOYEE_SCHEDULE, nullptr);
     QVERIFY(dialog.scheduleReports.size() > 3);

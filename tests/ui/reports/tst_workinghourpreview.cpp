@@ -231,21 +231,8 @@ void WorkingHourPreviewTest::pageCountFollowsTheLineCount()
     QFETCH(int, overtimeType);
     QVERIFY(loadTestSettings(QTest::currentDataTag(), false, "system",
                              "OvertimeType=" + QByteArray::number(overtimeType) + "\n"));
-    SyntheticCompanyOptions options;
-    options.employees = 40;
-    options.departments = 3;
-    options.firstDay = QDate(2023, 3, 1);
-    options.lastDay = QDate(2023, 3, 31);
-    options.shifts = true;
-    options.absences = true;
-    fillSyntheticCompany(options);
-    int departmentId = -1;
-    if (oneDepartment) {
-        std::vector<Department> departments;
-        departmentDB->getAllDepartments(&departments);
-        QVERIFY(!departments.empty());
-        departmentId = departments.front().ID;
-    }
+    const int departmentId = fillMarchCompany(oneDepartment);
+    QCOMPARE(departmentId >= 0, oneDepartment);
     TDPreviewDialog dialog(departmentId, {}, march, endOfMarch, REPORT_EMPLOYEE_WORKING_HOUR, nullptr);
     QVERIFY(dialog.workingHourReports.size() > 3);
     // One line more a page than the other kinds.
