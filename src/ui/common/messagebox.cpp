@@ -22,6 +22,12 @@ MessageBoxAnswerFunction &answerFunction()
     return function;
 }
 
+MessageBoxChoiceFunction &choiceFunction()
+{
+    static MessageBoxChoiceFunction function;
+    return function;
+}
+
 // Flags, window icon and background shared by both kinds of box.
 void prepareBox(QMessageBox &box)
 {
@@ -49,6 +55,11 @@ int runPlaced(QWidget *parent, QMessageBox &box)
 void setMessageBoxAnswerFunction(MessageBoxAnswerFunction answer)
 {
     answerFunction() = std::move(answer);
+}
+
+void setMessageBoxChoiceFunction(MessageBoxChoiceFunction choice)
+{
+    choiceFunction() = std::move(choice);
 }
 
 void showMessageBox(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon,
@@ -79,6 +90,33 @@ bool showQuestionBox(QWidget *parent, const QString &title, const QString &text,
     styleDialogButton(box.addButton(QMessageBox::No), recapture ? DialogProceedAnyway : DialogNo);
     box.setDefaultButton(defaultButton);
     return runPlaced(parent, box) == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton showYesNoHiddenCancelBox(QWidget *placeOver, const QString &title,
+                                                     const QString &text,
+                                                     QMessageBox::StandardButton defaultButton)
+{
+    MessageBoxRequest request{placeOver, title, text, QMessageBox::Question, true, false, false, defaultButton};
+    request.hiddenCancel = true;
+    if (choiceFunction())
+        return choiceFunction()(request);
+    if (answerFunction())
+        return answerFunction()(request) ? QMessageBox::Yes : QMessageBox::No;
+
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, nullptr);
+    prepareBox(box);
+    box.setStyleSheet(QLatin1String(messageBoxBackgroundStyleSheet));
+    styleDialogButton(box.addButton(QMessageBox::Yes), DialogYes);
+    styleDialogButton(box.addButton(QMessageBox::No), DialogNo);
+    QAbstractButton *cancel = box.addButton(QMessageBox::Cancel);
+    styleDialogButton(cancel, DialogCancel);
+    cancel->hide();
+    box.setEscapeButton(cancel);
+    box.setDefaultButton(defaultButton);
+    const int answer = runPlaced(placeOver, box);
+    if (answer == QMessageBox::Yes || answer == QMessageBox::No)
+        return QMessageBox::StandardButton(answer);
+    return QMessageBox::Cancel;
 }
 
 void styleDialogButton(QAbstractButton *button, unsigned kind)

@@ -32,6 +32,13 @@ void showMessageBox(QWidget *parent, const QString &title, const QString &text, 
 bool showQuestionBox(QWidget *parent, const QString &title, const QString &text, bool recapture = false,
                      QMessageBox::StandardButton defaultButton = QMessageBox::No);
 
+// A modal Yes/No question whose Cancel button is hidden and only answers
+// Escape and the closing of the box. The box has no parent; it opens 20
+// pixels above placeOver's centre. Returns Yes, No or Cancel.
+QMessageBox::StandardButton showYesNoHiddenCancelBox(QWidget *placeOver, const QString &title,
+                                                     const QString &text,
+                                                     QMessageBox::StandardButton defaultButton);
+
 // Gives a message-box button the translated caption and icon of its kind
 // and the blue button style.
 void styleDialogButton(QAbstractButton *button, unsigned kind);
@@ -51,6 +58,7 @@ struct MessageBoxRequest {
     bool withLogo = false;
     bool recapture = false;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool hiddenCancel = false; // showYesNoHiddenCancelBox
 };
 
 // While set, showMessageBox and showQuestionBox show nothing and hand their
@@ -58,3 +66,9 @@ struct MessageBoxRequest {
 // Yes). The program never sets it; an empty function restores the boxes.
 using MessageBoxAnswerFunction = std::function<bool(const MessageBoxRequest &)>;
 void setMessageBoxAnswerFunction(MessageBoxAnswerFunction answer);
+
+// While set, showYesNoHiddenCancelBox hands its request to this function and
+// returns its answer (Yes, No or Cancel). Unset, a set answer function
+// answers it instead: true for Yes, false for No.
+using MessageBoxChoiceFunction = std::function<QMessageBox::StandardButton(const MessageBoxRequest &)>;
+void setMessageBoxChoiceFunction(MessageBoxChoiceFunction choice);

@@ -1,5 +1,8 @@
 #include "ui/schedule/assignmentrows.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -19,9 +22,10 @@ struct tm dayEndTm(QDate day)
     return qDateTimeToTm(QDateTime(day, QTime(23, 59, 59)));
 }
 
-EmployeeShift rowOver(const EmployeeShift &rowTemplate, QDate first, QDate last, int weekday)
+template <class Row>
+Row rowOver(const Row &rowTemplate, QDate first, QDate last, int weekday)
 {
-    EmployeeShift row = rowTemplate;
+    Row row = rowTemplate;
     row.FromDate = dayStartTm(first);
     row.ToDate = dayEndTm(last);
     row.DayOfWeek = weekday;
@@ -34,12 +38,19 @@ bool sameSeries(const EmployeeShift &a, const EmployeeShift &b)
            && a.Enabled == b.Enabled && a.IsDefault == b.IsDefault;
 }
 
+bool sameSeries(const EmployeeException &a, const EmployeeException &b)
+{
+    return a.EmployeeID == b.EmployeeID && a.DayOfWeek == b.DayOfWeek
+           && a.ExceptionID == b.ExceptionID;
+}
+
 } // namespace
 
-std::vector<EmployeeShift> makeAssignmentRows(const EmployeeShift &rowTemplate, QDate first,
-                                              QDate last, const QList<int> &weekdays)
+template <class Row>
+std::vector<Row> makeAssignmentRows(const Row &rowTemplate, QDate first, QDate last,
+                                    const QList<int> &weekdays)
 {
-    std::vector<EmployeeShift> rows;
+    std::vector<Row> rows;
     if (first.daysTo(last) <= 7) {
         for (QDate day = first; day <= last; day = day.addDays(1)) {
             if (weekdays.contains(day.dayOfWeek()))
@@ -77,12 +88,13 @@ std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShif
     return parts;
 }
 
-void mergeAssignmentRows(std::vector<EmployeeShift> &rows)
+template <class Row>
+void mergeAssignmentRows(std::vector<Row> &rows)
 {
-    std::vector<EmployeeShift> merged;
-    for (const EmployeeShift &row : rows) {
+    std::vector<Row> merged;
+    for (const Row &row : rows) {
         bool joined = false;
-        for (EmployeeShift &kept : merged) {
+        for (Row &kept : merged) {
             if (!sameSeries(kept, row))
                 continue;
             const QDate keptFirst = dateOf(kept.FromDate), keptLast = dateOf(kept.ToDate);
@@ -98,6 +110,44 @@ void mergeAssignmentRows(std::vector<EmployeeShift> &rows)
             merged.push_back(row);
     }
     rows = std::move(merged);
+}
+
+template std::vector<EmployeeShift> makeAssignmentRows(const EmployeeShift &, QDate, QDate,
+                                                       const QList<int> &);
+template std::vector<EmployeeException> makeAssignmentRows(const EmployeeException &, QDate, QDate,
+                                                           const QList<int> &);
+template void mergeAssignmentRows(std::vector<EmployeeShift> &);
+template void mergeAssignmentRows(std::vector<EmployeeException> &);
+
+std::vector<EmployeeShift> trimAgainst(const std::vector<EmployeeShift> &rows,
+                                       const std::vector<EmployeeShift> &newRows)
+{
+    std::vector<EmployeeShift> pieces;
+    for (const EmployeeShift &row : rows) {
+        // Day ranges still to keep; each covering new row cuts them.
+        std::vector<std::pair<QDate, QDate>> ranges{{dateOf(row.FromDate), dateOf(row.ToDate)}};
+        for (const EmployeeShift &newRow : newRows) {
+            if (newRow.EmployeeID != row.EmployeeID || newRow.DayOfWeek != row.DayOfWeek
+                || newRow.ShiftID != row.ShiftID)
+                continue;
+            const QDate cutFirst = dateOf(newRow.FromDate), cutLast = dateOf(newRow.ToDate);
+            std::vector<std::pair<QDate, QDate>> left;
+            for (const auto &[first, last] : ranges) {
+                if (last < cutFirst || first > cutLast) {
+                    left.emplace_back(first, last);
+                    continue;
+                }
+                if (first < cutFirst)
+                    left.emplace_back(first, cutFirst.addDays(-1));
+                if (last > cutLast)
+                    left.emplace_back(cutLast.addDays(1), last);
+            }
+            ranges = std::move(left);
+        }
+        for (const auto &[first, last] : ranges)
+            pieces.push_back(rowOver(row, first, last, row.DayOfWeek));
+    }
+    return pieces;
 }
 
 void checkAssignmentPeriod(QDate first, QDate last, const std::vector<Employee> &employees)

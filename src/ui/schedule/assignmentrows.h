@@ -7,9 +7,11 @@
 #include <QList>
 
 #include "core/employee.h"
+#include "core/employeeexception.h"
 #include "core/employeeshift.h"
 
-// The row building of the shift assignment dialog, kept apart from the form.
+// The row building of the assignment dialogs (shift and absence-kind rows),
+// kept apart from the forms.
 // Every row runs from 00:00:00 of its first day to 23:59:59 of its last day:
 // other times would move the stored weekday under a non-UTC zone.
 
@@ -17,8 +19,13 @@
 // Up to eight calendar days: one row per day whose weekday is in weekdays
 // (1 Monday .. 7 Sunday); none gives RetExcept 4617. Longer periods: one row
 // per listed weekday spanning the whole period.
-std::vector<EmployeeShift> makeAssignmentRows(const EmployeeShift &rowTemplate, QDate first,
-                                              QDate last, const QList<int> &weekdays);
+template <class Row>
+std::vector<Row> makeAssignmentRows(const Row &rowTemplate, QDate first, QDate last,
+                                    const QList<int> &weekdays);
+extern template std::vector<EmployeeShift> makeAssignmentRows(const EmployeeShift &, QDate, QDate,
+                                                              const QList<int> &);
+extern template std::vector<EmployeeException> makeAssignmentRows(const EmployeeException &, QDate,
+                                                                  QDate, const QList<int> &);
 
 // True when the shift start..end runs overnight and t lies before its end.
 bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end);
@@ -28,10 +35,20 @@ bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,
                                                   QDate first, QDate last);
 
-// Merges rows of the same employee, weekday, shift and kind whose periods
-// overlap or touch into one row over both periods, so nothing is stored
-// twice. Order of first appearance is kept.
-void mergeAssignmentRows(std::vector<EmployeeShift> &rows);
+// Merges rows of the same employee, weekday and shift (with the same
+// Enabled and IsDefault) or absence kind whose periods overlap or touch into
+// one row over both periods, so nothing is stored twice. Order of first
+// appearance is kept.
+template <class Row>
+void mergeAssignmentRows(std::vector<Row> &rows);
+extern template void mergeAssignmentRows(std::vector<EmployeeShift> &);
+extern template void mergeAssignmentRows(std::vector<EmployeeException> &);
+
+// The rows of the same employee, weekday and shift series as one of
+// newRows, with the days that row covers taken out: none, one or two
+// pieces each. Rows of other series pass unchanged.
+std::vector<EmployeeShift> trimAgainst(const std::vector<EmployeeShift> &rows,
+                                       const std::vector<EmployeeShift> &newRows);
 
 // The period checks of an assignment, in order: first after last gives
 // RetExcept 4610; last after first plus one year 4613; an employee whose

@@ -16,6 +16,7 @@
 #include "ui/common/scopeguards.h"
 #include "ui/common/tableviewswap.h"
 #include "ui/schedule/modifyshift.h"
+#include "ui/schedule/shiftassignment.h"
 #include "ui/schedule/todaytm.h"
 
 #include "ui_shiftlist.h"
@@ -218,8 +219,9 @@ void ShiftList::deleteSelectedShifts()
 void ShiftList::on_btAssignmentShift_clicked()
 {
     TrayMenuGuard tray(trayIcon, trayMenu);
-    // The shift assignment dialog opens here once it exists; it reports
-    // through slotProcessSuccessMessage.
+    ShiftAssignment dialog(this, mainWindow, model);
+    connect(&dialog, &ShiftAssignment::successMessage, this, &ShiftList::slotProcessSuccessMessage);
+    dialog.exec();
 }
 
 void ShiftList::slotProcessSuccessMessage(const QString &message)

@@ -72,21 +72,29 @@ inline void storeEmployee(const std::string &employeeId)
             + "', 'First', 'Last', 1)");
 }
 
-// Mondays of June 2025 for the shift; enabled 0 makes a default weekly row.
-inline EmployeeShift assignmentOf(const Shift &shift, const std::string &employeeId, int enabled = 1)
+// A row of the shift for the weekday over first..last; enabled 0 makes a
+// default weekly row.
+inline EmployeeShift shiftRowOf(const Shift &shift, const std::string &employeeId, int weekday, QDate first,
+                                QDate last, int enabled = 1)
 {
     EmployeeShift row;
     row.EmployeeID = employeeId;
     row.ShiftID = shift.ID;
-    row.FromDate = makeTm(2025, 6, 2);
-    row.ToDate = makeTm(2025, 6, 30, 23, 59, 59);
-    row.DayOfWeek = 1;
+    row.FromDate = makeTm(first.year(), first.month(), first.day());
+    row.ToDate = makeTm(last.year(), last.month(), last.day(), 23, 59, 59);
+    row.DayOfWeek = weekday;
     row.Enabled = enabled;
     row.IsDefault = enabled ? 0 : 1;
     row.StartShift = shift.Start;
     row.EndShift = shift.End;
     row.ShiftName = shift.Name;
     return row;
+}
+
+// Mondays of June 2025 for the shift; enabled 0 makes a default weekly row.
+inline EmployeeShift assignmentOf(const Shift &shift, const std::string &employeeId, int enabled = 1)
+{
+    return shiftRowOf(shift, employeeId, 1, QDate(2025, 6, 2), QDate(2025, 6, 30), enabled);
 }
 
 inline std::string idText(int id)

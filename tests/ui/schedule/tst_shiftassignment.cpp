@@ -1,0 +1,527 @@
+#include <QtTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "assignmentfixture.h"
+#include "codeof.h"
+#include "core/errorhelper.h"
+#include "core/metatypes.h"
+#include "core/resultcode.h"
+#include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "scopedtimezone.h"
+#include "services/applicationmode.h"
+#include "services/datainterfaces.h"
+#include "testdatabase.h"
+#include "ui/schedule/assignmentthread.h"
+#include "ui/schedule/shiftassignment.h"
+#include "ui/schedule/shiftlist.h"
+
+namespace {
+
+const QDate june2 = QDate(2025, 6, 2); // a Monday
+
+// Answers the default-shift question with a fixed button and counts it.
+class ChoiceScript
+{
+public:
+    explicit ChoiceScript(QMessageBox::StandardButton answer)
+    {
+        setMessageBoxChoiceFunction([this, answer](const MessageBoxRequest &request) {
+            requests << request;
+            return answer;
+        });
+    }
+    ~ChoiceScript() { setMessageBoxChoiceFunction({}); }
+    QList<MessageBoxRequest> requests;
+};
+
+} // namespace
+
+class ShiftAssignmentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void checks_data();
+    void checks();
+    void rowsCarryShiftEmployeeAndDepartment();
+    void weekdayBoxesDriveApply();
+    void filterHidesRowsButKeepsChecks();
+    void calendarPageMovesTheDate();
+    void applyMergesSameShift_data();
+    void applyMergesSameShift();
+    void conflictsStoreNothing_data();
+    void conflictsStoreNothing();
+    void failedJobKeepsStoredRows();
+    void defaultShifts_data();
+    void defaultShifts();
+    void closeIsRefusedWhileJobRuns();
+    void shiftPageOpensTheDialog();
+
+private:
+    std::unique_ptr<ShiftAssignment> makeDialog();
+
+    TestDatabase *m_db = nullptr;
+    Shift m_day, m_night, m_early;
+    QStandardItemModel *m_model = nullptr;
+};
+
+void ShiftAssignmentTest::initTestCase()
+{
+    registerMetaTypes();
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+}
+
+void ShiftAssignmentTest::init()
+{
+    m_db = new TestDatabase;
+    QVERIFY(m_db->isValid());
+    storeAssignmentCompany();
+    m_day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    m_night = storeShift(makeShift("Night", QTime(22, 0), QTime(7, 0), QTime(21, 0), QTime(8, 0)));
+    m_early = storeShift(makeShift("Early", QTime(6, 0), QTime(14, 0), QTime(5, 0), QTime(15, 0)));
+    m_model = idNameModel(nullptr, {{m_day.ID, "Day"}, {m_night.ID, "Night"}, {m_early.ID, "Early"}}, 8);
+}
+
+void ShiftAssignmentTest::cleanup()
+{
+    delete m_model;
+    delete m_db;
+}
+
+std::unique_ptr<ShiftAssignment> ShiftAssignmentTest::makeDialog()
+{
+    return std::make_unique<ShiftAssignment>(nullptr, nullptr, m_model);
+}
+
+void ShiftAssignmentTest::checks_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<bool>("shiftSelected");
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<int>("rows");
+
+    const QDate late = QDate(2025, 6, 16);
+    QTest::newRow("all: one late starter stops everybody")
+        << "all" << june2 << june2.addDays(6) << "all" << true << unsigned(VKR_ASSIGN_BEFORE_START_WORKING_DATE) << 0;
+    QTest::newRow("all: active employees only, after the late start")
+        << "all" << late << late.addDays(8) << "all" << true << unsigned(VKR_OK) << 3 * 7;
+    QTest::newRow("selection of nobody") << "select:" << june2 << june2 << "all" << true
+                                         << unsigned(VKR_ASSIGN_NO_EMPLOYEE_SELECTED) << 0;
+    QTest::newRow("department: none checked") << "dep:" << june2 << june2 << "all" << true
+                                              << unsigned(VKR_ASSIGN_NO_DEPARTMENT_SELECTED) << 0;
+    QTest::newRow("department: only an empty one") << "dep:Empty" << june2 << june2 << "all" << true
+                                                   << unsigned(VKR_ASSIGN_DEPARTMENT_EMPTY) << 0;
+    QTest::newRow("department: inactive members count")
+        << "dep:Plant" << late << late << "all" << true << unsigned(VKR_OK) << 2;
+    QTest::newRow("from after to") << "select:E1" << june2 << june2.addDays(-1) << "all" << true
+                                   << unsigned(VKR_ASSIGN_FROM_NOT_BEFORE_TO) << 0;
+    QTest::newRow("exactly one year") << "select:E1" << june2 << june2.addYears(1) << "1" << true
+                                      << unsigned(VKR_OK) << 1;
+    QTest::newRow("one year and a day") << "select:E1" << june2 << june2.addYears(1).addDays(1) << "1" << true
+                                        << unsigned(VKR_ASSIGN_PERIOD_TOO_LONG) << 0;
+    QTest::newRow("no shift selected") << "select:E1" << june2 << june2 << "all" << false
+                                       << unsigned(VKR_ASSIGN_NO_SHIFT_SELECTED) << 0;
+    QTest::newRow("one day, its weekday checked") << "select:E1,E2" << june2 << june2 << "1" << true
+                                                  << unsigned(VKR_OK) << 2;
+    QTest::newRow("one day, its weekday unchecked") << "select:E1" << june2 << june2 << "2" << true
+                                                    << unsigned(VKR_ASSIGN_WEEKDAYS_INVALID) << 0;
+    QTest::newRow("eight days: one row per matching day") << "select:E1" << june2 << june2.addDays(7) << "1"
+                                                          << true << unsigned(VKR_OK) << 2;
+    QTest::newRow("nine days: one row per weekday") << "select:E1" << june2 << june2.addDays(8) << "all" << true
+                                                    << unsigned(VKR_OK) << 7;
+}
+
+void ShiftAssignmentTest::checks()
+{
+    QFETCH(QString, mode);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, days);
+    QFETCH(bool, shiftSelected);
+    QFETCH(unsigned, code);
+    QFETCH(int, rows);
+
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(first, last);
+    driver.choose(mode);
+    driver.setWeekdays(days);
+    if (shiftSelected)
+        selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(m_day.ID)});
+
+    std::vector<EmployeeShift> made;
+    QCOMPARE(codeOf([&] { made = dialog->makeAssignmentRows(); }), code);
+    QCOMPARE(int(made.size()), rows);
+
+    // The same failures reach the message line through Apply, in red.
+    MessageBoxRecorder boxes;
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    if (code != VKR_OK) {
+        QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(code));
+        QVERIFY(driver.messageIsError());
+    }
+    QTRY_VERIFY(!dialog->isJobRunning());
+    QCOMPARE(int(storedShiftRows().size()), rows);
+}
+
+void ShiftAssignmentTest::rowsCarryShiftEmployeeAndDepartment()
+{
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(june2, june2);
+    driver.choose("select:E1");
+    selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(m_night.ID)});
+
+    const std::vector<EmployeeShift> rows = dialog->makeAssignmentRows();
+    QCOMPARE(rows.size(), std::size_t(1));
+    const EmployeeShift &row = rows.front();
+    QCOMPARE(row.ShiftID, m_night.ID);
+    QCOMPARE(row.ShiftName, std::string("Night"));
+    QCOMPARE(tmTimeOfDay(row.StartShift), QTime(22, 0));
+    QCOMPARE(tmTimeOfDay(row.EndShift), QTime(7, 0));
+    QCOMPARE(row.EmployeeID, std::string("E1"));
+    QCOMPARE(row.EmployeeName, std::string("Anna Berg"));
+    QCOMPARE(row.DepartmentName, std::string("Sales"));
+    QCOMPARE(row.Enabled, 1);
+    QCOMPARE(row.IsDefault, 0);
+    QCOMPARE(tmText(row.FromDate), QString("2025-06-02 00:00:00"));
+    QCOMPARE(tmText(row.ToDate), QString("2025-06-02 23:59:59"));
+}
+
+void ShiftAssignmentTest::weekdayBoxesDriveApply()
+{
+    auto dialog = makeDialog();
+    auto *all = child<QCheckBox>(dialog.get(), "chkAll");
+    auto *monday = child<QCheckBox>(dialog.get(), "chkMon");
+    auto *friday = child<QCheckBox>(dialog.get(), "chkFri");
+    auto *apply = child<QPushButton>(dialog.get(), "btApplyChanges");
+    QVERIFY(all->isChecked());
+    QVERIFY(!apply->isEnabled()); // nothing changed yet
+
+    monday->setChecked(true);
+    QVERIFY(!all->isChecked());
+    QVERIFY(apply->isEnabled() && apply->isDefault());
+    friday->setChecked(true);
+    all->setChecked(true);
+    QVERIFY(!monday->isChecked() && !friday->isChecked());
+    QVERIFY(apply->isEnabled());
+    all->setChecked(false);
+    QVERIFY(!apply->isEnabled() && !apply->isDefault());
+
+    // Apply Default Shifts is on for "All" and after every choice change.
+    auto *applyDefault = child<QPushButton>(dialog.get(), "btApplyDefault");
+    QVERIFY(applyDefault->isEnabled());
+    applyDefault->setEnabled(false);
+    ChoiceDriver{dialog.get()}.choose("select:E2");
+    QVERIFY(applyDefault->isEnabled());
+}
+
+void ShiftAssignmentTest::filterHidesRowsButKeepsChecks()
+{
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(june2, june2);
+    driver.choose("select:E1,E2");
+    auto *table = child<QTableView>(dialog.get(), "tblEmp");
+    QCOMPARE(table->model()->rowCount(), 3); // active employees only
+
+    auto *filter = child<QLineEdit>(dialog.get(), "txtFilterEmployee");
+    filter->setText("ANNA");
+    QCOMPARE(table->isRowHidden(0), false);
+    QCOMPARE(table->isRowHidden(1), true);
+    filter->setText("nobody here");
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(table->isRowHidden(row));
+    QCOMPARE(dialog->selectedEmployees().size(), std::size_t(2));
+    selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(m_day.ID)});
+    QCOMPARE(dialog->makeAssignmentRows().size(), std::size_t(2));
+    filter->clear();
+    QVERIFY(!table->isRowHidden(2));
+
+    auto *departments = child<QTableView>(dialog.get(), "tblDepartment");
+    child<QLineEdit>(dialog.get(), "txtFilterDepartment")->setText("an");
+    // Departments come sorted by name: Empty, Plant, Sales.
+    QCOMPARE(departments->isRowHidden(0), true);
+    QCOMPARE(departments->isRowHidden(1), false);
+    QCOMPARE(departments->isRowHidden(2), true);
+}
+
+void ShiftAssignmentTest::calendarPageMovesTheDate()
+{
+    auto dialog = makeDialog();
+    auto *start = child<QDateTimeEdit>(dialog.get(), "detStart");
+    start->setDate(QDate(2025, 1, 31));
+    start->calendarWidget()->setCurrentPage(2025, 3);
+    QCOMPARE(start->date(), QDate(2025, 3, 31));
+    start->calendarWidget()->setCurrentPage(2025, 2); // no 31 February
+    QCOMPARE(start->date(), QDate(2025, 3, 31));
+}
+
+void ShiftAssignmentTest::applyMergesSameShift_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QStringList>("stored");
+
+    // Stored: Day on Mondays 2025-06-02..2025-06-30.
+    QTest::newRow("long period over the stored row")
+        << QDate(2025, 6, 23) << QDate(2025, 7, 21) << "1"
+        << QStringList{"E1 Day w1 2025-06-02..2025-07-21"};
+    QTest::newRow("short period holding Monday twice")
+        << QDate(2025, 6, 9) << QDate(2025, 6, 16) << "1"
+        << QStringList{"E1 Day w1 2025-06-02..2025-06-30"};
+    QTest::newRow("other weekday is a row of its own")
+        << QDate(2025, 6, 3) << QDate(2025, 6, 3) << "2"
+        << QStringList{"E1 Day w1 2025-06-02..2025-06-30", "E1 Day w2 2025-06-03..2025-06-03"};
+}
+
+void ShiftAssignmentTest::applyMergesSameShift()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, days);
+    QFETCH(QStringList, stored);
+
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, QDate(2025, 6, 30))});
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(first, last);
+    driver.choose("select:E1");
+    driver.setWeekdays(days);
+    selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(m_day.ID)});
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    QCOMPARE(driver.message(), QString("Shift was assigned successfully."));
+    QVERIFY(!driver.messageIsError());
+    QVERIFY(dialog->isEnabled());
+    QCOMPARE(storedShiftRows(), stored);
+}
+
+void ShiftAssignmentTest::conflictsStoreNothing_data()
+{
+    QTest::addColumn<QString>("storedShift");
+    QTest::addColumn<int>("storedWeekday");
+    QTest::addColumn<QString>("newShift");
+    QTest::addColumn<bool>("conflict");
+
+    // Period: Tuesday 2025-06-03 .. Friday 2025-06-06, every day, E1 and E2;
+    // the stored row is E1's, over June.
+    QTest::newRow("overlapping other shift, same weekday") << "Early" << 3 << "Day" << true;
+    QTest::newRow("night shift of the day before runs into the start") << "Night" << 1 << "Early" << true;
+    QTest::newRow("night shift of the day before ends in time") << "Night" << 1 << "Day" << false;
+    QTest::newRow("new night shift runs into the day after") << "Early" << 6 << "Night" << true;
+    QTest::newRow("day after starts after the night ends") << "Day" << 6 << "Night" << false;
+}
+
+void ShiftAssignmentTest::conflictsStoreNothing()
+{
+    QFETCH(QString, storedShift);
+    QFETCH(int, storedWeekday);
+    QFETCH(QString, newShift);
+    QFETCH(bool, conflict);
+
+    const auto shiftNamed = [this](const QString &name) {
+        return name == "Day" ? m_day : name == "Night" ? m_night : m_early;
+    };
+    ShiftManager::assignShifts(
+        {shiftRowOf(shiftNamed(storedShift), "E1", storedWeekday, QDate(2025, 6, 1), QDate(2025, 6, 30))});
+    const QStringList before = storedShiftRows();
+
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 3), QDate(2025, 6, 6));
+    driver.choose("select:E1,E2");
+    driver.setWeekdays("all");
+    selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(shiftNamed(newShift).ID)});
+    MessageBoxRecorder boxes;
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+
+    if (conflict) {
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().front().title, QString("Warning Assignment"));
+        QCOMPARE(boxes.requests().front().icon, QMessageBox::Warning);
+        QCOMPARE(storedShiftRows(), before); // nothing for E2 either
+    } else {
+        QVERIFY(boxes.requests().isEmpty());
+        QCOMPARE(storedShiftRows().size(), before.size() + 8);
+    }
+}
+
+void ShiftAssignmentTest::failedJobKeepsStoredRows()
+{
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, QDate(2025, 6, 30))});
+    const QStringList before = storedShiftRows();
+    execSql("create trigger refuseE1 before insert on EmployeeShift when new.EmployeeID = 'E1' "
+            "begin select raise(abort, 'refused'); end");
+
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 23), QDate(2025, 7, 21));
+    driver.choose("select:E1");
+    driver.setWeekdays("1");
+    selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(m_day.ID)});
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_FAILED));
+    QVERIFY(driver.messageIsError());
+    QVERIFY(dialog->isEnabled());
+    QCOMPARE(storedShiftRows(), before); // the row to be merged is still there
+}
+
+void ShiftAssignmentTest::defaultShifts_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("datedRow");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QStringList>("stored");
+
+    // E1: default Day on Mondays; dated Night on Wednesdays of June and, with
+    // datedRow, Day on Mondays 2025-06-02..06-09 (merged by the new row).
+    // Period 2025-06-09 .. 2025-06-15.
+    const QString newRow = "E1 Day w1 2025-06-02..2025-06-15 default";
+    const QString night = "E1 Night w3 2025-06-01..2025-06-30";
+    for (const QByteArray zone : {QByteArray("UTC"), QByteArray("Europe/Berlin")}) {
+        QTest::newRow(zone + ": no dated rows, no question")
+            << zone << false << int(QMessageBox::Yes) << false
+            << QStringList{"E1 Day w1 2025-06-09..2025-06-15 default"};
+        QTest::newRow(zone + ": Cancel stores nothing")
+            << zone << true << int(QMessageBox::Cancel) << true
+            << QStringList{"E1 Day w1 2025-06-02..2025-06-09", night};
+        QTest::newRow(zone + ": Yes keeps the other rows")
+            << zone << true << int(QMessageBox::Yes) << true << QStringList{newRow, night};
+        QTest::newRow(zone + ": No keeps only the parts outside the period")
+            << zone << true << int(QMessageBox::No) << true
+            << QStringList{newRow, "E1 Night w3 2025-06-01..2025-06-08", "E1 Night w3 2025-06-16..2025-06-30"};
+    }
+}
+
+void ShiftAssignmentTest::defaultShifts()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, datedRow);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QStringList, stored);
+
+    ScopedTimeZone timeZone(zone.constData());
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, june2, 0)});
+    if (datedRow)
+        ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, QDate(2025, 6, 9)),
+                                    shiftRowOf(m_night, "E1", 3, QDate(2025, 6, 1), QDate(2025, 6, 30))});
+
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 9), QDate(2025, 6, 15));
+    driver.choose("select:E1");
+    ChoiceScript choice{QMessageBox::StandardButton(answer)};
+    auto *applyDefault = child<QPushButton>(dialog.get(), "btApplyDefault");
+    applyDefault->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+
+    QCOMPARE(choice.requests.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(choice.requests.front().title, QString("Confirm Assignment Default Shift"));
+        QVERIFY(choice.requests.front().hiddenCancel);
+        QCOMPARE(choice.requests.front().defaultButton, QMessageBox::Yes);
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(driver.message().isEmpty());
+        QVERIFY(!applyDefault->isEnabled());
+    } else {
+        QCOMPARE(driver.message(), QString("Default shift(s) was assigned successfully."));
+    }
+    QCOMPARE(storedShiftRows({"E1"}), stored);
+    // The default weekly row itself is never touched.
+    QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 0"), 1);
+}
+
+void ShiftAssignmentTest::closeIsRefusedWhileJobRuns()
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    bool waiting = false;
+    AssignmentThread::setBeforeStoreHook([&] {
+        std::unique_lock lock(mutex);
+        waiting = true;
+        released.wait(lock, [&] { return open; });
+    });
+    const auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        released.notify_all();
+    };
+
+    auto dialog = makeDialog();
+    dialog->show();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(june2, june2);
+    driver.choose("select:E1");
+    selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(m_day.ID)});
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QVERIFY(dialog->isJobRunning());
+    QTRY_VERIFY([&] {
+        std::lock_guard lock(mutex);
+        return waiting;
+    }());
+    QVERIFY(!dialog->isEnabled());
+    QVERIFY(dialog->findChild<AssignmentThread *>());
+
+    dialog->close();
+    QVERIFY(dialog->isVisible());
+    dialog->reject();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(storedShiftRows().isEmpty());
+
+    release();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    QCOMPARE(driver.message(), QString("Shift was assigned successfully."));
+    QTRY_VERIFY(!dialog->findChild<AssignmentThread *>());
+    QCOMPARE(storedShiftRows(), QStringList{"E1 Day w1 2025-06-02..2025-06-02"});
+    AssignmentThread::setBeforeStoreHook({});
+
+    dialog->close();
+    QVERIFY(!dialog->isVisible());
+}
+
+void ShiftAssignmentTest::shiftPageOpensTheDialog()
+{
+    ShiftList page(nullptr, nullptr, nullptr, nullptr);
+    ModalDialogDriver driver;
+    QString title;
+    int shiftRows = -1;
+    driver.answer([&](QWidget *shown) {
+        title = shown->windowTitle();
+        shiftRows = child<QTableView>(shown, "tblShift")->model()->rowCount();
+        static_cast<QDialog *>(shown)->reject();
+    });
+    child<QPushButton>(&page, "btAssignmentShift")->click();
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(title, QString("Assignment Shift"));
+    QCOMPARE(shiftRows, 3);
+}
+
+QTEST_MAIN(ShiftAssignmentTest)
+#include "tst_shiftassignment.moc"
