@@ -120,6 +120,13 @@ void timetracking::connectToolButtons()
             &timetracking::slotShowFrameBulletinBoardsManagement);
     connect(m_ui->toolTools, &QAbstractButton::clicked, this, &timetracking::slotShowFrameToolManagement);
     connect(m_ui->toolButtonBulletin, &QAbstractButton::clicked, this, &timetracking::slotShowBulletinForAll);
+    connect(m_ui->toolButtonAbout, &QAbstractButton::clicked, this, &timetracking::slotShowAboutDialog);
+    connect(m_ui->toolButtonHelp, &QAbstractButton::clicked, this, &timetracking::slotShowGettingStartedDocument);
+    connect(m_ui->toolBackup_data, &QAbstractButton::clicked, this, &timetracking::slotBackupData);
+    connect(m_ui->toolRestore_data, &QAbstractButton::clicked, this, &timetracking::slotRestoreData);
+    connect(m_ui->toolChange_database, &QAbstractButton::clicked, this, &timetracking::slotOpenChangeDatabaseDialog);
+    connect(m_ui->toolChange_password, &QAbstractButton::clicked, this, &timetracking::slotOpenChangePasswordDialog);
+    connect(m_ui->toolSettings, &QAbstractButton::clicked, this, &timetracking::slotOpenGeneralSettingDialog);
 }
 
 void timetracking::createCheckInWidget()

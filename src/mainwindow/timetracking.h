@@ -92,15 +92,24 @@ public slots:
     void slotShowBulletinForAll();
     void slotCloseBulletinDialog();
     void slotCallTimer();
+    void slotBackupData();
+    void slotRestoreData();
+    void slotOpenChangePasswordDialog();
+    void slotOpenChangeDatabaseDialog();
+    void slotOpenGeneralSettingDialog();
+    void slotShowAboutDialog();
     void slotOpenLoginDialog();
     void slotShowFrameToolManagement();
     void slotProcessErrorDevice(const QString &text);
     void slotProcessSuccessMessage(const QString &text);
     void slotProcessErrorHappened(const QString &text);
+    void slotShowGettingStartedDocument();
     void slotProcessSystemClockChanged();
     void slotOpenKestravion();
     void slotTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void slotHideKestravion();
+    void slotRestoreDataSucceeded();
+    void slotRestoreDataFailed(const QString &text);
     void slotSwitchApplicationMode();
     void updateWindowTitle();
     void slotStopClient();
@@ -193,6 +202,13 @@ private:
     void resetLoginButton();
     bool runAdminLogin(const QString &title);
 
+    // The restore disables the window and detaches the tray menu until its
+    // thread reports.
+    void lockForRestore();
+    void unlockAfterRestore();
+    // The tree from a changed database, and back to the check-in view.
+    void reloadEmployeeTree();
+
     // Employee tree.
     void rebuildEmployeeTreeModel();
     void attachEmployeeTree();
@@ -211,6 +227,8 @@ private:
     bool processing = false;
     bool quitLoginPending = false;
     bool trayBalloonPending = true;
+    // The restore set the wait cursor; its end takes it away once.
+    bool restoreCursorSet = false;
     int tickCount = 0;
     // Department held in the password view's name list; -2 for all.
     int nameListDeptId = -2;

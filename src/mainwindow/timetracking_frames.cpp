@@ -26,7 +26,7 @@
 void timetracking::hideAllFrames()
 {
     if (checkInWidget)
-        checkInWidget->stopCapture();
+        checkInWidget->stopCheckInCapture();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              m_ui->frameAttendanceEventManagement, m_ui->frameBulletinBoard, m_ui->frameReportsManagement,
              m_ui->frameCheckInIris, m_ui->frameResultSuccess, m_ui->frameNoEmployee, m_ui->frameTools,

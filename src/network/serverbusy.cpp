@@ -23,5 +23,6 @@ ServerBusyGuard::ServerBusyGuard()
 
 ServerBusyGuard::~ServerBusyGuard()
 {
-    setServerBusy(false);
+    if (!m_keep)
+        setServerBusy(false);
 }

@@ -8,7 +8,8 @@
 void setServerBusy(bool busy);
 bool isServerBusy();
 
-// Sets the flag for its own lifetime and clears it at the end.
+// Sets the flag for its own lifetime and clears it at the end, unless
+// keep() handed the clearing to a job that runs on (the restore).
 class ServerBusyGuard
 {
 public:
@@ -17,4 +18,9 @@ public:
 
     ServerBusyGuard(const ServerBusyGuard &) = delete;
     ServerBusyGuard &operator=(const ServerBusyGuard &) = delete;
+
+    void keep() { m_keep = true; }
+
+private:
+    bool m_keep = false;
 };
