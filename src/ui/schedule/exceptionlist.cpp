@@ -1,21 +1,233 @@
-// PLACEHOLDER until the exceptions page lands (see the header).
 #include "ui/schedule/exceptionlist.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <exception>
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QStandardItemModel>
+
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "services/exceptionmanager.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/qstandarditemcustom.h"
+#include "ui/common/scopeguards.h"
+#include "ui/common/tableviewswap.h"
+#include "ui/schedule/exceptionassignment.h"
+#include "ui/schedule/modifyexception.h"
+#include "ui/schedule/todaytm.h"
+
+#include "ui_exceptionlist.h"
 
 ExceptionList::ExceptionList(QWidget *parent, QWidget *mainWindow, QSystemTrayIcon *trayIcon, QMenu *trayMenu)
     : QWidget(parent)
+    , m_ui(new Ui::ExceptionList)
+    , mainWindow(mainWindow)
+    , trayIcon(trayIcon)
+    , trayMenu(trayMenu)
 {
-    (void)mainWindow;
-    (void)trayIcon;
-    (void)trayMenu;
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Exceptions"), this));
+    m_ui->setupUi(this);
+    // A plain widget paints its style sheet's background only when asked.
+    setAttribute(Qt::WA_StyledBackground, true);
+    updateExceptionList();
 }
 
-ExceptionList::~ExceptionList() = default;
+ExceptionList::~ExceptionList()
+{
+    delete m_ui;
+}
 
-void ExceptionList::updateExceptionList() {}
+void ExceptionList::updateExceptionList()
+{
+    {
+        SplashGuard splash(this, QPixmap());
+        OverrideCursorGuard cursor(Qt::WaitCursor);
+        try {
+            exceptions.clear();
+            if (model)
+                model->clear();
+            ExceptionManager::getExceptions(&exceptions);
+            fillModel();
+        } catch (const std::exception &e) {
+            emit errorMessage(QString::fromUtf8(e.what()), true);
+        }
+    }
+    const bool any = !exceptions.empty();
+    m_ui->btEditException->setEnabled(any);
+    m_ui->btDeleteException->setEnabled(any);
+    m_ui->btAssignmenException->setEnabled(any);
+}
 
-void ExceptionList::deleteSelectedExceptions() {}
+void ExceptionList::fillModel()
+{
+    columnCount = 5;
+    auto *fresh = new QStandardItemModel(int(exceptions.size()), columnCount, this);
+    const QString headers[] = {tr("ID"), tr("Name"), tr("Paid Hours"), tr("Paid Coefficient"),
+                               tr("Work Coefficient")};
+    for (int column = 0; column < columnCount; ++column)
+        fresh->setHorizontalHeaderItem(column, new QStandardItemCustom(headers[column]));
+    for (int row = 0; row < int(exceptions.size()); ++row) {
+        const Exception &kind = exceptions[row];
+        fresh->setItem(row, 0, new QStandardItemCustom(QString::number(kind.ID)));
+        fresh->setItem(row, 1, new QStandardItemCustom(QString::fromUtf8(kind.Name.c_str())));
+        fresh->setItem(row, 2, new QStandardItemCustom(tmTimeOfDay(kind.Paid).toString(QStringLiteral("hh:mm"))));
+        // Text cells on purpose: these columns sort as text, as they always have.
+        fresh->setItem(row, 3, new QStandardItemCustom(QString::number(kind.PaidCoefficient, 'f', 2)));
+        fresh->setItem(row, 4, new QStandardItemCustom(QString::number(kind.WorkCoefficient, 'f', 2)));
+    }
+
+    replaceTableModel(m_ui->tblException, model, fresh);
+    for (int row = 0; row < model->rowCount(); ++row)
+        m_ui->tblException->setRowHeight(row, 25);
+    m_ui->tblException->horizontalHeader()->setStretchLastSection(true);
+    m_ui->tblException->setSortingEnabled(true);
+    replaceTableItemDelegate(m_ui->tblException, this);
+    m_ui->tblException->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_ui->tblException->setColumnHidden(0, true);
+}
+
+void ExceptionList::adjustColumnWidths()
+{
+    QFont font = m_ui->lblExceptionManagement->font();
+    font.setPointSize(width() > 1200 && height() > 750 ? 40 : 20);
+    m_ui->lblExceptionManagement->setFont(font);
+
+    const int extra = width() >= 800 ? (width() - 490) / 7 : 0;
+    for (int column = 0; column < 4; ++column)
+        m_ui->tblException->setColumnWidth(column, extra + 120);
+}
+
+int ExceptionList::selectedCellCount() const
+{
+    const QItemSelectionModel *selection = m_ui->tblException->selectionModel();
+    return selection ? int(selection->selectedIndexes().size()) : 0;
+}
+
+std::vector<int> ExceptionList::selectedExceptionIds() const
+{
+    std::vector<int> ids;
+    if (selectedCellCount() < columnCount)
+        return ids;
+    for (const QModelIndex &cell : m_ui->tblException->selectionModel()->selectedIndexes()) {
+        if (cell.column() == 0)
+            ids.push_back(cell.data().toInt());
+    }
+    return ids;
+}
+
+void ExceptionList::on_btAddException_clicked()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    try {
+        ModifyException dialog(this, ModifyException::tr("Add Exception"), true, Exception());
+        connect(&dialog, &ModifyException::successMessage, this, &ExceptionList::slotProcessSuccessMessage);
+        if (dialog.exec() == QDialog::Accepted) {
+            updateExceptionList();
+            adjustColumnWidths();
+        }
+    } catch (const std::exception &) {
+        emit errorMessage(tr("Unknown error."), true);
+    }
+}
+
+void ExceptionList::on_btEditException_clicked()
+{
+    editSelectedException();
+}
+
+void ExceptionList::on_tblException_doubleClicked(const QModelIndex &)
+{
+    editSelectedException();
+}
+
+void ExceptionList::editSelectedException()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    const int cells = selectedCellCount();
+    if (cells > columnCount) {
+        emit errorMessage(ErrorHelper::getErrorMessage(VKR_EXCEPTION_EDIT_MANY_SELECTED), true);
+        return;
+    }
+    if (cells < columnCount) {
+        emit errorMessage(ErrorHelper::getErrorMessage(VKR_EXCEPTION_EDIT_NONE_SELECTED), true);
+        return;
+    }
+    const QString id = m_ui->tblException->selectionModel()->selectedIndexes().first().data().toString();
+    Exception selected;
+    for (const Exception &kind : exceptions) {
+        if (QString::number(kind.ID) == id) {
+            selected = kind;
+            break;
+        }
+    }
+    try {
+        ModifyException dialog(this, tr("Edit Exception"), false, selected);
+        connect(&dialog, &ModifyException::successMessage, this, &ExceptionList::slotProcessSuccessMessage);
+        if (dialog.exec() == QDialog::Accepted) {
+            updateExceptionList();
+            adjustColumnWidths();
+        }
+    } catch (const std::exception &) {
+        // The edit flow has always ended silently on a failure.
+    }
+}
+
+void ExceptionList::on_btDeleteException_clicked()
+{
+    deleteSelectedExceptions();
+}
+
+void ExceptionList::deleteSelectedExceptions()
+{
+    if (selectedCellCount() == 0) {
+        emit errorMessage(ErrorHelper::getErrorMessage(VKR_EXCEPTION_DELETE_NONE_SELECTED), true);
+        return;
+    }
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    WidgetDisableGuard disabled(mainWindow);
+
+    const std::vector<int> ids = selectedExceptionIds();
+    if (!showQuestionBox(this, tr("Delete Exception"), tr("Do you really want to delete exception(s)?"), false,
+                         QMessageBox::No))
+        return;
+
+    try {
+        emit errorMessage(tr("Waiting for deleting........."), false);
+        // Stops at the first kind still in use; the kinds before it stay deleted.
+        for (const int id : ids)
+            ExceptionManager::deleteException(id);
+        if (!ids.empty())
+            emit errorMessage(tr("Deleting %1 exception(s) succeeded. ").arg(ids.size()), false);
+        updateExceptionList();
+        adjustColumnWidths();
+    } catch (const std::exception &e) {
+        emit errorMessage(QString::fromUtf8(e.what()), true);
+    }
+}
+
+void ExceptionList::on_btAssignmenException_clicked()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    ExceptionAssignment dialog(this, mainWindow, model);
+    connect(&dialog, &ExceptionAssignment::successMessage, this, &ExceptionList::slotProcessSuccessMessage);
+    dialog.exec();
+}
+
+void ExceptionList::slotProcessSuccessMessage(const QString &message)
+{
+    emit errorMessage(message, false);
+}
+
+void ExceptionList::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete)
+        deleteSelectedExceptions();
+}
+
+void ExceptionList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    adjustColumnWidths();
+}
