@@ -6,13 +6,21 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <QStandardItemModel>
+
 #include "app/applicationstylesheet.h"
+#include "assignmentfixture.h"
+#include "lookchecks.h"
 #include "modaldialogdriver.h"
 #include "schedulefixture.h"
 #include "screenshot.h"
+#include "services/applicationmode.h"
+#include "services/datainterfaces.h"
 #include "testdatabase.h"
+#include "ui/schedule/exceptionlist.h"
 #include "ui/schedule/modifyroundingrule.h"
 #include "ui/schedule/modifyshift.h"
+#include "ui/schedule/shiftassignment.h"
 #include "ui/schedule/shiftlist.h"
 
 // The shifts page and its editors on a real X server, saved as pictures for
@@ -24,6 +32,8 @@ class ScheduleLookTest : public QObject
 private slots:
     void initTestCase();
     void pageAndEditors();
+    void assignmentDialog();
+    void exceptionsPage();
 };
 
 void ScheduleLookTest::initTestCase()
@@ -68,6 +78,87 @@ void ScheduleLookTest::pageAndEditors()
     QVERIFY(driver.allAnswered());
     QVERIFY(!picture.isEmpty());
     QCOMPARE(ruleEditorSize, QSize(300, 150));
+}
+
+void ScheduleLookTest::assignmentDialog()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+    storeAssignmentCompany();
+    const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
+
+    ShiftList page(nullptr, nullptr, nullptr, nullptr);
+    ModalDialogDriver driver;
+    QString picture;
+    driver.answer([&](QWidget *shown) {
+        auto *dialog = static_cast<QDialog *>(shown);
+        ChoiceDriver{dialog}.choose("select:E1,E2");
+        selectRows(child<QTableView>(dialog, "tblShift"), {QString::number(day.ID)});
+        picture = saveScreenshot(dialog, "shiftassignment");
+        QCOMPARE(dialog->size(), QSize(511, 610));
+        // Every widget of the form lies inside the dialog, the two buttons
+        // side by side.
+        for (const char *name : {"tblShift", "detStart", "detEnd", "chkWed", "chkSun", "tblDepartment", "tblEmp",
+                                 "lblError", "btApplyDefault", "btApplyChanges"})
+            QVERIFY2(QRect(QPoint(0, 0), dialog->size()).contains(geometryIn(dialog, child<QWidget>(dialog, name))),
+                     name);
+        QVERIFY(geometryIn(dialog, child<QWidget>(dialog, "btApplyDefault")).right()
+                < geometryIn(dialog, child<QWidget>(dialog, "btApplyChanges")).left());
+        dialog->reject();
+    });
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    child<QPushButton>(&page, "btAssignmentShift")->click();
+    QVERIFY(driver.allAnswered());
+    QVERIFY(!picture.isEmpty());
+}
+
+void ScheduleLookTest::exceptionsPage()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+    storeAssignmentCompany();
+    execSql("insert into Exceptions(ID, Name, Paid, PaidCoefficient, WorkCoefficient, IsOvertimePaid, "
+            "IsOvertimeWork) values(1, 'Vacation', '2025-06-02 08:00:00', 1, 0, 0, 0), "
+            "(2, 'Training', '2025-06-02 04:30:00', 1.5, 10, 0, 1)");
+
+    ExceptionList page(nullptr, nullptr, nullptr, nullptr);
+    page.resize(1280, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(!saveScreenshot(&page, "exceptionlist-1280x800").isEmpty());
+    QCOMPARE(child<QLabel>(&page, "lblExceptionManagement")->font().pointSize(), 40);
+    QCOMPARE(child<QTableView>(&page, "tblException")->columnWidth(1), 112 + 120);
+
+    ModalDialogDriver driver;
+    QSize assignmentSize;
+    QString picture;
+    driver.answer([&](QWidget *shown) {
+        ChoiceDriver{static_cast<QDialog *>(shown)}.choose("dep:Sales");
+        selectRows(child<QTableView>(shown, "tblException"), {"2"});
+        picture = saveScreenshot(shown, "exceptionassignment");
+        assignmentSize = shown->size();
+        static_cast<QDialog *>(shown)->reject();
+    });
+    child<QPushButton>(&page, "btAssignmenException")->click();
+    QVERIFY(driver.allAnswered());
+    QVERIFY(!picture.isEmpty());
+    QCOMPARE(assignmentSize, QSize(511, 610));
+
+    selectRows(child<QTableView>(&page, "tblException"), {"2"});
+    driver.answer([&](QWidget *shown) {
+        picture = saveScreenshot(shown, "modifyexception-edit");
+        QVERIFY(child<QWidget>(shown, "chkOvertimeWork")->isVisible());
+        ModalDialogDriver::clickButton(shown, "Cancel");
+    });
+    child<QPushButton>(&page, "btEditException")->click();
+    QVERIFY(driver.allAnswered());
+    QVERIFY(!picture.isEmpty());
 }
 
 QTEST_MAIN(ScheduleLookTest)

@@ -1,0 +1,278 @@
+// The assignment dialogs on a company of 500 employees: All, a one-year
+// period, every weekday. Shift rows once on an empty table and once over
+// stored rows of the same shift that every new row merges with; absence-kind
+// rows once on an empty table.
+//
+//     build/bench/bench_assignment [--benchmark_filter=...]
+//
+// Each run opens the dialog (offscreen), presses Apply Changes and waits for
+// the background job. Reported per run: the GUI-thread checks (the press,
+// until the job starts), the job's store and its rows per second, and the
+// longest gap of a 10 ms heartbeat timer in each of the two phases. Goal:
+// the heartbeat gap while the job stores stays under 100 ms.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <soci/soci.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+#include "benchsupport.h"
+#include "core/exception.h"
+#include "core/metatypes.h"
+#include "core/shift.h"
+#include "core/timehelpers.h"
+#include "services/applicationmode.h"
+#include "services/datainterfaces.h"
+#include "services/exceptionmanager.h"
+#include "services/shiftmanager.h"
+#include "storage/connectionpool.h"
+#include "syntheticcompany.h"
+#include "ui/schedule/exceptionassignment.h"
+#include "ui/schedule/shiftassignment.h"
+
+namespace {
+
+constexpr int employees = 500;
+const QDate periodFirst(2025, 1, 1);
+const QDate periodLast(2025, 12, 31);
+
+BenchEnvironment *environment = nullptr;
+
+enum Scenario { ShiftsOnEmptyTable, ShiftsOverStoredRows, AbsencesOnEmptyTable };
+const char *const scenarioLabels[] = {"shifts, empty table", "shifts, merging stored rows",
+                                      "absence kind, empty table"};
+
+struct Company
+{
+    SyntheticCompany made;
+    int dayShiftId = 0;
+    int absenceKindId = 0;
+};
+
+// A fresh database per run, so every run stores the same rows.
+Company makeCompany(Scenario scenario, int run)
+{
+    const QString file = environment->filePath(QString("assignment-%1-%2.sqlite").arg(int(scenario)).arg(run));
+    if (!createDatabaseFromDefault(file)) {
+        std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    SyntheticCompanyOptions options;
+    options.employees = employees;
+    options.departments = 10;
+    options.firstDay = QDate(2024, 7, 1);
+    options.lastDay = QDate(2024, 7, 2);
+    Company company;
+    company.made = fillSyntheticCompany(options);
+    Shift day;
+    day.Name = "Day";
+    day.Start = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(8, 0)));
+    day.End = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(16, 0)));
+    day.Min = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(6, 0)));
+    day.Max = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(18, 0)));
+    day.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(4, 0)));
+    ShiftManager::addShift(&day);
+    company.dayShiftId = day.ID;
+
+    if (scenario == ShiftsOverStoredRows) {
+        ShiftManager::getShift(company.dayShiftId, &day);
+        std::vector<EmployeeShift> rows;
+        for (const std::string &employeeId : company.made.employeeIds) {
+            for (int weekday = 1; weekday <= 7; ++weekday) {
+                EmployeeShift row;
+                row.EmployeeID = employeeId;
+                row.ShiftID = day.ID;
+                row.ShiftName = day.Name;
+                row.StartShift = day.Start;
+                row.EndShift = day.End;
+                row.FromDate = qDateTimeToTm(QDateTime(QDate(2024, 10, 1), QTime(0, 0)));
+                row.ToDate = qDateTimeToTm(QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)));
+                row.DayOfWeek = weekday;
+                row.Enabled = 1;
+                rows.push_back(row);
+            }
+        }
+        ShiftManager::assignShifts(rows);
+    }
+    if (scenario == AbsencesOnEmptyTable) {
+        Exception kind;
+        kind.Name = "Training";
+        ExceptionManager::addException(kind);
+        std::vector<Exception> kinds;
+        ExceptionManager::getExceptions(&kinds);
+        for (const Exception &stored : kinds) {
+            if (stored.Name == kind.Name)
+                company.absenceKindId = stored.ID;
+        }
+    }
+    return company;
+}
+
+// Timestamps of a 10 ms timer; the longest gap within a phase counts the
+// time from the phase's start to its first tick and from its last tick to
+// its end too.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.push_back(m_clock.nsecsElapsed()); });
+        m_timer.start(10);
+    }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    double longestGapMs(qint64 from, qint64 to) const
+    {
+        qint64 previous = from;
+        qint64 longest = 0;
+        for (qint64 tick : m_ticks) {
+            if (tick <= from)
+                continue;
+            if (tick > to)
+                break;
+            longest = std::max(longest, tick - previous);
+            previous = tick;
+        }
+        longest = std::max(longest, to - previous);
+        return double(longest) / 1e6;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    std::vector<qint64> m_ticks;
+};
+
+template <class Dialog>
+void setUpChoice(Dialog &dialog, QStandardItemModel *model)
+{
+    dialog.template findChild<QDateTimeEdit *>("detEnd")->setDate(periodLast);
+    dialog.template findChild<QDateTimeEdit *>("detStart")->setDate(periodFirst);
+    auto *table = dialog.template findChild<QTableView *>(dialog.template findChild<QTableView *>("tblShift")
+                                                              ? "tblShift"
+                                                              : "tblException");
+    table->selectionModel()->select(model->index(0, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // "All days of week" is checked; pressing a day box and back makes
+    // Apply Changes available, as a user would.
+    dialog.template findChild<QCheckBox *>("chkMon")->setChecked(true);
+    dialog.template findChild<QCheckBox *>("chkAll")->setChecked(true);
+}
+
+void BM_Assignment(benchmark::State &state)
+{
+    const auto scenario = Scenario(state.range(0));
+    int run = 0;
+    double guiMs = 0, storeMs = 0, guiGapMs = 0, storeGapMs = 0, rowsStored = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Company company = makeCompany(scenario, run++);
+        QStandardItemModel model(1, scenario == AbsencesOnEmptyTable ? 5 : 8);
+        model.setItem(0, 0,
+                      new QStandardItem(QString::number(scenario == AbsencesOnEmptyTable ? company.absenceKindId
+                                                                                        : company.dayShiftId)));
+        model.setItem(0, 1, new QStandardItem(scenario == AbsencesOnEmptyTable ? "Training" : "Day"));
+        std::unique_ptr<AssignmentDialog> dialog;
+        if (scenario == AbsencesOnEmptyTable) {
+            auto *made = new ExceptionAssignment(nullptr, nullptr, &model);
+            setUpChoice(*made, &model);
+            dialog.reset(made);
+        } else {
+            auto *made = new ShiftAssignment(nullptr, nullptr, &model);
+            setUpChoice(*made, &model);
+            dialog.reset(made);
+        }
+        auto *apply = dialog->findChild<QPushButton *>("btApplyChanges");
+        Heartbeat heartbeat;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        const qint64 start = heartbeat.now();
+        apply->click();
+        const qint64 jobStarted = heartbeat.now();
+        if (!dialog->isJobRunning()) {
+            state.SkipWithError("Apply Changes started no job");
+            break;
+        }
+        while (dialog->isJobRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const qint64 end = heartbeat.now();
+
+        state.PauseTiming();
+        const QLabel *message = dialog->findChild<QLabel *>("lblError");
+        if (!message->text().contains("successfully")) {
+            state.SkipWithError(message->text().toStdString().c_str());
+            break;
+        }
+        guiMs += double(jobStarted - start) / 1e6;
+        storeMs += double(end - jobStarted) / 1e6;
+        guiGapMs = std::max(guiGapMs, heartbeat.longestGapMs(start, jobStarted));
+        storeGapMs = std::max(storeGapMs, heartbeat.longestGapMs(jobStarted, end));
+        soci::session sql(getConnectionPool());
+        int rows = 0;
+        sql << (scenario == AbsencesOnEmptyTable ? "select count(*) from EmployeeException"
+                                                 : "select count(*) from EmployeeShift where Enabled = 1 "
+                                                   "and FromDate >= '2024-09-01'"),
+            soci::into(rows);
+        rowsStored = rows;
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    const double runs = std::max(1, run);
+    state.counters["gui_checks_ms"] = guiMs / runs;
+    state.counters["store_ms"] = storeMs / runs;
+    state.counters["rows_stored"] = rowsStored;
+    state.counters["rows_per_s"] = storeMs > 0 ? rowsStored / (storeMs / runs / 1000.0) : 0;
+    state.counters["gap_gui_ms"] = guiGapMs;
+    state.counters["gap_store_ms"] = storeGapMs;
+    state.SetLabel(scenarioLabels[scenario]);
+}
+
+} // namespace
+
+BENCHMARK(BM_Assignment)
+    ->Arg(ShiftsOnEmptyTable)
+    ->Arg(ShiftsOverStoredRows)
+    ->Arg(AbsencesOnEmptyTable)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char *argv[])
+{
+    BenchEnvironment temporary("Europe/Berlin");
+    if (!temporary.isValid()) {
+        std::fprintf(stderr, "No temporary folder\n");
+        return 1;
+    }
+    environment = &temporary;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerMetaTypes();
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeAllSessions();
+    return 0;
+}
