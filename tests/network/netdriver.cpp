@@ -1,0 +1,270 @@
+// A server or a check-in station in a process of its own, for tests that
+// kill processes or run many stations. Driven through stdin, one command a
+// line; reports on stdout, one line per event.
+//
+//   netdriver server DBFILE
+//       serves DBFILE on 127.0.0.1, port 0; prints "port N" once listening.
+//   netdriver station PORT [REQUEST_TIMEOUT_MS]
+//       connects to 127.0.0.1:PORT; prints "synced N" when the company data
+//       with N employees has arrived. Commands:
+//         checkin ID            IN or OUT, whichever follows the cached state
+//         burst ID,ID,.. ROUNDS each round checks every listed employee in
+//                               once, one after the other; an employee's
+//                               check-ins are at least 1.1 s apart
+//         state ID              prints "state ID 0|1"
+//         bulletins             prints "bulletins TITLE|TITLE.."
+//       Reports: "ack TYPE ID MICROSECONDS", "refused CODE",
+//       "message TITLE", "tree ID ACTION", "dept NAME ACTION", "done".
+// Both end when stdin closes or on "quit".
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "core/attendanceevent.h"
+#include "core/bulletin.h"
+#include "core/clockguard.h"
+#include "core/employee.h"
+#include "core/settings.h"
+#include "core/timehelpers.h"
+#include "fakecameragallery.h"
+#include "network/messagehandler.h"
+#include "network/serverbusy.h"
+#include "network/trackerclient.h"
+#include "network/trackerserver.h"
+#include "network/trackerserverthread.h"
+#include "services/applicationmode.h"
+#include "services/clientcaches.h"
+#include "services/datainterfaces.h"
+#include "storage/connectionpool.h"
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + '\n'), stdout);
+    std::fflush(stdout);
+}
+
+// Calls onLine for every line arriving on stdin; quits at its end.
+void readCommands(QObject *context, std::function<void(const QStringList &)> onLine)
+{
+    auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, context);
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [=] {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        buffer->append(chunk, n);
+        qsizetype end;
+        while ((end = buffer->indexOf('\n')) >= 0) {
+            const QStringList words = QString::fromUtf8(buffer->left(end)).split(' ', Qt::SkipEmptyParts);
+            buffer->remove(0, end + 1);
+            if (words.value(0) == "quit")
+                QCoreApplication::quit();
+            else if (!words.isEmpty())
+                onLine(words);
+        }
+    });
+}
+
+int runServer(const QString &databaseFile)
+{
+    setDatabasePath(databaseFile.toStdString());
+    setModeHelper(APP_MODE_SERVER);
+    setMode(APP_MODE_SERVER);
+    registerNetworkMetaTypes();
+    allowSystemClockChange = false;
+    resultApp = 0;
+    hashSave = clockOffsetDigest(0);
+    setServerBusy(false);
+
+    FakeCameraGallery gallery;
+    TrackerServerThread thread;
+    thread.setAddress(QHostAddress(QHostAddress::LocalHost));
+    thread.setPort(0);
+    QObject::connect(&thread, &TrackerServerThread::connectTrackerServer, qApp, [&thread] {
+        TrackerServer *server = thread.getServer();
+        QObject::connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
+                         &TrackerServer::slotAddAttendaceEvent, Qt::QueuedConnection);
+        say(QString("port %1").arg(server->boundPort()));
+    }, Qt::QueuedConnection);
+    readCommands(qApp, [](const QStringList &) {});
+    thread.start();
+    const int result = QCoreApplication::exec();
+    if (thread.isRunning()) {
+        QMetaObject::invokeMethod(thread.getServer(), &TrackerServer::slotStopServer, Qt::BlockingQueuedConnection);
+        thread.wait();
+    }
+    return result;
+}
+
+// One check-in at a time, as the main window allows.
+class CheckInQueue : public QObject
+{
+public:
+    explicit CheckInQueue(TrackerClient &client)
+        : m_client(client)
+    {
+        MessageHandler *handler = MessageHandler::getInstance();
+        connect(handler, &MessageHandler::updateEmployeeStatus, this, [this](int type, const std::string &id) {
+            say(QString("ack %1 %2 %3").arg(type).arg(QString::fromStdString(id)).arg(m_sent.nsecsElapsed() / 1000));
+            finishOne();
+        });
+        connect(handler, &MessageHandler::raiseErrorAddEvent, this, [this](VKR_RESULT_CODE code, bool) {
+            say(QString("refused %1").arg(int(code)));
+            finishOne();
+        });
+        connect(&client, &TrackerClient::showMessage, this, [this](const QString &title, const QString &) {
+            say("message " + title);
+            if (title == "Request timeout" && m_busy && !m_client.isAddEventPending())
+                finishOne();
+        });
+    }
+
+    void add(const QStringList &employees, int rounds)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            for (const QString &id : employees)
+                m_queue.push_back({id.toStdString(), round});
+        }
+        if (!m_busy)
+            sendNext();
+    }
+
+private:
+    struct Item
+    {
+        std::string employeeId;
+        int round;
+    };
+
+    void finishOne()
+    {
+        if (!m_busy)
+            return;
+        m_busy = false;
+        QTimer::singleShot(0, this, &CheckInQueue::sendNext);
+    }
+
+    void sendNext()
+    {
+        if (m_busy)
+            return;
+        if (m_queue.empty()) {
+            say("done");
+            return;
+        }
+        const Item item = m_queue.front();
+        // The server stamps whole seconds; an employee's next check-in must
+        // come in a later one.
+        if (item.round > 0 && m_roundStart.isValid() && m_round != item.round) {
+            const qint64 wait = 1100 - m_roundStart.elapsed();
+            if (wait > 0) {
+                QTimer::singleShot(int(wait), this, &CheckInQueue::sendNext);
+                return;
+            }
+        }
+        if (m_round != item.round || !m_roundStart.isValid()) {
+            m_round = item.round;
+            m_roundStart.start();
+        }
+        m_queue.pop_front();
+        send(item.employeeId);
+    }
+
+    void send(const std::string &employeeId)
+    {
+        Employee employee;
+        employeeDB->getEmployee(employeeId, &employee);
+        AttendanceEvent event;
+        event.EmployeeID = employeeId;
+        event.EventType = employee.IsWorking ? 1 : 0;
+        event.EventTime = currentLocalTm();
+        event.Hash = employeeId + "-" + std::to_string(++m_counter);
+        eventDB->addEvent(&event);
+        m_busy = true;
+        m_sent.start();
+        m_client.slotAddEvent(event.Hash);
+    }
+
+    TrackerClient &m_client;
+    std::deque<Item> m_queue;
+    bool m_busy = false;
+    int m_round = -1;
+    int m_counter = 0;
+    QElapsedTimer m_roundStart;
+    QElapsedTimer m_sent;
+};
+
+int runStation(int port, int requestTimeoutMs)
+{
+    setModeHelper(APP_MODE_CLIENT);
+    setMode(APP_MODE_CLIENT);
+    clearClientCaches();
+    FakeCameraGallery gallery;
+    TrackerClient client(QHostAddress(QHostAddress::LocalHost), port, nullptr);
+    if (requestTimeoutMs > 0)
+        client.setRequestTimeout(requestTimeoutMs);
+    CheckInQueue checkIns(client);
+
+    MessageHandler *handler = MessageHandler::getInstance();
+    bool synced = false;
+    QObject::connect(handler, &MessageHandler::clearLastStatusError, qApp, [&synced] {
+        synced = true;
+        say(QString("synced %1").arg(employeeCache.size()));
+    });
+    QObject::connect(handler, &MessageHandler::updateEmployeeTreeView, qApp, [](const Employee &e, int action) {
+        say(QString("tree %1 %2").arg(QString::fromStdString(e.EmployeeID)).arg(action));
+    });
+    QObject::connect(handler, &MessageHandler::updateDepartmentTreeView, qApp, [](const Department &d, int action) {
+        say(QString("dept %1 %2").arg(QString::fromStdString(d.DeptName)).arg(action));
+    });
+
+    readCommands(qApp, [&](const QStringList &words) {
+        const QString command = words.value(0);
+        if (command == "checkin") {
+            checkIns.add({words.value(1)}, 1);
+        } else if (command == "burst") {
+            checkIns.add(words.value(1).split(',', Qt::SkipEmptyParts), words.value(2).toInt());
+        } else if (command == "state") {
+            Employee employee;
+            employeeDB->getEmployee(words.value(1).toStdString(), &employee);
+            say(QString("state %1 %2").arg(words.value(1)).arg(employee.IsWorking));
+        } else if (command == "bulletins") {
+            QStringList titles;
+            for (const Bulletin &bulletin : bulletinCache)
+                titles << QString::fromStdString(bulletin.Title);
+            say("bulletins " + titles.join('|'));
+        }
+    });
+    client.connectToServer();
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == "server" && args.size() == 3)
+        return runServer(args.value(2));
+    if (args.value(1) == "station" && args.size() >= 3)
+        return runStation(args.value(2).toInt(), args.value(3).toInt());
+    std::fputs("usage: netdriver server DBFILE | netdriver station PORT [REQUEST_TIMEOUT_MS]\n", stderr);
+    return 2;
+}
