@@ -100,7 +100,15 @@ int runServer(const QString &databaseFile)
         TrackerServer *server = thread.getServer();
         QObject::connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
                          &TrackerServer::slotAddAttendaceEvent, Qt::QueuedConnection);
-        say(QString("port %1").arg(server->boundPort()));
+        // The server is reported as soon as it exists; it listens a moment later.
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, qApp, [poll, &thread] {
+            if (!thread.isListening())
+                return;
+            poll->stop();
+            say(QString("port %1").arg(thread.getServer()->boundPort()));
+        });
+        poll->start(5);
     }, Qt::QueuedConnection);
     readCommands(qApp, [](const QStringList &) {});
     thread.start();
