@@ -103,9 +103,15 @@ void timetracking::slotConfirmQuitKestravion()
 {
     slotOpenKestravion();
     if (adminLoggedIn) {
-        TrayMenuGuard trayGuard(trayIcon, trayMenu);
-        if (showQuestionBox(this, tr("Quit Kestravion"), tr("Do you want to quit Kestravion?"), false,
-                            QMessageBox::No))
+        bool quit = false;
+        {
+            TrayMenuGuard trayGuard(trayIcon, trayMenu);
+            quit = showQuestionBox(this, tr("Quit Kestravion"), tr("Do you want to quit Kestravion?"), false,
+                                   QMessageBox::No);
+        }
+        // The quit closes the window, which refuses while the tray menu is
+        // detached: the menu is back first.
+        if (quit)
             QCoreApplication::quit();
         return;
     }

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "../network/handwrittenframes.h"
+#include "camera/capture/singleiriswidget.h"
 #include "../network/stationfixture.h"
 #include "core/settings.h"
 #include "mainwindow/statusmessage.h"
@@ -50,8 +51,12 @@ private slots:
     void serverFollowsPageChanges();
     void loginShowsTilesByEmployees_data();
     void loginShowsTilesByEmployees();
+    void cancelledLoginCamera_data();
+    void cancelledLoginCamera();
     void logoutQuestion_data();
     void logoutQuestion();
+    void administratorQuits_data();
+    void administratorQuits();
     void tilesShowTheirPages_data();
     void tilesShowTheirPages();
     void deleteKeyActsOnce_data();
@@ -267,6 +272,36 @@ void MainWindowPagesTest::loginShowsTilesByEmployees()
         QVERIFY2(child<QToolButton>(window.get(), tool)->isEnabled(), tool);
 }
 
+void MainWindowPagesTest::cancelledLoginCamera_data()
+{
+    QTest::addColumn<int>("employees");
+    QTest::addColumn<bool>("cameraOn");
+    QTest::newRow("no employee: the camera stays paused") << 0 << false;
+    QTest::newRow("employees: the camera resumes") << 3 << true;
+}
+
+void MainWindowPagesTest::cancelledLoginCamera()
+{
+    QFETCH(int, employees);
+    QFETCH(bool, cameraOn);
+
+    if (employees)
+        fillCompany(employees);
+    auto window = start();
+    bool cameraDuring = true;
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        cameraDuring = isCheckInCameraEnabled();
+        child<QPushButton>(dialog, "btCancel")->click();
+    });
+    child<QToolButton>(window.get(), "toolButtonLogInOut")->click();
+
+    QVERIFY(driver.allAnswered());
+    QVERIFY(!cameraDuring);
+    QVERIFY(!window->isAdminLoggedIn());
+    QCOMPARE(isCheckInCameraEnabled(), cameraOn);
+}
+
 void MainWindowPagesTest::logoutQuestion_data()
 {
     QTest::addColumn<bool>("yes");
@@ -299,6 +334,34 @@ void MainWindowPagesTest::logoutQuestion()
              yes ? QStringLiteral("&Log In") : QStringLiteral("&Log Out"));
     if (yes)
         QVERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral("Log out successfully.")));
+}
+
+void MainWindowPagesTest::administratorQuits_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("Yes ends the event loop") << true << 0;
+    QTest::newRow("No keeps it running") << false << 7;
+}
+
+void MainWindowPagesTest::administratorQuits()
+{
+    QFETCH(bool, yes);
+    QFETCH(int, exitCode);
+
+    auto window = start();
+    window->restoreAdminLogin();
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(yes);
+    QTimer::singleShot(0, window.get(), [&] {
+        child<QToolButton>(window.get(), "toolButtonExit")->click();
+        // The quit travels as an event; a loop still running a second
+        // later was not asked to end.
+        QTimer::singleShot(1000, [] { QCoreApplication::exit(7); });
+    });
+    QCOMPARE(QCoreApplication::exec(), exitCode);
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().first().title, QStringLiteral("Quit Kestravion"));
 }
 
 void MainWindowPagesTest::tilesShowTheirPages_data()

@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include "core/settings.h"
 #include "lookchecks.h"
 #include "mainwindow/timetracking.h"
+#include "modaldialogdriver.h"
 #include "stationfixture.h"
 #include "syntheticcompany.h"
 #include "ui/events/eventwidget.h"
@@ -98,6 +100,26 @@ void MainWindowPagesLookTest::pagesInTheWindow()
     auto *reports = window.findChild<ReportConfiguration *>();
     checkInside(&window, child<QFrame>(&window, "frameReportsManagement"), reports);
     shoot(&window, QStringLiteral("mainwindow-reports-frame"));
+
+    child<QToolButton>(&window, "toolButtonBack")->click();
+    child<QToolButton>(&window, "toolTools")->click();
+    auto *tools = child<QFrame>(&window, "frameTools");
+    QVERIFY(tools->isVisible());
+    for (const char *name : {"toolBackup_data", "toolRestore_data", "toolChange_database", "toolChange_password",
+                             "toolSettings"})
+        QVERIFY2(QRect(QPoint(0, 0), tools->size()).contains(geometryIn(tools, child<QToolButton>(tools, name))),
+                 name);
+    shoot(&window, QStringLiteral("mainwindow-tools-frame"));
+
+    ModalDialogDriver driver;
+    driver.answer([](QWidget *dialog) {
+        QTest::qWait(200);
+        shoot(dialog, QStringLiteral("mainwindow-about-box"));
+        qobject_cast<QDialog *>(dialog)->accept();
+    });
+    child<QToolButton>(&window, "toolButtonAbout")->click();
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seenTitles(), QStringList{QStringLiteral("About Kestravion")});
 }
 
 QTEST_MAIN(MainWindowPagesLookTest)
