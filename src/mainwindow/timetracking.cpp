@@ -63,6 +63,7 @@ void timetracking::constructWindow()
     createTrackerClient();
     connectMessageHandler();
     createShortcuts();
+    connectCheckIn();
     createClockThread();
     setupSplitter();
     validateSystemTimeAtStart();

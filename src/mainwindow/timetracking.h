@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QHostAddress>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "core/attendanceevent.h"
 #include "core/department.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
@@ -23,7 +25,11 @@ class EmployeeList;
 class EventWidget;
 class ExceptionList;
 class QAction;
+class QCompleter;
+class QItemSelection;
 class QKeyEvent;
+class QModelIndex;
+class QStandardItem;
 class QMenu;
 class QShortcut;
 class QStandardItemModel;
@@ -133,6 +139,21 @@ public slots:
     void slotClearLastStatusError();
     void slotUpdateDepartmentTreeView(const Department &department, int depAction);
 
+    // Check-in by iris and by password, and the employee tree's selection.
+    void slotProcessResultCheckInUseIris();
+    void slotProcessResultCheckInUsePass();
+    void slotActivatedShortcut();
+    void slotShowIrisCheckInWidget();
+    void slotShowPasswordCheckInWidget();
+    void slotUpdateEmployeeUsePassword();
+    void slotUpdateEmployeeUsePassword(int index);
+    void slotShowAllEmployeeUsePassword();
+    void slotUpdateEmployeeStatus(int eventType, const std::string &employeeId);
+    void slotSelectionTreeViewChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void slotSelectionTreeView(const QModelIndex &index);
+    void addDepartmentItem(const Department &department);
+    void removeDepartmentItem(int departmentId);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -214,6 +235,38 @@ private:
     void attachEmployeeTree();
     void updateTreeHeader();
     void updateNoEmployeeStatus(int employeeCount);
+    void reloadEmployeeStatusMap();
+    void addDepartmentGroup(const Department &department);
+    void addOthersGroup();
+    QStandardItem *createEmployeeItem(const Employee &employee);
+    QStandardItem *findDepartmentItem(int deptId) const;
+    QStandardItem *findEmployeeItem(const std::string &employeeId, QStandardItem *group) const;
+    void addEmployeeItem(const Employee &employee, QStandardItem *group);
+    bool updateEmployeeItem(QStandardItem *row, const Employee &employee);
+    bool removeEmployeeItem(QStandardItem *group, QStandardItem *row);
+    void selectedTreeIds(QStringList &ids);
+    void selectedTreeEmployee(QModelIndex &index, QModelIndex &parent, bool &isEmployeeRow);
+    void reloadEmployeesAndShowCheckIn();
+
+    // Check-in (timetracking_checkin.cpp) and its outcome (timetracking_welcome.cpp).
+    void connectCheckIn();
+    bool isClientBusy();
+    void checkClockGuard();
+    void identifyByIris(Employee &employee);
+    void verifyNameAndPassword(Employee &employee);
+    void processCheckIn(Employee &employee);
+    // False when a client queued the event for its server.
+    bool createAndStoreEvent(Employee &employee, int eventType);
+    void copyEditedFlagFromIn(AttendanceEvent &event);
+    int statusOf(const std::string &employeeId);
+    void showCheckInInputFor(Employee &employee);
+    int findNameItem(const QString &text) const;
+    void updateCheckButtonFor(const std::string &employeeId);
+    void removeEmployeeUsePassword(int index, const std::string &employeeId);
+    void fillNameBox(const std::string &selectedId);
+    void showCheckInBulletins(const Employee &employee);
+    void showWelcomePanel(const Employee &employee);
+    void showWorkedHours(const Employee &employee);
 
     void updateClockLabels();
 
@@ -262,6 +315,10 @@ private:
 
     QStandardItemModel *employeeTreeModel = nullptr;
     int departmentGroupCount = 0;
+    std::vector<Employee> groupEmployees;
+    // The password view's name list: the employees of nameListDeptId.
+    std::vector<Employee> nameListEmployees;
+    QCompleter *nameCompleter = nullptr;
     EventWidget *eventWidget = nullptr;
     DepartmentList *departmentList = nullptr;
     EmployeeList *employeeList = nullptr;

@@ -211,9 +211,5 @@ void timetracking::showIrisCheckInView()
         slotShowMainStatus(mainStatusCode);
         return;
     }
-    hideAllFrames();
-    m_ui->tvwEmployee->show();
-    m_ui->frameCheckInIris->show();
-    if (!isDialogActive())
-        resumeCheckInCamera();
+    slotShowIrisCheckInWidget();
 }

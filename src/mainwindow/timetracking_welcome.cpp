@@ -1,0 +1,152 @@
+// What an employee sees after a stored check-in: the bulletins aimed at them
+// at an IN, the welcome or goodbye panel with its sound, and the hours worked.
+#include "mainwindow/timetracking.h"
+
+#include <mutex>
+#include <vector>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "camera/capture/singleiriswidget.h"
+#include "core/bulletin.h"
+#include "core/settings.h"
+#include "core/timehelpers.h"
+#include "mainwindow/utctime.h"
+#include "network/trackertimemanager.h"
+#include "services/datainterfaces.h"
+#include "ui/common/programlocale.h"
+#include "ui/common/scopeguards.h"
+#include "ui/common/soundsink.h"
+
+#include "ui_timetracking.h"
+
+namespace {
+
+constexpr unsigned kBulletinsForEmployee = 1 | 2 | 4;
+constexpr int kWorkedHoursPeriods = 3;
+const char *const inResultStyle = "color: rgb(255, 255, 255);background-color: #6647ed;border-image: none;";
+const char *const outResultStyle = "color: rgb(255, 255, 255);background-color: #a32a2a;border-image: none;";
+const char *const noPhotoStyle = "image: url(:/timetracking/Resources/icon/nophoto.png);background-color: rgb(255, "
+                                 "255, 255);background-attachment: fixed;border-color:red;border:2px solid #c7c7c7;";
+
+// A plain modal list of the bulletins' titles and texts; stands in for the
+// employee bulletins dialog until that dialog is available here.
+class CheckInBulletinsDialog : public QDialog
+{
+public:
+    CheckInBulletinsDialog(QWidget *parent, const std::vector<Bulletin> &bulletins)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("EmployeeBulletins"));
+        setWindowTitle(timetracking::tr("Bulletins"));
+        auto *layout = new QVBoxLayout(this);
+        auto *list = new QListWidget(this);
+        for (const Bulletin &bulletin : bulletins)
+            list->addItem(QString::fromUtf8(bulletin.Title.c_str()) + QStringLiteral("\n")
+                          + QString::fromUtf8(bulletin.Content.c_str()));
+        layout->addWidget(list);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+        resize(420, 300);
+    }
+};
+
+} // namespace
+
+void timetracking::showCheckInBulletins(const Employee &employee)
+{
+    if (checkInWidget)
+        checkInWidget->stopCapture();
+    const tm now = toLocalTm(TrackerTimeManager::nowUtcTm(appMode));
+    std::vector<Bulletin> bulletins;
+    bulletinDB->getActiveBulletins(employee.EmployeeID, kBulletinsForEmployee, &now, &bulletins);
+    if (bulletins.empty())
+        return;
+    TrayMenuGuard trayGuard(trayIcon, trayMenu);
+    CheckInBulletinsDialog dialog(this, bulletins);
+    int timeoutSeconds = 5;
+    {
+        std::lock_guard lock(settingsMutex());
+        timeoutSeconds = showBulletinTimeout;
+    }
+    const QMetaObject::Connection closing = connect(&bulletinTimer, &QTimer::timeout, &dialog, &QDialog::reject);
+    bulletinTimer.start(timeoutSeconds * 1000);
+    dialog.exec();
+    disconnect(closing);
+    if (bulletinTimer.isActive())
+        bulletinTimer.stop();
+}
+
+void timetracking::showWelcomePanel(const Employee &employee)
+{
+    if (checkInWidget)
+        checkInWidget->stopCapture();
+    const bool checkedIn = employee.IsWorking == 1;
+    playSettingSound(checkedIn ? tr("welcome.wav") : tr("goodbye.wav"),
+                     checkedIn ? QStringLiteral("welcome.wav") : QStringLiteral("goodbye.wav"));
+    hideAllFrames();
+    m_ui->frameResultSuccess->show();
+    m_ui->tvwEmployee->show();
+    m_ui->lblGreeting->setText((checkedIn ? tr("Welcome ") : tr("Goodbye "))
+                               + QString::fromUtf8(employee.FirstName.c_str()) + QLatin1Char(' ')
+                               + QString::fromUtf8(employee.LastName.c_str()) + QStringLiteral(" !"));
+    m_ui->lblId->setText(tr("ID:") + QString::fromUtf8(employee.EmployeeID.c_str()));
+    m_ui->lblResult->setText(checkedIn ? tr("CHECK IN SUCCESSFULLY") : tr("CHECK OUT SUCCESSFULLY"));
+    m_ui->lblResult->setStyleSheet(QString::fromLatin1(checkedIn ? inResultStyle : outResultStyle));
+
+    const QDateTime now = utcTmToQDateTime(TrackerTimeManager::nowUtcTm(appMode)).toLocalTime();
+    const QLocale locale = programLocale();
+    m_ui->lblCurrentTimeOfResult->setText(locale.toString(now, QStringLiteral("hh:mm:ssAP")).chopped(2));
+    m_ui->lblApResult->setText(locale.toString(now, QStringLiteral("AP")));
+
+    const int size = m_ui->lblImg->height() + 20;
+    m_ui->lblImg->setPixmap(QPixmap());
+    Employee withPhoto = employee;
+    const AvatarData *photo = withPhoto.getAvatar(true);
+    QPixmap picture;
+    if (photo && photo->getLength() > 0)
+        picture.loadFromData(reinterpret_cast<const uchar *>(photo->getData()), uint(photo->getLength()), "PNG");
+    if (picture.isNull()) {
+        m_ui->lblImg->setStyleSheet(QString::fromLatin1(noPhotoStyle));
+    } else {
+        m_ui->lblImg->setStyleSheet(QStringLiteral("border:2px solid #c7c7c7;"));
+        m_ui->lblImg->setPixmap(picture);
+        m_ui->lblImg->setScaledContents(true);
+    }
+
+    int greetingPoints = width() < 680 ? 16 : size / 16;
+    greetingPoints = std::max(greetingPoints, 16);
+    int detailPoints = width() < 900 ? 12 : size / 21;
+    detailPoints = std::max(detailPoints, 12);
+    QFont greetingFont = m_ui->lblGreeting->font();
+    greetingFont.setPointSize(greetingPoints);
+    m_ui->lblGreeting->setFont(greetingFont);
+    QFont detailFont = m_ui->lblId->font();
+    detailFont.setPointSize(detailPoints);
+    m_ui->lblId->setFont(detailFont);
+    m_ui->lblResult->setFont(detailFont);
+
+    lastGreeting = m_ui->lblGreeting->text();
+    scaleLayout();
+    m_ui->btClose->setText(tr("&Close"));
+    int timeoutSeconds = 5;
+    {
+        std::lock_guard lock(settingsMutex());
+        timeoutSeconds = messageWelcomeTimeout;
+    }
+    welcomeTimer.start(timeoutSeconds * 1000);
+}
+
+void timetracking::showWorkedHours(const Employee &employee)
+{
+    QLabel *const labels[kWorkedHoursPeriods] = {m_ui->lblTimeToDay, m_ui->lblTimeThisWeek, m_ui->lblTimeThisMonth};
+    for (int period = 0; period < kWorkedHoursPeriods; ++period) {
+        const float hundredths = reportHelper->getWorkingHoursTotal(employee.EmployeeID, period);
+        labels[period]->setText(QString::number(hundredths / 100.0f, 'f', 2));
+    }
+}

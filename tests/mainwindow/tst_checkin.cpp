@@ -1,0 +1,321 @@
+#include <QtTest>
+
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include "camera/capture/singleiriswidget.h"
+#include "checkinfixture.h"
+#include "core/clockguard.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "mainwindow/quitprocess.h"
+#include "services/employeemanager.h"
+#include "services/reportgenerator.h"
+
+namespace {
+
+QString errorText(unsigned code)
+{
+    return ErrorHelper::getErrorMessage(code);
+}
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+QImage iconNamed(const char *name)
+{
+    return iconImage(QIcon(QStringLiteral(":/timetracking/Resources/icon/") + QLatin1String(name)));
+}
+
+// The employee service of the station with a row update that fails.
+class FailingRowUpdate : public EmployeeManager
+{
+public:
+    void updateEmployee(Employee *, unsigned) override { throw RetExcept(VKR_DB_UPDATE_FAILED); }
+};
+
+// Worked-hours totals in hundredths, by period: today, week, month.
+class FixedTotals : public ReportGenerator
+{
+public:
+    float getWorkingHoursTotal(const std::string &, int period) override
+    {
+        const float totals[] = {750.0f, 1234.0f, 0.0f};
+        return totals[period];
+    }
+};
+
+} // namespace
+
+class CheckInTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void treeGroupsInOrder();
+    void treeFollowsEmployeeChanges();
+    void treeFollowsDepartmentChanges();
+    void passwordCheckIn_data();
+    void passwordCheckIn();
+    void inThenOutWithPanelAndSound();
+    void secondPressWithinASecondStoresNothing();
+    void clockGuardRefuses();
+    void employeeMissingFromStatusMapGetsAnIn();
+    void failedRowUpdateKeepsTheCheckIn();
+    void outAfterEditedInIsEdited();
+    void workedHoursFormatted();
+
+private:
+    void press(timetracking &window, const QString &name, const QString &password);
+
+    std::unique_ptr<StationFixture> m_station;
+    CheckInCompany m_company;
+};
+
+void CheckInTest::init()
+{
+    m_station = std::make_unique<StationFixture>();
+    QVERIFY(m_station->isValid());
+    m_company = storeCheckInCompany();
+}
+
+void CheckInTest::cleanup()
+{
+    m_station.reset();
+}
+
+// One press of Check In with the name box text and password; a second
+// accepted press needs a second in between.
+void CheckInTest::press(timetracking &window, const QString &name, const QString &password)
+{
+    static QElapsedTimer last;
+    if (last.isValid() && last.elapsed() < 1100)
+        QTest::qWait(int(1100 - last.elapsed()));
+    window.slotShowPasswordCheckInWidget();
+    auto *box = childNamed<QComboBox>(&window, "cbName");
+    box->setEditText(name);
+    childNamed<QLineEdit>(&window, "txtPass")->setText(password);
+    window.slotProcessResultCheckInUsePass();
+    last.start();
+}
+
+void CheckInTest::treeGroupsInOrder()
+{
+    auto window = startStation();
+    auto *tree = childNamed<QTreeView>(window.get(), "tvwEmployee");
+    auto *model = qobject_cast<QStandardItemModel *>(tree->model());
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->item(0)->text(), QStringLiteral("A dept (1)"));
+    QCOMPARE(model->item(1)->text(), QStringLiteral("B dept (1)"));
+    QCOMPARE(model->item(2)->text(), QStringLiteral("Others (3)"));
+    QCOMPARE(model->horizontalHeaderItem(0)->text(), QStringLiteral("Employees (5)"));
+    QStandardItem *others = model->item(2);
+    // The data layer's order inside Others.
+    QCOMPARE(others->child(0)->text(), QStringLiteral("Carlos Chen (N1)"));
+    QCOMPARE(iconImage(others->child(0)->icon()), iconNamed("offline-user-icon.png"));
+    QCOMPARE(iconImage(others->child(1)->icon()), iconNamed("disable.png"));
+    QCOMPARE(iconImage(others->child(2)->icon()), iconNamed("online-user-icon.png"));
+}
+
+void CheckInTest::treeFollowsEmployeeChanges()
+{
+    auto window = startStation();
+    auto *model = qobject_cast<QStandardItemModel *>(childNamed<QTreeView>(window.get(), "tvwEmployee")->model());
+    // Added to A.
+    storeEmployee("P9", "Zoe", "Zander", m_company.deptA, "");
+    Employee added;
+    employeeDB->getEmployee("P9", &added);
+    window->slotUpdateEmployeeTreeView(added, 0);
+    QCOMPARE(model->item(0)->text(), QStringLiteral("A dept (2)"));
+    QCOMPARE(model->item(0)->child(1)->text(), QStringLiteral("Zoe Zander (P9)"));
+    QCOMPARE(model->horizontalHeaderItem(0)->text(), QStringLiteral("Employees (6)"));
+
+    // P1 checks in elsewhere: its row shows the IN.
+    storePastEvent("P1", VKR_EVENT_IN, 0, 60);
+    Employee p1;
+    employeeDB->getEmployee("P1", &p1);
+    window->slotUpdateEmployeeTreeView(p1, 1);
+    QCOMPARE(iconImage(model->item(0)->child(0)->icon()), iconNamed("online-user-icon.png"));
+
+    // Deleting the last employees of Others removes the group; a department
+    // group stays with its bare name.
+    for (const char *id : {"N1", "N2", "N3"}) {
+        Employee gone;
+        employeeDB->getEmployee(id, &gone);
+        employeeDB->deleteEmployee(gone);
+        window->slotUpdateEmployeeTreeView(gone, 2);
+    }
+    QCOMPARE(model->rowCount(), 2);
+    Employee p2;
+    employeeDB->getEmployee("P2", &p2);
+    employeeDB->deleteEmployee(p2);
+    window->slotUpdateEmployeeTreeView(p2, 2);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->item(1)->text(), QStringLiteral("B dept"));
+    QCOMPARE(model->item(1)->rowCount(), 0);
+}
+
+void CheckInTest::treeFollowsDepartmentChanges()
+{
+    auto window = startStation();
+    auto *model = qobject_cast<QStandardItemModel *>(childNamed<QTreeView>(window.get(), "tvwEmployee")->model());
+    storeDepartment("C dept");
+    std::vector<Department> departments;
+    departmentDB->getAllDepartments(&departments);
+    Department added;
+    for (const Department &department : departments)
+        if (department.DeptName == "C dept")
+            added = department;
+    window->slotUpdateDepartmentTreeView(added, 0);
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->item(3)->text(), QStringLiteral("C dept")); // appended, not sorted
+    window->slotUpdateDepartmentTreeView(added, 1);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->item(2)->text(), QStringLiteral("Others (3)"));
+}
+
+void CheckInTest::passwordCheckIn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("wrong password") << "Anna Adler (P1)" << "nope" << errorText(VKR_EMPLOYEE_PASSWORD_WRONG) << "txtPass";
+    QTest::newRow("unknown ID") << "Nobody Here (ZZ9)" << "pw1" << errorText(VKR_EMPLOYEE_NOT_EXIST) << "txtPass";
+    QTest::newRow("name and ID mismatched") << "Adler Anna (P1)" << "pw1" << errorText(VKR_EMPLOYEE_NOT_EXIST)
+                                            << "txtPass";
+    QTest::newRow("no password use") << "Carlos Chen (N1)" << "x" << errorText(VKR_EMPLOYEE_NO_PASSWORD) << "txtPass";
+    QTest::newRow("disabled") << "Dilnoza Dumas (N2)" << "pw4" << errorText(VKR_EMPLOYEE_DISABLED_CHECKIN)
+                              << "txtPass";
+    QTest::newRow("leading blank") << "Anna Adler (P1)" << " pw1" << errorText(VKR_PASSWORD_HAS_SPACES) << "txtPass";
+    QTest::newRow("empty password") << "Anna Adler (P1)" << "" << errorText(VKR_PASSWORD_EMPTY) << "txtPass";
+    QTest::newRow("nothing between parentheses") << "Anna Adler ()" << "pw1" << errorText(VKR_EMPLOYEE_ID_INVALID)
+                                                 << "txtPass";
+    QTest::newRow("empty name") << "  " << "pw1" << "Please input the employee name!" << "cbName";
+    QTest::newRow("name without ID") << "Anna Adler" << "pw1" << "Employee name is invalid!" << "cbName";
+}
+
+void CheckInTest::passwordCheckIn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, status);
+    QFETCH(QString, focus);
+    auto window = startStation();
+    QApplication::setActiveWindow(window.get());
+    press(*window, name, password);
+    QVERIFY2(statusText(*window).endsWith(status), qPrintable(statusText(*window)));
+    QVERIFY(eventsOf("P1").empty());
+    QVERIFY(childNamed<QLineEdit>(window.get(), "txtPass")->text().isEmpty() || focus == "cbName");
+    QWidget *focused = QApplication::focusWidget();
+    if (focused)
+        QCOMPARE(focused->objectName(), focus);
+}
+
+void CheckInTest::inThenOutWithPanelAndSound()
+{
+    RecordingSoundSink sink;
+    auto window = startStation();
+    press(*window, "Anna Adler (P1)", "pw1");
+    QVERIFY2(statusText(*window).endsWith("Employee checked in successfully."), qPrintable(statusText(*window)));
+    std::vector<AttendanceEvent> events = eventsOf("P1");
+    QCOMPARE(events.size(), std::size_t(1));
+    QCOMPARE(events[0].EventType, int(VKR_EVENT_IN));
+    QCOMPARE(events[0].DeptName, std::string("A dept"));
+    QCOMPARE(events[0].EmployeeName, std::string("Anna Adler"));
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblId")->text(), QStringLiteral("ID:P1"));
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblResult")->text(), QStringLiteral("CHECK IN SUCCESSFULLY"));
+    QVERIFY(childNamed<QLabel>(window.get(), "lblResult")->styleSheet().contains("#6647ed"));
+    QVERIFY(childNamed<QLabel>(window.get(), "lblGreeting")->text().startsWith("Welcome "));
+    QVERIFY(childNamed<QLabel>(window.get(), "lblImg")->styleSheet().contains("nophoto.png"));
+    QCOMPARE(sink.played, QStringList{"welcome.wav"});
+
+    press(*window, "Anna Adler (P1)", "pw1");
+    events = eventsOf("P1");
+    QCOMPARE(events.size(), std::size_t(2));
+    QCOMPARE(events[1].EventType, int(VKR_EVENT_OUT));
+    QVERIFY(statusText(*window).endsWith("Employee checked out successfully."));
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblResult")->text(), QStringLiteral("CHECK OUT SUCCESSFULLY"));
+    QVERIFY(childNamed<QLabel>(window.get(), "lblResult")->styleSheet().contains("#a32a2a"));
+    QVERIFY(childNamed<QLabel>(window.get(), "lblGreeting")->text().startsWith("Goodbye "));
+    QCOMPARE(sink.played, (QStringList{"welcome.wav", "goodbye.wav"}));
+}
+
+void CheckInTest::secondPressWithinASecondStoresNothing()
+{
+    auto window = startStation();
+    press(*window, "Anna Adler (P1)", "pw1");
+    window->slotShowPasswordCheckInWidget();
+    childNamed<QComboBox>(window.get(), "cbName")->setEditText("Anna Adler (P1)");
+    childNamed<QLineEdit>(window.get(), "txtPass")->setText("pw1");
+    window->slotProcessResultCheckInUsePass();
+    QCOMPARE(eventsOf("P1").size(), std::size_t(1));
+}
+
+void CheckInTest::clockGuardRefuses()
+{
+    auto window = startStation();
+    storeClockOffset(90000);
+    press(*window, "Anna Adler (P1)", "pw1");
+    storeClockOffset(0);
+    QVERIFY(statusText(*window).endsWith(
+        "The system clock has been changed! Please contact Administrator to correct it!"));
+    QVERIFY(eventsOf("P1").empty());
+}
+
+void CheckInTest::employeeMissingFromStatusMapGetsAnIn()
+{
+    auto window = startStation();
+    // Stored behind the window's back: no status map entry.
+    storeEmployee("P7", "Farah", "Fonseca", m_company.deptA, "pw7");
+    press(*window, "Farah Fonseca (P7)", "pw7");
+    const std::vector<AttendanceEvent> events = eventsOf("P7");
+    QCOMPARE(events.size(), std::size_t(1));
+    QCOMPARE(events[0].EventType, int(VKR_EVENT_IN));
+}
+
+void CheckInTest::failedRowUpdateKeepsTheCheckIn()
+{
+    auto window = startStation();
+    FailingRowUpdate failing;
+    IEmployeeDB *real = employeeDB.object.exchange(&failing);
+    press(*window, "Anna Adler (P1)", "pw1");
+    employeeDB.object.store(real);
+    QCOMPARE(eventsOf("P1").size(), std::size_t(1));
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QVERIFY(childNamed<QLabel>(window.get(), "lblResult")->text() == "CHECK IN SUCCESSFULLY");
+}
+
+void CheckInTest::outAfterEditedInIsEdited()
+{
+    storePastEvent("P1", VKR_EVENT_IN, 1);
+    auto window = startStation();
+    press(*window, "Anna Adler (P1)", "pw1");
+    const std::vector<AttendanceEvent> events = eventsOf("P1");
+    QCOMPARE(events.size(), std::size_t(2));
+    QCOMPARE(events[1].EventType, int(VKR_EVENT_OUT));
+    QCOMPARE(events[1].IsEdited, 1);
+}
+
+void CheckInTest::workedHoursFormatted()
+{
+    auto window = startStation();
+    FixedTotals totals;
+    IReportHelper *real = reportHelper.object.exchange(&totals);
+    press(*window, "Anna Adler (P1)", "pw1");
+    reportHelper.object.store(real);
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblTimeToDay")->text(), QStringLiteral("7.50"));
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblTimeThisWeek")->text(), QStringLiteral("12.34"));
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblTimeThisMonth")->text(), QStringLiteral("0.00"));
+}
+
+QTEST_MAIN(CheckInTest)
+#include "tst_checkin.moc"
