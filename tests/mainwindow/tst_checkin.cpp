@@ -5,12 +5,14 @@
 
 #include "camera/capture/singleiriswidget.h"
 #include "checkinfixture.h"
+#include "core/bulletin.h"
 #include "core/clockguard.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "mainwindow/quitprocess.h"
 #include "services/employeemanager.h"
+#include "services/eventmanagerclient.h"
 #include "services/reportgenerator.h"
 
 namespace {
@@ -70,6 +72,8 @@ private slots:
     void failedRowUpdateKeepsTheCheckIn();
     void outAfterEditedInIsEdited();
     void workedHoursFormatted();
+    void queuedCheckInFinishesOnTheServersAnswer();
+    void bulletinAtAnInOpensAndCloses();
 
 private:
     void press(timetracking &window, const QString &name, const QString &password);
@@ -315,6 +319,71 @@ void CheckInTest::workedHoursFormatted()
     QCOMPARE(childNamed<QLabel>(window.get(), "lblTimeToDay")->text(), QStringLiteral("7.50"));
     QCOMPARE(childNamed<QLabel>(window.get(), "lblTimeThisWeek")->text(), QStringLiteral("12.34"));
     QCOMPARE(childNamed<QLabel>(window.get(), "lblTimeThisMonth")->text(), QStringLiteral("0.00"));
+}
+
+// The station's event service queues the event for a server, as a client's
+// does: the window hands the Hash on and waits; the server's answer
+// finishes the check-in.
+void CheckInTest::queuedCheckInFinishesOnTheServersAnswer()
+{
+    RecordingSoundSink sink;
+    auto window = startStation();
+    EventManagerClient queueing;
+    IEventDB *real = eventDB.object.exchange(&queueing);
+    QSignalSpy handedOn(window.get(), &timetracking::addNewEvent);
+    press(*window, "Anna Adler (P1)", "pw1");
+    QCOMPARE(handedOn.size(), 1);
+    AttendanceEvent queued;
+    queueing.takePendingEvent(handedOn.first().first().value<std::string>(), &queued);
+    eventDB.object.store(real);
+    QCOMPARE(queued.EmployeeID, std::string("P1"));
+    QCOMPARE(queued.EventType, int(VKR_EVENT_IN));
+    QVERIFY(statusText(*window).endsWith(errorText(VKR_WAIT_SERVER_RESPONSE)));
+    QVERIFY(!childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QVERIFY(sink.played.isEmpty());
+
+    // What the server stored, and the employee's row it updated.
+    storePastEvent("P1", VKR_EVENT_IN, 0, 5);
+    Employee p1;
+    employeeDB->getEmployee("P1", &p1);
+    p1.IsWorking = 1;
+    employeeDB->updateEmployee(&p1, 1);
+    window->slotUpdateEmployeeStatus(VKR_EVENT_IN, "P1");
+    QVERIFY(statusText(*window).endsWith("Employee checked in successfully."));
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QCOMPARE(sink.played, QStringList{"welcome.wav"});
+}
+
+void CheckInTest::bulletinAtAnInOpensAndCloses()
+{
+    Bulletin bulletin;
+    bulletin.Title = "Fire drill";
+    bulletin.Content = "At noon.";
+    bulletin.IsActive = 1;
+    bulletin.StartDate = addSecsToTm(currentLocalTm(), -86400);
+    bulletin.EndDate = addSecsToTm(currentLocalTm(), 86400);
+    bulletinDB->addBulletin(&bulletin);
+    auto window = startStation();
+    bool dialogSeen = false;
+    // Looks for the dialog while it runs; ShowBulletinTimeout (1 s) closes it.
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == "EmployeeBulletins" && top->isVisible())
+                dialogSeen = true;
+    });
+    probe.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    press(*window, "Anna Adler (P1)", "pw1");
+    QVERIFY(dialogSeen);
+    QVERIFY(clock.elapsed() >= 900);
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+
+    // An OUT shows none.
+    dialogSeen = false;
+    press(*window, "Anna Adler (P1)", "pw1");
+    QVERIFY(!dialogSeen);
 }
 
 QTEST_MAIN(CheckInTest)

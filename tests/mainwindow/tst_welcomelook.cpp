@@ -1,0 +1,77 @@
+#include <QtTest>
+
+#include <QBuffer>
+#include <QPainter>
+
+#include "checkinfixture.h"
+#include "screenshot.h"
+
+// The welcome panel after a password check-in, with a photo, at a small and
+// at a large window: pictures to be looked at.
+class WelcomeLookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void welcomePanel_data();
+    void welcomePanel();
+};
+
+namespace {
+
+// A made-up portrait as PNG bytes.
+QByteArray portraitPng()
+{
+    QImage image(240, 300, QImage::Format_RGB32);
+    image.fill(QColor(0xdc, 0xe7, 0xf4));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x46, 0x85, 0xd2));
+    painter.drawEllipse(QPointF(120, 110), 55, 62);
+    painter.drawRoundedRect(QRectF(40, 190, 160, 130), 60, 60);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+void WelcomeLookTest::welcomePanel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small") << QSize(680, 430);
+    QTest::newRow("large") << QSize(1400, 900);
+}
+
+void WelcomeLookTest::welcomePanel()
+{
+    QFETCH(QSize, size);
+    StationFixture station;
+    QVERIFY(station.isValid());
+    storeCheckInCompany();
+    Employee p1;
+    employeeDB->getEmployee("P1", &p1);
+    const QByteArray photo = portraitPng();
+    p1.setAvatarBytes(photo.constData(), int(photo.size()));
+    employeeDB->updateEmployee(&p1, 8);
+
+    RecordingSoundSink sink;
+    auto window = startStation(size.width(), size.height());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(1100); // presses within a second of the last are dropped
+    window->slotShowPasswordCheckInWidget();
+    childNamed<QComboBox>(window.get(), "cbName")->setEditText("Anna Adler (P1)");
+    childNamed<QLineEdit>(window.get(), "txtPass")->setText("pw1");
+    window->slotProcessResultCheckInUsePass();
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QVERIFY(!childNamed<QLabel>(window.get(), "lblImg")->pixmap().isNull());
+    QTest::qWait(200);
+    QVERIFY(!saveScreenshot(window.get(), QStringLiteral("welcome_panel_%1").arg(QTest::currentDataTag())).isEmpty());
+}
+
+QTEST_MAIN(WelcomeLookTest)
+#include "tst_welcomelook.moc"
