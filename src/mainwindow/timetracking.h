@@ -238,6 +238,7 @@ private:
     void reloadEmployeeStatusMap();
     void addDepartmentGroup(const Department &department);
     void addOthersGroup();
+    void appendGroupOfEmployees(const QString &text, const Department &department);
     QStandardItem *createEmployeeItem(const Employee &employee);
     QStandardItem *findDepartmentItem(int deptId) const;
     QStandardItem *findEmployeeItem(const std::string &employeeId, QStandardItem *group) const;

@@ -112,21 +112,20 @@ void timetracking::addDepartmentGroup(const Department &department)
     QString text = utf8(department.DeptName);
     if (!groupEmployees.empty())
         text += tr(" (") + QString::number(groupEmployees.size()) + tr(")");
-    QStandardItem *group = createGroupItem(text, department);
-    processing = true;
-    for (const Employee &employee : groupEmployees)
-        group->appendRow(createEmployeeItem(employee));
-    employeeTreeModel->appendRow(group);
-    ++departmentGroupCount;
-    processing = false;
+    appendGroupOfEmployees(text, department);
 }
 
 void timetracking::addOthersGroup()
 {
     if (groupEmployees.empty())
         return;
-    QStandardItem *group =
-        createGroupItem(tr("Others (") + QString::number(groupEmployees.size()) + tr(")"), othersDepartment());
+    appendGroupOfEmployees(tr("Others (") + QString::number(groupEmployees.size()) + tr(")"), othersDepartment());
+}
+
+// A group row with a row for each of groupEmployees, in their order.
+void timetracking::appendGroupOfEmployees(const QString &text, const Department &department)
+{
+    QStandardItem *group = createGroupItem(text, department);
     processing = true;
     for (const Employee &employee : groupEmployees)
         group->appendRow(createEmployeeItem(employee));
