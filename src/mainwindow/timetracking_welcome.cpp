@@ -5,11 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
 #include <QPixmap>
-#include <QVBoxLayout>
 
 #include "camera/capture/singleiriswidget.h"
 #include "core/bulletin.h"
@@ -21,6 +17,7 @@
 #include "ui/common/programlocale.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/soundsink.h"
+#include "ui/people/employeebulletins.h"
 
 #include "ui_timetracking.h"
 
@@ -32,29 +29,6 @@ const char *const inResultStyle = "color: rgb(255, 255, 255);background-color: #
 const char *const outResultStyle = "color: rgb(255, 255, 255);background-color: #a32a2a;border-image: none;";
 const char *const noPhotoStyle = "image: url(:/timetracking/Resources/icon/nophoto.png);background-color: rgb(255, "
                                  "255, 255);background-attachment: fixed;border-color:red;border:2px solid #c7c7c7;";
-
-// A plain modal list of the bulletins' titles and texts; stands in for the
-// employee bulletins dialog until that dialog is available here.
-class CheckInBulletinsDialog : public QDialog
-{
-public:
-    CheckInBulletinsDialog(QWidget *parent, const std::vector<Bulletin> &bulletins)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("EmployeeBulletins"));
-        setWindowTitle(timetracking::tr("Bulletins"));
-        auto *layout = new QVBoxLayout(this);
-        auto *list = new QListWidget(this);
-        for (const Bulletin &bulletin : bulletins)
-            list->addItem(QString::fromUtf8(bulletin.Title.c_str()) + QStringLiteral("\n")
-                          + QString::fromUtf8(bulletin.Content.c_str()));
-        layout->addWidget(list);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
-        resize(420, 300);
-    }
-};
 
 } // namespace
 
@@ -68,16 +42,15 @@ void timetracking::showCheckInBulletins(const Employee &employee)
     if (bulletins.empty())
         return;
     TrayMenuGuard trayGuard(trayIcon, trayMenu);
-    CheckInBulletinsDialog dialog(this, bulletins);
+    EmployeeBulletins dialog(this, bulletins);
     int timeoutSeconds = 5;
     {
         std::lock_guard lock(settingsMutex());
         timeoutSeconds = showBulletinTimeout;
     }
-    const QMetaObject::Connection closing = connect(&bulletinTimer, &QTimer::timeout, &dialog, &QDialog::reject);
+    // Its time-out closes the dialog (slotCloseBulletinDialog).
     bulletinTimer.start(timeoutSeconds * 1000);
     dialog.exec();
-    disconnect(closing);
     if (bulletinTimer.isActive())
         bulletinTimer.stop();
 }
