@@ -7,12 +7,15 @@
 //   netdriver station PORT [REQUEST_TIMEOUT_MS]
 //       connects to 127.0.0.1:PORT; prints "synced N" when the company data
 //       with N employees has arrived. Commands:
-//         checkin ID            IN or OUT, whichever follows the cached state
+//         checkin ID [TYPE]     IN or OUT, whichever follows the cached state,
+//                               or TYPE (0 IN, 1 OUT) as given
 //         burst ID,ID,.. ROUNDS each round checks every listed employee in
 //                               once, one after the other; an employee's
 //                               check-ins are at least 1.1 s apart
 //         state ID              prints "state ID 0|1"
 //         bulletins             prints "bulletins TITLE|TITLE.."
+//         shutwrite             shuts the socket's sending side at the OS
+//                               level: the next write fails
 //       Reports: "ack TYPE ID MICROSECONDS", "refused CODE",
 //       "message TITLE", "tree ID ACTION", "dept NAME ACTION", "done".
 // Both end when stdin closes or on "quit".
@@ -25,9 +28,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "core/attendanceevent.h"
@@ -143,11 +148,11 @@ public:
         });
     }
 
-    void add(const QStringList &employees, int rounds)
+    void add(const QStringList &employees, int rounds, int type = -1)
     {
         for (int round = 0; round < rounds; ++round) {
             for (const QString &id : employees)
-                m_queue.push_back({id.toStdString(), round});
+                m_queue.push_back({id.toStdString(), round, type});
         }
         if (!m_busy)
             sendNext();
@@ -158,6 +163,7 @@ private:
     {
         std::string employeeId;
         int round;
+        int type; // -1: the one that follows the cached state
     };
 
     void finishOne()
@@ -191,16 +197,16 @@ private:
             m_roundStart.start();
         }
         m_queue.pop_front();
-        send(item.employeeId);
+        send(item.employeeId, item.type);
     }
 
-    void send(const std::string &employeeId)
+    void send(const std::string &employeeId, int type)
     {
         Employee employee;
         employeeDB->getEmployee(employeeId, &employee);
         AttendanceEvent event;
         event.EmployeeID = employeeId;
-        event.EventType = employee.IsWorking ? 1 : 0;
+        event.EventType = type >= 0 ? type : (employee.IsWorking ? 1 : 0);
         event.EventTime = currentLocalTm();
         event.Hash = employeeId + "-" + std::to_string(++m_counter);
         eventDB->addEvent(&event);
@@ -245,13 +251,17 @@ int runStation(int port, int requestTimeoutMs)
     readCommands(qApp, [&](const QStringList &words) {
         const QString command = words.value(0);
         if (command == "checkin") {
-            checkIns.add({words.value(1)}, 1);
+            checkIns.add({words.value(1)}, 1, words.size() > 2 ? words.value(2).toInt() : -1);
         } else if (command == "burst") {
             checkIns.add(words.value(1).split(',', Qt::SkipEmptyParts), words.value(2).toInt());
         } else if (command == "state") {
             Employee employee;
             employeeDB->getEmployee(words.value(1).toStdString(), &employee);
             say(QString("state %1 %2").arg(words.value(1)).arg(employee.IsWorking));
+        } else if (command == "shutwrite") {
+            if (auto *socket = client.findChild<QTcpSocket *>())
+                ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+            say("shut");
         } else if (command == "bulletins") {
             QStringList titles;
             for (const Bulletin &bulletin : bulletinCache)

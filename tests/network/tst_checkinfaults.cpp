@@ -1,0 +1,137 @@
+#include <QtTest>
+
+#include <QTcpServer>
+
+#include "scriptedserver.h"
+#include "serverfixture.h"
+#include "stationcaches.h"
+#include "stationprocess.h"
+
+// One check-in at a station process, failing at each point where a
+// network can fail it. Whatever happens, the employee is told the truth:
+// the panel exactly when the event is stored, otherwise a message; and no
+// check-in is stored twice.
+
+namespace {
+
+constexpr int REQUEST_TIMEOUT_MS = 1500;
+const QString TOLD_NOT_RECORDED = "told not recorded";
+
+int eventCount()
+{
+    return intOf("select count(*) from Events where EmployeeID = 'E0002'");
+}
+
+int lastEventType()
+{
+    return intOf("select EventType from Events where EmployeeID = 'E0002' order by EventTime desc, ID desc limit 1");
+}
+
+} // namespace
+
+class CheckInFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void employeeIsToldTheTruth_data();
+    void employeeIsToldTheTruth();
+};
+
+void CheckInFaultsTest::employeeIsToldTheTruth_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("not connected") << "not connected" << "refused 1873" << 0;
+    QTest::newRow("write fails") << "write fails" << TOLD_NOT_RECORDED << 0;
+    QTest::newRow("no reply, then the time-out") << "no reply" << "message Request timeout" << 0;
+    QTest::newRow("reply after the time-out") << "late reply" << "ack 0 E0002" << 0;
+    QTest::newRow("dropped after the event was stored") << "dropped after storing" << "message Request timeout" << 1;
+    QTest::newRow("server refuses with 1281") << "refused" << "refused 1281" << 0;
+    QTest::newRow("IsWorking update fails on the server") << "IsWorking fails" << "ack 0 E0002" << 1;
+}
+
+void CheckInFaultsTest::employeeIsToldTheTruth()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    TrackerServer *server = running.server();
+    ScriptedServer scripted;
+    const bool scriptedRow = fault == "no reply" || fault == "late reply";
+    quint16 port = scriptedRow ? scripted.port() : running.port();
+    if (fault == "not connected") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    if (fault == "dropped after storing") {
+        // Runs in the connection's thread after the insert, before the reply.
+        QObject::connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
+                         [server] { emit server->abortConnections(); }, Qt::DirectConnection);
+    }
+    if (fault == "IsWorking fails")
+        execSql("create trigger RefuseIsWorking before update of IsWorking on Employees "
+                "begin select raise(abort, 'refused'); end");
+    const int before = eventCount();
+    const int typeBefore = lastEventType();
+
+    DriverProcess station(DriverProcess::station(port, REQUEST_TIMEOUT_MS));
+    if (scriptedRow) {
+        QVERIFY(scripted.waitRequests(2));
+    } else if (fault != "not connected") {
+        QVERIFY(!station.waitLine("synced").isEmpty());
+    }
+    if (fault == "write fails") {
+        station.send("shutwrite");
+        QVERIFY(!station.waitLine("shut").isEmpty());
+    }
+    // An OUT after an OUT (or an IN after an IN) is refused by the rules.
+    const int type = fault == "refused" ? typeBefore : 1 - typeBefore;
+    const qsizetype from = station.lines.size();
+    station.send(QString("checkin E0002 %1").arg(scriptedRow ? 0 : type));
+
+    if (fault == "late reply") {
+        QCOMPARE(station.waitLine("message", from), QString("message Request timeout"));
+        QVERIFY(scripted.waitRequests(3));
+        const qint32 reference = scripted.requests.back()->reference;
+        scripted.send(frames::frame(ADD_ATTENDANCE_REQUEST_ACK, reference, 1, 0,
+                                    station::ackBody("E0002", 0, frames::le32(0))));
+    }
+
+    QString outcome;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (qsizetype i = from; i < station.lines.size(); ++i) {
+            const QString &line = station.lines.at(i);
+            if (line.startsWith("ack") || line.startsWith("refused") || line == "message Request timeout")
+                outcome = line.section(' ', 0, 2);
+        }
+        return outcome.startsWith("ack") || (!outcome.isEmpty() && fault != "late reply");
+    }, DriverProcess::WAIT_MS));
+    if (shown == TOLD_NOT_RECORDED)
+        QVERIFY2(outcome == "refused 1873" || outcome == "message Request timeout", qPrintable(outcome));
+    else
+        QCOMPARE(outcome, shown);
+
+    // Nothing is sent again later.
+    QTest::qWait(2 * REQUEST_TIMEOUT_MS);
+    QCOMPARE(eventCount(), before + stored);
+    if (scriptedRow) {
+        int checkIns = 0;
+        for (const auto &request : scripted.requests)
+            checkIns += request->type == ADD_ATTENDANCE_REQUEST ? 1 : 0;
+        QCOMPARE(checkIns, 1);
+    }
+    if (fault == "IsWorking fails")
+        QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'E0002'"), typeBefore == 1 ? 0 : 1);
+    QVERIFY(station.linesStartingWith("ack").size() <= 1);
+}
+
+QTEST_GUILESS_MAIN(CheckInFaultsTest)
+#include "tst_checkinfaults.moc"
