@@ -73,6 +73,8 @@ private slots:
     void outAfterEditedInIsEdited();
     void workedHoursFormatted();
     void queuedCheckInFinishesOnTheServersAnswer();
+    void treeSelectionFillsTheNameBox();
+    void flatTreeWithoutDepartments();
     void bulletinAtAnInOpensAndCloses();
 
 private:
@@ -391,6 +393,54 @@ void CheckInTest::bulletinAtAnInOpensAndCloses()
     dialogSeen = false;
     press(*window, "Anna Adler (P1)", "pw1");
     QVERIFY(!dialogSeen);
+}
+
+// Selecting a row fills the password view's name box with the department's
+// password users (after the selection settles), the employee's item current
+// and its caption by the last event; no selection empties it; Show All
+// lists every password user.
+void CheckInTest::treeSelectionFillsTheNameBox()
+{
+    auto window = startStation();
+    auto *tree = childNamed<QTreeView>(window.get(), "tvwEmployee");
+    auto *model = qobject_cast<QStandardItemModel *>(tree->model());
+    auto *names = childNamed<QComboBox>(window.get(), "cbName");
+    auto *checkIn = childNamed<QPushButton>(window.get(), "btCheckIn");
+    window->slotShowPasswordCheckInWidget();
+
+    const QModelIndex emeka = model->item(2)->child(2)->index(); // Others: N3, last event IN
+    tree->selectionModel()->select(emeka, QItemSelectionModel::ClearAndSelect);
+    QTRY_COMPARE(names->count(), 2); // Others' password users: N2 and N3
+    QCOMPARE(names->currentText(), QStringLiteral("Emeka Eriksen (N3)"));
+    QCOMPARE(checkIn->text(), QStringLiteral("Check Out"));
+    QVERIFY(childNamed<QPushButton>(window.get(), "btShowAll")->isEnabled());
+
+    const QModelIndex anna = model->item(0)->child(0)->index();
+    tree->selectionModel()->select(anna, QItemSelectionModel::ClearAndSelect);
+    QTRY_COMPARE(names->currentText(), QStringLiteral("Anna Adler (P1)"));
+    QCOMPARE(names->count(), 1);
+    QCOMPARE(checkIn->text(), QStringLiteral("Check In"));
+
+    tree->selectionModel()->clearSelection();
+    QTRY_COMPARE(names->count(), 0);
+
+    window->slotShowAllEmployeeUsePassword();
+    QCOMPARE(names->count(), 4); // P1, P2, N2, N3
+    QVERIFY(!childNamed<QPushButton>(window.get(), "btShowAll")->isEnabled());
+    QVERIFY(names->findText(QStringLiteral("Carlos Chen (N1)")) < 0);
+}
+
+void CheckInTest::flatTreeWithoutDepartments()
+{
+    for (const char *name : {"A dept", "B dept"})
+        departmentDB->deleteDepartment(name);
+    auto window = startStation();
+    auto *model = qobject_cast<QStandardItemModel *>(childNamed<QTreeView>(window.get(), "tvwEmployee")->model());
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->item(0)->text(), QStringLiteral("Anna Adler (P1)")); // sorted by text
+    QCOMPARE(model->item(4)->text(), QStringLiteral("Emeka Eriksen (N3)"));
+    // Without groups the refresh lists every password user by itself.
+    QCOMPARE(childNamed<QComboBox>(window.get(), "cbName")->count(), 4);
 }
 
 QTEST_MAIN(CheckInTest)
