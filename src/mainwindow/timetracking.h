@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/attendanceevent.h"
+#include "core/bulletin.h"
 #include "core/department.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
@@ -229,6 +230,9 @@ private:
     void unlockAfterRestore();
     // The tree from a changed database, and back to the check-in view.
     void reloadEmployeeTree();
+
+    // The active bulletins addressed to everybody, as of today.
+    std::vector<Bulletin> activeBulletinsForEverybody();
 
     // Employee tree.
     void rebuildEmployeeTreeModel();

@@ -1,28 +1,17 @@
 // The administrator's log-in and log-out, and the bulletins for everybody.
 #include "mainwindow/timetracking.h"
 
-#include <ctime>
 #include <exception>
-#include <vector>
 
 #include <QIcon>
 
 #include "app/login.h"
-#include "core/bulletin.h"
-#include "core/timehelpers.h"
-#include "network/trackertimemanager.h"
 #include "services/datainterfaces.h"
-#include "services/ibulletindb.h"
 #include "services/iemployeedb.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 
 #include "ui_timetracking.h"
-
-namespace {
-// Bulletins addressed to everybody.
-const unsigned targetEverybody = 1;
-} // namespace
 
 bool timetracking::runAdminLogin(const QString &title)
 {
@@ -93,19 +82,4 @@ void timetracking::resetLoginButton()
     m_ui->toolButtonLogInOut->setText(tr("&Log In"));
     m_ui->toolButtonLogInOut->setIcon(QIcon(QStringLiteral(":/timetracking/Resources/icon/login.png")));
     adminLoggedIn = 0;
-}
-
-void timetracking::slotSetNumberOfBulletinForAll()
-{
-    try {
-        const struct tm today = toLocalTm(TrackerTimeManager::nowUtcTm(appMode));
-        std::vector<Bulletin> bulletins;
-        bulletinDB->getActiveBulletins(std::string(), targetEverybody, &today, &bulletins);
-        m_ui->toolButtonBulletin->setText(QString::number(bulletins.size()));
-        int employees = 0;
-        employeeDB->countEmployees(&employees);
-        m_ui->toolButtonBulletin->setVisible(!bulletins.empty() && employees >= 1);
-    } catch (const std::exception &failure) {
-        showStatusMessage(tr(failure.what()), true, false);
-    }
 }

@@ -15,6 +15,7 @@
 #include "modaldialogdriver.h"
 #include "services/datainterfaces.h"
 #include "services/ibulletindb.h"
+#include "services/iemployeedb.h"
 #include "stationfixture.h"
 #include "ui/people/employeebulletins.h"
 
@@ -30,6 +31,8 @@ private slots:
 
     void buttonShowsActiveBulletinsForAll();
     void buttonWithoutBulletins();
+    void buttonCountsBulletinsForAll_data();
+    void buttonCountsBulletinsForAll();
     void timerSlotClosesTheDialog();
 
 private:
@@ -126,6 +129,43 @@ void MainWindowBulletinsTest::buttonWithoutBulletins()
     QVERIFY(driver.seenTitles().isEmpty());
     QVERIFY2(window->statusBar()->currentMessage().endsWith("]  No bulletin exists."),
              qPrintable(window->statusBar()->currentMessage()));
+}
+
+void MainWindowBulletinsTest::buttonCountsBulletinsForAll_data()
+{
+    QTest::addColumn<bool>("withEmployee");
+    QTest::addColumn<bool>("withBulletins");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("bulletins and an employee") << true << true << true;
+    QTest::newRow("no employee") << false << true << false;
+    QTest::newRow("no active bulletin for all") << true << false << false;
+}
+
+void MainWindowBulletinsTest::buttonCountsBulletinsForAll()
+{
+    QFETCH(bool, withEmployee);
+    QFETCH(bool, withBulletins);
+    QFETCH(bool, shown);
+
+    if (withEmployee) {
+        Employee employee;
+        employee.EmployeeID = "E1";
+        employee.FirstName = "Ann";
+        employee.LastName = "Lee";
+        employeeDB->addEmployee(&employee);
+    }
+    if (withBulletins) {
+        storeBulletin("first", AllTarget, 1);
+        storeBulletin("second", AllTarget, 1);
+    }
+    storeBulletin("for all, off", AllTarget, 0);
+    storeBulletin("for a department", DeptTarget, 1);
+    auto window = start();
+
+    auto *button = window->findChild<QToolButton *>("toolButtonBulletin");
+    QCOMPARE(button->text(), withBulletins ? QStringLiteral("2") : QStringLiteral("0"));
+    QCOMPARE(button->isVisible(), shown);
 }
 
 void MainWindowBulletinsTest::timerSlotClosesTheDialog()
