@@ -228,8 +228,6 @@ private:
     // thread reports.
     void lockForRestore();
     void unlockAfterRestore();
-    // The tree from a changed database, and back to the check-in view.
-    void reloadEmployeeTree();
 
     // The active bulletins addressed to everybody, as of today.
     std::vector<Bulletin> activeBulletinsForEverybody();

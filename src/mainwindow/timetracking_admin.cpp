@@ -137,13 +137,6 @@ void timetracking::slotRestoreDataFailed(const QString &text)
     unlockAfterRestore();
 }
 
-void timetracking::reloadEmployeeTree()
-{
-    rebuildEmployeeTreeModel();
-    attachEmployeeTree();
-    showIrisCheckInView();
-}
-
 void timetracking::slotOpenChangeDatabaseDialog()
 {
     ServerBusyGuard busy;
@@ -152,7 +145,7 @@ void timetracking::slotOpenChangeDatabaseDialog()
         ChangeDatabase dialog(this, serverThread ? serverThread->getServer() : nullptr);
         connect(&dialog, &ChangeDatabase::successMessage, this, &timetracking::slotProcessSuccessMessage);
         if (dialog.exec() == QDialog::Accepted)
-            reloadEmployeeTree();
+            reloadEmployeesAndShowCheckIn();
     } catch (const std::exception &failure) {
         showStatusMessage(tr(failure.what()), true, false);
     }
