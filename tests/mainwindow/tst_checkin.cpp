@@ -50,6 +50,15 @@ public:
     }
 };
 
+// The window drops presses within a second of the last accepted one.
+QElapsedTimer lastPress;
+
+void awaitPressGap()
+{
+    if (lastPress.isValid() && lastPress.elapsed() < 1100)
+        QTest::qWait(int(1100 - lastPress.elapsed()));
+}
+
 } // namespace
 
 class CheckInTest : public QObject
@@ -75,6 +84,7 @@ private slots:
     void queuedCheckInFinishesOnTheServersAnswer();
     void treeSelectionFillsTheNameBox();
     void flatTreeWithoutDepartments();
+    void returnKeyChecksIn();
     void bulletinAtAnInOpensAndCloses();
 
 private:
@@ -100,15 +110,13 @@ void CheckInTest::cleanup()
 // accepted press needs a second in between.
 void CheckInTest::press(timetracking &window, const QString &name, const QString &password)
 {
-    static QElapsedTimer last;
-    if (last.isValid() && last.elapsed() < 1100)
-        QTest::qWait(int(1100 - last.elapsed()));
+    awaitPressGap();
     window.slotShowPasswordCheckInWidget();
     auto *box = childNamed<QComboBox>(&window, "cbName");
     box->setEditText(name);
     childNamed<QLineEdit>(&window, "txtPass")->setText(password);
     window.slotProcessResultCheckInUsePass();
-    last.start();
+    lastPress.start();
 }
 
 void CheckInTest::treeGroupsInOrder()
@@ -441,6 +449,22 @@ void CheckInTest::flatTreeWithoutDepartments()
     QCOMPARE(model->item(4)->text(), QStringLiteral("Emeka Eriksen (N3)"));
     // Without groups the refresh lists every password user by itself.
     QCOMPARE(childNamed<QComboBox>(window.get(), "cbName")->count(), 4);
+}
+
+void CheckInTest::returnKeyChecksIn()
+{
+    auto window = startStation();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    awaitPressGap();
+    window->slotShowPasswordCheckInWidget();
+    childNamed<QComboBox>(window.get(), "cbName")->setEditText("Bao Baptiste (P2)");
+    auto *password = childNamed<QLineEdit>(window.get(), "txtPass");
+    password->setText("pw2");
+    QTest::keyClick(password, Qt::Key_Return);
+    lastPress.start();
+    QCOMPARE(eventsOf("P2").size(), std::size_t(1));
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
 }
 
 QTEST_MAIN(CheckInTest)
