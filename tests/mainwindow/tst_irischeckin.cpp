@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <QStandardItemModel>
+#include <QToolButton>
+
 #include "camera/capture/clickableqlabel.h"
 #include "camera/capture/gallerysync.h"
 #include "camera/capture/singleiriswidget.h"
@@ -23,6 +26,7 @@ private slots:
     void cleanup();
     void identifiesAndStores_data();
     void identifiesAndStores();
+    void selectedEmployeeChoosesTheView();
 
 private:
     std::unique_ptr<StationFixture> m_station;
@@ -87,6 +91,26 @@ void IrisCheckInTest::identifiesAndStores()
         QCOMPARE(childNamed<QLabel>(window.get(), "lblId")->text(), QStringLiteral("ID:P1"));
     QCOMPARE(m_simulator->control("nosubject"), QString("ok"));
     widget->stopCapture();
+}
+
+// An employee with irises is shown the iris view (with the password button
+// when they may use one); one without irises the password view.
+void IrisCheckInTest::selectedEmployeeChoosesTheView()
+{
+    auto window = startStation();
+    auto *tree = childNamed<QTreeView>(window.get(), "tvwEmployee");
+    auto *model = qobject_cast<QStandardItemModel *>(tree->model());
+    auto *irisView = childNamed<QFrame>(window.get(), "frameCheckInIris");
+    auto *passwordView = childNamed<QFrame>(window.get(), "frameCheckInPass");
+
+    tree->selectionModel()->select(model->item(2)->child(2)->index(), QItemSelectionModel::ClearAndSelect); // N3
+    QTRY_VERIFY(passwordView->isVisible());
+    QVERIFY(!irisView->isVisible());
+
+    tree->selectionModel()->select(model->item(0)->child(0)->index(), QItemSelectionModel::ClearAndSelect); // P1
+    QTRY_VERIFY(irisView->isVisible());
+    QVERIFY(!passwordView->isVisible());
+    QVERIFY(childNamed<QToolButton>(window.get(), "btPass")->isVisible());
 }
 
 QTEST_MAIN(IrisCheckInTest)
