@@ -9,28 +9,9 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "ui/schedule/monthrows.h"
 
 namespace {
-
-struct tm dayStartTm(QDate day)
-{
-    return qDateTimeToTm(QDateTime(day, QTime(0, 0)));
-}
-
-struct tm dayEndTm(QDate day)
-{
-    return qDateTimeToTm(QDateTime(day, QTime(23, 59, 59)));
-}
-
-template <class Row>
-Row rowOver(const Row &rowTemplate, QDate first, QDate last, int weekday)
-{
-    Row row = rowTemplate;
-    row.FromDate = dayStartTm(first);
-    row.ToDate = dayEndTm(last);
-    row.DayOfWeek = weekday;
-    return row;
-}
 
 bool sameSeries(const EmployeeShift &a, const EmployeeShift &b)
 {
@@ -54,7 +35,7 @@ std::vector<Row> makeAssignmentRows(const Row &rowTemplate, QDate first, QDate l
     if (first.daysTo(last) <= 7) {
         for (QDate day = first; day <= last; day = day.addDays(1)) {
             if (weekdays.contains(day.dayOfWeek()))
-                rows.push_back(rowOver(rowTemplate, day, day, day.dayOfWeek()));
+                rows.push_back(rowOverDays(rowTemplate, day, day, day.dayOfWeek()));
             QCoreApplication::processEvents();
         }
         if (rows.empty())
@@ -62,7 +43,7 @@ std::vector<Row> makeAssignmentRows(const Row &rowTemplate, QDate first, QDate l
         return rows;
     }
     for (int weekday : weekdays)
-        rows.push_back(rowOver(rowTemplate, first, last, weekday));
+        rows.push_back(rowOverDays(rowTemplate, first, last, weekday));
     return rows;
 }
 
@@ -74,18 +55,7 @@ bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,
                                                   QDate first, QDate last)
 {
-    std::vector<EmployeeShift> parts;
-    for (const EmployeeShift &row : rows) {
-        const QDate rowFirst = dateOf(row.FromDate);
-        const QDate rowLast = dateOf(row.ToDate);
-        if (rowFirst < first)
-            parts.push_back(rowOver(row, rowFirst, std::min(rowLast, first.addDays(-1)),
-                                    row.DayOfWeek));
-        if (rowLast > last)
-            parts.push_back(rowOver(row, std::max(rowFirst, last.addDays(1)), rowLast,
-                                    row.DayOfWeek));
-    }
-    return parts;
+    return partsOutsidePeriod(rows, first, last);
 }
 
 template <class Row>
@@ -145,7 +115,7 @@ std::vector<EmployeeShift> trimAgainst(const std::vector<EmployeeShift> &rows,
             ranges = std::move(left);
         }
         for (const auto &[first, last] : ranges)
-            pieces.push_back(rowOver(row, first, last, row.DayOfWeek));
+            pieces.push_back(rowOverDays(row, first, last, row.DayOfWeek));
     }
     return pieces;
 }

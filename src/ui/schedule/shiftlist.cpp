@@ -12,11 +12,12 @@
 #include "core/resultcode.h"
 #include "services/shiftmanager.h"
 #include "ui/common/messagebox.h"
-#include "ui/common/qstandarditemcustom.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/tableviewswap.h"
 #include "ui/schedule/modifyshift.h"
+#include "ui/schedule/recordtable.h"
 #include "ui/schedule/shiftassignment.h"
+#include "ui/schedule/shifttable.h"
 #include "ui/schedule/todaytm.h"
 
 #include "ui_shiftlist.h"
@@ -60,31 +61,11 @@ void ShiftList::updateShiftList()
 
 void ShiftList::fillModel()
 {
-    auto *fresh = new QStandardItemModel(int(shifts.size()), columnCount, this);
-    const QString headers[] = {tr("ID"), tr("Name"), tr("Before"), tr("From"),
-                               tr("To"), tr("After"), tr("Break"), tr("Round")};
-    for (int column = 0; column < columnCount; ++column)
-        fresh->setHorizontalHeaderItem(column, new QStandardItemCustom(headers[column]));
-    for (int row = 0; row < int(shifts.size()); ++row) {
-        const Shift &shift = shifts[row];
-        fresh->setItem(row, 0, new QStandardItemCustom(QString::number(shift.ID)));
-        fresh->setItem(row, 1, new QStandardItemCustom(QString::fromUtf8(shift.Name.c_str())));
-        fresh->setItem(row, 2, new QStandardItemCustom(tmTimeOfDay(shift.Min)));
-        fresh->setItem(row, 3, new QStandardItemCustom(tmTimeOfDay(shift.Start)));
-        fresh->setItem(row, 4, new QStandardItemCustom(tmTimeOfDay(shift.End)));
-        fresh->setItem(row, 5, new QStandardItemCustom(tmTimeOfDay(shift.Max)));
-        fresh->setItem(row, 6, new QStandardItemCustom(QString::number(shift.BreakDeduction)));
-        fresh->setItem(row, 7, new QStandardItemCustom(QString::number(shift.RoundTo)));
-    }
-
+    const QStringList headers = {tr("ID"),  tr("Name"), tr("Before"), tr("From"),
+                                 tr("To"),  tr("After"), tr("Break"), tr("Round")};
+    QStandardItemModel *fresh = newShiftTableModel(shifts, headers, this);
     replaceTableModel(m_ui->tblShift, model, fresh);
-    for (int row = 0; row < model->rowCount(); ++row)
-        m_ui->tblShift->setRowHeight(row, 25);
-    m_ui->tblShift->horizontalHeader()->setStretchLastSection(true);
-    m_ui->tblShift->setSortingEnabled(true);
-    replaceTableItemDelegate(m_ui->tblShift, this);
-    m_ui->tblShift->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_ui->tblShift->setColumnHidden(0, true);
+    applyRecordTableSettings(m_ui->tblShift, this);
     adjustColumnWidths();
 }
 
@@ -94,10 +75,7 @@ void ShiftList::adjustColumnWidths()
     font.setPointSize(width() > 1200 && height() > 750 ? 40 : 20);
     m_ui->lblShiftManagement->setFont(font);
 
-    const int extra = width() >= 800 ? (width() - 490) / 7 : 0;
-    const int baseWidths[] = {40, 90, 75, 75, 75, 75, 55};
-    for (int column = 0; column < 7; ++column)
-        m_ui->tblShift->setColumnWidth(column, extra + baseWidths[column]);
+    setRecordColumnWidths(m_ui->tblShift, width(), {40, 90, 75, 75, 75, 75, 55});
 }
 
 int ShiftList::selectedCellCount() const

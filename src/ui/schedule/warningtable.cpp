@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "ui/common/qtableitemdelegate.h"
+#include "ui/schedule/recordtable.h"
 
 QString warningMessage(const QString &prefix, std::size_t rowCount, const QString &suffix)
 {
@@ -23,9 +24,7 @@ void showWarningTable(QDialog *dialog, QTableView *table, QStandardItemModel *mo
     table->setSortingEnabled(true);
     table->setItemDelegate(new QTableItemDelegate(table));
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    const int extra = dialog->width() >= 800 ? (dialog->width() - 490) / 7 : 0;
-    for (int column = 0; column < baseWidths.size(); ++column)
-        table->setColumnWidth(column, baseWidths[column] + extra);
+    setRecordColumnWidths(table, dialog->width(), baseWidths);
 }
 
 void toggleWarningDetail(QDialog *dialog, QTableView *table, QPushButton *button)

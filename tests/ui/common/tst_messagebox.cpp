@@ -68,6 +68,8 @@ private slots:
     void questionAnswers_data();
     void questionAnswers();
     void answerFunctionTakesTheBoxesPlace();
+    void yesNoEscapeAnswers_data();
+    void yesNoEscapeAnswers();
 
 private:
     QWidget *makeParent();
@@ -235,6 +237,56 @@ void MessageBoxTest::questionAnswers()
     QCOMPARE(seen.styleSheet, QLatin1String(messageBoxBackgroundStyleSheet));
     QCOMPARE(seen.defaultCaption, captions.at(defaultButton == QMessageBox::Yes ? 0 : 1));
     QCOMPARE(seen.flags & Qt::MSWindowsFixedSizeDialogHint, Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void MessageBoxTest::yesNoEscapeAnswers_data()
+{
+    QTest::addColumn<QString>("press"); // a caption, "Escape" or "close"
+    QTest::addColumn<int>("result");
+    QTest::newRow("yes") << "&Yes" << int(QMessageBox::Yes);
+    QTest::newRow("no") << "&No" << int(QMessageBox::No);
+    QTest::newRow("escape") << "Escape" << int(QMessageBox::Cancel);
+    QTest::newRow("window closed") << "close" << int(QMessageBox::Cancel);
+}
+
+void MessageBoxTest::yesNoEscapeAnswers()
+{
+    QFETCH(QString, press);
+    QFETCH(int, result);
+
+    QWidget *parent = makeParent();
+    ModalDialogDriver driver;
+    SeenBox seen;
+    QStringList visible;
+    driver.answer([&](QWidget *dialog) {
+        seen = inspect(dialog);
+        for (QAbstractButton *button : qobject_cast<QMessageBox *>(dialog)->buttons()) {
+            if (button->isVisible())
+                visible << button->text();
+        }
+        if (press == QLatin1String("Escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (press == QLatin1String("close"))
+            dialog->close();
+        else
+            ModalDialogDriver::clickButton(dialog, press);
+    });
+    const QMessageBox::StandardButton answer =
+        showYesNoHiddenCancelBox(parent, QStringLiteral("Defaults"), QStringLiteral("Keep them?"), QMessageBox::Yes);
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(int(answer), result);
+    QCOMPARE(visible, QStringList({"&Yes", "&No"}));
+    QCOMPARE(seen.defaultCaption, QStringLiteral("&Yes"));
+    QCOMPARE(seen.parentWidget, nullptr);
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    QCOMPARE(seen.flags & Qt::MSWindowsFixedSizeDialogHint, Qt::MSWindowsFixedSizeDialogHint);
+
+    setMessageBoxChoiceFunction([](const MessageBoxRequest &request) {
+        return request.hiddenCancel ? QMessageBox::No : QMessageBox::Yes;
+    });
+    QCOMPARE(showYesNoHiddenCancelBox(parent, QStringLiteral("Defaults"), QString(), QMessageBox::Yes), QMessageBox::No);
+    setMessageBoxChoiceFunction({});
 }
 
 void MessageBoxTest::answerFunctionTakesTheBoxesPlace()

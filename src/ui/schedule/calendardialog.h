@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QList>
+
+#include "core/employee.h"
+#include "ui/schedule/monthrows.h"
+
+class CalendarFilterModel;
+class CalendarWidget;
+class MessageLine;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// What the two assignment calendars share: the employee, the month
+// calendar with its colour model and day lists, the message line, month
+// paging, the unsaved-marks question and the rows a month's marks become.
+class CalendarDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ~CalendarDialog() override;
+
+protected:
+    CalendarDialog(QWidget *parent, const Employee &employee);
+
+    // After setupUi: frame buttons, size, the hidden message, the disabled
+    // Apply Changes and the employee line.
+    void prepareForm(QSize size, QLabel *nameLabel, QLabel *messageLabel, QPushButton *applyButton);
+    // The calendar in frame, from the employee's start to lastDay.
+    void createCalendar(QFrame *frame, QDate lastDay);
+    // The Yes/No question before marks of the old page are dropped; the
+    // texts come translated from the dialog.
+    bool askToSaveUnsaved(const QString &onWhat, const std::string &name, const QString &title,
+                          const QString &prefix, const QString &suffix);
+    void showError(const QString &text, bool isError);
+    void fitTable(QTableView *table, const QList<int> &baseWidths, QFrame *frame, QWidget *legend);
+
+    // The rows of the marked days of a month, merged with loaded (the
+    // stored rows that overlapped the month): rows gets the new rows,
+    // and the result is what replaces loaded in one step (rows and the
+    // parts of loaded rows kept outside the month).
+    template <typename Row>
+    static std::vector<Row> monthRowsToStore(const Row &rowTemplate, int year, int month,
+                                             const QList<int> &days, const std::vector<Row> &loaded,
+                                             std::vector<Row> &rows)
+    {
+        rows = monthRunRows(rowTemplate, year, month, days);
+        std::vector<Row> pieces;
+        if (!loaded.empty())
+            pieces = mergeWithStoredRows(rows, loaded, year, month);
+        std::vector<Row> stored = rows;
+        stored.insert(stored.end(), pieces.begin(), pieces.end());
+        return stored;
+    }
+
+    Employee employee;
+    MessageLine *messages = nullptr;
+    QList<int> assignedDays;
+    QList<int> unavailableDays;
+    CalendarWidget *calendar = nullptr;
+    CalendarFilterModel *calendarModel = nullptr;
+
+protected slots:
+    void slotClearError();
+    void slotShowPrevMonth();
+    void slotShowNextMonth();
+};

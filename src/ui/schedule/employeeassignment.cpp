@@ -1,0 +1,384 @@
+#include "ui/schedule/employeeassignment.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QPixmap>
+#include <QStandardItemModel>
+
+#include "core/metatypes.h"
+#include "core/timehelpers.h"
+#include "services/datainterfaces.h"
+#include "services/shiftmanager.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
+#include "ui/common/tableviewswap.h"
+#include "ui/schedule/assignmentcalendar.h"
+#include "ui/schedule/assignmentrows.h"
+#include "ui/schedule/calendarfiltermodel.h"
+#include "ui/schedule/calendarwidget.h"
+#include "ui/schedule/monthrows.h"
+#include "ui/schedule/recordtable.h"
+#include "ui/schedule/shifttable.h"
+
+#include "ui_employeeassignment.h"
+
+namespace {
+
+constexpr int shiftColumns = 8;
+const QDate lastAssignableDay(2034, 12, 31);
+
+} // namespace
+
+EmployeeAssignment::EmployeeAssignment(QWidget *parent, const Employee &employee)
+    : CalendarDialog(parent, employee)
+    , m_ui(new Ui::EmployeeAssignment)
+{
+    m_ui->setupUi(this);
+    initialize();
+}
+
+EmployeeAssignment::~EmployeeAssignment()
+{
+    delete m_ui;
+}
+
+void EmployeeAssignment::initialize()
+{
+    prepareForm(QSize(570, 450), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
+    m_ui->btApplyDefault->hide();
+    try {
+        setupCalendar();
+        loadShiftTable();
+
+        connect(calendar, &CalendarWidget::selectPrevMonth, this, &EmployeeAssignment::slotShowPrevMonth);
+        connect(calendar, &CalendarWidget::selectNextMonth, this, &EmployeeAssignment::slotShowNextMonth);
+        connect(calendar, &QCalendarWidget::currentPageChanged, this,
+                &EmployeeAssignment::slotCurrentPageChanged);
+        connect(calendar, &CalendarWidget::selectChanged, this, &EmployeeAssignment::slotSelectChanged);
+        connect(m_ui->tblShift->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &EmployeeAssignment::slotSelectionChanged);
+
+        std::vector<EmployeeShift> defaults;
+        ShiftManager::getDefaultShiftRows(&defaults, employee.EmployeeID);
+        m_ui->btApplyDefault->setVisible(!defaults.empty());
+    } catch (const std::exception &e) {
+        showError(tr(e.what()), true);
+    }
+}
+
+void EmployeeAssignment::setupCalendar()
+{
+    createCalendar(m_ui->frame, lastAssignableDay);
+
+    QDate page = QDate::currentDate();
+    try {
+        EmployeeShift latest;
+        ShiftManager::getLatestShiftAssignment(employee.EmployeeID, &latest);
+        if (!latest.EmployeeID.empty()) {
+            page = dateOf(latest.ToDate);
+            currentShift.ID = latest.ShiftID;
+            currentShift.Name = latest.ShiftName;
+            currentShift.Start = latest.StartShift;
+            currentShift.End = latest.EndShift;
+            calendar->setCurrentPage(page.year(), page.month());
+        }
+    } catch (const std::exception &) {
+        // Without the latest assignment the dialog opens on this month,
+        // with no shift chosen; the table read that follows reports a
+        // database that cannot be read.
+    }
+    slotCurrentPageChanged(calendar->yearShown(), calendar->monthShown());
+}
+
+void EmployeeAssignment::loadShiftTable()
+{
+    SplashGuard splash(this, QPixmap());
+    OverrideCursorGuard cursor(Qt::WaitCursor);
+    std::vector<Shift> shifts;
+    ShiftManager::getShifts(&shifts);
+    if (shifts.empty()) {
+        m_ui->btApplyChanges->setEnabled(false);
+        m_ui->btApplyDefault->setEnabled(false);
+    }
+    const QStringList headers = {tr("ID"), tr("Name"),  tr("Before"), tr("From"),
+                                 tr("To"), tr("After"), tr("Break"),  tr("Round")};
+    replaceTableModel(m_ui->tblShift, shiftModel, newShiftTableModel(shifts, headers, this));
+
+    const auto shown = std::find_if(shifts.begin(), shifts.end(),
+                                    [this](const Shift &shift) { return shift.ID == currentShift.ID; });
+    if (shown != shifts.end()) {
+        m_ui->tblShift->selectRow(int(shown - shifts.begin()));
+        syncSelectedShift();
+    } else {
+        m_ui->frame->setEnabled(false);
+    }
+    applyRecordTableSettings(m_ui->tblShift, this);
+    adjustColumnWidths();
+}
+
+void EmployeeAssignment::syncSelectedShift()
+{
+    const QItemSelectionModel *selection = m_ui->tblShift->selectionModel();
+    if (!selection || selection->selectedIndexes().size() != shiftColumns)
+        return;
+    const QModelIndex row = selection->selectedIndexes().first();
+    const QVariant record = shiftModel->index(row.row(), 0).data(Qt::UserRole);
+    if (record.canConvert<Shift>())
+        currentShift = record.value<Shift>();
+}
+
+void EmployeeAssignment::slotCurrentPageChanged(int year, int month)
+{
+    try {
+        const bool unsaved = m_ui->btApplyChanges->isEnabled();
+        m_ui->btApplyChanges->setEnabled(false);
+        calendar->clearFocus();
+        m_ui->tblShift->setFocus();
+        calendarModel->setMonth(month, year);
+        promptUnsavedChanges(unsaved);
+        syncSelectedShift();
+
+        calendar->resetMonth();
+        m_ui->btApplyChanges->setEnabled(false);
+        assignedDays.clear();
+        loadAssignedDays(month, year);
+        loadUnavailableDays(month, year);
+
+        const bool conflict = !currentShift.Name.empty() && defaultShiftsConflict(year, month);
+        if (conflict)
+            m_ui->btApplyDefault->setEnabled(false);
+        else if (month != lastMonth || year != lastYear)
+            m_ui->btApplyDefault->setEnabled(true);
+        lastYear = year;
+        lastMonth = month;
+        calendar->setFocus();
+        if (!assignedDays.isEmpty() || !unavailableDays.isEmpty())
+            slotSetAssignedDates();
+    } catch (const std::exception &e) {
+        showError(tr(e.what()), true);
+    }
+}
+
+void EmployeeAssignment::slotSetAssignedDates()
+{
+    calendar->setAssignedDays(assignedDays, true);
+    calendar->setUnavailableDays(unavailableDays);
+}
+
+void EmployeeAssignment::loadAssignedDays(int month, int year)
+{
+    assignedDays.clear();
+    loadedRows.clear();
+    if (currentShift.ID <= 0)
+        return;
+    struct tm from, to;
+    monthPeriod(year, month, from, to);
+    ShiftManager::getDatedAssignmentsOfShift(employee.EmployeeID, from, to, currentShift.ID, &loadedRows);
+    assignedDays = daysCoveredInMonth(loadedRows, year, month);
+}
+
+std::vector<EmployeeShift> EmployeeAssignment::rowsOfDay(QDate day)
+{
+    std::vector<EmployeeShift> rows;
+    ShiftManager::getDatedShiftAssignments(employee.EmployeeID, &rows, dayStartTm(day), dayEndTm(day), true);
+    return rows;
+}
+
+void EmployeeAssignment::loadUnavailableDays(int month, int year)
+{
+    unavailableDays.clear();
+    if (currentShift.ID <= 0)
+        return;
+    struct tm from, to;
+    monthPeriod(year, month, from, to);
+    std::vector<EmployeeShift> others;
+    ShiftManager::getAssignmentsOfOverlappingShifts(employee.EmployeeID, from, to, currentShift.ID, &others);
+
+    auto block = [this](int day) {
+        if (!unavailableDays.contains(day))
+            unavailableDays.append(day);
+    };
+    // The shown shift starts while a night shift of the day before still
+    // runs, or runs on into a shift of the next day.
+    auto spillsIntoShown = [this](const EmployeeShift &row) {
+        return spillsPast(currentShift.Start, row.StartShift, row.EndShift);
+    };
+    auto shownSpillsInto = [this](const EmployeeShift &row) {
+        return spillsPast(row.StartShift, currentShift.Start, currentShift.End);
+    };
+
+    const int lastDay = daysInMonth(month, year);
+    for (int i = 1; i <= lastDay; ++i) {
+        const QDate day(year, month, i);
+        if (i == 1) {
+            for (const EmployeeShift &row : rowsOfDay(day)) {
+                if (rowCoversDayOnWeekday(row, day.addDays(-1)) && spillsIntoShown(row))
+                    block(1);
+            }
+        }
+        for (const EmployeeShift &row : others) {
+            if (rowCoversDayOnWeekday(row, day)) {
+                block(i);
+                if (spillsIntoShown(row) && i < lastDay)
+                    block(i + 1);
+                break;
+            }
+            if (i < lastDay && rowCoversDayOnWeekday(row, day.addDays(1)) && shownSpillsInto(row))
+                block(i);
+        }
+        if (i == lastDay) {
+            for (const EmployeeShift &row : rowsOfDay(day)) {
+                if (rowCoversDayOnWeekday(row, day.addDays(1)) && shownSpillsInto(row))
+                    block(lastDay);
+            }
+        }
+    }
+    std::sort(unavailableDays.begin(), unavailableDays.end());
+}
+
+void EmployeeAssignment::slotSelectionChanged(const QItemSelection &, const QItemSelection &)
+{
+    try {
+        m_ui->frame->setEnabled(true);
+        slotClearError();
+        slotCurrentPageChanged(calendar->yearShown(), calendar->monthShown());
+        m_ui->btApplyChanges->setEnabled(false);
+    } catch (const std::exception &e) {
+        showError(tr(e.what()), true);
+    }
+}
+
+void EmployeeAssignment::slotSelectChanged(bool changed)
+{
+    if (!currentShift.Name.empty())
+        m_ui->btApplyChanges->setEnabled(changed);
+}
+
+
+
+void EmployeeAssignment::promptUnsavedChanges(bool unsaved)
+{
+    if (!unsaved)
+        return;
+    if (askToSaveUnsaved(tr(" on shift "), currentShift.Name, tr("Employee Assignment"),
+                         tr("The assignment of employee "), tr(" is not saved. Do you want to save it?")))
+        on_btApplyChanges_clicked();
+}
+
+void EmployeeAssignment::on_btApplyChanges_clicked()
+{
+    m_ui->btApplyChanges->setEnabled(false);
+    QList<int> days;
+    int month = 0, year = 0;
+    calendar->getMarkedDays(days, month, year);
+    try {
+        EmployeeShift rowTemplate;
+        rowTemplate.EmployeeID = employee.EmployeeID;
+        rowTemplate.EmployeeName = employeeFullName(employee).toStdString();
+        departmentDB->getDepartmentOfEmployee(employee.EmployeeID, &rowTemplate.DepartmentName);
+        rowTemplate.Enabled = 1;
+        rowTemplate.IsDefault = 0;
+        rowTemplate.ShiftID = currentShift.ID;
+        rowTemplate.ShiftName = currentShift.Name;
+        rowTemplate.StartShift = currentShift.Start;
+        rowTemplate.EndShift = currentShift.End;
+
+        std::vector<EmployeeShift> rows;
+        const std::vector<EmployeeShift> stored =
+            monthRowsToStore(rowTemplate, year, month, days, loadedRows, rows);
+        // One step: a failure keeps the month as it was stored.
+        ShiftManager::replaceShiftAssignments(loadedRows, stored);
+        loadedRows = rows;
+        calendar->setAssignedDays(days, false);
+        showError(tr("Assignment was changed successfully."), false);
+        m_ui->btApplyDefault->setEnabled(!defaultShiftsConflict(year, month));
+        calendar->setFocus();
+    } catch (const std::exception &e) {
+        showError(tr(e.what()), true);
+        m_ui->btApplyChanges->setEnabled(true);
+    }
+}
+
+bool EmployeeAssignment::defaultShiftsConflict(int year, int month)
+{
+    std::vector<EmployeeShift> rows;
+    ShiftManager::getDefaultShiftRows(&rows, employee.EmployeeID);
+    if (rows.empty())
+        return false;
+    for (EmployeeShift &row : rows)
+        monthPeriod(year, month, row.FromDate, row.ToDate);
+    std::vector<EmployeeShift> scratch;
+    return ShiftManager::adjustShiftAssignments(rows, &scratch);
+}
+
+void EmployeeAssignment::on_btApplyDefault_clicked()
+{
+    m_ui->btApplyDefault->setEnabled(false);
+    const int year = calendar->yearShown(), month = calendar->monthShown();
+    try {
+        std::vector<EmployeeShift> rows;
+        ShiftManager::getDefaultShiftRows(&rows, employee.EmployeeID);
+        // The month's period, from the start working day in its first month.
+        const QDate first = std::max(firstOfMonth(year, month), dateOf(employee.StartedDay));
+        defaultFrom = dayStartTm(first);
+        defaultTo = dayEndTm(lastOfMonth(year, month));
+        for (EmployeeShift &row : rows) {
+            row.FromDate = defaultFrom;
+            row.ToDate = defaultTo;
+            row.Enabled = 1;
+        }
+
+        std::vector<EmployeeShift> replaced;
+        if (ShiftManager::adjustShiftAssignments(rows, &replaced)) {
+            showMessageBox(this, tr("Warning Assignment"),
+                           tr("Cannot assign default shifts for employee(s). Another shift (overlapping "
+                              "with default shifts) has been assigned to them. Please remove their "
+                              "overlap assignment before applying default shifts!"),
+                           QMessageBox::Warning);
+            return;
+        }
+
+        std::vector<EmployeeShift> existing;
+        ShiftManager::getDatedShiftAssignments(employee.EmployeeID, &existing, defaultFrom, defaultTo, false);
+        std::vector<EmployeeShift> kept;
+        if (!existing.empty()) {
+            const QMessageBox::StandardButton answer = showYesNoHiddenCancelBox(
+                this, tr("Confirm Assignment Default Shift"),
+                tr("Click Yes button if you want to apply default shifts but keep the previous "
+                   "assignments. Click No button if you want to apply defaults shifts but clear all "
+                   "previous assignments."),
+                QMessageBox::Yes);
+            if (answer == QMessageBox::Cancel)
+                return;
+            if (answer == QMessageBox::No) {
+                for (const EmployeeShift &row : existing) {
+                    if (std::find(replaced.begin(), replaced.end(), row) == replaced.end())
+                        replaced.push_back(row);
+                }
+                kept = trimAgainst(keepPartsOutsidePeriod(existing, first, lastOfMonth(year, month)), rows);
+            }
+        }
+        rows.insert(rows.end(), kept.begin(), kept.end());
+        // One step: a failure leaves every stored row as it was.
+        ShiftManager::replaceShiftAssignments(replaced, rows);
+        showError(tr("Default shift(s) was applied successfully."), false);
+        slotCurrentPageChanged(year, month);
+    } catch (const std::exception &e) {
+        showError(tr(e.what()), true);
+        m_ui->btApplyDefault->setEnabled(true);
+    }
+}
+
+
+
+void EmployeeAssignment::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    adjustColumnWidths();
+}
+
+void EmployeeAssignment::adjustColumnWidths()
+{
+    fitTable(m_ui->tblShift, {40, 90, 75, 75, 75, 75, 55}, m_ui->frame, m_ui->groupBox);
+}

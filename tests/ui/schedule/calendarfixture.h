@@ -1,0 +1,164 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "calendardriver.h"
+#include "core/employee.h"
+#include "core/employeeexception.h"
+#include "core/metatypes.h"
+#include "core/timehelpers.h"
+#include "rawsql.h"
+#include "services/applicationmode.h"
+#include "services/datainterfaces.h"
+#include "services/exceptionmanager.h"
+#include "services/shiftmanager.h"
+#include "tmfields.h"
+#include "ui/schedule/calendarwidget.h"
+
+// Employees, shift and absence rows, and handles on the calendar dialogs,
+// for the tests of the assignment calendars.
+
+inline void prepareCalendarTests()
+{
+    registerMetaTypes();
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+}
+
+// A stored employee "Ada Lind" as the employees page hands it on.
+inline Employee storedEmployee(const std::string &id, QDate started)
+{
+    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('" + id
+            + "', 'Ada', 'Lind', 1)");
+    Employee employee;
+    employee.EmployeeID = id;
+    employee.FirstName = "Ada";
+    employee.LastName = "Lind";
+    employee.StartedDay = makeTm(started.year(), started.month(), started.day());
+    return employee;
+}
+
+template <typename Row>
+Row rowOver(Row row, QDate first, QDate last, int weekday)
+{
+    row.FromDate = makeTm(first.year(), first.month(), first.day());
+    row.ToDate = makeTm(last.year(), last.month(), last.day(), 23, 59, 59);
+    row.DayOfWeek = weekday;
+    return row;
+}
+
+inline EmployeeShift shiftRowOf(const Shift &shift, const std::string &employeeId, QDate first, QDate last,
+                                int weekday, int enabled = 1)
+{
+    EmployeeShift row;
+    row.EmployeeID = employeeId;
+    row.ShiftID = shift.ID;
+    row.Enabled = enabled;
+    row.IsDefault = enabled ? 0 : 1;
+    row.StartShift = shift.Start;
+    row.EndShift = shift.End;
+    row.ShiftName = shift.Name;
+    row.EmployeeName = "Ada Lind";
+    row.DepartmentName = "Other";
+    return rowOver(row, first, last, weekday);
+}
+
+inline EmployeeException absenceRowOf(int kindId, const std::string &name, const std::string &employeeId,
+                                      QDate first, QDate last, int weekday)
+{
+    EmployeeException row;
+    row.EmployeeID = employeeId;
+    row.ExceptionID = kindId;
+    row.ExceptionName = name;
+    row.EmployeeName = "Ada Lind";
+    row.DepartmentName = "Other";
+    return rowOver(row, first, last, weekday);
+}
+
+// A row as "weekday:first..last" (ISO dates); "!" marks times other than
+// 00:00:00 and 23:59:59.
+template <typename Row>
+QString rowText(const Row &row)
+{
+    const QDateTime from = tmToQDateTime(row.FromDate), to = tmToQDateTime(row.ToDate);
+    const bool dayBounds = from.time() == QTime(0, 0) && to.time() == QTime(23, 59, 59);
+    return QString("%1:%2..%3%4")
+        .arg(row.DayOfWeek)
+        .arg(from.date().toString(Qt::ISODate), to.date().toString(Qt::ISODate), dayBounds ? "" : "!");
+}
+
+// The employee's stored dated shift rows of one shift, sorted.
+inline QStringList storedShiftRows(const std::string &employeeId, int shiftId)
+{
+    std::vector<EmployeeShift> rows;
+    ShiftManager::getDatedShiftAssignments(employeeId, &rows, makeTm(2000, 1, 1), makeTm(2040, 1, 1), false);
+    QStringList texts;
+    for (const EmployeeShift &row : rows) {
+        if (row.ShiftID == shiftId)
+            texts << rowText(row);
+    }
+    texts.sort();
+    return texts;
+}
+
+inline QStringList storedAbsenceRows(const std::string &employeeId, int kindId)
+{
+    std::vector<EmployeeException> rows;
+    ExceptionManager::getExceptionAssignments(employeeId, &rows, makeTm(2000, 1, 1), makeTm(2040, 1, 1));
+    QStringList texts;
+    for (const EmployeeException &row : rows) {
+        if (row.ExceptionID == kindId)
+            texts << rowText(row);
+    }
+    texts.sort();
+    return texts;
+}
+
+inline CalendarWidget *calendarOf(QDialog *dialog)
+{
+    auto *calendar = dialog->findChild<CalendarWidget *>();
+    if (!calendar)
+        qFatal("no calendar");
+    return calendar;
+}
+
+inline QPushButton *buttonOf(QDialog *dialog, const char *name)
+{
+    auto *button = dialog->findChild<QPushButton *>(QString::fromLatin1(name));
+    if (!button)
+        qFatal("no button %s", name);
+    return button;
+}
+
+// The days of the shown month coloured dark green and gray.
+inline QList<int> daysColoured(CalendarWidget *calendar, Qt::GlobalColor color)
+{
+    QList<int> days;
+    QAbstractItemModel *model = calendar->dayView()->model();
+    for (int row = 1; row <= 6; ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (cell.data(Qt::BackgroundRole).value<QBrush>().color() == QColor(color))
+                days << cell.data().toInt();
+        }
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+// Toggles each day with one click.
+inline void clickDays(CalendarWidget *calendar, const QList<int> &days)
+{
+    for (const int day : days) {
+        const QString name = QString::number(day);
+        dragOnCalendar(calendar, name, name);
+    }
+}

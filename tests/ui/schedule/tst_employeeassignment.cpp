@@ -1,0 +1,441 @@
+#include <QtTest>
+
+#include <memory>
+
+#include "calendarfixture.h"
+#include "schedulefixture.h"
+#include "scopedtimezone.h"
+#include "storage/shiftassignmentstorage.h"
+#include "testdatabase.h"
+#include "ui/schedule/employeeassignment.h"
+
+namespace {
+
+const QDate june1(2025, 6, 1); // a Sunday
+
+// Answers the Yes/No/Escape question while it lives and counts the asks.
+class ThreeWayScript
+{
+public:
+    explicit ThreeWayScript(QMessageBox::StandardButton answer)
+    {
+        setMessageBoxChoiceFunction([this, answer](const MessageBoxRequest &) {
+            ++asked;
+            return answer;
+        });
+    }
+    ~ThreeWayScript() { setMessageBoxChoiceFunction({}); }
+    int asked = 0;
+};
+
+} // namespace
+
+// The shift calendar dialog on a real database: the first page, runs of
+// marked days to rows, the merge with stored rows of the month, blocked
+// days, the unsaved-marks question and Apply Default Shifts.
+class EmployeeAssignmentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstPage();
+    void runsToRows_data();
+    void runsToRows();
+    void mergeWithStoredRows_data();
+    void mergeWithStoredRows();
+    void blockedDays();
+    void unsavedMarksQuestion_data();
+    void unsavedMarksQuestion();
+    void applyDefaultVisibility();
+    void applyDefaultStartsOnStartedDay();
+    void applyDefaultAnswers_data();
+    void applyDefaultAnswers();
+    void applyDefaultConflictStoresNothing();
+    void clearedPartsStayOutsideWidenedRows();
+    void failedApplyChangesNothing();
+
+private:
+    std::unique_ptr<EmployeeAssignment> open(QDate page = june1);
+
+    std::unique_ptr<TestDatabase> db;
+    Employee ada;
+    Shift day, early, night, evening;
+};
+
+void EmployeeAssignmentTest::initTestCase()
+{
+    prepareCalendarTests();
+}
+
+void EmployeeAssignmentTest::init()
+{
+    db = std::make_unique<TestDatabase>();
+    QVERIFY(db->isValid());
+    ada = storedEmployee("E1", QDate(2024, 1, 1));
+    day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    early = storeShift(makeShift("Early", QTime(5, 0), QTime(13, 0), QTime(4, 0), QTime(14, 0)));
+    night = storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
+    evening = storeShift(makeShift("Evening", QTime(17, 0), QTime(21, 0), QTime(16, 30), QTime(21, 30)));
+}
+
+void EmployeeAssignmentTest::cleanup()
+{
+    db.reset();
+}
+
+// Opens the dialog on the page of a one-day Day row on the page's last day
+// (so Day is the shown shift), unless rows are already stored.
+std::unique_ptr<EmployeeAssignment> EmployeeAssignmentTest::open(QDate page)
+{
+    if (storedShiftRows("E1", day.ID).isEmpty() && page.isValid()) {
+        const QDate last(page.year(), page.month(), page.daysInMonth());
+        ShiftManager::assignShifts({shiftRowOf(day, "E1", last, last, last.dayOfWeek())});
+    }
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        qFatal("dialog not shown");
+    return dialog;
+}
+
+void EmployeeAssignmentTest::firstPage()
+{
+    {
+        // Nothing assigned: this month, no shift, the calendar disabled.
+        auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+        CalendarWidget *calendar = calendarOf(dialog.get());
+        QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+        QVERIFY(!dialog->findChild<QFrame *>("frame")->isEnabled());
+        QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("View Assignment Shift"));
+        QCOMPARE(dialog->findChild<QLabel *>("lblName")->text(), QStringLiteral("Ada Lind (E1)"));
+    }
+    // The latest assignment's ToDate names the page, its shift is selected.
+    ShiftManager::assignShifts({shiftRowOf(night, "E1", QDate(2025, 8, 4), QDate(2025, 9, 29), 1)});
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->yearShown(), 2025);
+    QCOMPARE(calendar->monthShown(), 9);
+    QVERIFY(dialog->findChild<QFrame *>("frame")->isEnabled());
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({1, 8, 15, 22, 29}));
+    auto *table = dialog->findChild<QTableView *>("tblShift");
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(table->model()->index(selected.first().row(), 1).data().toString(), QStringLiteral("Night"));
+}
+
+void EmployeeAssignmentTest::runsToRows_data()
+{
+    QTest::addColumn<QList<int>>("marks");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("three days") << QList<int>{2, 3, 4}
+                                << QStringList{"1:2025-06-02..2025-06-02", "1:2025-06-30..2025-06-30",
+                                               "2:2025-06-03..2025-06-03", "3:2025-06-04..2025-06-04"};
+    QTest::newRow("six days, one short of a week")
+        << QList<int>{9, 10, 11, 12, 13, 14}
+        << QStringList{"1:2025-06-09..2025-06-09", "1:2025-06-30..2025-06-30", "2:2025-06-10..2025-06-10",
+                       "3:2025-06-11..2025-06-11", "4:2025-06-12..2025-06-12", "5:2025-06-13..2025-06-13",
+                       "6:2025-06-14..2025-06-14"};
+    QStringList week;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        week << QString("%1:2025-06-09..2025-06-15").arg(weekday);
+    week << "1:2025-06-30..2025-06-30";
+    week.sort();
+    QTest::newRow("seven days") << QList<int>{9, 10, 11, 12, 13, 14, 15} << week;
+    QStringList twoRuns{"1:2025-06-02..2025-06-02", "2:2025-06-03..2025-06-03", "7:2025-06-01..2025-06-01",
+                        "1:2025-06-30..2025-06-30"};
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        twoRuns << QString("%1:2025-06-05..2025-06-20").arg(weekday);
+    twoRuns.sort();
+    QList<int> marks{1, 2, 3};
+    for (int d = 5; d <= 20; ++d)
+        marks << d;
+    QTest::newRow("two runs in one month") << marks << twoRuns;
+}
+
+void EmployeeAssignmentTest::runsToRows()
+{
+    QFETCH(QList<int>, marks);
+    QFETCH(QStringList, rows);
+
+    auto dialog = open();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    clickDays(calendar, marks);
+    QVERIFY(buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+
+    QCOMPARE(storedShiftRows("E1", day.ID), rows);
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    // The stored marks are the new baseline: applying again changes nothing.
+    clickDays(calendar, {marks.first()});
+    clickDays(calendar, {marks.first()});
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+}
+
+void EmployeeAssignmentTest::mergeWithStoredRows_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("stored"); // weekday:first..last
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("weekdayRead"); // an outside part read back by weekday
+
+    for (const QByteArray zone : {QByteArray("UTC"), QByteArray("Europe/Berlin")}) {
+        QStringList reachingBack{"1:2025-05-05..2025-06-09"};
+        for (int weekday = 2; weekday <= 7; ++weekday)
+            reachingBack << QString("%1:2025-06-01..2025-06-09").arg(weekday);
+        reachingBack << "1:2025-06-16..2025-06-16" << "1:2025-06-23..2025-06-23" << "1:2025-06-30..2025-06-30";
+        reachingBack.sort();
+        QTest::newRow(zone + ": weekly row from May, day 1 starts a long run")
+            << zone << "1:2025-05-05..2025-06-30" << QList<int>{1, 3, 4, 5, 6, 7, 8} << reachingBack
+            << "1:2025-05-05..2025-06-09";
+        QTest::newRow(zone + ": weekly row from May, day 1 unmarked")
+            << zone << "1:2025-05-05..2025-06-30" << QList<int>{9}
+            << QStringList{"1:2025-05-05..2025-05-31", "1:2025-06-02..2025-06-02", "1:2025-06-16..2025-06-16",
+                           "1:2025-06-23..2025-06-23", "1:2025-06-30..2025-06-30"}
+            << "1:2025-05-05..2025-05-31";
+        QTest::newRow(zone + ": row from before to after the month")
+            << zone << "3:2025-04-02..2025-08-27" << QList<int>{11}
+            << QStringList{"3:2025-04-02..2025-05-31", "3:2025-06-04..2025-06-04", "3:2025-06-18..2025-06-18",
+                           "3:2025-06-25..2025-06-25", "3:2025-07-01..2025-08-27"}
+            << "3:2025-07-01..2025-08-27";
+        QTest::newRow(zone + ": every day unmarked")
+            << zone << "3:2025-04-02..2025-08-27" << QList<int>{4, 11, 18, 25}
+            << QStringList{"3:2025-04-02..2025-05-31", "3:2025-07-01..2025-08-27"} << "3:2025-04-02..2025-05-31";
+    }
+}
+
+void EmployeeAssignmentTest::mergeWithStoredRows()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, weekdayRead);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const int weekday = stored.section(':', 0, 0).toInt();
+    const QStringList period = stored.section(':', 1).split("..");
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate::fromString(period[0], Qt::ISODate),
+                                           QDate::fromString(period[1], Qt::ISODate), weekday)});
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    calendar->setCurrentPage(2025, 6);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    clickDays(calendar, clicks);
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+    QCOMPARE(storedShiftRows("E1", day.ID), rows);
+
+    // The stored weekday of an outside part still finds it by weekday.
+    const QStringList readPeriod = weekdayRead.section(':', 1).split("..");
+    EmployeeShift key = shiftRowOf(day, "E1", QDate::fromString(readPeriod[0], Qt::ISODate),
+                                   QDate::fromString(readPeriod[1], Qt::ISODate), weekday);
+    std::vector<EmployeeShift> found;
+    selectEmployeeShiftsOnWeekday(key, &found);
+    QStringList foundTexts;
+    for (const EmployeeShift &row : found)
+        foundTexts << rowText(row);
+    QVERIFY2(foundTexts.contains(weekdayRead), qPrintable(foundTexts.join(' ')));
+}
+
+void EmployeeAssignmentTest::blockedDays()
+{
+    // Early (05:00-13:00) is shown. Day overlaps it on Tuesday 3 June; the
+    // night shift (22:00-06:00, its hours overlap Early's) blocks its own
+    // day and runs into Early's start on the next: from Saturday 31 May into
+    // 1 June, and from 10 into 11 June, 27 into 28 June.
+    ShiftManager::assignShifts({shiftRowOf(early, "E1", QDate(2025, 6, 30), QDate(2025, 6, 30), 1),
+                                shiftRowOf(day, "E1", QDate(2025, 6, 3), QDate(2025, 6, 3), 2),
+                                shiftRowOf(night, "E1", QDate(2025, 5, 31), QDate(2025, 5, 31), 6),
+                                shiftRowOf(night, "E1", QDate(2025, 6, 10), QDate(2025, 6, 10), 2),
+                                shiftRowOf(night, "E1", QDate(2025, 6, 27), QDate(2025, 6, 27), 5)});
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), 6);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>{30});
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({1, 3, 10, 11, 27, 28}));
+
+    // A gray day cannot be marked.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    clickDays(calendar, {3, 11});
+    QVERIFY(markedOf(calendar) == QList<int>{30});
+
+    // Night shown: Early on Monday 30 June is gray, and so is the Sunday
+    // before, since Night would run into Early's start.
+    selectRows(dialog->findChild<QTableView *>("tblShift"), {"Night"}, 1);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({10, 27}));
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({29, 30}));
+}
+
+void EmployeeAssignmentTest::unsavedMarksQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes stores the old month") << true;
+    QTest::newRow("no drops it") << false;
+}
+
+void EmployeeAssignmentTest::unsavedMarksQuestion()
+{
+    QFETCH(bool, yes);
+
+    auto dialog = open();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    clickDays(calendar, {12});
+    QuestionScript script({yes});
+    calendar->showNextMonth();
+
+    QCOMPARE(script.requests().size(), 1);
+    QCOMPARE(script.requests().first().title, QStringLiteral("Employee Assignment"));
+    QCOMPARE(script.requests().first().text,
+             QStringLiteral("The assignment of employee Ada Lind on shift Day is not saved. Do you want to save it?"));
+    const QStringList expected = yes ? QStringList{"1:2025-06-30..2025-06-30", "4:2025-06-12..2025-06-12"}
+                                     : QStringList{"1:2025-06-30..2025-06-30"};
+    QCOMPARE(storedShiftRows("E1", day.ID), expected);
+    QCOMPARE(calendar->monthShown(), 7);
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+    // Back on June the stored state shows.
+    calendar->showPreviousMonth();
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), yes ? QList<int>({12, 30}) : QList<int>{30});
+    QCOMPARE(script.requests().size(), 1);
+}
+
+void EmployeeAssignmentTest::applyDefaultVisibility()
+{
+    {
+        auto dialog = open();
+        QVERIFY(buttonOf(dialog.get(), "btApplyDefault")->isHidden());
+    }
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0)});
+    auto dialog = open();
+    QVERIFY(!buttonOf(dialog.get(), "btApplyDefault")->isHidden());
+    QVERIFY(buttonOf(dialog.get(), "btApplyDefault")->isEnabled());
+}
+
+void EmployeeAssignmentTest::applyDefaultStartsOnStartedDay()
+{
+    ada = storedEmployee("E2", QDate(2025, 6, 11));
+    std::vector<EmployeeShift> defaults;
+    for (int weekday = 1; weekday <= 5; ++weekday)
+        defaults.push_back(shiftRowOf(day, "E2", QDate(2025, 1, 1), QDate(2025, 1, 1), weekday, 0));
+    ShiftManager::assignShifts(defaults);
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    calendar->setCurrentPage(2025, 6);
+    ThreeWayScript script(QMessageBox::Cancel);
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+
+    QCOMPARE(script.asked, 0); // nothing dated in June yet
+    QStringList expected;
+    for (int weekday = 1; weekday <= 5; ++weekday)
+        expected << QString("%1:2025-06-11..2025-06-30").arg(weekday);
+    QCOMPARE(storedShiftRows("E2", day.ID), expected);
+    QCOMPARE(intOf("select count(*) from EmployeeShift where EmployeeID = 'E2' and Enabled = 1 and IsDefault = 1"), 5);
+    // The next month starts on its first day.
+    calendar->setCurrentPage(2025, 7);
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+    QVERIFY(storedShiftRows("E2", day.ID).contains("1:2025-07-01..2025-07-31"));
+}
+
+void EmployeeAssignmentTest::applyDefaultAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("eveningRows");
+    QTest::addColumn<QStringList>("dayRows");
+
+    const QStringList evening{"3:2025-04-02..2025-08-27"};
+    const QStringList defaults{"1:2025-06-01..2025-06-30", "3:2025-06-01..2025-06-30"};
+    QTest::newRow("cancel stores nothing") << int(QMessageBox::Cancel) << evening
+                                           << QStringList{"1:2025-06-30..2025-06-30"};
+    QTest::newRow("yes keeps the month's rows") << int(QMessageBox::Yes) << evening << defaults;
+    // The Monday Day row on the 30th is widened into the Monday default row.
+    QTest::newRow("no clears them and keeps their outside parts")
+        << int(QMessageBox::No) << QStringList{"3:2025-04-02..2025-05-31", "3:2025-07-01..2025-08-27"} << defaults;
+}
+
+void EmployeeAssignmentTest::applyDefaultAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, eveningRows);
+    QFETCH(QStringList, dayRows);
+
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0),
+                                shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 3, 0),
+                                shiftRowOf(evening, "E1", QDate(2025, 4, 2), QDate(2025, 8, 27), 3)});
+    auto dialog = open();
+    ThreeWayScript script{QMessageBox::StandardButton(answer)};
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+
+    QCOMPARE(script.asked, 1);
+    QCOMPARE(storedShiftRows("E1", evening.ID), eveningRows);
+    QCOMPARE(storedShiftRows("E1", day.ID), dayRows);
+    QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 0"), 2);
+    QCOMPARE(buttonOf(dialog.get(), "btApplyDefault")->isEnabled(), false);
+}
+
+void EmployeeAssignmentTest::applyDefaultConflictStoresNothing()
+{
+    // The default Day row collides with Early on Mondays: the button is off,
+    // and an Apply that comes anyway warns and stores nothing.
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0),
+                                shiftRowOf(early, "E1", QDate(2025, 6, 9), QDate(2025, 6, 9), 1)});
+    auto dialog = open();
+    QVERIFY(!buttonOf(dialog.get(), "btApplyDefault")->isEnabled());
+    QuestionScript boxes;
+    ThreeWayScript script(QMessageBox::Yes);
+    QMetaObject::invokeMethod(dialog.get(), "on_btApplyDefault_clicked");
+
+    QCOMPARE(boxes.titles(), QStringList{"Warning Assignment"});
+    QVERIFY(boxes.requests().first().text.startsWith("Cannot assign default shifts for employee(s)."));
+    QCOMPARE(script.asked, 0);
+    QCOMPARE(storedShiftRows("E1", day.ID), QStringList{"1:2025-06-30..2025-06-30"});
+    QCOMPARE(storedShiftRows("E1", early.ID), QStringList{"1:2025-06-09..2025-06-09"});
+}
+
+void EmployeeAssignmentTest::clearedPartsStayOutsideWidenedRows()
+{
+    // The page is July, where the stored Monday row of May to July ends. The
+    // Monday default row widens over it; No clears that row, and its part
+    // before July lies under the widened row: it is not stored again.
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0),
+                                shiftRowOf(day, "E1", QDate(2025, 5, 5), QDate(2025, 7, 28), 1)});
+    auto dialog = open();
+    ThreeWayScript script{QMessageBox::No};
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+    QCOMPARE(script.asked, 1);
+    QCOMPARE(storedShiftRows("E1", day.ID), QStringList{"1:2025-05-05..2025-07-31"});
+}
+
+void EmployeeAssignmentTest::failedApplyChangesNothing()
+{
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0),
+                                shiftRowOf(day, "E1", QDate(2025, 5, 5), QDate(2025, 7, 28), 1)});
+    auto dialog = open();
+    const QStringList before = storedShiftRows("E1", day.ID);
+    execSql("create trigger refuse before insert on EmployeeShift begin select raise(abort, 'refused'); end");
+
+    clickDays(calendarOf(dialog.get()), {9, 10});
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+    QCOMPARE(storedShiftRows("E1", day.ID), before);
+    QVERIFY(buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+    auto *message = dialog->findChild<QLabel *>("lblError");
+    QVERIFY(message->isVisible());
+    QVERIFY(message->styleSheet().contains("#a32a2a"));
+
+    ThreeWayScript script(QMessageBox::No);
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+    QCOMPARE(script.asked, 1);
+    QCOMPARE(storedShiftRows("E1", day.ID), before);
+    QVERIFY(buttonOf(dialog.get(), "btApplyDefault")->isEnabled());
+}
+
+QTEST_MAIN(EmployeeAssignmentTest)
+#include "tst_employeeassignment.moc"

@@ -1,0 +1,170 @@
+#include <QtTest>
+
+#include <memory>
+
+#include "calendarfixture.h"
+#include "schedulefixture.h"
+#include "scopedtimezone.h"
+#include "testdatabase.h"
+#include "ui/schedule/viewemployeeexception.h"
+
+// The absence-kind calendar dialog on a real database: what it shares with
+// the shift calendar (runs, merge, question) seen through absence rows, and
+// what is its own (days of other kinds, no kind chosen at first).
+class ViewEmployeeExceptionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void withoutAssignmentsNoKindIsChosen();
+    void editingOneMonth_data();
+    void editingOneMonth();
+    void otherKindIsGray();
+    void kindChangeAsksFirst();
+
+private:
+    std::unique_ptr<ViewEmployeeException> openOnJune();
+    int kindId(const std::string &name) const;
+
+    std::unique_ptr<TestDatabase> db;
+    Employee ada;
+    std::vector<Exception> kinds;
+};
+
+void ViewEmployeeExceptionTest::initTestCase()
+{
+    prepareCalendarTests();
+}
+
+void ViewEmployeeExceptionTest::init()
+{
+    db = std::make_unique<TestDatabase>();
+    QVERIFY(db->isValid());
+    ada = storedEmployee("E1", QDate(2024, 1, 1));
+    for (const char *name : {"Vacation", "Sickly"}) {
+        Exception kind;
+        kind.Name = name;
+        ExceptionManager::addException(kind);
+    }
+    kinds.clear();
+    ExceptionManager::getExceptions(&kinds);
+    QVERIFY(kindId("Vacation") > 0 && kindId("Sickly") > 0);
+}
+
+void ViewEmployeeExceptionTest::cleanup()
+{
+    db.reset();
+}
+
+int ViewEmployeeExceptionTest::kindId(const std::string &name) const
+{
+    for (const Exception &kind : kinds) {
+        if (kind.Name == name)
+            return kind.ID;
+    }
+    return -1;
+}
+
+std::unique_ptr<ViewEmployeeException> ViewEmployeeExceptionTest::openOnJune()
+{
+    auto dialog = std::make_unique<ViewEmployeeException>(nullptr, ada);
+    calendarOf(dialog.get())->setCurrentPage(2025, 6);
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        qFatal("dialog not shown");
+    return dialog;
+}
+
+void ViewEmployeeExceptionTest::withoutAssignmentsNoKindIsChosen()
+{
+    auto dialog = std::make_unique<ViewEmployeeException>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("View Assignment Exception"));
+    QVERIFY(!dialog->findChild<QFrame *>("frame")->isEnabled());
+    auto *table = dialog->findChild<QTableView *>("tblException");
+    QVERIFY(table->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(table->model()->columnCount(), 5);
+    QVERIFY(!dialog->findChild<QPushButton *>("btApplyDefault"));
+    QMetaObject::invokeMethod(calendar, "selectChanged", Q_ARG(bool, true));
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+}
+
+void ViewEmployeeExceptionTest::editingOneMonth_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("rows");
+
+    // The 30th, still marked, reaches on over the rest of the year.
+    QTest::newRow("unmarking one Monday keeps the other months")
+        << QList<int>{16}
+        << QStringList{"1:2025-01-01..2025-05-31", "1:2025-06-02..2025-06-02", "1:2025-06-09..2025-06-09",
+                       "1:2025-06-23..2025-06-23", "1:2025-06-30..2025-12-31"};
+    QStringList week{"1:2025-01-01..2025-05-31", "1:2025-06-02..2025-06-02", "1:2025-06-23..2025-06-23",
+                     "1:2025-06-30..2025-12-31"};
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        week << QString("%1:2025-06-09..2025-06-15").arg(weekday);
+    week.sort();
+    // 9 and 16 are stored Mondays: 9 stays in the run, 16 is unmarked.
+    QTest::newRow("a marked week becomes seven weekday rows") << QList<int>{10, 11, 12, 13, 14, 15, 16} << week;
+}
+
+void ViewEmployeeExceptionTest::editingOneMonth()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, rows);
+
+    ScopedTimeZone zone("Europe/Berlin");
+    const int vacation = kindId("Vacation");
+    ExceptionManager::assignException(
+        {absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 1, 1), QDate(2025, 12, 31), 1)});
+    auto dialog = openOnJune();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({2, 9, 16, 23, 30}));
+    clickDays(calendar, clicks);
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+
+    QCOMPARE(storedAbsenceRows("E1", vacation), rows);
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+}
+
+void ViewEmployeeExceptionTest::otherKindIsGray()
+{
+    const int vacation = kindId("Vacation"), sickly = kindId("Sickly");
+    ExceptionManager::assignException({absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 6, 30), QDate(2025, 6, 30), 1),
+                                       absenceRowOf(sickly, "Sickly", "E1", QDate(2025, 6, 12), QDate(2025, 6, 12), 4)});
+    // Vacation starts last, so it is the kind shown.
+    auto dialog = openOnJune();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>{12});
+    clickDays(calendar, {11, 12, 13});
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+    QCOMPARE(storedAbsenceRows("E1", vacation),
+             QStringList({"1:2025-06-30..2025-06-30", "3:2025-06-11..2025-06-11", "5:2025-06-13..2025-06-13"}));
+    QCOMPARE(storedAbsenceRows("E1", sickly), QStringList{"4:2025-06-12..2025-06-12"});
+}
+
+void ViewEmployeeExceptionTest::kindChangeAsksFirst()
+{
+    const int vacation = kindId("Vacation");
+    ExceptionManager::assignException({absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 6, 30), QDate(2025, 6, 30), 1)});
+    auto dialog = openOnJune();
+    clickDays(calendarOf(dialog.get()), {4});
+    QuestionScript script({true});
+    selectRows(dialog->findChild<QTableView *>("tblException"), {"Sickly"}, 1);
+
+    QCOMPARE(script.requests().size(), 1);
+    QCOMPARE(script.requests().first().text,
+             QStringLiteral("The assignment of employee Ada Lind on exception Vacation is not saved. Do you want to save it?"));
+    QCOMPARE(storedAbsenceRows("E1", vacation),
+             QStringList({"1:2025-06-30..2025-06-30", "3:2025-06-04..2025-06-04"}));
+    // Sickly is shown now, with Vacation's days gray.
+    QCOMPARE(daysColoured(calendarOf(dialog.get()), Qt::gray), QList<int>({4, 30}));
+}
+
+QTEST_MAIN(ViewEmployeeExceptionTest)
+#include "tst_viewemployeeexception.moc"
