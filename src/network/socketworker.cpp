@@ -63,6 +63,8 @@ void SocketWorker::doWork()
         return;
     }
     m_connected = true;
+    // A station waits for every reply: send each at once.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (m_socket->bytesAvailable() > 0)
         slotReadyRead();
 }

@@ -107,6 +107,9 @@ bool TrackerClient::isAddEventPending() const
 void TrackerClient::slotConnected()
 {
     m_connected = true;
+    // Requests and replies are single small frames, each awaited: do not
+    // hold them back to coalesce.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     dropPendingRequests();
     m_stream = MessageStream(MessageStream::SERVER_MESSAGE_CAP);
     slotGetServerDatabase();
