@@ -26,7 +26,10 @@ tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
 
 export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
-export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
+# Tests start helper programs with QProcess, which forks while the test runs
+# other threads (the child only calls exec). TSan then ends the test at its
+# next thread start unless die_after_fork=0.
+export TSAN_OPTIONS="second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp"
 
 # build_and_test <name> <compiler flags>
 build_and_test() {

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include "core/clockguard.h"
@@ -46,22 +45,25 @@ ClockThread::~ClockThread()
 {
     stop();
     wait();
+    // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;
+    // taking the lock run() released last shows that run() has ended.
+    std::lock_guard lock(m_mutex);
 }
 
 void ClockThread::stop()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     // A stop for a watch that is not running must not end the next run at
     // once; run() clears the request when it ends.
     if (!isRunning())
         return;
     stopRequested = true;
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 void ClockThread::processSlotSynchnorizedTime()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     accumulatedChange = 0;
     changeNotified = false;
 }
@@ -70,7 +72,7 @@ void ClockThread::run()
 {
     {
         QMutexLocker settingsLock(&settingsMutex());
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         accumulatedChange = resultApp;
         changeNotified = false;
     }
@@ -81,7 +83,7 @@ void ClockThread::run()
         // Also on a stop: a change made just before a suspend still counts.
         compare(reference);
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     stopRequested = false;
 }
 
@@ -96,10 +98,9 @@ ClockThread::Reference ClockThread::takeReference() const
 
 bool ClockThread::waitForNextCycle()
 {
-    QMutexLocker lock(&m_mutex);
-    QDeadlineTimer deadline(m_sources.interval);
-    while (!stopRequested && !deadline.hasExpired())
-        m_wake.wait(&m_mutex, deadline);
+    std::unique_lock lock(m_mutex);
+    const auto deadline = std::chrono::steady_clock::now() + m_sources.interval;
+    m_wake.wait_until(lock, deadline, [this] { return stopRequested; });
     return stopRequested;
 }
 
@@ -124,7 +125,7 @@ void ClockThread::recordChange(std::int64_t changeMsecs)
         // The settings lock first, as the GUI thread takes it around any
         // call into this object; storeClockOffset saves under it too.
         QMutexLocker settingsLock(&settingsMutex());
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         // A jump of weeks must not wrap the total round, perhaps to 0.
         accumulatedChange = saturatedSum(accumulatedChange, changeMsecs);
         storeClockOffset(accumulatedChange);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include <QDateTime>
 #include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 // The two clocks the watch compares and its pause between two comparisons.
 // The program uses system(); tests give clocks of their own.
@@ -66,8 +67,10 @@ private:
 
     const ClockSources m_sources;
     // Guards the three members below, shared with the GUI thread.
-    QMutex m_mutex;
-    QWaitCondition m_wake;
+    // Standard types, whose locking ThreadSanitizer sees: a QWaitCondition
+    // unlocks and relocks inside Qt, out of its sight.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
     bool stopRequested = false;
     int accumulatedChange = 0; // ms, opposite in sign to the clock's jumps
     bool changeNotified = false;

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include <soci/connection-pool.h>
+#include <soci/row.h>
+#include <soci/row-exchange.h>
 #include <soci/session.h>
 
 #include "storage/connectionstring.h"
@@ -50,6 +52,11 @@ void openPool()
     {
         soci::session opening(sqliteBackend(), quotedConnectionString(databasePath, false));
         opening << " PRAGMA journal_mode=WAL;";
+        // SOCI's SQLite backend fills a table of column types shared by all
+        // sessions on first use, without a lock. Fill it here, under the
+        // pool's lock, before two threads can read rows at once.
+        soci::row columns;
+        opening << "select * from sqlite_master limit 1", soci::into(columns);
     }
 
     soci::connection_pool &pool = connectionPool();

@@ -20,8 +20,14 @@ bool KesaWorkerThread::start(Entry entry, void *argument)
         m_ready = false;
     }
     m_running.store(false);
+    // The worker may stop itself at once, which reads m_thread: it waits
+    // until the thread object is in place.
+    std::lock_guard started(m_startMutex);
     try {
-        m_thread = std::thread(entry, argument);
+        m_thread = std::thread([this, entry, argument] {
+            { std::lock_guard assigned(m_startMutex); }
+            entry(argument);
+        });
     } catch (const std::system_error &) {
         return false;
     }

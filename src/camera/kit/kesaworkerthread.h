@@ -37,6 +37,7 @@ public:
 
 private:
     std::thread m_thread;
+    std::mutex m_startMutex; // held while m_thread is assigned
     std::atomic<bool> m_running{false};
     std::mutex m_readyMutex;
     std::condition_variable m_readyChanged;

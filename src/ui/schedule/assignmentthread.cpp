@@ -22,7 +22,13 @@ AssignmentThread::AssignmentThread(QObject *parent, int kind)
 {
 }
 
-AssignmentThread::~AssignmentThread() = default;
+AssignmentThread::~AssignmentThread()
+{
+    wait();
+    // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;
+    // taking the lock run() held shows that its job is over.
+    std::lock_guard ended(runMutex);
+}
 
 void AssignmentThread::setShiftAssignments(const std::vector<EmployeeShift> &rows,
                                            const std::vector<EmployeeShift> &replacedRows)
@@ -54,15 +60,25 @@ void AssignmentThread::setBeforeStoreHook(std::function<void()> hook)
 
 void AssignmentThread::run()
 {
-    // The storage takes the database lock itself; this thread takes none.
-    try {
-        if (beforeStoreHook())
-            beforeStoreHook()();
-        const QString message = storeJob();
-        emit assignSucceeded(message);
-    } catch (const std::exception &e) {
-        emit assignFailed(QString::fromUtf8(e.what()));
+    // The storage takes the database lock itself; runMutex only marks the
+    // span of the job.
+    QString message;
+    bool stored = false;
+    {
+        std::lock_guard running(runMutex);
+        try {
+            if (beforeStoreHook())
+                beforeStoreHook()();
+            message = storeJob();
+            stored = true;
+        } catch (const std::exception &e) {
+            message = QString::fromUtf8(e.what());
+        }
     }
+    if (stored)
+        emit assignSucceeded(message);
+    else
+        emit assignFailed(message);
 }
 
 QString AssignmentThread::storeJob()

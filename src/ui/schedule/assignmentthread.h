@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include <QString>
@@ -53,6 +54,7 @@ private:
     QString storeJob();
 
     int kind;
+    std::mutex runMutex; // held while run() does the job
     std::vector<EmployeeShift> shiftRows;
     std::vector<EmployeeShift> restoreRows; // kept parts of a default-shift job
     std::vector<EmployeeShift> insertRows;
