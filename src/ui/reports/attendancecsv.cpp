@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include "core/timehelpers.h"
+#include "core/eventpump.h"
 #include "services/attendancereport.h"
 #include "ui/reports/csvcell.h"
 #include "ui/reports/reportcells.h"
@@ -78,6 +79,7 @@ void writeAttendanceCsv(QStringList *list, QTextStream &data, const std::vector<
     header += tr("Attendance Hours,Exception Paid Hours,Coefficient,Paid Hours,Note,");
     writeCsvLine(list, data, header);
 
+    EventPump pump;
     for (const AttendanceReport &report : reports) {
         if (!report.DeptName.empty())
             writeCsvLine(list, data, csvDepartmentLine(report.DeptName));
@@ -91,11 +93,11 @@ void writeAttendanceCsv(QStringList *list, QTextStream &data, const std::vector<
             writeCsvLine(list, data, rowLine(locale, row, shifts));
             attendance += hundredthsText(row.AttendanceHours).toFloat();
             paid += hundredthsText(row.PaidHours).toFloat();
-            QCoreApplication::processEvents();
+            pump.processEvents();
         }
         writeCsvLine(list, data,
                   tr(" Total Attendance Hours: ") + twoDecimals(attendance) + tr(" hours,\t\n")
                       + tr(" Total Paid Hours: ") + twoDecimals(paid) + tr(" hours,\t"));
-        QCoreApplication::processEvents();
+        pump.processEvents();
     }
 }

@@ -221,7 +221,7 @@ void drawBlock(const Geometry &g, const AttendanceReport &report, const Attendan
         if (!g.inWindow(block.bodyLine(r)))
             continue;
         drawRow(g, model, r, block.bodyLine(r));
-        QCoreApplication::processEvents();
+        g.letEventsRun();
     }
     if (totalsShown)
         drawTotals(g, block.trailLine(), attendanceSum, paidSum);
@@ -258,7 +258,7 @@ void drawAttendancePage(ReportPages &pages, const std::vector<AttendanceReport> 
         if (!model)
             return false;
         drawBlock(g, report, block, *model);
-        QCoreApplication::processEvents();
+        g.letEventsRun();
         return true;
     });
     if (page == pages.pageCount)

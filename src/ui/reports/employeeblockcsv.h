@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
+#include "core/eventpump.h"
 #include "ui/reports/reportcsvlines.h"
 
 // The CSV table of a per-employee table report (kinds 3 to 8): the header
@@ -22,6 +22,7 @@ void writeEmployeeBlocksCsv(QStringList *list, QTextStream &data, const QString 
                             const QString &summaryLabel = QString())
 {
     writeCsvLine(list, data, header);
+    EventPump pump;
     for (const Report &report : reports) {
         if (!report.DeptName.empty())
             writeCsvLine(list, data, csvDepartmentLine(report.DeptName));
@@ -31,10 +32,10 @@ void writeEmployeeBlocksCsv(QStringList *list, QTextStream &data, const QString 
         writeCsvLine(list, data, csvEmployeeLine(report.EmployeeName, report.EmployeeID));
         for (const auto &row : rows) {
             writeCsvLine(list, data, rowLine(row));
-            QCoreApplication::processEvents();
+            pump.processEvents();
         }
         if (!summaryLabel.isEmpty())
             writeCsvLine(list, data, summaryLabel + QString::number(rows.size()) + QLatin1Char(','));
-        QCoreApplication::processEvents();
+        pump.processEvents();
     }
 }

@@ -88,7 +88,7 @@ void drawBlock(const Geometry &g, const ReportBlock &block, const ReportHeader &
     const int rows = std::min(block.bodyLines, model.rowCount());
     for (int r = std::max(0, g.firstLine - block.bodyLine(0)); r < rows && block.bodyLine(r) < g.endLine; ++r) {
         drawRow(g, model, r, block.bodyLine(r));
-        QCoreApplication::processEvents();
+        g.letEventsRun();
     }
     if (block.trailLines > 0 && g.inWindow(block.trailLine()))
         drawSummary(g, block.bodyLines, block.trailLine());
@@ -140,7 +140,7 @@ void drawEmployeeBlockPage(ReportPages &pages, const EmployeeBlockScheme &scheme
         if (!model)
             return false;
         drawBlock(g, block, source.headerOf(block.report), *model);
-        QCoreApplication::processEvents();
+        g.letEventsRun();
         return true;
     });
     // One empty line below the last block: the last page whenever the page

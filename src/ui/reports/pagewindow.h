@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/eventpump.h"
 #include "ui/reports/reportpages.h"
 
 // The line window of one page of a per-employee report: page p shows the
@@ -29,4 +30,10 @@ struct PageWindow
 
     int y(int line) const { return int(T0 + line * L - P); }
     bool inWindow(int line) const { return line >= firstLine && line < endLine; }
+    // Lets the window repaint and take input while the page is drawn; at
+    // most once every few milliseconds, so that an event round does not
+    // cost more than the rows it serves.
+    void letEventsRun() const { pump.processEvents(); }
+
+    mutable EventPump pump;
 };

@@ -43,6 +43,10 @@ ReportPages::ReportPages(int kind, const struct tm &from, const struct tm &to)
     , fromTime(from)
     , toTime(to)
 {
+    // A page of a few hundred items is built, shown or printed and thrown
+    // away whole: keeping a search index of its items costs more than the
+    // plain list it searches then.
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 ReportPages::~ReportPages()

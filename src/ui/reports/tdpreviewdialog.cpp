@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QPixmap>
@@ -116,8 +117,17 @@ void TDPreviewDialog::installModel(CustomModel *newModel)
     QAbstractItemModel *old = tableView->model();
     tableView->setModel(newModel);
     model = newModel;
-    if (old && old != newModel)
-        delete old;
+    if (old == newModel)
+        return;
+    // The view and its headers leave their selection models of the old model
+    // to a later deletion, which never comes while a long paint or print runs
+    // inside one event: every block's would pile up in the event queue, and
+    // each pass of the event loop would walk them all.
+    for (QItemSelectionModel *selection : tableView->findChildren<QItemSelectionModel *>()) {
+        if (selection->model() == old)
+            delete selection;
+    }
+    delete old;
 }
 
 CustomModel *TDPreviewDialog::installBlockModel()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "core/eventpump.h"
 #include "services/workinghourreport.h"
 #include "ui/reports/csvcell.h"
 #include "ui/reports/reportcsvlines.h"
@@ -36,6 +37,7 @@ void writeWorkingHourCsv(QStringList *list, QTextStream &data, const std::vector
 {
     writeCsvLine(list, data, tr("Description,Total Hours,"));
     const int legendLines = legendLineCount(overtimeOn);
+    EventPump pump;
     for (const WorkingHourReport &report : reports) {
         if (!report.DeptName.empty())
             writeCsvLine(list, data, csvDepartmentLine(report.DeptName));
@@ -46,6 +48,6 @@ void writeWorkingHourCsv(QStringList *list, QTextStream &data, const std::vector
             writeCsvLine(list, data, valueLine(csvStoredCell(name), std::trunc(hours)));
         for (int j = 2; j < 2 + legendLines; ++j)
             writeLegendItem(list, data, report, legendItemOfLine(j, overtimeOn), tr("Working Hours (1)"));
-        QCoreApplication::processEvents();
+        pump.processEvents();
     }
 }

@@ -104,7 +104,7 @@ void drawBlock(const Geometry &g, const ReportBlock &block, const WorkingHourRep
             drawValueLine(g, line, index, label, value,
                           item == LEGEND_TOTAL_PAID_HOURS ? pages.headerFont : pages.rowFont);
         }
-        QCoreApplication::processEvents();
+        g.letEventsRun();
     }
 }
 
@@ -129,7 +129,7 @@ void drawWorkingHourPage(ReportPages &pages, const std::vector<WorkingHourReport
         if (block.report >= reports.size())
             return false;
         drawBlock(g, block, reports[block.report], overtimeOn);
-        QCoreApplication::processEvents();
+        g.letEventsRun();
         return true;
     });
     if (page == pages.pageCount)

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QtTest>
 
 #include "attendancefixture.h"
@@ -242,8 +244,11 @@ void AttendancePreviewTest::blockModelsAreReleased()
     QVERIFY(dialog.pageCount > 20);
     for (int page = 1; page <= dialog.pageCount; ++page) {
         dialog.paintPage(page);
-        // Only the model of the page's last block stays.
+        // Only the model of the page's last block stays, and no selection
+        // model of an earlier one waits for a later deletion.
         QCOMPARE(dialog.findChildren<CustomModel *>().size(), 1);
+        for (const QItemSelectionModel *selection : dialog.tableView->findChildren<QItemSelectionModel *>())
+            QCOMPARE(selection->model(), static_cast<QAbstractItemModel *>(dialog.model));
     }
     // The last page ends with the last report's block.
     QCOMPARE(dialog.model->rowCount(), int(dialog.attendanceReports.back().Rows.size()));
