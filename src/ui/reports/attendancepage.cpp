@@ -164,9 +164,8 @@ void drawRow(const Geometry &g, const QAbstractItemModel &model, int row, int li
         // The box goes first: a shaded box drawn over the text hides it.
         g.pages.scene.addRect(g.x0 + K, y, width, g.L, QPen(), fill);
         QGraphicsSimpleTextItem *item =
-            g.pages.scene.addSimpleText(g.pages.rowMetrics->elidedText(text, Qt::ElideRight, g.u - 8), g.pages.rowFont);
+            g.pages.addTextItem(g.pages.elidedRowText(text, g.u - 8), g.pages.rowFont, g.x0 + K, y);
         item->setBrush(colour);
-        item->setPos(g.x0 + K, y);
         K += width;
     }
 }

@@ -72,6 +72,13 @@ CustomModel *CustomModel::overAttendanceReport(QObject *parent, const Attendance
     return created;
 }
 
+void CustomModel::showAttendanceReport(const AttendanceReport &report)
+{
+    beginResetModel();
+    attendanceSource = &report;
+    endResetModel();
+}
+
 CustomModel *CustomModel::overWorkingHourReports(QObject *parent, const std::vector<WorkingHourReport> &reports)
 {
     auto *created = new CustomModel(parent, REPORT_EMPLOYEE_WORKING_HOUR);
@@ -117,32 +124,42 @@ void CustomModel::fetchStatusRows(int sortChoice)
 
 void CustomModel::setScheduleReport(const ScheduleReport &report)
 {
+    beginResetModel();
     headers = headersOfKind(REPORT_EMPLOYEE_SCHEDULE);
     scheduleReport = report;
+    endResetModel();
 }
 
 void CustomModel::setDefaultShiftReport(const DefaultShiftReport &report)
 {
+    beginResetModel();
     headers = headersOfKind(REPORT_DEFAULT_SHIFT);
     defaultShiftReport = report;
+    endResetModel();
 }
 
 void CustomModel::setAbsenceReport(const AbsenceReport &report)
 {
+    beginResetModel();
     headers = headersOfKind(REPORT_ABSENCE);
     absenceReport = report;
+    endResetModel();
 }
 
 void CustomModel::setIncorrectEventReport(const IncorrectEventReport &report)
 {
+    beginResetModel();
     headers = headersOfKind(kind == REPORT_EARLY_OUT ? REPORT_EARLY_OUT : REPORT_LATE_COMER);
     incorrectEventReport = report;
+    endResetModel();
 }
 
 void CustomModel::setShiftWorkingHourReport(const ShiftWorkingHourReport &report)
 {
+    beginResetModel();
     headers = headersOfKind(REPORT_SHIFT_WORKING_HOUR);
     shiftWorkingHourReport = report;
+    endResetModel();
 }
 
 int CustomModel::rowCount(const QModelIndex &) const

@@ -17,7 +17,8 @@
 // The table of one report group of one report kind: one employee's report,
 // or for the status report (kind 0) every active employee. The screen, the
 // printed pages and the CSV writers all read their headers and cell texts
-// here. Filled once by the constructor and a setter, then only read.
+// here. Filled by the constructor and a setter; a setter may fill it again
+// (a reset for its views).
 class CustomModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -39,6 +40,12 @@ public:
     // A kind-2 model over reports in place; they must outlive the model.
     static CustomModel *overWorkingHourReports(QObject *parent, const std::vector<WorkingHourReport> &reports);
 
+    // Reads report in place from now on (a kind-1 model); the report must
+    // outlive the model's use of it. Views of the model are reset.
+    void showAttendanceReport(const AttendanceReport &report);
+
+    // Each setter replaces the headers and the report and resets the views
+    // of the model, so one model can show one block after another.
     void setScheduleReport(const ScheduleReport &report);
     void setDefaultShiftReport(const DefaultShiftReport &report);
     void setAbsenceReport(const AbsenceReport &report);

@@ -61,7 +61,7 @@ void drawRow(const Geometry &g, const QAbstractItemModel &model, int row, int li
         // The box goes first: a shaded box drawn over the text hides it.
         pages.scene.addRect(x, y, c == columns - 1 ? g.lastWidth : g.w, g.L, QPen(), fill);
         const QString text = model.data(model.index(row, c)).toString();
-        pages.addText(pages.rowMetrics->elidedText(text, Qt::ElideRight, g.w - 8), pages.rowFont, x, y);
+        pages.addText(pages.elidedRowText(text, g.w - 8), pages.rowFont, x, y);
     }
 }
 

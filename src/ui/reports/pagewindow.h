@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/eventpump.h"
 #include "ui/reports/reportpages.h"
 
 // The line window of one page of a per-employee report: page p shows the
@@ -25,6 +24,7 @@ struct PageWindow
         , x0(pages.leftMargin)
         , firstLine(first)
         , endLine(end)
+        , pump(&pages.eventPump)
     {
     }
 
@@ -33,7 +33,9 @@ struct PageWindow
     // Lets the window repaint and take input while the page is drawn; at
     // most once every few milliseconds, so that an event round does not
     // cost more than the rows it serves.
-    void letEventsRun() const { pump.processEvents(); }
+    // The pump lives with the pages, so the interval runs on from page to
+    // page: a page drawn in less than the interval still lets them run.
+    void letEventsRun() const { pump->processEvents(); }
 
-    mutable EventPump pump;
+    EventPump *pump = nullptr;
 };

@@ -72,6 +72,7 @@ void ReportPages::setupFonts(const QFont &base)
     rowFont = base;
     rowFont.setPointSize(8);
     deleteMetrics();
+    m_elidedRowTexts.clear();
     titleMetrics = new QFontMetrics(titleFont);
     headerMetrics = new QFontMetrics(headerFont);
     rowMetrics = new QFontMetrics(rowFont);
@@ -123,10 +124,36 @@ void ReportPages::clearScene()
     scene.clear();
 }
 
+QGraphicsSimpleTextItem *ReportPages::addTextItem(const QString &text, const QFont &font, double x, double y)
+{
+    // The font before the text: the item lays its text out at each of the
+    // two, and an empty text costs nothing.
+    auto *item = new QGraphicsSimpleTextItem;
+    item->setFont(font);
+    item->setText(text);
+    item->setPos(x, y);
+    scene.addItem(item);
+    return item;
+}
+
 void ReportPages::addText(const QString &text, const QFont &font, double x, double y)
 {
-    QGraphicsSimpleTextItem *item = scene.addSimpleText(text, font);
-    item->setPos(x, y);
+    addTextItem(text, font, x, y);
+}
+
+QString ReportPages::elidedRowText(const QString &text, int width)
+{
+    // A bound on the kept texts; a long report's rows repeat far fewer.
+    constexpr qsizetype keptTexts = 20000;
+    const QPair<int, QString> key(width, text);
+    const auto found = m_elidedRowTexts.constFind(key);
+    if (found != m_elidedRowTexts.constEnd())
+        return *found;
+    if (m_elidedRowTexts.size() >= keptTexts)
+        m_elidedRowTexts.clear();
+    const QString elided = rowMetrics->elidedText(text, Qt::ElideRight, width);
+    m_elidedRowTexts.insert(key, elided);
+    return elided;
 }
 
 void ReportPages::drawTitle()

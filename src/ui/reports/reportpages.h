@@ -8,11 +8,16 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsScene>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QTextLength>
 #include <QVector>
 
+#include "core/eventpump.h"
+
 class QAbstractItemModel;
+class QGraphicsSimpleTextItem;
 
 // The page machinery of the report preview: geometry, fonts, the line and
 // page count, and the parts every page shares (title, period line, footer,
@@ -69,6 +74,11 @@ public:
     int sceneHeight() const { return int(scene.height()); }
     // A text item in font at (x, y), its top-left corner there.
     void addText(const QString &text, const QFont &font, double x, double y);
+    QGraphicsSimpleTextItem *addTextItem(const QString &text, const QFont &font, double x, double y);
+    // text in rowFont, cut with an ellipsis at the right to width. Rows
+    // repeat their texts (weekdays, dates, times, names) from page to page,
+    // so the cut texts are kept.
+    QString elidedRowText(const QString &text, int width);
 
     int linesPerPage = 0;
     int pageCount = 0;
@@ -96,10 +106,14 @@ public:
     int boxStyle = 1;
     QBrush bandBrush{QColor(235, 235, 235, 255), Qt::SolidPattern};
     int reportKind = 0;
+    // Lets the window repaint and take input while pages are drawn.
+    mutable EventPump eventPump;
     struct tm fromTime {};
     struct tm toTime {};
 
 private:
+    QHash<QPair<int, QString>, QString> m_elidedRowTexts;
+
     void drawBand(const QString &label, const QBrush &fill, int width, int y, int line, int firstLine,
                   int endLine);
     void deleteMetrics();

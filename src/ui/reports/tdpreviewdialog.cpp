@@ -132,9 +132,11 @@ void TDPreviewDialog::installModel(CustomModel *newModel)
 
 CustomModel *TDPreviewDialog::installBlockModel()
 {
-    auto *created = new CustomModel(this, -1, reportKind, nullptr, nullptr);
-    installModel(created);
-    return created;
+    // One table serves every block in turn: its setter refills it. A table
+    // set on the view for each block cost a third of a page's drawing.
+    if (!model || model->reportKind() != reportKind)
+        installModel(new CustomModel(this, -1, reportKind, nullptr, nullptr));
+    return model;
 }
 
 int TDPreviewDialog::sectionWidth() const

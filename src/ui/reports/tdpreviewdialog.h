@@ -164,7 +164,8 @@ private:
     int kindLineCount();
     // Puts newModel on the table view and lets the old model go.
     void installModel(CustomModel *newModel);
-    // A table of the dialog's kind for one block of kinds 3 to 8, installed.
+    // The installed table of the dialog's kind, for the next block of
+    // kinds 1 and 3 to 8 to fill.
     CustomModel *installBlockModel();
     int sectionWidth() const;
 

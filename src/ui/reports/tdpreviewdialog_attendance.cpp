@@ -47,12 +47,12 @@ void TDPreviewDialog::countAttendanceLines(int *count)
 
 void TDPreviewDialog::drawAttendancePage(int firstLine, int page, int endLine)
 {
-    // Each block's model reads its report in the list; installing it lets
-    // the previous block's model go.
+    // The block's table reads its report in the list.
     ::drawAttendancePage(*this, attendanceReports, attendanceLayout, firstLine, page, endLine,
                          [this](const AttendanceReport &report) -> const QAbstractItemModel * {
-                             installModel(CustomModel::overAttendanceReport(this, report));
-                             return model;
+                             CustomModel *block = installBlockModel();
+                             block->showAttendanceReport(report);
+                             return block;
                          });
 }
 
