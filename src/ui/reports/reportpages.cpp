@@ -121,6 +121,11 @@ int ReportPages::baseColumnWidth() const
 
 void ReportPages::clearScene()
 {
+    // Newest first: the scene drops its last item in constant time, any
+    // other by a search through all of them.
+    const QList<QGraphicsItem *> items = scene.items(Qt::AscendingOrder);
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        delete *it;
     scene.clear();
 }
 
