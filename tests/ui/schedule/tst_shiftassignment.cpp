@@ -66,6 +66,7 @@ private slots:
     void failedJobKeepsStoredRows();
     void defaultShifts_data();
     void defaultShifts();
+    void defaultShiftOverlappingAnotherShiftWarns();
     void closeIsRefusedWhileJobRuns();
     void shiftPageOpensTheDialog();
 
@@ -452,6 +453,27 @@ void ShiftAssignmentTest::defaultShifts()
     QCOMPARE(storedShiftRows({"E1"}), stored);
     // The default weekly row itself is never touched.
     QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 0"), 1);
+}
+
+void ShiftAssignmentTest::defaultShiftOverlappingAnotherShiftWarns()
+{
+    // E1's default Day on Mondays meets a dated Early (06:00-14:00) there.
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, june2, 0),
+                                shiftRowOf(m_early, "E1", 1, june2, QDate(2025, 6, 30))});
+    const QStringList before = storedShiftRows();
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 9), QDate(2025, 6, 15));
+    driver.choose("select:E1,E2");
+    MessageBoxRecorder boxes;
+    ChoiceScript choice{QMessageBox::No};
+    child<QPushButton>(dialog.get(), "btApplyDefault")->click();
+    QVERIFY(!dialog->isJobRunning());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Warning Assignment"));
+    QVERIFY(boxes.requests().front().text.startsWith("Cannot assign default shifts"));
+    QVERIFY(choice.requests.isEmpty());
+    QCOMPARE(storedShiftRows(), before);
 }
 
 void ShiftAssignmentTest::closeIsRefusedWhileJobRuns()
