@@ -12,6 +12,7 @@
 #include "core/retexcept.h"
 #include "mainwindow/quitprocess.h"
 #include "services/employeemanager.h"
+#include "services/eventmanager.h"
 #include "services/eventmanagerclient.h"
 #include "services/reportgenerator.h"
 
@@ -37,6 +38,20 @@ class FailingRowUpdate : public EmployeeManager
 {
 public:
     void updateEmployee(Employee *, unsigned) override { throw RetExcept(VKR_DB_UPDATE_FAILED); }
+};
+
+// The event service refusing every new event with one rule's code.
+class RefusingEvents : public EventManager
+{
+public:
+    explicit RefusingEvents(unsigned code)
+        : m_code(code)
+    {
+    }
+    void addEventCheckingLast(AttendanceEvent *) override { throw RetExcept(m_code); }
+
+private:
+    unsigned m_code;
 };
 
 // Worked-hours totals in hundredths, by period: today, week, month.
@@ -85,6 +100,8 @@ private slots:
     void treeSelectionFillsTheNameBox();
     void flatTreeWithoutDepartments();
     void returnKeyChecksIn();
+    void eventRuleRefusals_data();
+    void eventRuleRefusals();
     void bulletinAtAnInOpensAndCloses();
 
 private:
@@ -465,6 +482,29 @@ void CheckInTest::returnKeyChecksIn()
     lastPress.start();
     QCOMPARE(eventsOf("P2").size(), std::size_t(1));
     QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+}
+
+void CheckInTest::eventRuleRefusals_data()
+{
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("overlap") << unsigned(VKR_EVENT_OVERLAPPED)
+                             << "You cannot check in/out because you are checking in/out in other event.";
+    QTest::newRow("other rule") << unsigned(VKR_EVENT_IN_AFTER_OUT) << errorText(VKR_EVENT_IN_AFTER_OUT);
+}
+
+void CheckInTest::eventRuleRefusals()
+{
+    QFETCH(unsigned, code);
+    QFETCH(QString, status);
+    auto window = startStation();
+    RefusingEvents refusing(code);
+    IEventDB *real = eventDB.object.exchange(&refusing);
+    press(*window, "Anna Adler (P1)", "pw1");
+    eventDB.object.store(real);
+    QVERIFY2(statusText(*window).endsWith(status), qPrintable(statusText(*window)));
+    QVERIFY(!childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QVERIFY(childNamed<QLineEdit>(window.get(), "txtPass")->text().isEmpty());
 }
 
 QTEST_MAIN(CheckInTest)
