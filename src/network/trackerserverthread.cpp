@@ -14,6 +14,9 @@ TrackerServerThread::~TrackerServerThread()
             QMetaObject::invokeMethod(server, &TrackerServer::slotStopServer, Qt::QueuedConnection);
         wait();
     }
+    // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;
+    // taking the lock run() held shows that the server's thread is done.
+    std::lock_guard ended(m_runMutex);
     delete m_server.exchange(nullptr);
 }
 
@@ -50,6 +53,7 @@ bool TrackerServerThread::isListening() const
 
 void TrackerServerThread::run()
 {
+    std::lock_guard running(m_runMutex);
     delete m_server.exchange(nullptr);
     auto *server = new TrackerServer;
     m_server.store(server);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include <QHostAddress>
 #include <QThread>
@@ -42,4 +43,5 @@ private:
     QHostAddress m_address;
     int m_port = 0;
     std::atomic<TrackerServer *> m_server{nullptr};
+    std::mutex m_runMutex; // held while run() serves
 };
