@@ -66,19 +66,22 @@ struct Result
     QList<QString> failed;
 };
 
-// Runs one job to its end, counting the signals as the dialog gets them.
+// Runs one job to its end, counting the signals as the dialog gets them:
+// queued to a receiver on this thread.
 Result runJob(AssignmentThread *thread)
 {
     Result result;
-    QObject::connect(thread, &AssignmentThread::assignSucceeded,
+    QObject receiver;
+    QObject::connect(thread, &AssignmentThread::assignSucceeded, &receiver,
                      [&](const QString &text) { result.succeeded << text; });
-    QObject::connect(thread, &AssignmentThread::assignFailed,
+    QObject::connect(thread, &AssignmentThread::assignFailed, &receiver,
                      [&](const QString &text) { result.failed << text; });
     QSignalSpy finished(thread, &QThread::finished);
     thread->start(QThread::InheritPriority);
     if (!finished.wait(10000))
         qFatal("assignment job did not finish");
-    QCoreApplication::processEvents();
+    // The result was posted before the thread finished.
+    QCoreApplication::sendPostedEvents(&receiver);
     return result;
 }
 
