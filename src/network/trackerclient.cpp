@@ -184,9 +184,14 @@ void TrackerClient::slotAddEvent(const std::string &eventHash)
     }
     emit requestToServer(request.get());
     // The check-in has left the queue either way; one that could not be
-    // written is not recorded, and the employee must know.
-    if (!m_pendingRequests.contains(m_lastAddEventReference))
-        emit MessageHandler::getInstance()->raiseErrorAddEvent(VKR_CANNOT_CONNECT, true);
+    // written (no connection) is not recorded, and the employee must know.
+    // Told from the event loop, so that it follows whatever the caller shows
+    // for a check-in it has just handed over.
+    if (!m_pendingRequests.contains(m_lastAddEventReference)) {
+        QMetaObject::invokeMethod(this, [] {
+            emit MessageHandler::getInstance()->raiseErrorAddEvent(VKR_CANNOT_CONNECT, true);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void TrackerClient::slotRequestToServer(TrackerMessage *pRequest)

@@ -32,6 +32,7 @@ private slots:
     void timedOutRequestsAreToldOnceAndLateRepliesStillHandled();
     void checkInGoesOutWithItsOwnReference();
     void requestWhileUnconnectedSendsNothing();
+    void checkInWhileUnconnectedIsRefusedAndNotKept();
     void twoMessagesInOneReadAreHandledInOrder();
     void hostileInputChangesNothing_data();
     void hostileInputChangesNothing();
@@ -193,6 +194,25 @@ void TrackerClientTest::requestWhileUnconnectedSendsNothing()
     QCOMPARE(m_client->pendingRequestCount(), 0);
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(m_client->requestCounter(), 1);
+}
+
+void TrackerClientTest::checkInWhileUnconnectedIsRefusedAndNotKept()
+{
+    AttendanceEvent queued;
+    queued.EmployeeID = "E2";
+    queued.Hash = "h-offline";
+    pendingEvents.push_back(queued);
+    m_client->slotAddEvent("h-offline");
+    // Nothing waits to be sent later, and the refusal comes after the
+    // caller's own status.
+    QVERIFY(pendingEvents.empty());
+    QVERIFY(!m_client->isAddEventPending());
+    QCOMPARE(m_signals->lines, QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(m_signals->lines, QStringList({"checkin error 1873 1"}), ScriptedServer::WAIT_MS);
+
+    QVERIFY(connectClient());
+    QTest::qWait(50);
+    QCOMPARE(requestTypes(), QStringList({"1#2", "22#3"}));
 }
 
 void TrackerClientTest::twoMessagesInOneReadAreHandledInOrder()
