@@ -61,24 +61,16 @@ void AssignmentThread::setBeforeStoreHook(std::function<void()> hook)
 void AssignmentThread::run()
 {
     // The storage takes the database lock itself; runMutex only marks the
-    // span of the job.
-    QString message;
-    bool stored = false;
-    {
-        std::lock_guard running(runMutex);
-        try {
-            if (beforeStoreHook())
-                beforeStoreHook()();
-            message = storeJob();
-            stored = true;
-        } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
-        }
-    }
-    if (stored)
+    // span of the job, the signal included (the destructor takes it).
+    std::lock_guard running(runMutex);
+    try {
+        if (beforeStoreHook())
+            beforeStoreHook()();
+        const QString message = storeJob();
         emit assignSucceeded(message);
-    else
-        emit assignFailed(message);
+    } catch (const std::exception &e) {
+        emit assignFailed(QString::fromUtf8(e.what()));
+    }
 }
 
 QString AssignmentThread::storeJob()
