@@ -24,6 +24,15 @@ Employee &Employee::operator=(const Employee &other)
     return *this;
 }
 
+Employee Employee::copyAsHeld() const
+{
+    Employee copy;
+    copy.copyFields(*this);
+    copy.templates = templates;
+    copy.avatar = avatar;
+    return copy;
+}
+
 void Employee::copyFields(const Employee &other)
 {
     EmployeeID = other.EmployeeID;

@@ -23,6 +23,10 @@ public:
     Employee &operator=(Employee &&other) noexcept = default;
     ~Employee() = default;
 
+    // A copy of the record as it is held, templates and photo included, that
+    // loads nothing: for filling tables with many records.
+    Employee copyAsHeld() const;
+
     // Copies the template list into *out (cleared first); null does nothing.
     void getTemplates(std::vector<IrisTemplate> *out) const;
     void setTemplates(const std::vector<IrisTemplate> &list);

@@ -532,6 +532,8 @@ const std::pair<const char *, Drawing> symbols[] = {
          person(p, QPointF(34, 52), 1.0, teal);
          person(p, QPointF(62, 58), 1.25, green);
      }},
+    {"registered.png", [](QPainter &p) { checkMark(p, QRectF(14, 18, 72, 64), green, 14); }},
+    {"non_registered.png", [](QPainter &p) { cross(p, QRectF(20, 20, 60, 60), red, 14); }},
     {"connect.png",
      [](QPainter &p) {
          cylinder(p, QRectF(44, 14, 48, 72), paper);

@@ -8,3 +8,7 @@ inline QString editorText(const char *source)
 {
     return QCoreApplication::translate("modifyEmployee", source);
 }
+
+// What the password fields show for a stored password. It passes the
+// checks and is never stored.
+inline constexpr char storedPasswordPlaceholder[] = "8002";

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int errorClearMs = 5000;
 constexpr int shiftTab = 3;
-const char passwordPlaceholder[] = "8002";
 
 // Validators restrict what can be typed; the checks on OK decide. The
 // patterns are anchored so they apply to the whole input.
@@ -75,7 +74,7 @@ void ModifyEmployee::initialize(const QString &title, bool adding, const Employe
         m_ui->detHireDate->setDateTime(now);
 
         irisCapture = createIrisCapturePanel(m_ui->frame_select_eye_capture);
-        m_ui->frame_select_eye_capture->layout()->addWidget(irisCapture.widget);
+        m_ui->horizontalLayoutIris->addWidget(irisCapture.widget);
 
         setWindowTitle(title);
         addMode = adding;
@@ -178,10 +177,12 @@ void ModifyEmployee::loadEmployeeIntoForm()
     m_ui->chkUsePass->setChecked(employee.UsePassw == 1);
     m_ui->txtPass->setEnabled(false);
     m_ui->txtConfirmPass->setEnabled(false);
-    const QString shown = employee.Password.empty() ? QString() : QString::fromLatin1(passwordPlaceholder);
+    const QString shown = employee.Password.empty() ? QString() : QString::fromLatin1(storedPasswordPlaceholder);
     m_ui->txtPass->setText(shown);
     m_ui->txtConfirmPass->setText(shown);
     m_ui->chkActive->setChecked(employee.IsActive == 0);
+    showRegisteredIrises();
+    showStoredPhoto();
     loadDefaultShifts();
     setOkButtonEnabled(m_ui->btOk, false);
 }
@@ -195,8 +196,13 @@ void ModifyEmployee::connectSignals()
             &ModifyEmployee::slotUpdateBirthDateLineEdit);
     connect(m_ui->detHireDate->calendarWidget(), &QCalendarWidget::currentPageChanged, this,
             &ModifyEmployee::slotUpdateHireDateLineEdit);
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_ui->btBrowse), static_cast<QAbstractButton *>(m_ui->btNoPhoto)})
-        connect(button, &QPushButton::clicked, this, &ModifyEmployee::slotClearError);
+    connect(m_ui->btBrowse, &QPushButton::clicked, this, &ModifyEmployee::slotOpenFileDialog);
+    connect(m_ui->btNoPhoto, &QPushButton::clicked, this, &ModifyEmployee::slotClearEmployeePhoto);
+    connect(m_ui->chkUsePass, &QCheckBox::toggled, this, &ModifyEmployee::slotCheckUsingPassword);
+    connect(m_ui->btSetPass, &QPushButton::clicked, this, &ModifyEmployee::slotSetPasswordInput);
+    connect(m_ui->txtPass, &QLineEdit::editingFinished, this, &ModifyEmployee::slotSetEmployeeChangePassword);
+    connect(m_ui->txtConfirmPass, &QLineEdit::editingFinished, this,
+            &ModifyEmployee::slotSetEmployeeChangePassword);
     connect(m_ui->chkActive, &QCheckBox::stateChanged, this, &ModifyEmployee::slotClearError);
     connect(m_ui->cbDepartment, &QComboBox::currentIndexChanged, this, &ModifyEmployee::slotClearError);
     connect(m_ui->detDateOfBirth, &QDateTimeEdit::dateTimeChanged, this, &ModifyEmployee::slotClearError);

@@ -17,6 +17,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QImage;
 class QKeyEvent;
 
 namespace Ui {
@@ -46,15 +47,20 @@ signals:
     void deletedEvent(std::string employeeId, VKR_EVENT_TYPE state);
 
 private slots:
+    void slotCheckUsingPassword(bool checked);
     void slotModifyEmployee();
+    void slotOpenFileDialog();
+    void slotClearEmployeePhoto();
     void slotShowError(const QString &text);
     void slotClearError();
+    void slotSetEmployeeChangePassword();
     void slotUpdateBirthDateLineEdit(int year, int month);
     void slotUpdateHireDateLineEdit(int year, int month);
     void slotEnabledOkButton(int);
     void slotEnabledOkButton(const QDateTime &);
     void processButtonClicked();
     void slotCaptureFinished();
+    void slotSetPasswordInput();
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -80,9 +86,20 @@ private:
     bool checkDates(const Employee &employee);
     void fillEmployeeFromForm(Employee &employee);
 
+    // Photo, password use and irises.
+    void showPhoto(const QImage &image);
+    void showStoredPhoto();
+    void storeChosenPhoto(Employee &employee);
+    void checkPasswordQuota();
+    void showRegisteredIrises();
+    void markIrisRegistered(int eyeSide);
+    // Merges the captured templates into the working copy and hands them to
+    // captured; false when the administrator wants to capture another eye.
+    bool collectIrisTemplates(std::vector<IrisTemplate> &captured);
+
     // Saving.
     void addEmployee();
-    void editEmployee();
+    void editEmployee(const std::vector<IrisTemplate> &captured);
     void saveEditedEmployee(Employee &employee, const QString &idText,
                             const std::vector<IrisTemplate> &captured);
 

@@ -121,6 +121,7 @@ bool ModifyEmployee::checkDates(const Employee &record)
 
 void ModifyEmployee::fillEmployeeFromForm(Employee &record)
 {
+    storeChosenPhoto(record);
     record.EmployeeID = m_ui->txtId->text().toStdString();
     record.FirstName = m_ui->txtFirst->text().toStdString();
     record.LastName = m_ui->txtLast->text().toStdString();

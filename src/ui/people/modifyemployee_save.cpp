@@ -27,11 +27,14 @@ void ModifyEmployee::slotModifyEmployee()
     try {
         if (!validateAndFillEmployee(employee))
             return;
+        std::vector<IrisTemplate> captured;
+        if (!collectIrisTemplates(captured))
+            return;
         checkConsecutiveDays();
         if (addMode)
             addEmployee();
         else
-            editEmployee();
+            editEmployee(captured);
     } catch (const std::exception &failure) {
         showError(editorText(failure.what()));
     }
@@ -51,15 +54,8 @@ void ModifyEmployee::addEmployee()
     emit sucessAddEmployeee(employee);
 }
 
-void ModifyEmployee::editEmployee()
+void ModifyEmployee::editEmployee(const std::vector<IrisTemplate> &captured)
 {
-    std::vector<IrisTemplate> captured;
-    if (irisCapture.getIrisTemplates) {
-        int count = 0;
-        captured = irisCapture.getIrisTemplates(&count);
-    }
-    if (!captured.empty())
-        employee.mergeTemplates(captured);
     updateDefaultShifts();
     saveEditedEmployee(employee, m_ui->txtId->text(), captured);
     markEnrollingEmployee(true, std::string());

@@ -19,6 +19,8 @@
 #include "core/settings.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
+#include "fakecameragallery.h"
+#include "iristemplates.h"
 #include "rawsql.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
@@ -45,14 +47,24 @@ signals:
     void clearError();
 };
 
-// Installs FakeCapturePanel for every editor opened while it lives.
+// Both eyes, right fill 0x11 and left fill 0x22, the left first as the
+// camera's panel reports them.
+inline std::vector<IrisTemplate> bothIrises()
+{
+    return {filledTemplate(2, 0x22), filledTemplate(1, 0x11)};
+}
+
+// Installs FakeCapturePanel for every editor opened while it lives, each
+// holding captureOnOpen as if those eyes had been captured, and a camera
+// gallery in memory for the enrolments.
 class FakeCapturePanels
 {
 public:
-    FakeCapturePanels()
+    explicit FakeCapturePanels(std::vector<IrisTemplate> captureOnOpen = {})
     {
-        setIrisCapturePanelFactory([this](QWidget *parent) {
+        setIrisCapturePanelFactory([this, captureOnOpen](QWidget *parent) {
             auto *fake = new FakeCapturePanel(parent);
+            fake->captured = captureOnOpen;
             last = fake;
             IrisCapturePanel panel;
             panel.widget = fake;
@@ -67,6 +79,7 @@ public:
     ~FakeCapturePanels() { setIrisCapturePanelFactory({}); }
 
     FakeCapturePanel *last = nullptr;
+    FakeCameraGallery gallery;
 };
 
 template <class T>
@@ -163,4 +176,37 @@ inline Employee storeEmployee(const QDate &started, int deptId = 0)
 inline int rowCount(const std::string &table, const std::string &where = "1")
 {
     return intOf("select count(*) from " + table + " where " + where);
+}
+
+inline void setIrisWarning(bool on)
+{
+    QMutexLocker lock(&settingsMutex());
+    showWarningIrisEnroll = on;
+}
+
+// A stored employee of the given ID with a right (fill 0x11) and left (fill
+// 0x22) template, or none; UsePassw and a password when password is given.
+// Needs a camera gallery when templates are stored.
+inline void storeEnrolled(const std::string &id, bool withIrises, const std::string &password = std::string())
+{
+    Employee employee;
+    employee.EmployeeID = id;
+    employee.FirstName = "Fe";
+    employee.LastName = id;
+    employee.Birthday = localTm(QDate(1980, 5, 5));
+    employee.StartedDay = localTm(QDate::currentDate().addDays(-100));
+    if (withIrises)
+        employee.setTemplates({filledTemplate(1, 0x11), filledTemplate(2, 0x22)});
+    if (!password.empty()) {
+        employee.UsePassw = 1;
+        employee.Password = password;
+    }
+    employeeDB->addEmployee(&employee);
+}
+
+inline Employee storedEmployee(const std::string &id)
+{
+    Employee stored;
+    employeeDB->getEmployee(id, &stored);
+    return stored;
 }

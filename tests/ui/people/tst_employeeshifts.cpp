@@ -71,7 +71,7 @@ void EmployeeShiftsTest::init()
 {
     m_db = new TestDatabase;
     QVERIFY(m_db->isValid());
-    m_panels = new FakeCapturePanels;
+    m_panels = new FakeCapturePanels(bothIrises());
 }
 
 void EmployeeShiftsTest::cleanup()

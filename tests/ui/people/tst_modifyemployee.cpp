@@ -102,7 +102,7 @@ void ModifyEmployeeTest::init()
 {
     m_db = new TestDatabase;
     QVERIFY(m_db->isValid());
-    m_panels = new FakeCapturePanels;
+    m_panels = new FakeCapturePanels(bothIrises());
 }
 
 void ModifyEmployeeTest::cleanup()

@@ -132,7 +132,7 @@ void StartDateChangeTest::init()
 {
     m_db = new TestDatabase;
     QVERIFY(m_db->isValid());
-    m_panels = new FakeCapturePanels;
+    m_panels = new FakeCapturePanels(bothIrises());
     try {
         storeCompany();
     } catch (const std::exception &failure) {

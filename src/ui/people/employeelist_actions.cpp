@@ -1,0 +1,224 @@
+// The employees page's actions: add, edit, delete, the Active toggle and
+// the two schedule views.
+#include "ui/people/employeelist.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QItemSelectionModel>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include "core/errorhelper.h"
+#include "core/eventpump.h"
+#include "core/metatypes.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "services/datainterfaces.h"
+#include "services/iemployeedb.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
+#include "ui/people/modifyemployee.h"
+#include "ui/schedule/employeeassignment.h"
+#include "ui/schedule/viewemployeeexception.h"
+
+#include "ui_employeelist.h"
+
+namespace {
+
+// Employee records in mask 1 of updateEmployee: the personal data row.
+constexpr unsigned personalDataMask = 1;
+
+QModelIndexList selectedCells(const QTableView *view)
+{
+    const QItemSelectionModel *selection = view->selectionModel();
+    return selection ? selection->selectedIndexes() : QModelIndexList();
+}
+
+} // namespace
+
+void EmployeeList::slotOpenAddEmployeeDialog()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    try {
+        const Employee fresh;
+        ModifyEmployee dialog(this, tr("Add Employee"), true, &fresh);
+        connect(&dialog, &ModifyEmployee::sucessAddEmployeee, this, &EmployeeList::slotProcessSucessAddEmployeee);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        emit errorMessage(tr("Employee was added successfully."), false);
+        updateEmployeeList();
+        emit addedEmployee(dialog.getEmployeeId());
+    } catch (const std::exception &failure) {
+        emit errorMessage(tr(failure.what()), true);
+    }
+}
+
+void EmployeeList::slotProcessSucessAddEmployeee(const Employee &employee)
+{
+    employees.push_back(employee.copyAsHeld());
+    if (employeeStatusMap)
+        (*employeeStatusMap)[employee.EmployeeID] = VKR_EVENT_OUT;
+}
+
+void EmployeeList::slotOpenEditEmployeeDialog()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    try {
+        const QModelIndexList cells = selectedCells(m_ui->tblEmployeeList);
+        if (cells.size() > columnCount)
+            throwRuntimeError(tr("You can only edit one employee at a time."));
+        if (cells.size() < columnCount)
+            throwRuntimeError(tr("Please select one employee to edit!"));
+        const std::string id = cells.first().siblingAtColumn(IdColumn).data().toString().toUtf8().toStdString();
+        Employee record;
+        employeeDB->getEmployee(id, &record);
+        // Deleted meanwhile (by another administrator action or a restore).
+        if (record.EmployeeID.empty())
+            throw RetExcept(VKR_OBJECT_NOT_FOUND);
+
+        ModifyEmployee dialog(this, tr("Edit Employee"), false, &record);
+        connect(&dialog, &ModifyEmployee::deletedEvent, this, &EmployeeList::deletedEvent);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        emit errorMessage(tr("Employee was updated successfully."), false);
+        updateEmployeeList();
+        emit editedEmployee(id);
+    } catch (const std::exception &failure) {
+        emit errorMessage(tr(failure.what()), true);
+    }
+}
+
+void EmployeeList::slotOpenEditEmployeeDialog(const QModelIndex &)
+{
+    if (!selectedCells(m_ui->tblEmployeeList).isEmpty())
+        slotOpenEditEmployeeDialog();
+}
+
+void EmployeeList::deleteSelectedEmployees()
+{
+    slotDeleteEmployee();
+}
+
+QStringList EmployeeList::selectedEmployeeIds() const
+{
+    QStringList ids;
+    for (const QModelIndex &cell : selectedCells(m_ui->tblEmployeeList)) {
+        if (cell.column() == IdColumn)
+            ids << cell.data().toString();
+    }
+    return ids;
+}
+
+void EmployeeList::slotDeleteEmployee()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    WidgetDisableGuard disabled(mainWindow);
+    QStringList deleted;
+    try {
+        if (selectedCells(m_ui->tblEmployeeList).isEmpty())
+            throwRuntimeError(tr("Please select one employee to delete!"));
+        const QStringList ids = selectedEmployeeIds();
+        const QString question = ids.size() == 1 ? tr("Do you really want to delete employee?")
+                                                 : tr("Do you really want to delete employees?");
+        if (!showQuestionBox(this, tr("Delete Employee"), question, false, QMessageBox::No))
+            return;
+        emit errorMessage(tr("Waiting for deleting........."), false);
+        deleteEmployees(ids, deleted);
+        emit errorMessage(tr("Deleting %1 employee(s) succeeded. ").arg(ids.size()), false);
+        finishDeleteRun(deleted, QString());
+    } catch (const std::exception &failure) {
+        finishDeleteRun(deleted, tr(failure.what()));
+    } catch (...) {
+        finishDeleteRun(deleted, tr("Unknown error."));
+    }
+}
+
+void EmployeeList::deleteEmployees(const QStringList &ids, QStringList &deleted)
+{
+    EventPump pump;
+    for (const QString &id : ids) {
+        const std::string employeeId = id.toUtf8().toStdString();
+        Employee record;
+        employeeDB->getEmployee(employeeId, &record);
+        employeeDB->deleteEmployee(record);
+        if (employeeStatusMap)
+            employeeStatusMap->erase(employeeId);
+        deleted << id;
+        pump.processEvents();
+    }
+}
+
+// Employees already gone must leave the table and the stations even when
+// the run stopped midway, so what was deleted is always announced.
+void EmployeeList::finishDeleteRun(const QStringList &deleted, const QString &failure)
+{
+    if (!deleted.isEmpty()) {
+        updateEmployeeList();
+        emit deletedEmployee(deleted);
+    }
+    if (!failure.isEmpty())
+        emit errorMessage(failure, true);
+}
+
+void EmployeeList::slotActiveEmployee(QStandardItem *item)
+{
+    if (!item || item->column() != ActiveColumn)
+        return;
+    const QStandardItemModel *changed = item->model();
+    const bool active = item->checkState() == Qt::Checked;
+    const std::string id = changed->item(item->row(), IdColumn)->text().toUtf8().toStdString();
+    auto record = std::find_if(employees.begin(), employees.end(),
+                               [&id](const Employee &employee) { return employee.EmployeeID == id; });
+    if (record == employees.end() || (record->IsActive != 0) == active)
+        return;
+    try {
+        record->IsActive = active ? 1 : 0;
+        // Disabling creates no OUT: a checked-in employee stays IN.
+        record->IsWorking = mapShowsIn(id) ? 1 : 0;
+        employeeDB->updateEmployee(&*record, personalDataMask);
+        emit editedEmployee(id);
+    } catch (const std::exception &failure) {
+        emit errorMessage(tr(failure.what()), true);
+        return;
+    }
+    // The model that sent this must outlive its own signal: refill after it.
+    QTimer::singleShot(0, this, &EmployeeList::updateEmployeeList);
+}
+
+Employee EmployeeList::employeeToView() const
+{
+    const QModelIndexList cells = selectedCells(m_ui->tblEmployeeList);
+    if (cells.isEmpty())
+        throwRuntimeError(ErrorHelper::getErrorMessage(VKR_ASSIGN_VIEW_NO_EMPLOYEE_SELECTED));
+    if (cells.size() > columnCount)
+        throwRuntimeError(ErrorHelper::getErrorMessage(VKR_ASSIGN_VIEW_MANY_EMPLOYEES));
+    Employee record = cells.first().siblingAtColumn(IdColumn).data(Qt::UserRole).value<Employee>();
+    if (record.IsActive == 0)
+        throwRuntimeError(ErrorHelper::getErrorMessage(VKR_EMPLOYEE_DISABLED));
+    return record;
+}
+
+void EmployeeList::on_btViewAssignment_clicked()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    WidgetDisableGuard disabled(mainWindow);
+    try {
+        EmployeeAssignment dialog(this, employeeToView());
+        dialog.exec();
+    } catch (const std::exception &failure) {
+        emit errorMessage(tr(failure.what()), true);
+    }
+}
+
+void EmployeeList::on_btViewExceptionAssignment_clicked()
+{
+    TrayMenuGuard tray(trayIcon, trayMenu);
+    WidgetDisableGuard disabled(mainWindow);
+    try {
+        ViewEmployeeException dialog(this, employeeToView());
+        dialog.exec();
+    } catch (const std::exception &failure) {
+        emit errorMessage(tr(failure.what()), true);
+    }
+}
