@@ -17,6 +17,7 @@ TrackerServerThread::~TrackerServerThread()
     // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;
     // taking the lock run() held shows that the server's thread is done.
     std::lock_guard ended(m_runMutex);
+    std::lock_guard serverLock(m_serverMutex);
     delete m_server.exchange(nullptr);
 }
 
@@ -47,6 +48,9 @@ TrackerServer *TrackerServerThread::getServer() const
 
 bool TrackerServerThread::isListening() const
 {
+    // A restart deletes the previous server on the thread: not while it is
+    // asked here.
+    std::lock_guard serverLock(m_serverMutex);
     const TrackerServer *server = getServer();
     return server && server->isServerListening();
 }
@@ -54,9 +58,11 @@ bool TrackerServerThread::isListening() const
 void TrackerServerThread::run()
 {
     std::lock_guard running(m_runMutex);
-    delete m_server.exchange(nullptr);
     auto *server = new TrackerServer;
-    m_server.store(server);
+    {
+        std::lock_guard serverLock(m_serverMutex);
+        delete m_server.exchange(server);
+    }
     emit connectTrackerServer();
 
     server->setAddress(m_address);

@@ -44,4 +44,5 @@ private:
     int m_port = 0;
     std::atomic<TrackerServer *> m_server{nullptr};
     std::mutex m_runMutex; // held while run() serves
+    mutable std::mutex m_serverMutex; // held while m_server is replaced or asked
 };
