@@ -262,13 +262,16 @@ void SimCamera::abortCapture()
     m_captureStatus = 5;
 }
 
-// Someone in front of the camera is captured after a number of frames.
+// Someone in front of the camera is captured after a number of frames. A
+// capture whose frames are read counts them, so a slow reader still sees
+// every frame up to the complete one; one that is only polled for its status
+// completes once those frames' time has passed.
 void SimCamera::advanceCapture(Clock::time_point now)
 {
     if (m_captureStatus != 2 || !m_subjectPresent)
         return;
     const auto enough = std::chrono::milliseconds(m_settings.frameIntervalMs * m_settings.completeAfterFrames);
-    if (m_framesSent >= m_settings.completeAfterFrames || now - m_captureStart >= enough)
+    if (m_framesSent >= m_settings.completeAfterFrames || (m_framesSent == 0 && now - m_captureStart >= enough))
         completeCapture();
 }
 

@@ -47,7 +47,10 @@ void SimCamera::handle(const Request &r)
 {
     const auto now = Clock::now();
     const bool newer = m_settings.firmware > SimCamera::kNewerFirmware;
-    advanceCapture(now);
+    // A frame request advances the capture by its own frame, not by the time
+    // the reader took to ask for it.
+    if (r.command != 0x200F)
+        advanceCapture(now);
     switch (r.command) {
     case 0x10A0:
         answer(r.command, KESA_OK, words({static_cast<uint32_t>(m_settings.model) << 16}));
