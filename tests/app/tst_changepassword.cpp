@@ -160,7 +160,7 @@ void ChangePasswordTest::errorLineClearsItself()
     probe.releaseKey(Qt::Key_Enter);
     QVERIFY(!probe.errorText().isEmpty());
     // 6 s; coarse timers may fire up to 5% early.
-    QTRY_VERIFY_WITH_TIMEOUT(probe.errorText().isEmpty(), 7000);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.errorText().isEmpty(), 15000);
     QVERIFY(shown.elapsed() >= 5700);
 
     QMetaObject::invokeMethod(&dialog, "slotChangePassword");

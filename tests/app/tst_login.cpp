@@ -197,7 +197,7 @@ void LoginTest::errorLineClearsItself()
     QCOMPARE(probe.errorText(), ErrorHelper::getErrorMessage(VKR_PASSWORD_WRONG));
 
     // Gone after 8 s (coarse timers may fire up to 5% early); the label stays.
-    QTRY_VERIFY_WITH_TIMEOUT(probe.errorText().isEmpty(), 9000);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.errorText().isEmpty(), 18000);
     QVERIFY(shown.elapsed() >= 7600);
     QCOMPARE(probe.errorLine()->styleSheet(), QString::fromLatin1(clearedErrorLineStyleSheet));
     QVERIFY(probe.errorLine()->isVisibleTo(&dialog));

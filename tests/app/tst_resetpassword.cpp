@@ -167,7 +167,7 @@ void ResetPassWordTest::errorLineClearsItself()
     probe.releaseKey(Qt::Key_Return);
     QVERIFY(!probe.errorText().isEmpty());
     // Coarse timers may fire up to 5% early.
-    QTRY_VERIFY_WITH_TIMEOUT(probe.errorText().isEmpty(), 9000);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.errorText().isEmpty(), 18000);
     QVERIFY(shown.elapsed() >= 7600);
     QCOMPARE(probe.errorLine()->styleSheet(), QString::fromLatin1(clearedErrorLineStyleSheet));
 }

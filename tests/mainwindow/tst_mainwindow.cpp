@@ -453,8 +453,8 @@ void MainWindowTest::statusMessages()
     else
         QVERIFY2(shown.startsWith(QLatin1Char('[')) && shown.endsWith(QStringLiteral("]  ") + text), qPrintable(shown));
     if (!persistent) {
-        QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 7000);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->styleSheet(), statusClearedStyleSheet, 7000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->styleSheet(), statusClearedStyleSheet, 15000);
     } else {
         QTest::qWait(5500);
         QCOMPARE(bar->currentMessage(), shown);

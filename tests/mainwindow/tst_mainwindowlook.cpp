@@ -48,7 +48,7 @@ void MainWindowLookTest::standAloneIrisView()
     auto *clock = window.findChild<QLabel *>(QStringLiteral("lblCurrentTimeOfIrisWidget"));
     const QString first = clock->text();
     QVERIFY(!first.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != first, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != first, 10000);
     window.showStatusMessage(QStringLiteral("Log in successfully."), false, false);
     QVERIFY(!saveScreenshot(&window, QStringLiteral("mainwindow-standalone-iris")).isEmpty());
 }

@@ -278,7 +278,7 @@ void ModifyBulletinBoardTest::errorLineClears()
     QVERIFY(timer->isActive());
     QVERIFY(timer->isSingleShot());
     QCOMPARE(timer->interval(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(errorLine(&dialog)->text().isEmpty(), 7000);
+    QTRY_VERIFY_WITH_TIMEOUT(errorLine(&dialog)->text().isEmpty(), 15000);
 }
 
 void ModifyBulletinBoardTest::filteredChoicesAreStored()

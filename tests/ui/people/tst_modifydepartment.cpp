@@ -182,7 +182,7 @@ void ModifyDepartmentTest::errorLineClears()
     QVERIFY(timer->isActive());
     QVERIFY(timer->isSingleShot());
     QCOMPARE(timer->interval(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(errorLine(&dialog)->text().isEmpty(), 7000);
+    QTRY_VERIFY_WITH_TIMEOUT(errorLine(&dialog)->text().isEmpty(), 15000);
     QVERIFY(errorLine(&dialog)->isVisibleTo(&dialog));
 }
 

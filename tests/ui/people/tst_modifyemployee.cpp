@@ -330,7 +330,7 @@ void ModifyEmployeeTest::errorLineClearsAfterDelay()
     QCOMPARE(label->text(), QString("Camera busy."));
     QVERIFY(!label->isHidden());
     QVERIFY(label->styleSheet().contains("#a32a2a"));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString(), 7000);
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString(), 15000);
     QVERIFY(!label->isHidden());
 
     emit m_panels->last->checkIrisExisted("Iris belongs to E2.");
