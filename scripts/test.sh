@@ -8,4 +8,6 @@ bash scripts/build.sh
 
 build_dir=${KESTRAVION_BUILD_DIR:-build}
 cd "$build_dir"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+# A hung test is stopped after 10 minutes instead of ctest's default 25, so
+# one hang cannot eat a CI slot; the slowest test takes well under a minute.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
