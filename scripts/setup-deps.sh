@@ -10,7 +10,7 @@ packages=(
     espeak-ng sox
     libsoci-dev libboost-dev libboost-date-time-dev libsqlite3-dev sqlite3
     libbenchmark-dev xvfb xauth tzdata desktop-file-utils poppler-utils
-    dbus-daemon fonts-dejavu-core
+    dbus-daemon fonts-dejavu-core fonts-dejavu-extra
     "$@"
 )
 

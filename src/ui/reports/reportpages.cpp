@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
@@ -33,6 +34,18 @@ QFont styled(QFont font, int pointSize, bool bold, bool italic = false)
     font.setBold(bold);
     font.setUnderline(false);
     font.setItalic(italic);
+    return font;
+}
+
+// The table cells were laid out for a narrow sans serif: in the wider
+// default sans serif of a Linux desktop a check-in time (" hh:mm:ss AP")
+// loses its AM/PM to the elision.
+const QString tableFamily = QStringLiteral("DejaVu Sans Condensed");
+
+QFont inTableFamily(QFont font)
+{
+    if (QFontDatabase::hasFamily(tableFamily))
+        font.setFamily(tableFamily);
     return font;
 }
 
@@ -68,8 +81,8 @@ void ReportPages::setupFonts(const QFont &base)
     titleFont = styled(base, 15, true);
     textFont = styled(base, 11, false);
     textFont.setFamily(QStringLiteral("Arial"));
-    headerFont = styled(base, 8, true);
-    rowFont = base;
+    headerFont = styled(inTableFamily(base), 8, true);
+    rowFont = inTableFamily(base);
     rowFont.setPointSize(8);
     deleteMetrics();
     m_elidedRowTexts.clear();

@@ -168,6 +168,8 @@ private slots:
     void columnsWithAndWithoutShifts_data();
     void columnsWithAndWithoutShifts();
     void emptyListDrawsNothing();
+    void timeCellsShowWhole_data();
+    void timeCellsShowWhole();
 };
 
 void AttendancePagesTest::sortAndGrouping()
@@ -358,8 +360,7 @@ void AttendancePagesTest::rowsColouredByState()
     PageDriver driver(30);
     driver.layout({r});
     driver.paint(1);
-    // The check-out dates (the check-in cells are elided in the narrow
-    // columns of a report with shifts).
+    // The check-out dates (the check-in dates start with a blank).
     const QList<QPair<QString, QColor>> expected = {{"03/01/2023", QColor(0, 0, 0)},
                                                     {"03/02/2023", QColor(0, 85, 255)},
                                                     {"03/03/2023", QColor(154, 151, 14)},
@@ -435,3 +436,44 @@ void AttendancePagesTest::emptyListDrawsNothing()
 
 QTEST_MAIN(AttendancePagesTest)
 #include "tst_attendancepages.moc"
+
+void AttendancePagesTest::timeCellsShowWhole_data()
+{
+    QTest::addColumn<bool>("shifts");
+    QTest::addColumn<int>("inHour");
+    QTest::addColumn<int>("outHour");
+    QTest::addColumn<QStringList>("cells");
+    const QStringList morning = {" 03/01/2023", " 09:15:00 AM", "03/01/2023", "11:31:31 AM"};
+    const QStringList afternoon = {" 03/01/2023", " 02:31:31 PM", "03/01/2023", "11:58:58 PM"};
+    QTest::newRow("morning, without shifts") << false << 9 << 11 << morning;
+    QTest::newRow("morning, with shifts") << true << 9 << 11 << morning;
+    QTest::newRow("afternoon, without shifts") << false << 14 << 23 << afternoon;
+    QTest::newRow("afternoon, with shifts") << true << 14 << 23 << afternoon;
+}
+
+void AttendancePagesTest::timeCellsShowWhole()
+{
+    QFETCH(bool, shifts);
+    QFETCH(int, inHour);
+    QFETCH(int, outHour);
+    QFETCH(QStringList, cells);
+    ScopedShifts usingShifts(shifts);
+    AttendanceReport r = report("E1", "Sales", 0);
+    AttendanceReportRow row = pairRow(1, 800);
+    row.setCheckIn(makeTm(2023, 3, 1, inHour, inHour == 9 ? 15 : 31, inHour == 9 ? 0 : 31));
+    row.setCheckOut(makeTm(2023, 3, 1, outHour, outHour == 11 ? 31 : 58, outHour == 11 ? 31 : 58));
+    r.Rows.push_back(row);
+    PageDriver driver(30);
+    driver.layout({r});
+    driver.paint(1);
+    // The four date/time cells, left to right, in the row's line: nothing
+    // elided, the check-in ones with their leading blank.
+    const int rowY = driver.y(4, 1);
+    QStringList drawn;
+    for (const TextAt &t : driver.texts()) {
+        if (int(t.pos.y()) == rowY)
+            drawn << t.text;
+    }
+    QVERIFY2(drawn.size() >= 4, qPrintable(drawn.join(QLatin1Char('|'))));
+    QCOMPARE(drawn.mid(0, 4), cells);
+}
