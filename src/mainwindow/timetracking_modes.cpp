@@ -243,9 +243,13 @@ void timetracking::slotProcessConnectToServerError(const QString &title, const Q
     (void)title;
     if (appMode != 2)
         return;
-    clearClientCaches();
-    if (mainStatusCode != VKR_CANNOT_CONNECT)
-        slotRefreshGUI();
+    // A slow reply times out while the connection stays up; the company copy
+    // only comes again on connecting, so the caches go with the connection.
+    if (!trackerClient || !trackerClient->isConnected()) {
+        clearClientCaches();
+        if (mainStatusCode != VKR_CANNOT_CONNECT)
+            slotRefreshGUI();
+    }
     showStatusMessage(msg, true, false);
 }
 

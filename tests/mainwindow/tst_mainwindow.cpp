@@ -7,9 +7,12 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
+#include "../network/stationcaches.h"
 #include "app/clockthread.h"
 #include "core/clockguard.h"
 #include "core/settings.h"
@@ -42,6 +45,8 @@ private slots:
     void titlePerMode_data();
     void titlePerMode();
     void clientConnectsAndRetries();
+    void clientMessageKeepsCachesWhileConnected_data();
+    void clientMessageKeepsCachesWhileConnected();
     void switchingServerToClientStopsServer();
     void modeButtonAsksForAdministrator_data();
     void modeButtonAsksForAdministrator();
@@ -345,6 +350,77 @@ void MainWindowTest::clientConnectsAndRetries()
     QVERIFY(server.listen(QHostAddress::LocalHost, quint16(port)));
     QSignalSpy connections(&server, &QTcpServer::newConnection);
     QVERIFY(connections.wait(8000));
+}
+
+void MainWindowTest::clientMessageKeepsCachesWhileConnected_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cachesKept");
+
+    const QString timeoutTitle = QStringLiteral("Request timeout");
+    const QString timeout = QStringLiteral("Cannot connect to server, request timeout!");
+    const QString socketTitle = QStringLiteral("Failed to connect to the server");
+    const QString socketError = QStringLiteral("Cannot connect to server, please check server's IP!");
+    QTest::newRow("connected, slow reply") << "up" << timeoutTitle << timeout << true;
+    QTest::newRow("dropped by the server, socket error") << "dropped" << socketTitle << socketError << false;
+    QTest::newRow("dropped by the server, slow reply") << "dropped" << timeoutTitle << timeout << false;
+    QTest::newRow("never connected, socket error") << "refused" << socketTitle << socketError << false;
+}
+
+// A time-out of one request while the station stays connected keeps the
+// company it has; once the connection is gone the caches go with it.
+void MainWindowTest::clientMessageKeepsCachesWhileConnected()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, cachesKept);
+
+    QTcpServer server;
+    if (link != QLatin1String("refused"))
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const int port = link == QLatin1String("refused") ? closedLocalPort() : server.serverPort();
+    QVERIFY(port > 0);
+    setSetting([&] {
+        appMode = 2;
+        serverAddress = QStringLiteral("127.0.0.1");
+        serverPort = port;
+    });
+    auto window = start();
+    QVERIFY(window);
+    const QString socketError = QStringLiteral("Cannot connect to server, please check server's IP!");
+    if (link == QLatin1String("refused")) {
+        QTRY_COMPARE(window->mainStatus(), VKR_CANNOT_CONNECT);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 8000);
+        QTcpSocket *peer = server.nextPendingConnection();
+        // The station's first requests arrive once it counts itself connected.
+        QTRY_VERIFY(peer->bytesAvailable() > 0);
+        if (link == QLatin1String("dropped")) {
+            peer->close();
+            QTRY_VERIFY(window->statusBar()->currentMessage().endsWith(socketError));
+        }
+    }
+
+    station::fillCaches();
+    window->slotRefreshGUI();
+    auto *tree = window->findChild<QTreeView *>(QStringLiteral("tvwEmployee"));
+    QVERIFY(tree && tree->model());
+    const int treeRows = tree->model()->rowCount();
+    QVERIFY(treeRows > 0);
+    window->slotClearStatusBarMessage();
+
+    window->slotProcessConnectToServerError(title, message);
+
+    QCOMPARE(employeeCache.size(), cachesKept ? 3u : 0u);
+    QCOMPARE(departmentCache.size(), cachesKept ? 2u : 0u);
+    if (cachesKept)
+        QCOMPARE(tree->model()->rowCount(), treeRows);
+    QVERIFY2(window->statusBar()->currentMessage().endsWith(message),
+             qPrintable(window->statusBar()->currentMessage()));
+    QCOMPARE(window->statusBar()->styleSheet(), statusErrorStyleSheet);
 }
 
 void MainWindowTest::switchingServerToClientStopsServer()
