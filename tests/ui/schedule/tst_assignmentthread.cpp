@@ -76,9 +76,10 @@ Result runJob(AssignmentThread *thread)
                      [&](const QString &text) { result.succeeded << text; });
     QObject::connect(thread, &AssignmentThread::assignFailed, &receiver,
                      [&](const QString &text) { result.failed << text; });
-    QSignalSpy finished(thread, &QThread::finished);
     thread->start(QThread::InheritPriority);
-    if (!finished.wait(10000))
+    // Waiting on the thread itself: a spy's wait() misses a job that ends
+    // before the wait begins.
+    if (!thread->wait(10000))
         qFatal("assignment job did not finish");
     // The result was posted before the thread finished.
     QCoreApplication::sendPostedEvents(&receiver);
