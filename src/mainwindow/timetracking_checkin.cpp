@@ -18,11 +18,11 @@
 #include "core/retexcept.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
+#include "mainwindow/reportsframe.h"
 #include "network/messagehandler.h"
 #include "network/trackerclient.h"
 #include "services/datainterfaces.h"
 #include "ui/common/scopeguards.h"
-#include "ui/reports/reportconfiguration.h"
 
 #include "ui_timetracking.h"
 
@@ -286,8 +286,7 @@ void timetracking::slotActivatedShortcut()
 {
     if (m_ui->frameCheckInPass->isVisible())
         slotProcessResultCheckInUsePass();
-    if (m_ui->frameReportsManagement->isVisible() && reportConfiguration)
-        reportConfiguration->showReport();
+    showReportForShortcut(reportConfiguration, m_ui->frameReportsManagement);
 }
 
 void timetracking::slotShowIrisCheckInWidget()
