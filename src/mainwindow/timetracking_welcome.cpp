@@ -79,7 +79,8 @@ void timetracking::showWelcomePanel(const Employee &employee)
 
     const int size = m_ui->lblImg->height() + 20;
     m_ui->lblImg->setPixmap(QPixmap());
-    Employee withPhoto = employee;
+    // Only the photo is wanted: a plain copy would reload the stored irises.
+    Employee withPhoto = employee.copyAsHeld();
     const AvatarData *photo = withPhoto.getAvatar(true);
     QPixmap picture;
     if (photo && photo->getLength() > 0)
