@@ -11,10 +11,8 @@
 #include "core/bulletin.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
-#include "mainwindow/utctime.h"
 #include "network/trackertimemanager.h"
 #include "services/datainterfaces.h"
-#include "ui/common/programlocale.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/soundsink.h"
 #include "ui/people/employeebulletins.h"
@@ -72,10 +70,7 @@ void timetracking::showWelcomePanel(const Employee &employee)
     m_ui->lblResult->setText(checkedIn ? tr("CHECK IN SUCCESSFULLY") : tr("CHECK OUT SUCCESSFULLY"));
     m_ui->lblResult->setStyleSheet(QString::fromLatin1(checkedIn ? inResultStyle : outResultStyle));
 
-    const QDateTime now = utcTmToQDateTime(TrackerTimeManager::nowUtcTm(appMode)).toLocalTime();
-    const QLocale locale = programLocale();
-    m_ui->lblCurrentTimeOfResult->setText(locale.toString(now, QStringLiteral("hh:mm:ssAP")).chopped(2));
-    m_ui->lblApResult->setText(locale.toString(now, QStringLiteral("AP")));
+    updateClockLabels();
 
     const int size = m_ui->lblImg->height() + 20;
     m_ui->lblImg->setPixmap(QPixmap());
