@@ -24,7 +24,8 @@ struct EmployeeBlockScheme
     int blockHeaderLines = 2;
     double widthFactor = 1;
     int columns = 1;
-    // The summary line's text before the row count; empty for none.
+    // The summary line's text before the row count, on the page and in the
+    // CSV; empty for none.
     QString summaryLabel;
     // Column header texts start half their own width right of the column.
     bool headerTextShifted = false;

@@ -12,6 +12,7 @@
 #include "services/shiftworkinghourreport.h"
 #include "ui/reports/csvcell.h"
 #include "ui/reports/employeeblockcsv.h"
+#include "ui/reports/employeeblockscheme.h"
 #include "ui/reports/reportcells.h"
 #include "ui/reports/reportkind.h"
 
@@ -80,7 +81,7 @@ void writeAbsenceCsv(QStringList *list, QTextStream &data, const std::vector<Abs
             return cells({locale.toString(day, weekdayFormat), day.toString(dateFormat), csvStoredCell(row.ShiftName),
                           csvStoredCell(row.ExceptionName)});
         },
-        tr("Total missing day(s): "));
+        employeeBlockScheme(REPORT_ABSENCE).summaryLabel);
 }
 
 void writeIncorrectEventCsv(QStringList *list, QTextStream &data, const std::vector<IncorrectEventReport> &reports,
@@ -97,7 +98,7 @@ void writeIncorrectEventCsv(QStringList *list, QTextStream &data, const std::vec
                           timeOfDay(locale, earlyOut ? event.EndShift : event.StartShift),
                           locale.toString(time, timeFormat), csvStoredCell(event.ShiftName)});
         },
-        earlyOut ? tr("Times of early out: ") : tr("Times of late comer: "));
+        employeeBlockScheme(earlyOut ? REPORT_EARLY_OUT : REPORT_LATE_COMER).summaryLabel);
 }
 
 void writeShiftWorkingHourCsv(QStringList *list, QTextStream &data,
