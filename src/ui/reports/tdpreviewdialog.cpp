@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QPixmap>
 #include <QPrinter>
 #include <QTableView>
@@ -25,6 +24,7 @@
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportprinting.h"
 #include "ui/reports/statusreport.h"
+#include "ui/reports/workinghourlegend.h"
 
 #include "ui_tdpreviewdialog.h"
 
@@ -33,12 +33,6 @@ namespace {
 // The column width of a table header that was never shown; also the width
 // when there is no header to ask.
 constexpr int fallbackSectionWidth = 100;
-
-bool overtimeSettingOn()
-{
-    QMutexLocker lock(&settingsMutex());
-    return overtimeType != 0;
-}
 
 } // namespace
 

@@ -31,13 +31,13 @@ double rowQuantity(const WorkingHourRow &row, int item)
     }
 }
 
+} // namespace
+
 bool overtimeSettingOn()
 {
     std::lock_guard<std::recursive_mutex> lock(settingsMutex());
     return overtimeType != 0;
 }
-
-} // namespace
 
 double sumWorkingHourRows(const WorkingHourReport &report, double *accumulator, int item)
 {

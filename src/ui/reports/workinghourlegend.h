@@ -39,5 +39,8 @@ int legendItemOfLine(int j, bool overtimeOn);
 // The legend lines of a block: 4 with overtime on, else 2.
 int legendLineCount(bool overtimeOn);
 
+// Whether the OvertimeType setting, as it is now, turns overtime on.
+bool overtimeSettingOn();
+
 // Hundredths of an hour as hours with two decimals.
 QString legendValueText(double hundredths);
