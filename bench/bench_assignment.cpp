@@ -29,13 +29,13 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 
 #include "benchsupport.h"
 #include "core/exception.h"
 #include "core/metatypes.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
+#include "guiheartbeat.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "services/exceptionmanager.h"
@@ -123,42 +123,6 @@ Company makeCompany(Scenario scenario, int run)
     return company;
 }
 
-// Timestamps of a 10 ms timer; the longest gap within a phase counts the
-// time from the phase's start to its first tick and from its last tick to
-// its end too.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_clock.start();
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.push_back(m_clock.nsecsElapsed()); });
-        m_timer.start(10);
-    }
-    qint64 now() const { return m_clock.nsecsElapsed(); }
-    double longestGapMs(qint64 from, qint64 to) const
-    {
-        qint64 previous = from;
-        qint64 longest = 0;
-        for (qint64 tick : m_ticks) {
-            if (tick <= from)
-                continue;
-            if (tick > to)
-                break;
-            longest = std::max(longest, tick - previous);
-            previous = tick;
-        }
-        longest = std::max(longest, to - previous);
-        return double(longest) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    std::vector<qint64> m_ticks;
-};
-
 template <class Dialog>
 void setUpChoice(Dialog &dialog, QStandardItemModel *model)
 {
@@ -199,20 +163,25 @@ void BM_Assignment(benchmark::State &state)
             dialog.reset(made);
         }
         auto *apply = dialog->findChild<QPushButton *>("btApplyChanges");
-        Heartbeat heartbeat;
+        GuiHeartbeat heartbeat(10);
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
-        const qint64 start = heartbeat.now();
+        QElapsedTimer clock;
+        clock.start();
+        heartbeat.restart();
         apply->click();
-        const qint64 jobStarted = heartbeat.now();
+        const qint64 jobStarted = clock.nsecsElapsed();
+        const double guiPhaseGapMs = heartbeat.longestGapMs();
+        heartbeat.restart();
         if (!dialog->isJobRunning()) {
             state.SkipWithError("Apply Changes started no job");
             break;
         }
         while (dialog->isJobRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const qint64 end = heartbeat.now();
+        const qint64 end = clock.nsecsElapsed();
+        const double storePhaseGapMs = heartbeat.longestGapMs();
 
         state.PauseTiming();
         const QLabel *message = dialog->findChild<QLabel *>("lblError");
@@ -220,10 +189,10 @@ void BM_Assignment(benchmark::State &state)
             state.SkipWithError(message->text().toStdString().c_str());
             break;
         }
-        guiMs += double(jobStarted - start) / 1e6;
+        guiMs += double(jobStarted) / 1e6;
         storeMs += double(end - jobStarted) / 1e6;
-        guiGapMs = std::max(guiGapMs, heartbeat.longestGapMs(start, jobStarted));
-        storeGapMs = std::max(storeGapMs, heartbeat.longestGapMs(jobStarted, end));
+        guiGapMs = std::max(guiGapMs, guiPhaseGapMs);
+        storeGapMs = std::max(storeGapMs, storePhaseGapMs);
         soci::session sql(getConnectionPool());
         int rows = 0;
         sql << (scenario == AbsencesOnEmptyTable ? "select count(*) from EmployeeException"

@@ -19,8 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include "benchsupport.h"
 #include "camera/capture/gallerysync.h"
@@ -28,6 +26,7 @@
 #include "camera/kesautil.h"
 #include "camera/kit/kesasdk.h"
 #include "camerasimulator.h"
+#include "guiheartbeat.h"
 #include "services/datainterfaces.h"
 #include "simtemplate.h"
 #include "simulatoririses.h"
@@ -87,21 +86,9 @@ void bareEnrol(benchmark::State &state)
 // The longest time the GUI thread's timers waited during one rebuild.
 double longestGapDuringRebuild()
 {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    heartbeat.start();
+    GuiHeartbeat heartbeat(5);
     reloadGallery();
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return double(longest) / 1e6;
+    return heartbeat.longestGapMs();
 }
 
 double milliseconds(const SummaryReporter &results, const std::string &name)

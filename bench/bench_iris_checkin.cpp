@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +41,7 @@
 #include "core/retexcept.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
+#include "guiheartbeat.h"
 #include "mainwindow/timetracking.h"
 #include "services/datainterfaces.h"
 #include "simulatoririses.h"
@@ -127,35 +127,23 @@ bool panelShows(const std::string &id)
 void byIris(benchmark::State &state)
 {
     static std::size_t next = 0;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    double longest = 0.0;
     for (auto _ : state) {
         const std::string &id = employeeIds[next++ % employeeIds.size()];
         state.PauseTiming();
         window->slotShowIrisCheckInWidget();
-        clock.start();
-        last = 0;
-        heartbeat.start();
+        GuiHeartbeat heartbeat(5);
         state.ResumeTiming();
         irisCheckIn(id);
         state.PauseTiming();
-        heartbeat.stop();
-        longest = std::max(longest, clock.nsecsElapsed() - last);
+        longest = std::max(longest, heartbeat.longestGapMs());
         if (!panelShows(id)) {
             state.SkipWithError(("no welcome panel for " + id).c_str());
             break;
         }
         state.ResumeTiming();
     }
-    longestGapMs = std::max(longestGapMs, double(longest) / 1e6);
+    longestGapMs = std::max(longestGapMs, longest);
 }
 
 void byPassword(benchmark::State &state)

@@ -43,11 +43,9 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
 #include <QPrinter>
-#include <QTimer>
 #include <QUrl>
 
 #include "app/filedialogs.h"
@@ -69,6 +67,7 @@
 #include "ui/reports/reportkind.h"
 #include "ui/reports/tdpreviewdialog.h"
 #include "benchsupport.h"
+#include "guiheartbeat.h"
 #include "syntheticcompany.h"
 
 namespace {
@@ -148,36 +147,6 @@ void BM_ExportCsv(benchmark::State &state)
         dialog->generateReport(QStringLiteral("Export CSV"), QStringLiteral(".csv"));
     setSaveFileDialog({});
 }
-
-// The longest time between two ticks of a 10 ms timer on the GUI thread,
-// while it lives; the timer ticks only where the work lets events run.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_timer.start(10);
-    }
-    double longestGapMs()
-    {
-        tick();
-        return m_longest / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 double residentMegabytes()
 {
@@ -289,7 +258,7 @@ void BM_KindOpen(benchmark::State &state)
 {
     double gap = 0;
     for (auto _ : state) {
-        Heartbeat heartbeat;
+        GuiHeartbeat heartbeat(10);
         auto dialog = openReport(int(state.range(0)), int(state.range(1)));
         benchmark::DoNotOptimize(dialog->pageCount);
         gap = std::max(gap, heartbeat.longestGapMs());
@@ -304,7 +273,7 @@ void BM_KindPaintAllPages(benchmark::State &state)
     double firstPage = 0;
     double allPages = 0;
     for (auto _ : state) {
-        Heartbeat heartbeat;
+        GuiHeartbeat heartbeat(10);
         dialog->paintPage(1);
         state.PauseTiming();
         firstPage = residentMegabytes();
@@ -328,7 +297,7 @@ void BM_KindPrintToPdf(benchmark::State &state)
     const QString file = environment->filePath("report.pdf");
     double gap = 0;
     for (auto _ : state) {
-        Heartbeat heartbeat;
+        GuiHeartbeat heartbeat(10);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
@@ -345,7 +314,7 @@ void BM_KindExportCsv(benchmark::State &state)
     setSaveFileDialog([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
     double gap = 0;
     for (auto _ : state) {
-        Heartbeat heartbeat;
+        GuiHeartbeat heartbeat(10);
         dialog->generateReport(QStringLiteral("Export CSV"), QStringLiteral(".csv"));
         gap = std::max(gap, heartbeat.longestGapMs());
     }

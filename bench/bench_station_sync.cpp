@@ -27,13 +27,13 @@
 #include <QImage>
 #include <QProcess>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <soci/soci.h>
 
 #include "benchsupport.h"
 #include "core/employee.h"
 #include "fakecameragallery.h"
+#include "guiheartbeat.h"
 #include "iristemplates.h"
 #include "network/messagebytes.h"
 #include "network/messagehandler.h"
@@ -160,7 +160,7 @@ void BM_StationSync(benchmark::State &state)
     setModeHelper(APP_MODE_CLIENT);
     setMode(APP_MODE_CLIENT);
 
-    qint64 longestStall = 0;
+    double longestStall = 0.0;
     for (auto _ : state) {
         clearClientCaches();
         TrackerClient client(QHostAddress(QHostAddress::LocalHost), site.port, nullptr);
@@ -168,22 +168,13 @@ void BM_StationSync(benchmark::State &state)
         QMetaObject::Connection done = QObject::connect(MessageHandler::getInstance(),
                                                         &MessageHandler::clearLastStatusError,
                                                         [&synced] { synced = true; });
-        QElapsedTimer sinceTick;
-        qint64 stall = 0;
-        QTimer heartbeat;
-        heartbeat.setInterval(10);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            stall = std::max(stall, sinceTick.restart());
-        });
+        GuiHeartbeat heartbeat(10);
         QElapsedTimer waited;
         waited.start();
-        sinceTick.start();
-        heartbeat.start();
         client.connectToServer();
         while (!synced && waited.elapsed() < WAIT_MS)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        stall = std::max(stall, sinceTick.elapsed());
-        heartbeat.stop();
+        const double stall = heartbeat.longestGapMs();
         QObject::disconnect(done);
         if (!synced || int(employeeCache.size()) != employees) {
             const std::string why = "the station did not get the company: " + std::to_string(employeeCache.size())
@@ -198,7 +189,7 @@ void BM_StationSync(benchmark::State &state)
     state.counters["bytes_per_employee"] = double(site.replyBytes) / employees;
     state.counters["ms_per_employee"] =
         benchmark::Counter(double(employees), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["longest_stall_ms"] = double(longestStall);
+    state.counters["longest_stall_ms"] = longestStall;
 }
 
 BENCHMARK(BM_StationSync)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
