@@ -12,12 +12,11 @@
 #include "core/resultcode.h"
 #include "services/exceptionmanager.h"
 #include "ui/common/messagebox.h"
-#include "ui/common/qstandarditemcustom.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/tableviewswap.h"
 #include "ui/schedule/exceptionassignment.h"
+#include "ui/schedule/exceptiontable.h"
 #include "ui/schedule/modifyexception.h"
-#include "ui/schedule/todaytm.h"
 
 #include "ui_exceptionlist.h"
 
@@ -63,21 +62,10 @@ void ExceptionList::updateExceptionList()
 void ExceptionList::fillModel()
 {
     columnCount = 5;
-    auto *fresh = new QStandardItemModel(int(exceptions.size()), columnCount, this);
-    const QString headers[] = {tr("ID"), tr("Name"), tr("Paid Hours"), tr("Paid Coefficient"),
-                               tr("Work Coefficient")};
-    for (int column = 0; column < columnCount; ++column)
-        fresh->setHorizontalHeaderItem(column, new QStandardItemCustom(headers[column]));
-    for (int row = 0; row < int(exceptions.size()); ++row) {
-        const Exception &kind = exceptions[row];
-        fresh->setItem(row, 0, new QStandardItemCustom(QString::number(kind.ID)));
-        fresh->setItem(row, 1, new QStandardItemCustom(QString::fromUtf8(kind.Name.c_str())));
-        fresh->setItem(row, 2, new QStandardItemCustom(tmTimeOfDay(kind.Paid).toString(QStringLiteral("hh:mm"))));
-        // Text cells on purpose: these columns sort as text, as they always have.
-        fresh->setItem(row, 3, new QStandardItemCustom(QString::number(kind.PaidCoefficient, 'f', 2)));
-        fresh->setItem(row, 4, new QStandardItemCustom(QString::number(kind.WorkCoefficient, 'f', 2)));
-    }
-
+    auto *fresh = newExceptionTableModel(exceptions,
+                                         {tr("ID"), tr("Name"), tr("Paid Hours"), tr("Paid Coefficient"),
+                                          tr("Work Coefficient")},
+                                         this);
     replaceTableModel(m_ui->tblException, model, fresh);
     for (int row = 0; row < model->rowCount(); ++row)
         m_ui->tblException->setRowHeight(row, 25);

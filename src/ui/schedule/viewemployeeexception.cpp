@@ -11,15 +11,14 @@
 #include "services/datainterfaces.h"
 #include "services/exceptionmanager.h"
 #include "ui/common/messagebox.h"
-#include "ui/common/qstandarditemcustom.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/tableviewswap.h"
 #include "ui/schedule/assignmentcalendar.h"
 #include "ui/schedule/calendarfiltermodel.h"
 #include "ui/schedule/calendarwidget.h"
+#include "ui/schedule/exceptiontable.h"
 #include "ui/schedule/monthrows.h"
 #include "ui/schedule/recordtable.h"
-#include "ui/schedule/todaytm.h"
 
 #include "ui_viewemployeeexception.h"
 
@@ -90,22 +89,14 @@ void ViewEmployeeException::loadExceptionTable()
     std::vector<Exception> kinds;
     ExceptionManager::getExceptions(&kinds);
 
-    auto *fresh = new QStandardItemModel(int(kinds.size()), exceptionColumns, this);
-    const QStringList headers = {tr("ID"), tr("Name"), tr("Paid Hours"), tr("Paid Coefficient"),
-                                 tr("Work Coefficient")};
-    for (int column = 0; column < exceptionColumns; ++column)
-        fresh->setHorizontalHeaderItem(column, new QStandardItemCustom(headers[column]));
+    auto *fresh = newExceptionTableModel(kinds,
+                                         {tr("ID"), tr("Name"), tr("Paid Hours"), tr("Paid Coefficient"),
+                                          tr("Work Coefficient")},
+                                         this);
     int shownRow = -1;
-    for (int row = 0; row < int(kinds.size()); ++row) {
-        const Exception &kind = kinds[row];
-        fresh->setItem(row, 0, new QStandardItemCustom(QString::number(kind.ID)));
-        fresh->setItem(row, 1, new QStandardItemCustom(QString::fromStdString(kind.Name)));
-        fresh->setItem(row, 2, new QStandardItemCustom(tmTimeOfDay(kind.Paid).toString(QStringLiteral("hh:mm"))));
-        fresh->setItem(row, 3, new QStandardItemCustom(QString::number(kind.PaidCoefficient, 'f', 2)));
-        fresh->setItem(row, 4, new QStandardItemCustom(QString::number(kind.WorkCoefficient, 'f', 2)));
-        if (kind.ID == currentExceptionId)
+    for (int row = 0; row < int(kinds.size()); ++row)
+        if (kinds[row].ID == currentExceptionId)
             shownRow = row;
-    }
     replaceTableModel(m_ui->tblException, exceptionModel, fresh);
     if (shownRow >= 0)
         m_ui->tblException->selectRow(shownRow);
