@@ -6,8 +6,8 @@
 
 namespace {
 
-template <class Row, class Delete, class Insert>
-void trimRows(const std::vector<Row> &rows, const struct tm &newStart, Delete deleteRows, Insert insertRows)
+template <class Row, class Replace>
+void trimRows(const std::vector<Row> &rows, const struct tm &newStart, Replace replaceRows)
 {
     const struct tm dayBefore = addDaysToTm(newStart, -1);
     std::vector<Row> kept;
@@ -20,23 +20,17 @@ void trimRows(const std::vector<Row> &rows, const struct tm &newStart, Delete de
             trimmed.FromDate = addDaysToTm(dayBefore, 1);
         kept.push_back(trimmed);
     }
-    deleteRows(rows);
-    try {
-        insertRows(kept);
-    } catch (...) {
-        insertRows(rows);
-        throw;
-    }
+    replaceRows(rows, kept);
 }
 
 } // namespace
 
 void trimShiftAssignments(const std::vector<EmployeeShift> &rows, const struct tm &newStart)
 {
-    trimRows(rows, newStart, ShiftManager::deleteDatedShiftAssignment, ShiftManager::assignShifts);
+    trimRows(rows, newStart, ShiftManager::replaceShiftAssignments);
 }
 
 void trimExceptionAssignments(const std::vector<EmployeeException> &rows, const struct tm &newStart)
 {
-    trimRows(rows, newStart, ExceptionManager::deleteExceptionAssignment, ExceptionManager::assignException);
+    trimRows(rows, newStart, ExceptionManager::replaceExceptionAssignments);
 }
