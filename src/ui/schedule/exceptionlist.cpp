@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -17,6 +16,7 @@
 #include "ui/schedule/exceptionassignment.h"
 #include "ui/schedule/exceptiontable.h"
 #include "ui/schedule/modifyexception.h"
+#include "ui/schedule/recordtable.h"
 
 #include "ui_exceptionlist.h"
 
@@ -67,13 +67,7 @@ void ExceptionList::fillModel()
                                           tr("Work Coefficient")},
                                          this);
     replaceTableModel(m_ui->tblException, model, fresh);
-    for (int row = 0; row < model->rowCount(); ++row)
-        m_ui->tblException->setRowHeight(row, 25);
-    m_ui->tblException->horizontalHeader()->setStretchLastSection(true);
-    m_ui->tblException->setSortingEnabled(true);
-    replaceTableItemDelegate(m_ui->tblException, this);
-    m_ui->tblException->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_ui->tblException->setColumnHidden(0, true);
+    applyRecordTableSettings(m_ui->tblException, this);
 }
 
 void ExceptionList::adjustColumnWidths()
@@ -82,9 +76,7 @@ void ExceptionList::adjustColumnWidths()
     font.setPointSize(width() > 1200 && height() > 750 ? 40 : 20);
     m_ui->lblExceptionManagement->setFont(font);
 
-    const int extra = width() >= 800 ? (width() - 490) / 7 : 0;
-    for (int column = 0; column < 4; ++column)
-        m_ui->tblException->setColumnWidth(column, extra + 120);
+    setRecordColumnWidths(m_ui->tblException, width(), {120, 120, 120, 120});
 }
 
 int ExceptionList::selectedCellCount() const
