@@ -18,6 +18,8 @@
 #include "core/eventtype.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
+
+#include "widgetlookup.h"
 #include "rawsql.h"
 #include "services/datainterfaces.h"
 #include "storage/departmentstorage.h"
@@ -134,11 +136,3 @@ inline void setLanguage(const QString &name)
     language = name;
 }
 
-template <class T>
-T *child(QObject *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no widget %s", name);
-    return widget;
-}
