@@ -15,7 +15,6 @@
 namespace {
 
 constexpr quint16 kCmdInformation = 0x1005;
-constexpr quint16 kCmdFirmware = 0x10A1;
 constexpr quint16 kCmdChannel = 0x5001;
 
 int hookCalls = 0;
@@ -171,7 +170,7 @@ void KesaUtilTest::openCameraKeepsOrReopens()
     QCOMPARE(simulator.control("clearlog"), QString("ok"));
     lastKitResult = lastResult;
     QCOMPARE(openCamera(), int(KESA_OK));
-    QCOMPARE(simulator.commands().contains(kCmdFirmware), reopened);
+    QCOMPARE(simulator.wasOpened(), reopened);
     QVERIFY(getCameraHandle() != nullptr);
 }
 
@@ -222,9 +221,10 @@ void KesaUtilTest::wireSequenceOfOneCameraUse()
 
     QList<quint16> commands = simulator.commands();
     commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
-    // Open with the reset steps, information, initialise, capture, results, identify.
-    const QList<quint16> expected{kCmdFirmware, 0x200A, 0x200B, 0x9005, kCmdInformation, 0x2003,
-                                  0x2009,       0x200F, 0x200C, 0x2011, 0x3005,          0x3017};
+    // Open with the reset steps (the driver reports the firmware), information,
+    // initialise, capture, results, identify.
+    const QList<quint16> expected{0x200A, 0x200B, 0x9005, kCmdInformation, 0x2003, 0x2009,
+                                  0x200F, 0x200C, 0x2011, 0x3005,          0x3017};
     QCOMPARE(commands, expected);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
@@ -77,13 +79,21 @@ QString CameraSimulator::control(const QString &line)
     return readLine(kReplyTimeoutMs);
 }
 
+QStringList CameraSimulator::logLines(const QByteArray &verb)
+{
+    m_socket.write(verb + '\n');
+    m_socket.flush();
+    QStringList lines;
+    for (QString line = readLine(kReplyTimeoutMs); line != QLatin1String("end") && !line.startsWith(QLatin1String("error"));
+         line = readLine(kReplyTimeoutMs))
+        lines << line;
+    return lines;
+}
+
 QList<CameraSimulator::Request> CameraSimulator::log()
 {
-    m_socket.write("log\n");
-    m_socket.flush();
     QList<Request> requests;
-    for (QString line = readLine(kReplyTimeoutMs); line != QLatin1String("end") && !line.startsWith(QLatin1String("error"));
-         line = readLine(kReplyTimeoutMs)) {
+    for (const QString &line : logLines("log")) {
         Request request;
         for (const QString &field : line.split(QLatin1Char(' '))) {
             const QString key = field.section(QLatin1Char('='), 0, 0);
@@ -114,4 +124,39 @@ QList<quint16> CameraSimulator::commands()
     for (const Request &request : log())
         codes << request.command;
     return codes;
+}
+
+QList<CameraSimulator::DriverCall> CameraSimulator::driverLog()
+{
+    QList<DriverCall> calls;
+    for (const QString &line : logLines("driverlog")) {
+        DriverCall call;
+        for (const QString &field : line.split(QLatin1Char(' '))) {
+            const QString key = field.section(QLatin1Char('='), 0, 0);
+            const QString value = field.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("connect") || key == QLatin1String("ioctl") || key == QLatin1String("read")
+                || key == QLatin1String("write"))
+                call.kind = key;
+            if (key == QLatin1String("ioctl"))
+                call.code = value.toUInt(nullptr, 16);
+            else if (key == QLatin1String("read") || key == QLatin1String("write"))
+                call.length = value.toUInt();
+            else if (key == QLatin1String("in"))
+                call.input = QByteArray::fromHex(value.toLatin1());
+            else if (key == QLatin1String("got"))
+                call.got = value.toUInt();
+            else if (key == QLatin1String("result"))
+                call.result = value.toInt();
+        }
+        calls.append(call);
+    }
+    return calls;
+}
+
+bool CameraSimulator::wasOpened()
+{
+    const QList<DriverCall> calls = driverLog();
+    return std::any_of(calls.begin(), calls.end(), [](const DriverCall &call) {
+        return call.kind == QLatin1String("connect") && call.result == 0;
+    });
 }

@@ -24,6 +24,18 @@ public:
         QByteArray parameters;
     };
 
+    // One call of the USB camera's driver, from the simulator's driver log:
+    // kind "connect", "ioctl", "read" or "write".
+    struct DriverCall
+    {
+        QString kind;
+        quint32 code = 0;     // ioctl: the control code
+        QByteArray input;     // ioctl: its input bytes
+        quint32 length = 0;   // read: bytes wanted; write: bytes sent
+        quint32 got = 0;      // read: bytes delivered
+        int result = 0;       // errno value, 0 for success
+    };
+
     CameraSimulator() = default;
     ~CameraSimulator();
 
@@ -41,9 +53,13 @@ public:
     QList<Request> log();
     // The command codes of the log, in order.
     QList<quint16> commands();
+    QList<DriverCall> driverLog();
+    // The driver log holds a connection that got the camera: it was opened.
+    bool wasOpened();
 
 private:
     QString readLine(int timeoutMs);
+    QStringList logLines(const QByteArray &verb);
 
     QTemporaryDir m_controlDir;
     QProcess m_process;

@@ -10,9 +10,9 @@ namespace {
 void usage()
 {
     std::fputs("usage: kestravion_camerasim [--serial] [--control SOCKET] [--model CODE] [--firmware VERSION]\n"
-               "                            [--serial-number TEXT] [--frame-interval MS] [--complete-after FRAMES]\n"
-               "                            [--image-size WxH]\n"
-               "Without --serial the camera appears in the camera folder ($KESTRAVION_CAMERA_DIR,\n"
+               "                            [--driver-version VERSION] [--serial-number TEXT] [--frame-interval MS]\n"
+               "                            [--complete-after FRAMES] [--image-size WxH]\n"
+               "Without --serial the camera's driver node appears in the camera folder ($KESTRAVION_CAMERA_DIR,\n"
                "else $XDG_RUNTIME_DIR/kestravion-cameras); with it, the terminal path is printed.\n",
                stderr);
 }
@@ -34,6 +34,8 @@ int main(int argc, char **argv)
                 options.camera.model = static_cast<uint16_t>(std::stoul(argv[++i], nullptr, 0));
             } else if (arg == "--firmware" && hasValue) {
                 options.camera.firmware = static_cast<uint32_t>(std::stoul(argv[++i], nullptr, 0));
+            } else if (arg == "--driver-version" && hasValue) {
+                options.driverVersion = static_cast<uint32_t>(std::stoul(argv[++i], nullptr, 0));
             } else if (arg == "--serial-number" && hasValue) {
                 options.camera.serialNumber = argv[++i];
             } else if (arg == "--frame-interval" && hasValue) {
@@ -57,6 +59,7 @@ int main(int argc, char **argv)
         usage();
         return 2;
     }
+    options.camera.serialLine = options.serial;
     Simulator simulator(options);
     return simulator.run();
 }

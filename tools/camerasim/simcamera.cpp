@@ -64,6 +64,20 @@ void SimCamera::resetLine()
     m_awaitedData = 0;
 }
 
+void SimCamera::dropInput()
+{
+    m_input.clear();
+    m_awaitedData = 0;
+}
+
+uint32_t SimCamera::takeBusyWord()
+{
+    if (m_busyRounds <= 0)
+        return 0;
+    --m_busyRounds;
+    return 1;
+}
+
 void SimCamera::receive(const uint8_t *data, std::size_t length)
 {
     m_input.insert(m_input.end(), data, data + length);
@@ -107,7 +121,17 @@ void SimCamera::takeBlock(const uint8_t *block)
         answer(entry.command, KESA_DEV_BAD_DATA);
         return;
     }
+    if (m_busyRounds > 0) {
+        answer(entry.command, KESA_DEV_BUSY);
+        return;
+    }
     const uint32_t dataLength = dataBlockLength(entry.command, block + kHeader);
+    if (dataLength == 0 && entry.command == 0x100E) {
+        // Ready for a data block even when none is announced.
+        answer(entry.command, KESA_OK);
+        handle({entry.command, block + kHeader, parameterLength, nullptr});
+        return;
+    }
     if (dataLength == 0) {
         handle({entry.command, block + kHeader, parameterLength, nullptr});
         return;

@@ -41,6 +41,9 @@ public:
         int completeAfterFrames = 10;
         int imageWidth = 640;
         int imageHeight = 480;
+        // A serial camera is asked for its firmware (0x10A1); over USB the
+        // driver reports it and the command is not answered.
+        bool serialLine = false;
     };
 
     // One request as it arrived, for the control channel's log.
@@ -71,6 +74,9 @@ public:
     Bytes takeDueOutput(Clock::time_point now);
     // A new connection starts with an empty line in both directions.
     void resetLine();
+    // Drops the answers not yet taken / the part of a request not yet handled.
+    void dropOutput() { m_output.clear(); }
+    void dropInput();
 
     // Control.
     void presentSubject(const std::string &subject, uint8_t eye);
@@ -85,6 +91,11 @@ public:
     void setIgnoredCommands(const std::set<uint16_t> &commands) { m_ignored = commands; }
     void setModel(uint16_t model) { m_settings.model = model; }
     void setFirmware(uint32_t firmware) { m_settings.firmware = firmware; }
+    uint32_t firmware() const { return m_settings.firmware; }
+    // Busy for the next rounds busy queries: until then every request is
+    // answered KESA_DEV_BUSY. takeBusyWord() is one query: 1 busy, 0 ready.
+    void setBusyRounds(int rounds) { m_busyRounds = rounds; }
+    uint32_t takeBusyWord();
     uint16_t model() const { return m_settings.model; }
     bool isDualEye() const;
     const std::deque<LogEntry> &log() const { return m_log; }
@@ -135,6 +146,7 @@ private:
     uint32_t m_faultValue = 0;
     bool m_badInformation = false;
     std::set<uint16_t> m_ignored;
+    int m_busyRounds = 0;
 
     bool m_cameraInitialised = false;
     int m_captureStatus = 0;

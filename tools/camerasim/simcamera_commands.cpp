@@ -56,6 +56,10 @@ void SimCamera::handle(const Request &r)
         answer(r.command, KESA_OK, words({static_cast<uint32_t>(m_settings.model) << 16}));
         return;
     case 0x10A1:
+        if (!m_settings.serialLine) {
+            answer(r.command, KESA_DEV_FUNCTION_DISABLED);
+            return;
+        }
         answer(r.command, KESA_OK, words({m_settings.firmware}));
         return;
     case 0x1005:

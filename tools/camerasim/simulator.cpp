@@ -15,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "camera/kit/cameranodes.h"
 #include "camera/kit/kesatypes.h"
 
 namespace {
@@ -47,6 +48,7 @@ uint32_t number(const std::string &text)
 Simulator::Simulator(const Options &options)
     : m_options(options)
     , m_camera(options.camera)
+    , m_driver(m_camera, options.driverVersion)
 {
 }
 
@@ -60,18 +62,30 @@ Simulator::~Simulator()
     }
 }
 
-std::string Simulator::nodeName() const
+std::string Simulator::nodePath() const
 {
     char name[64];
     std::snprintf(name, sizeof name, "camera-vid_%04x-pid_%04x-%d", KESA_VENDOR_ID, m_camera.model(),
                   static_cast<int>(::getpid()));
-    return name;
+    return cameraNodeFolder() + "/" + name;
 }
 
 bool Simulator::plug(std::string *errorText)
 {
     m_camera.resetLine();
-    return m_port.plug(m_options.serial ? std::string() : nodeName(), errorText);
+    return m_options.serial ? m_port.plug(errorText) : m_driver.plug(nodePath(), errorText);
+}
+
+void Simulator::unplug()
+{
+    m_port.unplug();
+    m_driver.unplug();
+}
+
+// The terminal of a serial camera, the driver's node of a USB one.
+std::string Simulator::plugPath() const
+{
+    return m_options.serial ? m_port.terminalPath() : m_driver.nodePath();
 }
 
 bool Simulator::openControlSocket(std::string *errorText)
@@ -106,20 +120,27 @@ int Simulator::run()
         std::fprintf(stderr, "kestravion_camerasim: %s\n", errorText.c_str());
         return 1;
     }
-    if (m_options.serial)
-        std::printf("serial %s\n", m_port.terminalPath().c_str());
-    else
-        std::printf("node %s\n", m_port.nodePath().c_str());
+    std::printf("%s %s\n", m_options.serial ? "serial" : "node", plugPath().c_str());
     std::fflush(stdout);
 
     while (!stopRequested && !m_quit) {
         std::vector<pollfd> fds;
         const auto now = SimCamera::Clock::now();
+        auto wake = SimCamera::Clock::time_point::max();
         if (m_port.isPlugged()) {
             short events = POLLIN;
             if (m_camera.hasDueOutput(now))
                 events |= POLLOUT;
             fds.push_back({m_port.fd(), events, 0});
+            if (m_camera.hasOutput() && !m_camera.hasDueOutput(now))
+                wake = m_camera.nextDue();
+        }
+        const std::size_t driverAt = fds.size();
+        if (m_driver.isPlugged()) {
+            wake = m_driver.pump(now);
+            fds.push_back({m_driver.listenerFd(), POLLIN, 0});
+            if (m_driver.clientFd() >= 0)
+                fds.push_back({m_driver.clientFd(), static_cast<short>(POLLIN | (m_driver.hasReplies() ? POLLOUT : 0)), 0});
         }
         const std::size_t controlAt = fds.size();
         if (m_controlListener >= 0)
@@ -129,8 +150,8 @@ int Simulator::run()
             fds.push_back({fd, POLLIN, 0});
 
         int timeoutMs = 1000;
-        if (m_camera.hasOutput() && !m_camera.hasDueOutput(now)) {
-            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_camera.nextDue() - now).count();
+        if (wake != SimCamera::Clock::time_point::max()) {
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
             timeoutMs = static_cast<int>(std::clamp<long long>(wait + 1, 0, 1000));
         }
         if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
@@ -144,6 +165,8 @@ int Simulator::run()
             if (m_port.isPlugged() && (fds[0].revents & POLLOUT))
                 writeDue();
         }
+        if (m_driver.isPlugged())
+            serveDriver(fds, driverAt);
         if (m_controlListener >= 0 && (fds[controlAt].revents & POLLIN)) {
             int client = ::accept4(m_controlListener, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
@@ -156,8 +179,23 @@ int Simulator::run()
                 serveControl(fds[i].fd);
         }
     }
-    m_port.unplug();
+    unplug();
     return 0;
+}
+
+void Simulator::serveDriver(const std::vector<pollfd> &fds, std::size_t at)
+{
+    const int client = m_driver.clientFd();
+    if (client >= 0 && at + 1 < fds.size() && fds[at + 1].fd == client) {
+        if (fds[at + 1].revents & (POLLIN | POLLHUP | POLLERR))
+            m_driver.readClient();
+        m_driver.pump(SimCamera::Clock::now());
+        m_driver.writeClient();
+    }
+    if (fds[at].revents & POLLIN)
+        m_driver.accept();
+    m_driver.pump(SimCamera::Clock::now());
+    m_driver.writeClient();
 }
 
 void Simulator::readLine()
@@ -263,20 +301,27 @@ std::string Simulator::control(const std::string &line)
                 commands.insert(static_cast<uint16_t>(number(arg)));
             m_camera.setIgnoredCommands(commands);
         } else if (verb == "unplug") {
-            m_port.unplug();
+            unplug();
         } else if (verb == "replug") {
             std::string errorText;
             if (!plug(&errorText))
                 return "error " + errorText + "\n";
-            return "ok " + (m_options.serial ? m_port.terminalPath() : m_port.nodePath()) + "\n";
+            return "ok " + plugPath() + "\n";
         } else if (verb == "model" && args.size() == 1) {
             m_camera.setModel(static_cast<uint16_t>(number(args[0])));
         } else if (verb == "firmware" && args.size() == 1) {
             m_camera.setFirmware(number(args[0]));
+        } else if (verb == "halt") {
+            m_driver.halt();
+        } else if (verb == "busy" && args.size() == 1) {
+            m_camera.setBusyRounds(static_cast<int>(number(args[0])));
         } else if (verb == "log") {
             return logText();
+        } else if (verb == "driverlog") {
+            return driverLogText();
         } else if (verb == "clearlog") {
             m_camera.clearLog();
+            m_driver.clearLog();
         } else if (verb == "quit") {
             m_quit = true;
         } else {
@@ -299,5 +344,14 @@ std::string Simulator::logText() const
                       entry.dataLength, entry.answers);
         text += head + hex(entry.parameters) + "\n";
     }
+    return text + "end\n";
+}
+
+// One line per call of the USB driver, oldest first, then "end".
+std::string Simulator::driverLogText() const
+{
+    std::string text;
+    for (const std::string &line : m_driver.log())
+        text += line + "\n";
     return text + "end\n";
 }

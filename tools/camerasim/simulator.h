@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "simcamera.h"
+#include "simdriver.h"
 #include "simport.h"
 
-// The simulator process: the camera on its terminal, and a control socket
-// through which tests present subjects, inject faults and read the log.
+// The simulator process: the camera behind its driver's node in the camera
+// folder (or on a serial terminal), and a control socket through which tests
+// present subjects, inject faults and read the logs.
 class Simulator
 {
 public:
@@ -15,6 +17,7 @@ public:
     {
         SimCamera::Settings camera;
         bool serial = false;          // print the terminal instead of creating a folder entry
+        uint32_t driverVersion = 0x30100;
         std::string controlPath;      // Unix socket for control; none when empty
     };
 
@@ -29,16 +32,23 @@ public:
 
 private:
     bool plug(std::string *errorText);
-    std::string nodeName() const;
+    void unplug();
+    std::string plugPath() const;
+    std::string nodePath() const;
     bool openControlSocket(std::string *errorText);
     void serveControl(int fd);
     void readLine();
     void writeDue();
+    // One round of the USB camera: its driver node, the connection and the
+    // answers due; the time it wants to run again.
+    void serveDriver(const std::vector<struct pollfd> &fds, std::size_t at);
     std::string logText() const;
+    std::string driverLogText() const;
 
     Options m_options;
     SimCamera m_camera;
     SimPort m_port;
+    SimDriver m_driver;
     int m_controlListener = -1;
     std::vector<int> m_controlClients;
     std::vector<std::string> m_controlInput;

@@ -5,7 +5,12 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <cstring>
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "camera/kit/kesatypes.h"
@@ -90,5 +95,29 @@ bool findCameraNodes(std::vector<CameraNode> *nodes)
         if (isAcceptedCamera(node.vendorId, node.productId))
             nodes->push_back(node);
     }
+    return true;
+}
+
+bool nodeSocketAddress(const std::string &path, sockaddr_un *address, int *folderFd)
+{
+    *folderFd = -1;
+    *address = {};
+    address->sun_family = AF_UNIX;
+    std::string reachable = path;
+    if (path.size() >= sizeof address->sun_path) {
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return false;
+        *folderFd = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (*folderFd < 0)
+            return false;
+        reachable = "/proc/self/fd/" + std::to_string(*folderFd) + path.substr(slash);
+        if (reachable.size() >= sizeof address->sun_path) {
+            ::close(*folderFd);
+            *folderFd = -1;
+            return false;
+        }
+    }
+    std::memcpy(address->sun_path, reachable.c_str(), reachable.size() + 1);
     return true;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct sockaddr_un;
+
 // Cameras appear as entries of one folder whose names carry "vid_" and
 // "pid_" followed by hexadecimal IDs, for example "camera-vid_1f3b-pid_f001".
 // The folder is $KESTRAVION_CAMERA_DIR, else $XDG_RUNTIME_DIR/kestravion-cameras.
@@ -31,3 +33,9 @@ struct CameraNode
 // The accepted cameras of the folder, in path order; false when the folder
 // cannot be read.
 bool findCameraNodes(std::vector<CameraNode> *nodes);
+
+// The socket address of a camera node (cameradriverlink.h). A path longer
+// than a socket address holds is reached through a descriptor of its folder
+// (/proc/self/fd/N/name); *folderFd is then that descriptor, to be closed once
+// the socket is connected or bound, else -1. False when neither fits.
+bool nodeSocketAddress(const std::string &path, sockaddr_un *address, int *folderFd);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -77,11 +78,17 @@ int CCommObj::openNode(const char *path, int notFoundResult)
         ::close(fd);
         return lockError == EWOULDBLOCK ? KESA_DEVICE_ACCESS_DENIED : KESA_DEVICE_OPEN_FAILED;
     }
+    adoptHandle(fd, path, false);
+    return KESA_OK;
+}
+
+void CCommObj::adoptHandle(int fd, const char *path, bool isSocket)
+{
     std::lock_guard lock(m_ioMutex);
     m_handle = fd;
+    m_isSocket = isSocket;
     m_name = path;
     clearWake();
-    return KESA_OK;
 }
 
 bool CCommObj::createWakePipe()
@@ -187,7 +194,8 @@ int CCommObj::writeStream(const void *data, uint32_t length, uint32_t constantMs
                 continue;
             return sent == 0 ? KESA_DEVICE_IO_TIMEOUT : KESA_DEVICE_IO_DATA_INVALID;
         }
-        ssize_t n = ::write(m_handle, bytes + sent, length - sent);
+        ssize_t n = m_isSocket ? ::send(m_handle, bytes + sent, length - sent, MSG_NOSIGNAL)
+                               : ::write(m_handle, bytes + sent, length - sent);
         if (n > 0)
             sent += static_cast<uint32_t>(n);
         else if (n < 0 && errno != EAGAIN && errno != EINTR)

@@ -48,7 +48,7 @@ public:
 
     // Reads and drops input until none has come for quietMs (at most limitMs
     // in all): what is left of an answer the kit refused to take.
-    void drainInput(int quietMs, int limitMs);
+    virtual void drainInput(int quietMs, int limitMs);
 
 protected:
     // Read and write deadlines: constantMs plus perByteMs for every byte of
@@ -59,6 +59,9 @@ protected:
     // open() with an exclusive lock on the node. notFoundResult is the answer
     // when the path does not exist; a node locked elsewhere is access denied.
     int openNode(const char *path, int notFoundResult);
+    // Takes fd, opened on path, as the transport's handle. A socket is
+    // written without raising SIGPIPE when its peer has gone.
+    void adoptHandle(int fd, const char *path, bool isSocket);
     bool createWakePipe();
     void closeWakePipe();
     void releaseHandle();
@@ -71,6 +74,7 @@ private:
     int waitFor(short events, int timeoutMs);
 
     int m_handle = -1;
+    bool m_isSocket = false;
     std::string m_name;
     uint32_t m_timeoutMs = 0;
     int m_lastTransferResult = KESA_OK;

@@ -1,20 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 #include "camera/kit/ccommobj.h"
 
-// A camera behind a device node of the camera folder (see cameranodes.h). The
-// node carries the same block stream as the serial line; the part a USB
-// driver would play (driver version, time-out control, pipe reset) is
-// answered here.
+// A USB camera behind its driver: a node of the camera folder that speaks the
+// driver link of cameradriverlink.h. Blocks and data blocks move as the
+// link's writes and reads; the driver version, the firmware version, the
+// time-out, the pipe resets and the vendor requests are its I/O controls.
 class CCommUSB : public CCommObj
 {
 public:
     ~CCommUSB() override;
-
-    // What the node's "driver" reports; opening refuses anything not above
-    // kMinimumDriverVersion.
-    static constexpr uint32_t kDriverVersion = 0x30100;
-    static constexpr uint32_t kMinimumDriverVersion = 0x30000;
 
     bool init() override { return createWakePipe(); }
     void deinit() override;
@@ -24,11 +21,34 @@ public:
     int queryState() override;
     bool setTimeout(uint32_t ms) override;
     int control(int kind, int value, KesaBuffer *drain) override;
+    int vendorRequest(int direction, uint8_t request, int *value) override;
+    // Nothing to do here: after the refused transfer the next one drains the
+    // pipe and resets it.
+    void drainInput(int, int) override {}
 
-    uint32_t transferTimeout() const { return m_transferTimeoutMs; }
+    // The camera's firmware version as its driver reports it.
+    int firmwareVersion(uint32_t *version);
+    // The time-out the driver last confirmed (0: its default).
+    uint32_t driverTimeout() const { return m_driverTimeoutMs; }
 
 private:
-    void resetPipesAfterFailure();
+    struct Reply
+    {
+        uint32_t result = 0;  // the driver's errno value, 0 for success
+        uint32_t length = 0;  // bytes placed at the output
+    };
 
-    uint32_t m_transferTimeoutMs = kDefaultTimeoutMs;
+    // One request and its reply. KESA_OK when a reply came (its result may
+    // still be a failure), else why none came.
+    int transact(uint32_t code, const void *in, uint32_t inLength, void *out, uint32_t outCapacity,
+                 Reply *reply);
+    // An I/O control that must succeed with exactly outLength bytes out.
+    bool ioControl(uint32_t code, const void *in, uint32_t inLength, void *out, uint32_t outLength);
+    int transfer(bool reading, void *data, uint32_t length);
+    int readGreeting();
+    void resetPipesAfterFailure();
+    uint32_t replyWaitMs() const;
+
+    uint32_t m_driverTimeoutMs = 0;
+    uint32_t m_nextTag = 1;
 };

@@ -115,11 +115,12 @@ int KesaDevice::openLocked(const char *path)
     return KESA_OK;
 }
 
-// Both transports read the firmware from the camera itself: the node's
-// "driver" passes the request through like the serial line does.
+// On USB the camera's driver reports the firmware; a serial camera is asked.
 int KesaDevice::readFirmwareVersion()
 {
     m_firmwareVersion = 0;
+    if (!isSerial())
+        return static_cast<CCommUSB *>(m_transport.get())->firmwareVersion(&m_firmwareVersion);
     int result = exchange(kCmdFirmware, 0, 4);
     if (result != KESA_OK)
         return result;
@@ -247,11 +248,10 @@ int KesaDevice::exchangeWithData(uint16_t command, uint32_t parameterLength, uin
 {
     std::lock_guard lock(m_lock);
     int result = send(command, parameterLength);
-    if (result == KESA_OK && length > 0) {
+    if (result == KESA_OK)
         result = receive(command, 0);
-        if (result == KESA_OK)
-            result = m_transport->write(data, length);
-    }
+    if (result == KESA_OK && length > 0)
+        result = m_transport->write(data, length);
     return result != KESA_OK ? result : receive(command, minPayload);
 }
 
@@ -267,7 +267,8 @@ int KesaDevice::exchangeWriteRead(uint16_t command, uint32_t parameterLength, ui
 {
     std::lock_guard lock(m_lock);
     *length = 0;
-    int result = exchangeWithData(command, parameterLength, minPayload, data, dataLength);
+    int result = dataLength > 0 ? exchangeWithData(command, parameterLength, minPayload, data, dataLength)
+                                : exchange(command, parameterLength, minPayload);
     if (!deliversData(result))
         return result;
     const uint32_t announced = get32(payload());

@@ -60,7 +60,7 @@ public:
     int send(uint16_t command, uint32_t parameterLength);
     int receive(uint16_t command, uint32_t minPayload);
     int exchange(uint16_t command, uint32_t parameterLength, uint32_t minPayload);
-    // Without data (length 0) only the final answer is read.
+    // The camera's first answer is read also when there is no data (length 0).
     int exchangeWithData(uint16_t command, uint32_t parameterLength, uint32_t minPayload,
                          const void *data, uint32_t length);
     // The answer's data block, announced in payload word 0, goes into buffer.

@@ -64,11 +64,10 @@ int KesaDevice::codedRecord(int recordKind, int imageFormat, int imageKind, uint
     }
     uint32_t length = 0;
     const int result = exchangeWriteRead(withExtra ? kCmdCodedRecordEx : kCmdCodedRecord, parameterLength, 4,
-                                         extraLength ? extra->data : nullptr, extraLength, m_imageBuffers[0],
-                                         &length);
+                                         extraLength ? extra->data : nullptr, extraLength, m_bulkBuffer, &length);
     if (deliversData(result)) {
         out->size = static_cast<int32_t>(length);
-        out->data = m_imageBuffers[0].data;
+        out->data = m_bulkBuffer.data;
     }
     return result;
 }

@@ -165,7 +165,10 @@ int KesaDevice::verifyEnrollee(const char *enrolleeId, float *distance)
     const uint32_t parameterLength = writeIdentifier(0, enrolleeId);
     if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
-    return distanceExchange(0x301A, parameterLength, nullptr, 0, distance);
+    int result = exchange(0x301A, parameterLength, 4);
+    if (result == KESA_OK)
+        *distance = getFloat(payload());
+    return result;
 }
 
 int KesaDevice::compareTemplate(const KesaData *tpl, float *distance, bool extended)

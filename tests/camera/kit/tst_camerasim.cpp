@@ -201,9 +201,9 @@ void CameraSimTest::exitRemovesNode()
     CameraSimulator simulator;
     QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
     const QString node = simulator.path();
-    QVERIFY(QFileInfo(node).isSymLink());
+    QVERIFY(QFileInfo::exists(node));
     simulator.stop();
-    QVERIFY(!QFileInfo(node).isSymLink());
+    QVERIFY(!QFileInfo::exists(node));
 }
 
 QTEST_GUILESS_MAIN(CameraSimTest)

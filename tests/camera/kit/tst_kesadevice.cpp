@@ -65,6 +65,8 @@ private slots:
     void informationBlock_data();
     void informationBlock();
     void settingsRoundTrip();
+    void dataPhaseWithoutData_data();
+    void dataPhaseWithoutData();
     void settingsChecks_data();
     void settingsChecks();
     void templatesMatchAfterGalleryRebuild();
@@ -98,7 +100,10 @@ void KesaDeviceTest::requestBlocksOnTheWire()
     QCOMPARE(device.outputChannelPeriodic(6, 1, 100, 2000), int(KESA_OK));
     QCOMPARE(device.close(), int(KESA_OK));
 
-    const QList<CameraSimulator::Request> log = camera.simulator.log();
+    QList<CameraSimulator::Request> log = camera.simulator.log();
+    // A serial camera is asked for its firmware; over USB its driver says it.
+    if (serial)
+        QCOMPARE(log.takeFirst().command, quint16(0x10A1));
     struct Expected
     {
         quint16 command;
@@ -107,7 +112,7 @@ void KesaDeviceTest::requestBlocksOnTheWire()
         int answers;
     };
     const QList<Expected> expected{
-        {0x10A1, 0, 0, 1},  {0x1005, 0, 0, 1},        {0x3018, 4 + 3, quint32(tpl.size()), 2},
+        {0x1005, 0, 0, 1},  {0x3018, 4 + 3, quint32(tpl.size()), 2},
         {0x8014, 3, 0, 1}, {0x5002, 10, 0, 1}, {0x5001, 6, 0, 1},
     };
     QCOMPARE(log.size(), expected.size());
@@ -119,10 +124,10 @@ void KesaDeviceTest::requestBlocksOnTheWire()
         QCOMPARE(log[i].dataLength, expected[i].dataLength);
         QCOMPARE(log[i].answers, expected[i].answers);
     }
-    QCOMPARE(log[2].parameters.mid(4), QByteArray("E1", 3));
-    QCOMPARE(log[4].parameters.toHex(), QByteArray("040164000000d0070000"));
+    QCOMPARE(log[1].parameters.mid(4), QByteArray("E1", 3));
+    QCOMPARE(log[3].parameters.toHex(), QByteArray("040164000000d0070000"));
     // Closing turns the output channel off: mask 2, state 0, 1,000 ms.
-    QCOMPARE(log[5].parameters.toHex(), QByteArray("0200e8030000"));
+    QCOMPARE(log[4].parameters.toHex(), QByteArray("0200e8030000"));
 }
 
 void KesaDeviceTest::faults_data()
@@ -229,13 +234,15 @@ void KesaDeviceTest::resetOnOpen()
     QCOMPARE(camera.device.open(camera.simulator.path().toUtf8().constData()), int(KESA_OK));
     QCOMPARE(camera.device.commandTimeout(), 10000u);
 
-    const QList<CameraSimulator::Request> log = camera.simulator.log();
+    QList<CameraSimulator::Request> log = camera.simulator.log();
+    if (serial)
+        QCOMPARE(log.takeFirst().command, quint16(0x10A1));
     QList<quint16> commands;
     for (const auto &request : log)
         commands << request.command;
-    QCOMPARE(commands, (QList<quint16>{0x10A1, 0x200A, 0x200B, 0x9005}));
-    QCOMPARE(log[2].totalLength, 13u);
-    QCOMPARE(log[2].parameters, QByteArray(1, '\0'));
+    QCOMPARE(commands, (QList<quint16>{0x200A, 0x200B, 0x9005}));
+    QCOMPARE(log[1].totalLength, 13u);
+    QCOMPARE(log[1].parameters, QByteArray(1, '\0'));
     QCOMPARE(camera.simulator.control("ignore"), QString("ok"));
     KesaDeviceInfo info{};
     QCOMPARE(camera.device.deviceInfo(&info), int(KESA_OK));
@@ -293,6 +300,31 @@ void KesaDeviceTest::settingsRoundTrip()
         QCOMPARE(log[log.size() - 2].command, quint16(0x10C1));
         QCOMPARE(log[log.size() - 2].dataLength, newer ? 46u : 20u);
     }
+}
+
+void KesaDeviceTest::dataPhaseWithoutData_data()
+{
+    QTest::addColumn<bool>("serial");
+    addTransportRows("0x100E without data");
+}
+
+// A command that may carry a data block waits for the camera's first answer
+// also when it carries none, then for the final one.
+void KesaDeviceTest::dataPhaseWithoutData()
+{
+    QFETCH(bool, serial);
+    OpenCamera camera;
+    QCOMPARE(camera.start(serial), int(KESA_OK));
+    QCOMPARE(camera.simulator.control("clearlog"), QString("ok"));
+    QCOMPARE(camera.device.cmd100E(nullptr), int(KESA_OK));
+    const QList<CameraSimulator::Request> log = camera.simulator.log();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].command, quint16(0x100E));
+    QCOMPARE(log[0].parameters, QByteArray(4, '\0'));
+    QCOMPARE(log[0].answers, 2);
+    // Both answers were taken: the next command reads its own.
+    KesaDeviceInfo info{};
+    QCOMPARE(camera.device.deviceInfo(&info), int(KESA_OK));
 }
 
 void KesaDeviceTest::settingsChecks_data()
@@ -404,7 +436,7 @@ void KesaDeviceTest::argumentsCheckedBeforeSending()
     else if (call == "option")
         result = camera.device.setCaptureOption(1);
     QCOMPARE(result, int(KESA_INVALID_PARAMETER));
-    QCOMPARE(camera.simulator.log().size(), 1); // the firmware read at open only
+    QVERIFY(camera.simulator.log().isEmpty()); // over USB the open sends no command
 }
 
 QTEST_GUILESS_MAIN(KesaDeviceTest)

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <string>
 
+#include "camera/kit/kesadevice.h"
 #include "camera/kit/kesasdk.h"
+#include "camera/kit/kesasdkstate.h"
 #include "camerasimulator.h"
 #include "simtemplate.h"
 
@@ -300,7 +302,7 @@ void KesaSdkTest::identicalCamerasAndFullTable()
     // A closed slot takes the bare model name, which means the last camera.
     QCOMPARE(Kesa_CloseDevice(first), int(KESA_OK));
     QCOMPARE(Kesa_OpenDevice("Lumavisor Q7780", &refused), int(KESA_OK));
-    QVERIFY(third.commands().contains(0x10A1));
+    QVERIFY(third.wasOpened());
 
     // A camera that is gone leaves the table at the next scan.
     QCOMPARE(second.control("unplug"), QString("ok"));
@@ -527,6 +529,8 @@ void KesaSdkTest::codedRecordParameters()
     QCOMPARE(Kesa_GetResultIsoImage(m_handle, 2, format, imageKind, static_cast<uint8_t>(compression), 0, &record),
              int(KESA_OK));
     QVERIFY(record.size > 0 && record.data != nullptr);
+    // Coded records are read into the bulk buffer, not over the result images.
+    QCOMPARE(record.data, kesaDeviceOf(m_handle)->bulkBuffer().data);
     const QList<CameraSimulator::Request> log = m_simulator.log();
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].command, quint16(0x2014));
