@@ -79,25 +79,28 @@ QString CameraSimulator::control(const QString &line)
     return readLine(kReplyTimeoutMs);
 }
 
-QStringList CameraSimulator::logLines(const QByteArray &verb)
+// The lines of a log, each as its key=value fields in order.
+QList<CameraSimulator::Fields> CameraSimulator::logEntries(const QByteArray &verb)
 {
     m_socket.write(verb + '\n');
     m_socket.flush();
-    QStringList lines;
+    QList<Fields> entries;
     for (QString line = readLine(kReplyTimeoutMs); line != QLatin1String("end") && !line.startsWith(QLatin1String("error"));
-         line = readLine(kReplyTimeoutMs))
-        lines << line;
-    return lines;
+         line = readLine(kReplyTimeoutMs)) {
+        Fields fields;
+        for (const QString &field : line.split(QLatin1Char(' ')))
+            fields.append({field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1)});
+        entries.append(fields);
+    }
+    return entries;
 }
 
 QList<CameraSimulator::Request> CameraSimulator::log()
 {
     QList<Request> requests;
-    for (const QString &line : logLines("log")) {
+    for (const Fields &fields : logEntries("log")) {
         Request request;
-        for (const QString &field : line.split(QLatin1Char(' '))) {
-            const QString key = field.section(QLatin1Char('='), 0, 0);
-            const QString value = field.section(QLatin1Char('='), 1);
+        for (const auto &[key, value] : fields) {
             if (key == QLatin1String("cmd"))
                 request.command = static_cast<quint16>(value.toUInt(nullptr, 16));
             else if (key == QLatin1String("magic"))
@@ -129,14 +132,11 @@ QList<quint16> CameraSimulator::commands()
 QList<CameraSimulator::DriverCall> CameraSimulator::driverLog()
 {
     QList<DriverCall> calls;
-    for (const QString &line : logLines("driverlog")) {
+    for (const Fields &fields : logEntries("driverlog")) {
         DriverCall call;
-        for (const QString &field : line.split(QLatin1Char(' '))) {
-            const QString key = field.section(QLatin1Char('='), 0, 0);
-            const QString value = field.section(QLatin1Char('='), 1);
-            if (key == QLatin1String("connect") || key == QLatin1String("ioctl") || key == QLatin1String("read")
-                || key == QLatin1String("write"))
-                call.kind = key;
+        // The first field names the call and carries its main value.
+        call.kind = fields.value(0).first;
+        for (const auto &[key, value] : fields) {
             if (key == QLatin1String("ioctl"))
                 call.code = value.toUInt(nullptr, 16);
             else if (key == QLatin1String("read") || key == QLatin1String("write"))

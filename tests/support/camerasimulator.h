@@ -59,7 +59,8 @@ public:
 
 private:
     QString readLine(int timeoutMs);
-    QStringList logLines(const QByteArray &verb);
+    using Fields = QList<QPair<QString, QString>>;
+    QList<Fields> logEntries(const QByteArray &verb);
 
     QTemporaryDir m_controlDir;
     QProcess m_process;
