@@ -10,6 +10,7 @@
 #include "core/errorhelper.h"
 #include "core/metatypes.h"
 #include "core/settings.h"
+#include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/quitprocess.h"
 #include "network/messagehandler.h"
 #include "network/serverbusy.h"
@@ -159,7 +160,12 @@ void timetracking::openLocalDatabase()
             std::lock_guard lock(settingsMutex());
             path = databaseFullPath;
         }
-        openDatabase(path);
+        try {
+            openDatabase(path);
+        } catch (const DamagedDatabase &damage) {
+            // Nothing is served or saved until another database is open.
+            recoverFromDamagedDatabase(this, damage);
+        }
     }
     if (isAdminPasswordUnset()) {
         initDefaultRows();

@@ -244,3 +244,27 @@ int createNewDatabase(const std::string &path)
     }
     return VKR_OK;
 }
+
+void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath)
+{
+    bool needsUpgrade = false;
+    checkSchemaVersion(backupPath, &needsUpgrade);
+    checkDatabaseIntegrity(backupPath);
+
+    const QString databaseFile = toQPath(damagedPath);
+    const QString asideFile = toQPath(damagedPath + ".damaged");
+    const QString backupFile = toQPath(backupPath);
+    if (isPartOfDatabase(backupFile, databaseFile) || isPartOfDatabase(backupFile, asideFile))
+        throw RetExcept(VKR_DB_IN_USE);
+
+    if (!moveDatabaseFiles(databaseFile, asideFile))
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
+    try {
+        copyDatabaseFile(backupPath, damagedPath);
+    } catch (const std::exception &) {
+        moveDatabaseFiles(asideFile, databaseFile);
+        throw RetExcept(VKR_FAILED);
+    }
+    grantSharedAccess(damagedPath.c_str());
+    setGalleryOutdated(true);
+}

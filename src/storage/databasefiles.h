@@ -41,3 +41,14 @@ int changeDatabase(const std::string &path);
 // the file cannot be made (an existing file is left untouched); 256 when it
 // cannot be emptied, in which case it is removed again.
 int createNewDatabase(const std::string &path);
+
+// Puts a copy of the backup at backupPath in place of the damaged database
+// file at damagedPath. The damaged file is not removed: it goes aside, with
+// its companions, to damagedPath + ".damaged" (replacing an older set
+// there), for whatever may still be read from it. The backup must pass the
+// version and integrity checks, whose exceptions propagate before anything
+// is moved. RetExcept VKR_DB_IN_USE (265) when the backup is the damaged
+// file, VKR_DB_RESTORE_FAILED (261) when the damaged file cannot be moved
+// aside, VKR_FAILED (1) when the copy fails (the damaged file is then back
+// at its path). Opening the restored file is the caller's next step.
+void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath);

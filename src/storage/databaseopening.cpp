@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
+#include "storage/sqlitefile.h"
 
 std::string dataFolder;
 std::string defaultDatabasePath;
@@ -24,7 +25,26 @@ bool databaseOpen = false;
 constexpr qint64 headerSize = 100;
 constexpr int userVersionOffset = 60;
 
+[[noreturn]] void throwOpenFailure(const std::string &path)
+{
+    throwRuntimeError(ErrorHelper::getErrorMessage(VKR_DB_OPEN_FAILED)
+                      + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path));
+}
+
+std::string damageText(const std::string &path)
+{
+    return QCoreApplication::translate("DatabaseOpening", "The database file \"%1\" is damaged.")
+        .arg(QString::fromStdString(path))
+        .toStdString();
+}
+
 } // namespace
+
+DamagedDatabase::DamagedDatabase(const std::string &path)
+    : RetExcept(VKR_DB_CORRUPTED, damageText(path))
+    , m_path(path)
+{
+}
 
 void resolveDatabasePath()
 {
@@ -55,11 +75,8 @@ void readSchemaVersion(const std::string &path, int *version)
     if (!version)
         throw RetExcept(VKR_INVALID_PARAMETER);
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throwRuntimeError(ErrorHelper::getErrorMessage(VKR_DB_OPEN_FAILED)
-                          + QCoreApplication::translate("DatabaseOpening", " Location: ")
-                          + QString::fromStdString(path));
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throwOpenFailure(path);
     FileCloseGuard closeGuard(file);
     const QByteArray header = file.read(headerSize);
     if (header.size() < headerSize)
@@ -79,11 +96,26 @@ void checkSchemaVersion(const std::string &path, bool *needsUpgrade)
         throw RetExcept(VKR_DB_VERSION_NOT_SUPPORTED);
 }
 
+void checkDatabaseIntegrity(const std::string &path)
+{
+    std::string problem;
+    try {
+        problem = quickCheckDatabaseFile(path);
+    } catch (const std::runtime_error &) {
+        throwOpenFailure(path);
+    }
+    if (!problem.empty())
+        throw DamagedDatabase(path);
+}
+
 void openDatabase(const std::string &path)
 {
     requireUsableDatabasePath(path);
     bool needsUpgrade = false;
     checkSchemaVersion(path, &needsUpgrade);
+    // The pool's first session writes (it turns on the write-ahead log), so
+    // a damaged file must be refused before the pool ever reaches it.
+    checkDatabaseIntegrity(path);
     setDatabasePath(path);
     databaseOpen = true;
 }

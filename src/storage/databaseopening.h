@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/retexcept.h"
+
 // The default rows and the administrator password belong to the opening of
 // a database; their functions are declared beside it.
 #include "storage/adminpassword.h"
@@ -39,9 +41,28 @@ void readSchemaVersion(const std::string &path, int *version);
 // No upgrade exists. The failures of readSchemaVersion propagate.
 void checkSchemaVersion(const std::string &path, bool *needsUpgrade);
 
-// Checks the path (RetExcept VKR_DB_PATH_INVALID) and the version, then
-// makes the file the pool's database. On failure the pool keeps its file and
-// isDatabaseOpen its value.
+// A database file whose content is broken: code VKR_DB_CORRUPTED, with a
+// text that names the file.
+class DamagedDatabase : public RetExcept
+{
+public:
+    explicit DamagedDatabase(const std::string &path);
+
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Reads the whole file with SQLite's quick check, without writing to it.
+// Throws DamagedDatabase when the file is damaged; a file that cannot be
+// read throws std::runtime_error (the text of VKR_DB_OPEN_FAILED with
+// " Location: " and the path).
+void checkDatabaseIntegrity(const std::string &path);
+
+// Checks the path (RetExcept VKR_DB_PATH_INVALID), the version and the
+// file's integrity, then makes the file the pool's database. On failure the
+// pool keeps its file, isDatabaseOpen its value, and the file is untouched.
 void openDatabase(const std::string &path);
 
 // Closes the pooled sessions; they reopen on the same file at the next use.

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "storage/connectionstring.h"
+
 namespace {
 
 struct ConnectionCloser
@@ -44,6 +46,14 @@ Connection openExisting(const std::string &path)
     return connection;
 }
 
+// Result codes by which SQLite says that the file's content is broken, as
+// opposed to a file it cannot get at.
+bool isDamageCode(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 } // namespace
 
 void checkpointDatabaseFile(const std::string &path)
@@ -80,4 +90,32 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target)
         rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE)
         fail("Cannot copy database", source, connection.get(), rc);
+}
+
+std::string quickCheckDatabaseFile(const std::string &path)
+{
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(plainFileName(path).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    Connection connection(handle);
+    if (rc != SQLITE_OK)
+        fail("Cannot open database", path, connection.get(), rc);
+    sqlite3_extended_result_codes(connection.get(), 1);
+    sqlite3_busy_timeout(connection.get(), foreignLockWaitSeconds * 1000);
+
+    // One problem is enough to refuse the file; the limit spares reading the
+    // rest of a badly damaged one.
+    sqlite3_stmt *prepared = nullptr;
+    rc = sqlite3_prepare_v2(connection.get(), "PRAGMA quick_check(1)", -1, &prepared, nullptr);
+    Statement statement(prepared);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0));
+        const std::string result = text != nullptr ? text : "";
+        return result == "ok" ? std::string() : result;
+    }
+    // A damaged schema or page header stops the check itself.
+    if (isDamageCode(rc))
+        return sqlite3_errmsg(connection.get());
+    fail("Cannot check database", path, connection.get(), rc);
 }

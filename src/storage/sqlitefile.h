@@ -17,3 +17,10 @@ void checkpointDatabaseFile(const std::string &path);
 // read transaction, so writers on source can go on meanwhile. Throws
 // std::runtime_error on failure; the caller removes what was made at target.
 void snapshotDatabaseFile(const std::string &source, const std::string &target);
+
+// Reads the whole file with SQLite's quick_check on a read-only connection,
+// which never writes to it. Returns an empty text when the file is whole,
+// else the first problem found. Throws std::runtime_error when the file
+// cannot be opened or read for a reason other than damage (a lock held by
+// another process for too long, a read error).
+std::string quickCheckDatabaseFile(const std::string &path);

@@ -13,6 +13,7 @@
 #include "storage/databaseopening.h"
 #include "storage/sqlitebackend.h"
 #include "storage/connectionstring.h"
+#include "syntheticcompany.h"
 #include "testdatabase.h"
 
 namespace {
@@ -27,6 +28,51 @@ QString databaseWithVersion(const QTemporaryDir &dir, const QString &name, int v
     soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
     sql << "pragma user_version = " + std::to_string(version);
     return path;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A database with a small company in it, at path, every page in the file
+// itself (no log beside it). The pool is left on the database it was on.
+bool makeCompanyDatabase(const QString &path, int *eventsRootPage, int *pageSize)
+{
+    const std::string previous = getDatabasePath();
+    if (!createDatabaseFromDefault(path))
+        return false;
+    SyntheticCompanyOptions options;
+    options.firstDay = QDate(2024, 1, 1);
+    options.lastDay = QDate(2024, 3, 31);
+    fillSyntheticCompany(options);
+    *eventsRootPage = intOf("select rootpage from sqlite_master where type = 'table' and name = 'Events'");
+    *pageSize = intOf("pragma page_size");
+    // Closing the last connection folds the log into the file.
+    setDatabasePath(previous);
+    closeDatabase();
+    return !QFile::exists(path + "-wal");
+}
+
+// Bytes that no page of a database holds, the same on every run.
+QByteArray noise(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char &byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    return bytes;
+}
+
+bool overwrite(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
 }
 
 std::string storedAdminPassword()
@@ -51,6 +97,10 @@ private slots:
     void unopenableFileNamesTheLocation();
     void refusedPaths_data();
     void refusedPaths();
+    void damagedDatabaseIsRefusedUntouched_data();
+    void damagedDatabaseIsRefusedUntouched();
+    void otherFilesKeepTheirMessages_data();
+    void otherFilesKeepTheirMessages();
 
     void defaultRowsTwice();
     void defaultRowsRestoreKindsAndKeepAssignments();
@@ -194,6 +244,87 @@ void DatabaseOpeningTest::refusedPaths()
 {
     QFETCH(QByteArray, path);
     QCOMPARE(codeOf([&] { openDatabase(path.toStdString()); }), unsigned(VKR_DB_PATH_INVALID));
+}
+
+void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("whole file opens") << "none";
+    QTest::newRow("noise over the events table's root page") << "table page";
+    QTest::newRow("8 KiB of noise in the middle") << "middle";
+    QTest::newRow("cut to 40 percent") << "truncated";
+}
+
+void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched()
+{
+    QFETCH(QString, damage);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    openDatabase(db.path());
+
+    const QString path = QDir(db.folder()).filePath("company.sqlite");
+    int eventsRootPage = 0;
+    int pageSize = 0;
+    QVERIFY(makeCompanyDatabase(path, &eventsRootPage, &pageSize));
+    QCOMPARE(getDatabasePath(), db.path());
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(size > 40 * pageSize);
+    if (damage == "table page")
+        QVERIFY(overwrite(path, qint64(eventsRootPage - 1) * pageSize, noise(pageSize)));
+    else if (damage == "middle")
+        QVERIFY(overwrite(path, size / 2, noise(8192)));
+    else if (damage == "truncated")
+        QVERIFY(QFile::resize(path, size * 4 / 10));
+    const QByteArray before = fileBytes(path);
+
+    if (damage == "none") {
+        openDatabase(path.toStdString());
+        QCOMPARE(getDatabasePath(), path.toStdString());
+        QVERIFY(intOf("select count(*) from Events") > 0);
+        return;
+    }
+    try {
+        openDatabase(path.toStdString());
+        QFAIL("a damaged database opened");
+    } catch (const DamagedDatabase &e) {
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_CORRUPTED));
+        QCOMPARE(std::string(e.what()), "The database file \"" + path.toStdString() + "\" is damaged.");
+        QCOMPARE(e.path(), path.toStdString());
+    }
+    QVERIFY(fileBytes(path) == before);
+    QVERIFY(!QFile::exists(path + "-journal"));
+    QCOMPARE(getDatabasePath(), db.path());
+    QVERIFY(isDatabaseOpen());
+}
+
+void DatabaseOpeningTest::otherFilesKeepTheirMessages_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text file") << QByteArray("Names and hours of the staff, one a line.\n").repeated(20)
+                               << "Database version is not supported.";
+    QTest::newRow("empty file") << QByteArray() << "Database was corrupted.";
+}
+
+void DatabaseOpeningTest::otherFilesKeepTheirMessages()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.sqlite");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    try {
+        openDatabase(path.toStdString());
+        QFAIL("the file opened as a database");
+    } catch (const DamagedDatabase &e) {
+        QFAIL(e.what());
+    } catch (const RetExcept &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+    QCOMPARE(fileBytes(path), content);
 }
 
 void DatabaseOpeningTest::defaultRowsTwice()

@@ -1,0 +1,216 @@
+#include <memory>
+#include <mutex>
+
+#include <QMessageBox>
+#include <QtTest>
+
+#include "app/filedialogs.h"
+#include "core/settings.h"
+#include "mainwindow/damageddatabaseprompt.h"
+#include "mainwindow/timetracking.h"
+#include "modaldialogdriver.h"
+#include "rawsql.h"
+#include "stationfixture.h"
+#include "storage/connectionpool.h"
+#include "syntheticcompany.h"
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the damaged-database box with the button captioned choice, after
+// noting its text.
+ModalDialogDriver::Answer choose(const QString &choice, QStringList *texts)
+{
+    return [choice, texts](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box);
+        texts->append(box->windowTitle() + QStringLiteral(": ") + box->text());
+        ModalDialogDriver::clickButton(dialog, choice);
+    };
+}
+
+// Answers every file chooser with the files given, in turn.
+class ChosenFiles
+{
+public:
+    explicit ChosenFiles(QStringList files)
+        : m_files(std::move(files))
+    {
+        setOpenFileDialog([this](QWidget *, const QString &caption, const QString &, const QString &) {
+            captions.append(caption);
+            return m_files.isEmpty() ? QString() : m_files.takeFirst();
+        });
+    }
+    ~ChosenFiles() { setOpenFileDialog({}); }
+    QStringList captions;
+
+private:
+    QStringList m_files;
+};
+
+const QString offer = QStringLiteral("\n\nKestravion has not written to it. You can restore the database from a backup, "
+                                     "change to another database file, or quit.");
+
+} // namespace
+
+// The start on a damaged database file: the program says so, with the path,
+// writes nothing into the file, and offers restore, change or quit. The
+// window tests come first: a database opens once per process.
+class DamagedDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void quitLeavesTheFileAsItWas();
+    void restoreFromBackupAtStart();
+    void changeToAnotherDatabase();
+    void refusedChoiceIsSaidAndAskedAgain();
+
+private:
+    std::unique_ptr<timetracking> start();
+
+    std::unique_ptr<StationFixture> m_station;
+    // A company database, whole (the backup) and cut short (the damaged
+    // file named by the settings).
+    QString m_backup;
+    QString m_damaged;
+    QByteArray m_damagedBytes;
+    int m_quitCode = -1;
+};
+
+void DamagedDatabaseTest::init()
+{
+    m_station = std::make_unique<StationFixture>();
+    QVERIFY(m_station->isValid());
+    m_quitCode = -1;
+    fillSyntheticCompany(SyntheticCompanyOptions{});
+    // Closing the last session folds the log into the file.
+    closeAllSessions();
+    const QString folder = m_station->database().folder();
+    m_backup = folder + QStringLiteral("/backup.sqlite");
+    m_damaged = folder + QStringLiteral("/company.sqlite");
+    QVERIFY(QFile::copy(m_station->database().filePath(), m_backup));
+    QVERIFY(QFile::copy(m_station->database().filePath(), m_damaged));
+    QVERIFY(QFile::resize(m_damaged, QFileInfo(m_damaged).size() * 4 / 10));
+    m_damagedBytes = fileBytes(m_damaged);
+    std::lock_guard lock(settingsMutex());
+    databaseFullPath = m_damaged.toStdString();
+    saveAppSettings();
+}
+
+void DamagedDatabaseTest::cleanup()
+{
+    m_station.reset();
+}
+
+std::unique_ptr<timetracking> DamagedDatabaseTest::start()
+{
+    try {
+        return std::make_unique<timetracking>(false);
+    } catch (const QuitRequested &quit) {
+        m_quitCode = quit.exitCode;
+        return nullptr;
+    }
+}
+
+void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
+{
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(choose(QStringLiteral("&Quit"), &texts));
+    QVERIFY(!start());
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(m_quitCode, 1);
+    QCOMPARE(texts, QStringList{"Damaged Database: The database file \"" + m_damaged + "\" is damaged." + offer});
+    QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
+    // The check reads through SQLite, which may leave an empty log beside
+    // the file; nothing is logged for it.
+    QCOMPARE(QFileInfo(m_damaged + "-wal").size(), 0);
+    QVERIFY(!isDatabaseOpen());
+}
+
+// The backup takes the damaged file's place; the damaged file is kept aside.
+void DamagedDatabaseTest::restoreFromBackupAtStart()
+{
+    const QByteArray backupBytes = fileBytes(m_backup);
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(choose(QStringLiteral("&Restore from Backup..."), &texts));
+    ChosenFiles files({m_backup});
+    auto window = start();
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QVERIFY(window);
+    QCOMPARE(files.captions, QStringList{"Restore Database Kestravion"});
+    QCOMPARE(getDatabasePath(), m_damaged.toStdString());
+    QCOMPARE(intOf("select count(*) from Employees"), 20);
+    QVERIFY(fileBytes(m_damaged + ".damaged") == m_damagedBytes);
+    QVERIFY(fileBytes(m_backup) == backupBytes);
+    std::lock_guard lock(settingsMutex());
+    QCOMPARE(databaseFullPath, m_damaged.toStdString());
+}
+
+// The chosen file becomes the database and the settings name it; the
+// damaged file stays as it was.
+void DamagedDatabaseTest::changeToAnotherDatabase()
+{
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(choose(QStringLiteral("&Change Database..."), &texts));
+    ChosenFiles files({m_backup});
+    recoverFromDamagedDatabase(nullptr, DamagedDatabase(m_damaged.toStdString()));
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(files.captions, QStringList{"Change Database"});
+    QCOMPARE(getDatabasePath(), m_backup.toStdString());
+    QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
+    QVERIFY(!QFile::exists(m_damaged + ".damaged"));
+    std::lock_guard lock(settingsMutex());
+    databaseFullPath.clear();
+    loadAppSettings();
+    QCOMPARE(databaseFullPath, m_backup.toStdString());
+}
+
+// A choice that fails (a text file; the damaged file itself as the backup)
+// is said in the box, which asks again; nothing is moved or written.
+void DamagedDatabaseTest::refusedChoiceIsSaidAndAskedAgain()
+{
+    const QString text = m_station->database().folder() + QStringLiteral("/notes.sqlite");
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("Names and hours of the staff, one a line.\n").repeated(20));
+    notes.close();
+
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(choose(QStringLiteral("&Change Database..."), &texts));
+    driver.answer(choose(QStringLiteral("&Restore from Backup..."), &texts));
+    driver.answer(choose(QStringLiteral("&Quit"), &texts));
+    ChosenFiles files({text, m_damaged});
+    try {
+        recoverFromDamagedDatabase(nullptr, DamagedDatabase(m_damaged.toStdString()));
+        QFAIL("Quit must end the process");
+    } catch (const QuitRequested &quit) {
+        QCOMPARE(quit.exitCode, 1);
+    }
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[1], QString("Damaged Database: Database version is not supported." + offer));
+    QCOMPARE(texts[2], "Damaged Database: The database file \"" + m_damaged + "\" is damaged." + offer);
+    QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
+    QVERIFY(!QFile::exists(m_damaged + ".damaged"));
+}
+
+QTEST_MAIN(DamagedDatabaseTest)
+#include "tst_damageddatabase.moc"
