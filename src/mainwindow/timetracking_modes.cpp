@@ -4,6 +4,9 @@
 #include <exception>
 #include <mutex>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "app/appmodedialog.h"
 #include "app/resetpassword.h"
 #include "core/datafolder.h"
@@ -53,7 +56,19 @@ void timetracking::checkSingleInstance()
 
 bool timetracking::isAnotherInstanceRunning()
 {
-    return !singleInstance.tryAcquire();
+    if (singleInstance.tryAcquire())
+        return false;
+    // A lock file that cannot be made is no other instance but a data folder
+    // this instance cannot write: it could neither keep a second instance off
+    // the database nor save there, so it must not run as if it could.
+    if (!singleInstance.openFailure().empty()) {
+        const QString folder = QDir::toNativeSeparators(
+            QFileInfo(QString::fromStdString(singleInstance.path())).absolutePath());
+        throwRuntimeError(tr("The data folder \"%1\" cannot be written to (%2). Kestravion needs it to run "
+                             "stand-alone or as a server: please make the folder writable.")
+                              .arg(folder, QString::fromLocal8Bit(singleInstance.openFailure().c_str())));
+    }
+    return true;
 }
 
 void timetracking::forceClientMode()
@@ -108,17 +123,23 @@ void timetracking::slotSwitchApplicationMode()
 
 bool timetracking::refuseModeIfOtherInstance()
 {
-    if (appMode == 2 || !isAnotherInstanceRunning())
+    if (appMode == 2)
         return false;
+    QString refusal;
+    try {
+        if (!isAnotherInstanceRunning())
+            return false;
+        refusal = tr("There is another instance of Kestravion running. Cannot change mode of this instance.");
+    } catch (const std::exception &failure) {
+        refusal = QString::fromUtf8(failure.what());
+    }
     appMode = 2;
     if (modeDialog) {
         std::lock_guard lock(settingsMutex());
         modeDialog->setPort(::serverPort);
         modeDialog->setServerAddress(QHostAddress(::serverAddress));
     }
-    showMessageBox(this, tr("Error"),
-                   tr("There is another instance of Kestravion running. Cannot change mode of this instance."),
-                   QMessageBox::Critical, false);
+    showMessageBox(this, tr("Error"), refusal, QMessageBox::Critical, false);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/singleinstancelock.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -42,9 +44,12 @@ bool SingleInstanceLock::tryAcquire()
 {
     if (isHeld())
         return true;
+    m_openFailure.clear();
     const int fd = openLockFile(m_path);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openFailure = std::strerror(errno);
         return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
@@ -59,7 +64,7 @@ bool SingleInstanceLock::isHeldElsewhere() const
         return false;
     const int fd = openLockFile(m_path);
     if (fd < 0)
-        return true;
+        return false;
     // A shared probe: it fails exactly while somebody holds the exclusive lock.
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
     ::close(fd);

@@ -19,14 +19,20 @@ public:
     const std::string &path() const { return m_path; }
 
     // Takes the lock unless it is held already; false when another process
-    // holds it (or the file cannot be opened).
+    // holds it or when the lock file cannot be opened or made, which
+    // openFailure then tells apart.
     bool tryAcquire();
-    // True when another process holds the lock; leaves this one's state alone.
+    // The system's reason why the last tryAcquire could not open or make the
+    // lock file (a read-only or missing data folder); empty when it could.
+    const std::string &openFailure() const { return m_openFailure; }
+    // True when another process holds the lock; leaves this one's state
+    // alone. A lock file that cannot be opened is held by nobody.
     bool isHeldElsewhere() const;
     void release();
     bool isHeld() const { return m_fd >= 0; }
 
 private:
     std::string m_path;
+    std::string m_openFailure;
     int m_fd = -1;
 };

@@ -15,7 +15,9 @@
 #include "../network/stationcaches.h"
 #include "app/clockthread.h"
 #include "core/clockguard.h"
+#include "core/datafolder.h"
 #include "core/settings.h"
+#include "filemodes.h"
 #include "mainwindow/closedecision.h"
 #include "mainwindow/statusmessage.h"
 #include "mainwindow/timetracking.h"
@@ -42,6 +44,7 @@ private slots:
     void startUp();
     void secondInstance_data();
     void secondInstance();
+    void unwritableDataFolderIsNoOtherInstance();
     void titlePerMode_data();
     void titlePerMode();
     void clientConnectsAndRetries();
@@ -295,6 +298,33 @@ void MainWindowTest::secondInstance()
     first.release();
     // The client left the lock alone for the next stand-alone instance.
     QVERIFY(first.tryAcquire());
+}
+
+// A lock file that cannot be made is a data-folder problem, said as such:
+// no question about another instance, and the start ends.
+void MainWindowTest::unwritableDataFolderIsNoOtherInstance()
+{
+    const QString folder = QFileInfo(singleInstanceLockPath()).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    const mode_t mode = modeOf(folder);
+    // Left by the tests before; a folder that cannot be written to has none.
+    QFile::remove(singleInstanceLockPath());
+    QCOMPARE(::chmod(folderName.constData(), 0555), 0);
+    MessageBoxRecorder boxes;
+    {
+        FileModesEnforced asAnyUser;
+        QVERIFY(!start());
+    }
+    QCOMPARE(::chmod(folderName.constData(), mode), 0);
+
+    QCOMPARE(m_quitCode, 1);
+    QCOMPARE(boxes.requests().size(), 1);
+    QVERIFY(!boxes.requests().first().isQuestion);
+    QCOMPARE(boxes.requests().first().title, QStringLiteral("Error"));
+    QCOMPARE(boxes.requests().first().text,
+             QStringLiteral("The data folder \"%1\" cannot be written to (Permission denied). Kestravion needs it "
+                            "to run stand-alone or as a server: please make the folder writable.")
+                 .arg(folder));
 }
 
 void MainWindowTest::titlePerMode_data()

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "filemodes.h"
 #include "platform/singleinstancelock.h"
 
 // The single-instance lock between processes: a second holder is refused, a
@@ -21,6 +22,7 @@ private slots:
     void probeTakesNothing();
     void killedHolderLeavesNoPhantom();
     void lockFileIsShared();
+    void unwritableFolderIsNoOtherInstance();
 
 private:
     std::string lockPath() const { return m_dir.filePath(QStringLiteral("{key}.lock")).toStdString(); }
@@ -41,6 +43,7 @@ void SingleInstanceLockTest::secondHolderIsRefused()
     QVERIFY(first.tryAcquire());
     QVERIFY(first.tryAcquire());
     QVERIFY(!second.tryAcquire());
+    QVERIFY(second.openFailure().empty());
     QVERIFY(second.isHeldElsewhere());
     QVERIFY(!first.isHeldElsewhere());
     first.release();
@@ -92,6 +95,30 @@ void SingleInstanceLockTest::lockFileIsShared()
     struct stat info = {};
     QCOMPARE(::stat(lockPath().c_str(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0660));
+}
+
+// A lock file that cannot be made is told apart from a lock held by another
+// process, with the system's reason.
+void SingleInstanceLockTest::unwritableFolderIsNoOtherInstance()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    SingleInstanceLock lock((folder + QStringLiteral("/{key}.lock")).toStdString());
+    bool acquired = true;
+    bool heldElsewhere = true;
+    {
+        FileModesEnforced asAnyUser;
+        acquired = lock.tryAcquire();
+        heldElsewhere = lock.isHeldElsewhere();
+    }
+    QVERIFY(!acquired);
+    QVERIFY(!heldElsewhere);
+    QCOMPARE(QString::fromStdString(lock.openFailure()), QStringLiteral("Permission denied"));
+
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QVERIFY(lock.tryAcquire());
+    QVERIFY(lock.openFailure().empty());
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceLockTest)
