@@ -244,7 +244,9 @@ bool timetracking::createAndStoreEvent(Employee &employee, int eventType)
         }
         if (failure.getCode() == VKR_EVENT_OVERLAPPED)
             throwRuntimeError(tr("You cannot check in/out because you are checking in/out in other event."));
-        throw RetExcept(failure.getCode());
+        // Passed on as it came: a storage failure's text says why (a full
+        // disk, a read-only file), which its code alone does not.
+        throw;
     }
     showStatusMessage(eventType == VKR_EVENT_OUT ? tr("Employee checked out successfully.")
                                                  : tr("Employee checked in successfully."),

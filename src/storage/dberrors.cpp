@@ -16,20 +16,45 @@ int sqliteCodeOf(const std::exception &cause)
     return sqliteError ? sqliteError->result() : 0;
 }
 
+// The primary code sits in the low byte of an extended one.
+int primaryCode(int sqliteCode)
+{
+    return sqliteCode & 0xff;
+}
+
 bool isBusyCode(int sqliteCode)
 {
-    // The primary code sits in the low byte of an extended one.
-    return (sqliteCode & 0xff) == SQLITE_BUSY;
+    return primaryCode(sqliteCode) == SQLITE_BUSY;
+}
+
+// Why the statement failed, for the causes the user can mend; empty for
+// the others.
+QString causeText(int sqliteCode)
+{
+    switch (primaryCode(sqliteCode)) {
+    case SQLITE_BUSY:
+        return QCoreApplication::translate("DbFailure",
+                                           "The database is busy: another program is writing to it. "
+                                           "Please try again.");
+    case SQLITE_FULL:
+        return QCoreApplication::translate("DbFailure",
+                                           "The disk holding the database is full. Nothing was saved: please "
+                                           "free some space and try again.");
+    case SQLITE_READONLY:
+        return QCoreApplication::translate("DbFailure",
+                                           "The database file is read-only. Nothing was saved: please make the "
+                                           "file and its folder writable.");
+    default:
+        return QString();
+    }
 }
 
 std::string failureText(unsigned code, int sqliteCode)
 {
     QString text = ErrorHelper::getErrorMessage(code);
-    if (isBusyCode(sqliteCode))
-        text += QLatin1Char(' ')
-            + QCoreApplication::translate("DbFailure",
-                                          "The database is busy: another program is writing to it. "
-                                          "Please try again.");
+    const QString cause = causeText(sqliteCode);
+    if (!cause.isEmpty())
+        text += QLatin1Char(' ') + cause;
     return text.toStdString();
 }
 

@@ -10,6 +10,8 @@
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "filemodes.h"
+#include "rawsql.h"
 #include "mainwindow/quitprocess.h"
 #include "services/employeemanager.h"
 #include "services/eventmanager.h"
@@ -102,6 +104,7 @@ private slots:
     void returnKeyChecksIn();
     void eventRuleRefusals_data();
     void eventRuleRefusals();
+    void readOnlyDatabaseSaysWhy();
     void bulletinAtAnInOpensAndCloses();
 
 private:
@@ -505,6 +508,27 @@ void CheckInTest::eventRuleRefusals()
     QVERIFY2(statusText(*window).endsWith(status), qPrintable(statusText(*window)));
     QVERIFY(!childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
     QVERIFY(childNamed<QLineEdit>(window.get(), "txtPass")->text().isEmpty());
+}
+
+// A storage failure reaches the status bar with its reason, not only its
+// code's text; nothing is stored.
+void CheckInTest::readOnlyDatabaseSaysWhy()
+{
+    auto window = startStation();
+    const QString file = m_station->database().filePath();
+    const int stored = intOf("select count(*) from Events");
+    closeAllSessions();
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        FileModesEnforced asAnyUser;
+        press(*window, "Anna Adler (P1)", "pw1");
+        closeAllSessions();
+    }
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY2(statusText(*window).endsWith("Failed to operate database. The database file is read-only. Nothing was "
+                                          "saved: please make the file and its folder writable."),
+             qPrintable(statusText(*window)));
+    QCOMPARE(intOf("select count(*) from Events"), stored);
 }
 
 QTEST_MAIN(CheckInTest)

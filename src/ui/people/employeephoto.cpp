@@ -3,8 +3,10 @@
 #include <QBuffer>
 #include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 
 #include "core/avatardata.h"
+#include "ui/people/editortext.h"
 
 namespace {
 
@@ -31,7 +33,39 @@ QByteArray pngBytes(const QImage &image)
     return bytes;
 }
 
+// Whether decoding an image of this size and pixel format needs more memory
+// than the reader may allocate. A limit of 0 is none.
+bool exceedsAllocationLimit(const QSize &size, QImage::Format format)
+{
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limitBytes <= 0 || !size.isValid())
+        return false;
+    const int bitsPerPixel = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 7) / 8;
+    return bytesPerLine * size.height() > limitBytes;
+}
+
 } // namespace
+
+QImage readPhotoFile(const QString &path, QString *problem)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    const QImage image = reader.read();
+    if (!image.isNull())
+        return image;
+    if (exceedsAllocationLimit(size, format)) {
+        *problem = editorText("Selected photo is too large (%1 x %2 pixels): a photo may take at most %3 MB "
+                              "once opened. Please choose a smaller one.")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(QImageReader::allocationLimit());
+    } else {
+        *problem = editorText("Selected photo is incorrect or memory cannot be allocated.");
+    }
+    return image;
+}
 
 QImage photoPreview(const QImage &image)
 {

@@ -13,6 +13,12 @@ class QWidget;
 // The preview size: the image scaled to fit 120 x 120.
 QImage photoPreview(const QImage &image);
 
+// Reads the chosen image file. A file that cannot be read gives a null
+// image and *problem says why: a picture larger than the image decoder may
+// allocate is called too large (with its size and the limit), anything else
+// "Selected photo is incorrect or memory cannot be allocated.".
+QImage readPhotoFile(const QString &path, QString *problem);
+
 // PNG bytes for the Avatars table. An image of more than 307,200 raw bytes
 // is scaled to fit 220 x 220 first. The table's reader takes back at most
 // 307,200 bytes, so PNG bytes above that (a photo that does not compress)

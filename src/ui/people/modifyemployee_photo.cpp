@@ -16,7 +16,6 @@
 namespace {
 
 const char noPhotoImage[] = ":/timetracking/Resources/icon/nophoto.png";
-const char unreadablePhoto[] = "Selected photo is incorrect or memory cannot be allocated.";
 
 } // namespace
 
@@ -53,12 +52,13 @@ void ModifyEmployee::slotOpenFileDialog()
                                            "JPEG Files (*.jpg);;BMP Files (*.bmp)"));
     if (photoPath.isEmpty())
         return;
-    const QImage image(photoPath);
+    QString problem;
+    const QImage image = readPhotoFile(photoPath, &problem);
     if (image.isNull()) {
         // Nothing readable was chosen: the record keeps the photo it has,
         // as the preview does.
         photoPath.clear();
-        showError(editorText(unreadablePhoto));
+        showError(problem);
         return;
     }
     showPhoto(image);
@@ -86,8 +86,9 @@ void ModifyEmployee::storeChosenPhoto(Employee &record)
 {
     if (photoPath.isEmpty())
         return;
-    const QByteArray bytes = encodeStoredPhoto(QImage(photoPath));
+    QString problem;
+    const QByteArray bytes = encodeStoredPhoto(readPhotoFile(photoPath, &problem));
     if (bytes.isEmpty())
-        throwRuntimeError(editorText(unreadablePhoto));
+        throwRuntimeError(problem);
     record.setAvatarBytes(bytes.constData(), int(bytes.size()));
 }

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 #include <QRandomGenerator>
 
@@ -75,6 +76,7 @@ private slots:
     void storedPhoto();
     void encodedPhotoFitsLimit();
     void editShowsAndClearsPhoto();
+    void unreadableChoiceKeepsStoredPhoto_data();
     void unreadableChoiceKeepsStoredPhoto();
 
 private:
@@ -180,26 +182,49 @@ void EmployeePhotoTest::editShowsAndClearsPhoto()
     QVERIFY(photoOf("E7").isNull());
 }
 
-// An unreadable file is refused at Browse; the stored photo stays stored.
+void EmployeePhotoTest::unreadableChoiceKeepsStoredPhoto_data()
+{
+    QTest::addColumn<bool>("tooLarge");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a picture") << false << "Selected photo is incorrect or memory cannot be allocated.";
+    QTest::newRow("over the decoder's memory limit")
+        << true
+        << "Selected photo is too large (1000 x 800 pixels): a photo may take at most 1 MB once opened. "
+           "Please choose a smaller one.";
+}
+
+// An unreadable file is refused at Browse with the reason; the stored photo
+// stays stored.
 void EmployeePhotoTest::unreadableChoiceKeepsStoredPhoto()
 {
+    QFETCH(bool, tooLarge);
+    QFETCH(QString, message);
     const QString good = m_db->folder() + "/photo.png";
     QVERIFY(gradient(64, 48).save(good, "PNG"));
     QString error;
     addWithPhoto(good, &error);
 
     const QString bad = m_db->folder() + "/broken.png";
-    QFile file(bad);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    if (tooLarge) {
+        QVERIFY(gradient(1000, 800).save(bad, "PNG"));
+    } else {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+    }
 
     Employee stored = storedEmployee("E7");
     ModifyEmployee dialog(nullptr, "Edit Employee", false, &stored);
     const QSize before = field<QLabel>(&dialog, "lblPhoto")->pixmap().size();
     ChosenPhoto chosen(bad);
+    // 1000 x 800 pixels of 4 bytes need about 3 MB: over a 1 MB limit, as
+    // a photo of 8,000 x 8,000 pixels is over the default one.
+    const int defaultLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
     field<QPushButton>(&dialog, "btBrowse")->click();
-    QCOMPARE(errorText(&dialog), QString("Selected photo is incorrect or memory cannot be allocated."));
+    QImageReader::setAllocationLimit(defaultLimit);
+    QCOMPARE(errorText(&dialog), message);
     QCOMPARE(field<QLabel>(&dialog, "lblPhoto")->pixmap().size(), before);
     pressOk(&dialog);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -1,0 +1,185 @@
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "core/attendanceevent.h"
+#include "core/resultcode.h"
+#include "core/timehelpers.h"
+#include "filemodes.h"
+#include "rawsql.h"
+#include "storage/connectionpool.h"
+#include "storage/databaseopening.h"
+#include "storage/dberrors.h"
+#include "storage/eventstorage.h"
+#include "syntheticcompany.h"
+
+// A full disk and a read-only database file, met by a real check-in insert:
+// the insert is refused, nothing stored is lost, and the failure says why.
+// The full disk is a small tmpfs mounted in a user and mount namespace of
+// this process alone; the read-only file is a real file the process may not
+// write.
+
+namespace {
+
+QString tmpfsFolder;
+QString tmpfsProblem;
+
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return written;
+}
+
+// Mounts a tmpfs of 2 MiB at folder in namespaces of this process's own, so
+// the machine's mounts stay as they are. Runs before any thread starts.
+// Empty on success, else why not.
+QString mountPrivateTmpfs(const QByteArray &folder)
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return QString("no namespace of its own: %1").arg(std::strerror(errno));
+    writeProcFile("/proc/self/setgroups", "deny");
+    if (!writeProcFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
+        || !writeProcFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1"))
+        return QString("no user mapping: %1").arg(std::strerror(errno));
+    if (::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") != 0)
+        return QString("no tmpfs: %1").arg(std::strerror(errno));
+    return QString();
+}
+
+AttendanceEvent eventFor(const std::string &employeeId, int day)
+{
+    AttendanceEvent event;
+    event.EventTime = qDateTimeToTm(QDateTime(QDate(2024, 6, day), QTime(8, 0), Qt::UTC));
+    event.EventType = 0;
+    event.EmployeeID = employeeId;
+    event.EmployeeName = "Test Employee";
+    event.DeptName = "Other";
+    event.IsActive = 1;
+    return event;
+}
+
+// The insert's failure, which must be a storage failure with its SQLite code.
+DbFailure insertFailure(AttendanceEvent event)
+{
+    try {
+        insertEvent(&event, true);
+    } catch (const DbFailure &failure) {
+        return failure;
+    }
+    throw std::logic_error("the insert was not refused");
+}
+
+// A company of a few employees in a new database at path, the pool on it.
+bool makeCompany(const QString &path)
+{
+    if (!createDatabaseFromDefault(path))
+        return false;
+    SyntheticCompanyOptions options;
+    options.employees = 5;
+    options.departments = 1;
+    options.firstDay = QDate(2024, 5, 1);
+    options.lastDay = QDate(2024, 5, 31);
+    fillSyntheticCompany(options);
+    return true;
+}
+
+} // namespace
+
+class DiskFailuresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullDiskIsNamed();
+    void readOnlyFileIsNamed();
+};
+
+void DiskFailuresTest::fullDiskIsNamed()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    const QString path = tmpfsFolder + "/company.sqlite";
+    QVERIFY(makeCompany(path));
+    // The log is emptied, so the next insert must take new room on the disk.
+    execSql("PRAGMA wal_checkpoint(TRUNCATE)");
+    const int stored = intOf("select count(*) from Events");
+
+    const QString fillerPath = tmpfsFolder + "/filler";
+    {
+        QFile filler(fillerPath);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const DbFailure failure = insertFailure(eventFor("E0001", 3));
+    QCOMPARE(failure.getCode(), unsigned(VKR_DB_FAILED));
+    QCOMPARE(failure.sqliteCode() & 0xff, 13); // SQLITE_FULL
+    QCOMPARE(QString::fromUtf8(failure.what()),
+             QString("Failed to operate database. The disk holding the database is full. Nothing was saved: "
+                     "please free some space and try again."));
+
+    QVERIFY(QFile::remove(fillerPath));
+    QCOMPARE(intOf("select count(*) from Events"), stored);
+    AttendanceEvent later = eventFor("E0001", 3);
+    insertEvent(&later, true);
+    QCOMPARE(intOf("select count(*) from Events"), stored + 1);
+    closeDatabase();
+}
+
+void DiskFailuresTest::readOnlyFileIsNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("company.sqlite");
+    QVERIFY(makeCompany(path));
+    const int stored = intOf("select count(*) from Events");
+    closeDatabase();
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    int storedAfter = -1;
+    const DbFailure failure = [&] {
+        FileModesEnforced asAnyUser;
+        const DbFailure refused = insertFailure(eventFor("E0002", 3));
+        storedAfter = intOf("select count(*) from Events");
+        closeDatabase();
+        return refused;
+    }();
+
+    QCOMPARE(failure.getCode(), unsigned(VKR_DB_FAILED));
+    QCOMPARE(failure.sqliteCode() & 0xff, 8); // SQLITE_READONLY
+    QCOMPARE(QString::fromUtf8(failure.what()),
+             QString("Failed to operate database. The database file is read-only. Nothing was saved: please make "
+                     "the file and its folder writable."));
+    QCOMPARE(storedAfter, stored);
+}
+
+int main(int argc, char *argv[])
+{
+    // The namespace must be entered while this is the only thread.
+    QTemporaryDir mountPoint;
+    tmpfsFolder = mountPoint.path();
+    tmpfsProblem = mountPoint.isValid() ? mountPrivateTmpfs(QFile::encodeName(tmpfsFolder)) : "no folder";
+    int result = 0;
+    {
+        QCoreApplication application(argc, argv);
+        DiskFailuresTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (tmpfsProblem.isEmpty())
+        ::umount(QFile::encodeName(tmpfsFolder).constData());
+    return result;
+}
+
+#include "tst_diskfailures.moc"
