@@ -48,7 +48,7 @@
 #include <QPrinter>
 #include <QUrl>
 
-#include "app/filedialogs.h"
+#include "ui/common/filedialogs.h"
 #include "core/employeestatus.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"

@@ -13,7 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "app/dottedquad.h"
 #include "core/errorhelper.h"
 #include "core/settings.h"

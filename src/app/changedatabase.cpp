@@ -11,8 +11,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/dialoginput.h"
-#include "app/filedialogs.h"
+#include "ui/common/dialoginput.h"
+#include "ui/common/filedialogs.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "app/passwordrules.h"
 #include "core/retexcept.h"
 #include "storage/adminpassword.h"

@@ -10,7 +10,7 @@
 #include <QTabBar>
 #include <QVariant>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "app/restartexitcode.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "app/passwordrules.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"

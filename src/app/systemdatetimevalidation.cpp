@@ -8,7 +8,7 @@
 #include <QMutexLocker>
 #include <QTime>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "core/settings.h"
 #include "resources/iconpath.h"
 #include "storage/adminpassword.h"

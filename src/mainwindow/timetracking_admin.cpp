@@ -14,7 +14,7 @@
 #include "app/changedatabase.h"
 #include "app/changepassword.h"
 #include "app/clockthread.h"
-#include "app/filedialogs.h"
+#include "ui/common/filedialogs.h"
 #include "app/generalsetting.h"
 #include "app/restorethread.h"
 #include "core/settings.h"

@@ -6,7 +6,7 @@
 #include <QTcpServer>
 
 #include "app/appmodedialog.h"
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "core/settings.h"
 #include "dialogprobe.h"
 

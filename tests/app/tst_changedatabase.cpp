@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 
 #include "app/changedatabase.h"
-#include "app/filedialogs.h"
+#include "ui/common/filedialogs.h"
 #include "core/settings.h"
 #include "filemodes.h"
 #include "messageboxrecorder.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "app/changepassword.h"
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "codeof.h"
 #include "core/errorhelper.h"
 #include "dialogprobe.h"

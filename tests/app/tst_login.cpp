@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "app/login.h"
 #include "codeof.h"
 #include "core/errorhelper.h"

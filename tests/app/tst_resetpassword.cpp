@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "app/resetpassword.h"
 #include "codeof.h"
 #include "core/errorhelper.h"

@@ -20,7 +20,7 @@
 #include <QtTest>
 
 #include "../app/otherdatabase.h"
-#include "app/filedialogs.h"
+#include "ui/common/filedialogs.h"
 #include "camera/capture/singleiriswidget.h"
 #include "core/settings.h"
 #include "filemodes.h"

@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "core/attendanceevent.h"
 #include "core/errorhelper.h"
 #include "core/eventtype.h"
@@ -17,7 +17,7 @@
 #include "ui/common/programlocale.h"
 #include "ui/events/clockchangequestion.h"
 #include "ui/events/eventdepartment.h"
-#include "ui/events/errorline.h"
+#include "ui/common/errorline.h"
 
 #include "ui_addevent.h"
 

@@ -10,7 +10,7 @@
 #include "services/datainterfaces.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
-#include "ui/events/errorline.h"
+#include "ui/common/errorline.h"
 #include "ui/events/eventpick.h"
 
 #include "ui_deleteevent.h"

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
@@ -14,7 +14,7 @@
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
 #include "ui/events/clockchangequestion.h"
-#include "ui/events/errorline.h"
+#include "ui/common/errorline.h"
 #include "ui/events/eventpick.h"
 
 #include "ui_editevent.h"

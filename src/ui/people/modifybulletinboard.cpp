@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "core/errorhelper.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"

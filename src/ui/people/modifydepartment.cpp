@@ -5,7 +5,7 @@
 
 #include <QKeyEvent>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "services/datainterfaces.h"

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "services/shiftsetting.h"

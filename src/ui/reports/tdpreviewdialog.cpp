@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QUrl>
 
-#include "app/filedialogs.h"
+#include "ui/common/filedialogs.h"
 #include "core/department.h"
 #include "core/settings.h"
 #include "services/datainterfaces.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "eventdialogfixture.h"
 #include "messageboxrecorder.h"
 #include "scopedtimezone.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 #include "eventdialogfixture.h"
 #include "testdatabase.h"
 #include "ui/events/deleteevent.h"

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "app/filedialogs.h"
+#include "ui/common/filedialogs.h"
 #include "core/settings.h"
 #include "csvreader.h"
 #include "messageboxrecorder.h"

@@ -1,4 +1,4 @@
-#include "app/filedialogs.h"
+#include "ui/common/filedialogs.h"
 
 #include <QFileDialog>
 

@@ -1,8 +1,8 @@
-#include "ui/events/errorline.h"
+#include "ui/common/errorline.h"
 
 #include <QLabel>
 
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 
 ErrorLine::ErrorLine(QLabel *label, int clearAfterMs)
     : m_label(label)

@@ -1,4 +1,4 @@
-#include "app/dialoginput.h"
+#include "ui/common/dialoginput.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "ui/events/errorline.h"
+#include "ui/common/errorline.h"
 
 class ErrorLineTest : public QObject
 {
