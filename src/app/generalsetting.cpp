@@ -21,6 +21,7 @@
 #include "ui/common/dialogstyle.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/programlocale.h"
+#include "ui/common/typedtimeinput.h"
 
 #include "ui_generalsetting.h"
 
@@ -140,8 +141,10 @@ void GeneralSetting::connectControls()
     connect(ui->cbLanguage, &QComboBox::currentIndexChanged, this, okForInt);
     connect(m_periodStartEdit, &QTimeEdit::timeChanged, this, okForTime);
     connect(m_periodEndEdit, &QTimeEdit::timeChanged, this, okForTime);
-    for (QTimeEdit *day : dayEdits())
+    for (QTimeEdit *day : dayEdits()) {
+        acceptTypedTimes(day);
         connect(day, &QTimeEdit::timeChanged, this, okForTime);
+    }
     connect(ui->sbxTimeoutWelcomeMsg, &QSpinBox::valueChanged, this, &GeneralSetting::slotValueWelcomeTimeOutChanged);
     connect(ui->spxWeekly, &QSpinBox::valueChanged, this, &GeneralSetting::slotValueWeeklyOvertimeChanged);
     connect(ui->sbxCloseCameraTimeout, &QSpinBox::valueChanged, this,

@@ -1,5 +1,7 @@
 #include "ui/common/customqtimeedit.h"
 
+#include "ui/common/typedtimeinput.h"
+
 namespace {
 
 const QString englishAm = QStringLiteral("AM");
@@ -54,6 +56,8 @@ CustomQTimeEdit::CustomQTimeEdit(QWidget *parent)
     : QTimeEdit(parent)
 {
     setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    // A whole time typed from the start, such as "10:00:00 PM", is taken too.
+    acceptTypedTimes(this);
 }
 
 QValidator::State CustomQTimeEdit::validate(QString &input, int &pos) const

@@ -1,5 +1,6 @@
 #include "ui/common/dialoginput.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -65,4 +66,8 @@ void relayFieldKeyReleases(QDialog *dialog)
         edit->installEventFilter(relay);
     for (QComboBox *combo : dialog->findChildren<QComboBox *>())
         combo->installEventFilter(relay);
+    // A spin box or time edit hands its keys to its inner line edit
+    // directly, past any filter there: its own releases are the ones to see.
+    for (QAbstractSpinBox *spinBox : dialog->findChildren<QAbstractSpinBox *>())
+        spinBox->installEventFilter(relay);
 }

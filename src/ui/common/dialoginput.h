@@ -25,8 +25,8 @@ void clearErrorLine(QLabel *label);
 // cancel button, that one is the default while ok is disabled.
 void setOkButtonEnabled(QPushButton *ok, bool enabled, QPushButton *cancel = nullptr);
 
-// The dialogs' key rules run in their keyReleaseEvent, but a line edit or
-// combo box keeps the key releases it gets. This hands every key release of
-// the dialog's line edits and combo boxes to the dialog as well; the field
-// still handles it. Call once the form is set up.
+// The dialogs' key rules run in their keyReleaseEvent, but a line edit, combo
+// box, spin box or time edit keeps the key releases it gets. This hands every
+// key release of those fields to the dialog as well; the field still handles
+// it. Call once every field of the dialog exists.
 void relayFieldKeyReleases(QDialog *dialog);

@@ -7,6 +7,8 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/exceptionmanager.h"
+#include "ui/common/dialoginput.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/schedule/messageline.h"
 #include "ui/schedule/todaytm.h"
 
@@ -26,6 +28,8 @@ ModifyException::ModifyException(QWidget *parent, const QString &title, bool isA
     , exception(exception)
 {
     m_ui->setupUi(this);
+    acceptTypedTimes(m_ui->tetPaidHours);
+    relayFieldKeyReleases(this);
     messages = new MessageLine(m_ui->lblError, this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setWindowTitle(title);

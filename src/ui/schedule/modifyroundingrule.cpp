@@ -7,6 +7,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "ui/common/customqtimeedit.h"
+#include "ui/common/dialoginput.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
 #include "ui/schedule/messageline.h"
@@ -53,6 +54,7 @@ ModifyRoundingRule::ModifyRoundingRule(QWidget *parent, const std::vector<Roundi
     setTabOrder(cusTetFrom, cusTetTo);
     setTabOrder(cusTetTo, cusTetRounded);
     setTabOrder(cusTetRounded, m_ui->btCancel);
+    relayFieldKeyReleases(this);
 
     m_message = new MessageLine(m_ui->lblError, this);
     m_ui->lblError->hide();

@@ -9,8 +9,10 @@
 #include "core/retexcept.h"
 #include "services/shiftmanager.h"
 #include "ui/common/customqtimeedit.h"
+#include "ui/common/dialoginput.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/messagebox.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/schedule/messageline.h"
 #include "ui/schedule/modifyroundingrule.h"
 #include "ui/schedule/shiftchecks.h"
@@ -49,6 +51,8 @@ ModifyShift::ModifyShift(QWidget *parent, const QString &title, bool isAddMode, 
     setWindowTitle(title);
 
     createTimeEdits();
+    acceptTypedTimes(m_ui->tetMinWorkingHours);
+    relayFieldKeyReleases(this);
     m_ui->txtRoundUpIn->setEnabled(false);
     m_ui->txtRoundUpOut->setEnabled(false);
     m_ui->btOk->setEnabled(false);

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QTableView>
 
 #include <QStandardItemModel>
@@ -18,6 +21,7 @@
 #include "services/datainterfaces.h"
 #include "testdatabase.h"
 #include "ui/schedule/exceptionlist.h"
+#include "ui/schedule/modifyexception.h"
 #include "ui/schedule/modifyroundingrule.h"
 #include "ui/schedule/modifyshift.h"
 #include "ui/schedule/shiftassignment.h"
@@ -34,6 +38,7 @@ private slots:
     void pageAndEditors();
     void assignmentDialog();
     void exceptionsPage();
+    void editorsAfterTyping();
 };
 
 void ScheduleLookTest::initTestCase()
@@ -159,6 +164,45 @@ void ScheduleLookTest::exceptionsPage()
     child<QPushButton>(&page, "btEditException")->click();
     QVERIFY(driver.allAnswered());
     QVERIFY(!picture.isEmpty());
+}
+
+// The shift and exception editors after a user typed into them: the typed
+// name and times show, OK is on.
+void ScheduleLookTest::editorsAfterTyping()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    auto typeInto = [](QWidget *field, const QString &text) {
+        field->setFocus();
+        if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(field))
+            spinBox->selectAll();
+        QTest::keyClicks(field, text);
+    };
+
+    // Key releases reach a dialog's handler only from an active window.
+    auto showActive = [](QWidget *window) {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+
+    ModifyShift shiftEditor(nullptr, "Add Shift", true, Shift());
+    QVERIFY(showActive(&shiftEditor));
+    typeInto(child<QLineEdit>(&shiftEditor, "txtName"), "Night");
+    typeInto(child<QWidget>(&shiftEditor, "cusTetStart"), "10:00:00 PM");
+    typeInto(child<QWidget>(&shiftEditor, "cusTetEnd"), "06:00:00 AM");
+    typeInto(child<QWidget>(&shiftEditor, "tetMinWorkingHours"), "05:30");
+    QVERIFY(child<QPushButton>(&shiftEditor, "btOk")->isEnabled());
+    QCOMPARE(child<QTimeEdit>(&shiftEditor, "cusTetStart")->time(), QTime(22, 0));
+    QVERIFY(!saveScreenshot(&shiftEditor, "modifyshift-typed").isEmpty());
+
+    ModifyException exceptionEditor(nullptr, "Add Exception", true, Exception());
+    QVERIFY(showActive(&exceptionEditor));
+    typeInto(child<QLineEdit>(&exceptionEditor, "txtName"), "Leave");
+    typeInto(child<QWidget>(&exceptionEditor, "tetPaidHours"), "08:30");
+    QVERIFY(child<QPushButton>(&exceptionEditor, "btOk")->isEnabled());
+    QCOMPARE(child<QTimeEdit>(&exceptionEditor, "tetPaidHours")->time(), QTime(8, 30));
+    QVERIFY(!saveScreenshot(&exceptionEditor, "modifyexception-typed").isEmpty());
 }
 
 QTEST_MAIN(ScheduleLookTest)
