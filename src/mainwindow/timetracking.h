@@ -169,6 +169,8 @@ private:
     void createServerThread();
     void applyShiftVisibility();
     void initTrayIcon();
+    // Ends the event loop; the window's close on the way out closes it.
+    void quitApplication();
     void connectToolButtons();
     void createCheckInWidget();
     void connectCheckInWidget();
@@ -283,6 +285,8 @@ private:
     bool processing = false;
     bool quitLoginPending = false;
     bool trayBalloonPending = true;
+    // Set by the quit action: the close events of the ending program close.
+    bool quitRequested = false;
     // The restore set the wait cursor; its end takes it away once.
     bool restoreCursorSet = false;
     int tickCount = 0;

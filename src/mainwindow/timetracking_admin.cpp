@@ -116,6 +116,9 @@ void timetracking::slotRestoreData()
         busy.keep();
     } catch (const std::exception &failure) {
         showStatusMessage(tr(failure.what()), true, false);
+    } catch (...) {
+        // A failure without a text of its own still reaches the user.
+        showStatusMessage(tr("Unknown error."), true, false);
     }
 }
 

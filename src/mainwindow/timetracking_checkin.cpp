@@ -430,8 +430,12 @@ void timetracking::slotUpdateEmployeeUsePassword()
         selectedTreeEmployee(index, parent, isEmployeeRow);
         int department = -2;
         if (departmentGroupCount > 0 && index.isValid()) {
-            QString group = parent.isValid() ? parent.data().toString() : index.data().toString();
-            group = group.left(std::max<qsizetype>(group.lastIndexOf(QLatin1Char('(')) - 1, 0));
+            const QModelIndex groupIndex = parent.isValid() ? parent : index;
+            QString group = groupIndex.data().toString();
+            // Only a group with rows carries " (count)"; an empty one is its
+            // bare name, which may hold a "(" of its own.
+            if (groupIndex.model()->rowCount(groupIndex) > 0)
+                group = group.left(std::max<qsizetype>(group.lastIndexOf(QLatin1Char('(')) - 1, 0));
             if (group == tr("Others")) {
                 department = 0;
             } else {

@@ -103,6 +103,9 @@ bool timetracking::confirmAdministrator()
 
 void timetracking::slotSwitchApplicationMode()
 {
+    // Taken before the password is asked: while either dialog is open the
+    // tray's Exit cannot start a second login.
+    TrayMenuGuard trayGuard(trayIcon, trayMenu);
     try {
         pauseCheckInCamera();
         // Changing the mode stops a server or repoints the station: only the
@@ -111,7 +114,6 @@ void timetracking::slotSwitchApplicationMode()
             resumeCheckInCamera();
             return;
         }
-        TrayMenuGuard trayGuard(trayIcon, trayMenu);
         if (runModeDialog(&appMode, false) == QDialog::Accepted)
             applyNewMode();
         else if (!adminLoggedIn)

@@ -73,7 +73,7 @@ void timetracking::closeEvent(QCloseEvent *event)
     const bool modalOpen = trayIcon && !trayIcon->contextMenu();
     // Without a tray to bring it back, a hidden window would be out of reach.
     const bool trayVisible = trayIcon && trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
-    switch (decideClose(modalOpen, trayVisible, adminLoggedIn != 0)) {
+    switch (decideClose(modalOpen, trayVisible, adminLoggedIn != 0, quitRequested)) {
     case CloseDecision::Ignore:
         event->ignore();
         return;
@@ -112,14 +112,20 @@ void timetracking::slotConfirmQuitKestravion()
         // The quit closes the window, which refuses while the tray menu is
         // detached: the menu is back first.
         if (quit)
-            QCoreApplication::quit();
+            quitApplication();
         return;
     }
     quitLoginPending = true;
     slotOpenLoginDialog();
     quitLoginPending = false;
     if (adminLoggedIn)
-        QCoreApplication::quit();
+        quitApplication();
+}
+
+void timetracking::quitApplication()
+{
+    quitRequested = true;
+    QCoreApplication::quit();
 }
 
 void timetracking::centerDialog(QWidget *dialog)

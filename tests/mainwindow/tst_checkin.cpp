@@ -101,6 +101,7 @@ private slots:
     void queuedCheckInFinishesOnTheServersAnswer();
     void treeSelectionFillsTheNameBox();
     void flatTreeWithoutDepartments();
+    void emptyDepartmentListsNobody();
     void returnKeyChecksIn();
     void eventRuleRefusals_data();
     void eventRuleRefusals();
@@ -469,6 +470,30 @@ void CheckInTest::flatTreeWithoutDepartments()
     QCOMPARE(model->item(4)->text(), QStringLiteral("Emeka Eriksen (N3)"));
     // Without groups the refresh lists every password user by itself.
     QCOMPARE(childNamed<QComboBox>(window.get(), "cbName")->count(), 4);
+}
+
+void CheckInTest::emptyDepartmentListsNobody()
+{
+    // Without employees the group shows its bare name; Others has password
+    // users who must not appear under it.
+    Department empty;
+    empty.DeptName = "C (empty)";
+    departmentDB->addDepartment(&empty);
+    auto window = startStation();
+    auto *tree = childNamed<QTreeView>(window.get(), "tvwEmployee");
+    auto *model = qobject_cast<QStandardItemModel *>(tree->model());
+    auto *names = childNamed<QComboBox>(window.get(), "cbName");
+    window->slotShowPasswordCheckInWidget();
+    const QList<QStandardItem *> groups = model->findItems(QStringLiteral("C (empty)"));
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups.first()->rowCount(), 0);
+
+    const QList<QStandardItem *> others = model->findItems(QStringLiteral("Others (3)"));
+    QCOMPARE(others.size(), 1);
+    tree->selectionModel()->select(others.first()->index(), QItemSelectionModel::ClearAndSelect);
+    QTRY_COMPARE(names->count(), 2); // Others' password users
+    tree->selectionModel()->select(groups.first()->index(), QItemSelectionModel::ClearAndSelect);
+    QTRY_COMPARE(names->count(), 0);
 }
 
 void CheckInTest::returnKeyChecksIn()

@@ -510,13 +510,22 @@ void MainWindowTest::modeButtonAsksForAdministrator()
 
     auto window = start();
     QVERIFY(window);
+    auto *tray = window->findChild<QSystemTrayIcon *>();
+    QVERIFY(tray && tray->contextMenu());
+    // The tray's Exit would start a second login beside this one.
+    bool trayMenuDuringLogin = true;
     ModalDialogDriver driver;
-    driver.answer(answerNamed(login));
+    driver.answer([&](QWidget *dialog) {
+        trayMenuDuringLogin = tray->contextMenu() != nullptr;
+        answerNamed(login)(dialog);
+    });
     if (titles.size() > 1)
         driver.answer(answerNamed(QStringLiteral("mode-cancel")));
     window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
 
     QVERIFY(driver.allAnswered());
+    QVERIFY(!trayMenuDuringLogin);
+    QVERIFY(tray->contextMenu());
     QCOMPARE(driver.unexpectedTitles(), QStringList());
     QCOMPARE(driver.seenTitles().size(), titles.size());
     QCOMPARE(driver.seenTitles().first(), titles.first());
@@ -649,17 +658,21 @@ void MainWindowTest::closeDecisions_data()
     QTest::addColumn<bool>("modalOpen");
     QTest::addColumn<bool>("trayVisible");
     QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("quitting");
     QTest::addColumn<int>("decision");
 
     const int ignore = int(CloseDecision::Ignore);
     const int hide = int(CloseDecision::HideToTray);
     const int close = int(CloseDecision::Close);
-    QTest::newRow("modal, tray, admin") << true << true << true << ignore;
-    QTest::newRow("modal, no tray, admin") << true << false << true << ignore;
-    QTest::newRow("tray, nobody") << false << true << false << hide;
-    QTest::newRow("tray, admin") << false << true << true << hide;
-    QTest::newRow("no tray, nobody") << false << false << false << ignore;
-    QTest::newRow("no tray, admin") << false << false << true << close;
+    QTest::newRow("modal, tray, admin") << true << true << true << false << ignore;
+    QTest::newRow("modal, no tray, admin") << true << false << true << false << ignore;
+    QTest::newRow("tray, nobody") << false << true << false << false << hide;
+    QTest::newRow("tray, admin") << false << true << true << false << hide;
+    QTest::newRow("no tray, nobody") << false << false << false << false << ignore;
+    QTest::newRow("no tray, admin") << false << false << true << false << close;
+    // The quit closes the window as the program ends; no tray balloon.
+    QTest::newRow("quit, tray, admin") << false << true << true << true << close;
+    QTest::newRow("quit, tray, nobody") << false << true << false << true << close;
 }
 
 void MainWindowTest::closeDecisions()
@@ -667,8 +680,9 @@ void MainWindowTest::closeDecisions()
     QFETCH(bool, modalOpen);
     QFETCH(bool, trayVisible);
     QFETCH(bool, admin);
+    QFETCH(bool, quitting);
     QFETCH(int, decision);
-    QCOMPARE(int(decideClose(modalOpen, trayVisible, admin)), decision);
+    QCOMPARE(int(decideClose(modalOpen, trayVisible, admin, quitting)), decision);
 }
 
 void MainWindowTest::closeWithoutTray_data()

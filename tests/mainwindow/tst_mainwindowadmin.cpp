@@ -232,6 +232,7 @@ void MainWindowAdminTest::restore_data()
     QTest::newRow("good backup") << true << "good" << 1 << "Database was restored successfully.";
     QTest::newRow("broken backup") << true << "broken" << 0 << "";
     QTest::newRow("no file chosen") << true << "" << 0 << "";
+    QTest::newRow("failure without a text") << true << "throws" << 0 << "Unknown error.";
     QTest::newRow("question No") << false << "" << 0 << "";
 }
 
@@ -268,6 +269,8 @@ void MainWindowAdminTest::restore()
             QCOMPARE(caption, QStringLiteral("Restore Database Kestravion"));
             QCOMPARE(filter, QStringLiteral("Database Files (*.sqlite);;All Files (*)"));
         }();
+        if (backupKind == QLatin1String("throws"))
+            throw 42;
         return backup;
     });
     QSignalSpy notify(window.get(), &timetracking::notifyDBChangeToClients);
@@ -286,7 +289,7 @@ void MainWindowAdminTest::restore()
     const QString shown = window->statusBar()->currentMessage();
     if (!status.isEmpty())
         QVERIFY2(shown.endsWith(status), qPrintable(shown));
-    if (backupKind == QLatin1String("broken"))
+    if (backupKind == QLatin1String("broken") || backupKind == QLatin1String("throws"))
         QCOMPARE(window->statusBar()->styleSheet().contains("#a32a2a"), true);
     // Only the good backup took E2 away again.
     QCOMPARE(intOf("select count(*) from Employees"), notified ? 1 : 2);
