@@ -611,6 +611,28 @@ QImage noPhotoPicture()
     return image;
 }
 
+// A splitter's grip: five dots across the handle, in a row for a handle
+// between an upper and a lower part (handleH), in a column for one between
+// a left and a right part (handleV).
+QImage splitterGrip(bool inRow)
+{
+    const int dots = 5;
+    const int step = 6;
+    const QSize size = inRow ? QSize(dots * step, step) : QSize(step, dots * step);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(grey);
+    for (int i = 0; i < dots; ++i) {
+        const QPointF centre = inRow ? QPointF(i * step + step / 2.0, step / 2.0)
+                                     : QPointF(step / 2.0, i * step + step / 2.0);
+        p.drawEllipse(centre, 2.0, 2.0);
+    }
+    return image;
+}
+
 QImage render(const Drawing &draw, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -655,5 +677,7 @@ int main(int argc, char **argv)
     ok = save(captureIdlePicture(true), folder, "device_available_main.png") && ok;
     ok = save(captureIdlePicture(false), folder, "bg_capture_no_device_main.png") && ok;
     ok = save(noPhotoPicture(), folder, "nophoto.png") && ok;
+    ok = save(splitterGrip(true), folder, "handleH.png") && ok;
+    ok = save(splitterGrip(false), folder, "handleV.png") && ok;
     return ok ? 0 : 1;
 }

@@ -50,6 +50,8 @@ DepartmentList::DepartmentList(QWidget *parent, QWidget *mainWindow, QSystemTray
     m_ui->setupUi(this);
     // A plain widget paints its style sheet's background only when asked.
     setAttribute(Qt::WA_StyledBackground, true);
+    // The first fill lists by name; later fills keep the user's sort.
+    m_ui->tblDepartmentList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     fillDepartmentTable();
     connect(m_ui->btAddDep, &QPushButton::clicked, this, &DepartmentList::slotOpenAddDepartmentDialog);
     connect(m_ui->btEditDep, &QPushButton::clicked, this,
@@ -108,8 +110,7 @@ void DepartmentList::fillModel()
     m_ui->tblDepartmentList->setColumnWidth(0, nameColumnWidth);
     m_ui->tblDepartmentList->setColumnWidth(1, descriptionColumnWidth);
     m_ui->tblDepartmentList->horizontalHeader()->setStretchLastSection(true);
-    // Turning sorting on sorts at once; by name ascending keeps the order loaded.
-    m_ui->tblDepartmentList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    // Turning sorting on sorts the new rows by the header's current choice.
     m_ui->tblDepartmentList->setSortingEnabled(true);
     replaceTableItemDelegate(m_ui->tblDepartmentList, this);
     m_ui->tblDepartmentList->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -217,8 +218,7 @@ void DepartmentList::slotDeleteDepartment()
             OverrideCursorGuard cursor(Qt::WaitCursor);
             EventPump pump;
             for (const std::string &name : names) {
-                deleteDepartment(name);
-                deleted.append(name);
+                deleteDepartment(name, deleted);
                 pump.processEvents();
             }
         }
@@ -236,7 +236,7 @@ void DepartmentList::slotDeleteDepartment()
     }
 }
 
-void DepartmentList::deleteDepartment(const std::string &name)
+void DepartmentList::deleteDepartment(const std::string &name, QList<std::string> &deleted)
 {
     Department department;
     try {
@@ -246,6 +246,9 @@ void DepartmentList::deleteDepartment(const std::string &name)
     }
     moveEmployeesToOther(department);
     departmentDB->deleteDepartment(name);
+    // The row is gone: the department is announced even when its bulletins
+    // then fail to go.
+    deleted.append(name);
     deleteDepartmentBulletins(department);
 }
 

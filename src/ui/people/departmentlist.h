@@ -61,7 +61,8 @@ private:
     void fillDepartmentTable();
     void fillModel();
     QList<std::string> selectedDepartmentNames() const;
-    void deleteDepartment(const std::string &name);
+    // Appends name to deleted once its row is gone.
+    void deleteDepartment(const std::string &name, QList<std::string> &deleted);
     void moveEmployeesToOther(const Department &department);
     void deleteDepartmentBulletins(const Department &department);
 

@@ -11,6 +11,16 @@ QString tr(const char *text)
     return QCoreApplication::translate("TDPreviewDialog", text);
 }
 
+// The translated label of a heading line without the line break its key
+// starts with; the break stays outside the quoted cell.
+QString headingLabel(const char *key)
+{
+    QString label = tr(key);
+    if (label.startsWith(QLatin1Char('\n')))
+        label.remove(0, 1);
+    return label;
+}
+
 } // namespace
 
 void writeCsvLine(QStringList *list, QTextStream &data, const QString &line)
@@ -23,12 +33,14 @@ void writeCsvLine(QStringList *list, QTextStream &data, const QString &line)
 QString csvDepartmentLine(const std::string &departmentName)
 {
     const QString name = departmentName == "Other" ? tr("Others") : QString::fromStdString(departmentName);
-    return QStringLiteral("\n") + csvQuotedCell(tr(" Department: ") + name) + QLatin1Char(',');
+    const QString label = headingLabel(QT_TRANSLATE_NOOP("TDPreviewDialog", "\n Department: "));
+    return QStringLiteral("\n") + csvQuotedCell(label + name) + QLatin1Char(',');
 }
 
 QString csvEmployeeLine(const std::string &name, const std::string &employeeId)
 {
-    const QString text = tr(" Employee: ") + QString::fromStdString(name) + QStringLiteral(" (")
+    const QString label = headingLabel(QT_TRANSLATE_NOOP("TDPreviewDialog", "\n Employee: "));
+    const QString text = label + QString::fromStdString(name) + QStringLiteral(" (")
         + QString::fromStdString(employeeId) + QLatin1Char(')');
     return QStringLiteral("\n") + csvQuotedCell(text) + QLatin1Char(',');
 }

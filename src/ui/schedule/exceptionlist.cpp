@@ -50,7 +50,7 @@ void ExceptionList::updateExceptionList()
             ExceptionManager::getExceptions(&exceptions);
             fillModel();
         } catch (const std::exception &e) {
-            emit errorMessage(QString::fromUtf8(e.what()), true);
+            emit errorMessage(tr(e.what()), true);
         }
     }
     const bool any = !exceptions.empty();
@@ -183,7 +183,7 @@ void ExceptionList::deleteSelectedExceptions()
         updateExceptionList();
         adjustColumnWidths();
     } catch (const std::exception &e) {
-        emit errorMessage(QString::fromUtf8(e.what()), true);
+        emit errorMessage(tr(e.what()), true);
     }
 }
 

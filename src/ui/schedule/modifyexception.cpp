@@ -57,7 +57,7 @@ void ModifyException::loadException()
         m_ui->dsbPaidCoefficient->setValue(exception.PaidCoefficient);
         m_ui->dsbWorkCoefficient->setValue(exception.WorkCoefficient);
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showError(tr(e.what()), true);
     }
     // Loading is no change of the user's: OK waits for one.
     m_ui->btOk->setEnabled(false);
@@ -112,7 +112,7 @@ void ModifyException::on_btOk_clicked()
         }
         accept();
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showError(tr(e.what()), true);
     }
 }
 

@@ -96,7 +96,7 @@ void ModifyRoundingRule::on_btOk_clicked()
         emit successMessage(isAddMode ? tr("Rounding rule was added successfully.")
                                       : tr("Rounding rule was updated successfully."));
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(tr(e.what()));
     }
 }
 

@@ -126,7 +126,7 @@ void ModifyShift::loadForm()
         m_ui->btOk->setEnabled(false);
         m_ui->btCancel->setDefault(true);
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showError(tr(e.what()), true);
     }
 }
 
@@ -231,7 +231,7 @@ void ModifyShift::on_btOk_clicked()
             return;
         accept();
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showError(tr(e.what()), true);
     }
 }
 

@@ -36,7 +36,7 @@ void ModifyShift::fillRuleTable(const RuleList &list)
         OverrideCursorGuard cursor(Qt::WaitCursor);
         ::fillRuleTable(list.table, list.rules, this);
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showError(tr(e.what()), true);
     }
 }
 
@@ -87,7 +87,7 @@ void ModifyShift::addRule(int shiftType)
         fillRuleTable(list);
         updateRuleButtons();
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showError(tr(e.what()), true);
     }
 }
 
@@ -110,7 +110,7 @@ void ModifyShift::editRule(int shiftType)
         list.rules[index] = dialog.getRule();
         fillRuleTable(list);
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showError(tr(e.what()), true);
     }
 }
 

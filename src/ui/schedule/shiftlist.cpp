@@ -50,7 +50,7 @@ void ShiftList::updateShiftList()
             ShiftManager::getShifts(&shifts);
             fillModel();
         } catch (const std::exception &e) {
-            emit errorMessage(QString::fromUtf8(e.what()), true);
+            emit errorMessage(tr(e.what()), true);
         }
     }
     const bool any = !shifts.empty();
@@ -190,7 +190,7 @@ void ShiftList::deleteSelectedShifts()
         updateShiftList();
         adjustColumnWidths();
     } catch (const std::exception &e) {
-        emit errorMessage(QString::fromUtf8(e.what()), true);
+        emit errorMessage(tr(e.what()), true);
     }
 }
 

@@ -20,9 +20,10 @@ WarningAssignment::WarningAssignment(QWidget *parent, const std::vector<Employee
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     if (m_rows.empty())
         return;
-    m_ui->lblMessage->setText(
-        warningMessage(tr("Cannot assign this shift for "), m_rows.size(),
-                       tr(". Another shift has been assigned to them. Do you want to continue?")));
+    // The count is of rows, not of distinct employees.
+    m_ui->lblMessage->setText(tr("Cannot assign this shift for ")
+                              + (m_rows.size() == 1 ? tr("this employee") : tr("some employees"))
+                              + tr(". Another shift has been assigned to them. Do you want to continue?"));
     m_ui->tblShift->hide();
     fillTable();
     resize(365, 100);
@@ -58,7 +59,7 @@ void WarningAssignment::fillTable()
 
 void WarningAssignment::on_btDetail_clicked()
 {
-    toggleWarningDetail(this, m_ui->tblShift, m_ui->btDetail);
+    toggleWarningDetail(this, m_ui->tblShift, m_ui->btDetail, tr("&Hide Detail"), tr("&View Detail"));
 }
 
 void WarningAssignment::on_btContinue_clicked()

@@ -17,9 +17,10 @@ WarningExceptionAssignment::WarningExceptionAssignment(QWidget *parent,
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     if (m_rows.empty())
         return;
-    m_ui->lblMessage->setText(warningMessage(
-        tr("Cannot assign this exception for "), m_rows.size(),
-        tr(". Another exception has been assigned to them. Do you want to continue?")));
+    // The count is of rows, not of distinct employees.
+    m_ui->lblMessage->setText(tr("Cannot assign this exception for ")
+                              + (m_rows.size() == 1 ? tr("this employee") : tr("some employees"))
+                              + tr(". Another exception has been assigned to them. Do you want to continue?"));
     m_ui->tblException->hide();
     fillTable();
     resize(365, 100);
@@ -48,7 +49,7 @@ void WarningExceptionAssignment::fillTable()
 
 void WarningExceptionAssignment::on_btDetail_clicked()
 {
-    toggleWarningDetail(this, m_ui->tblException, m_ui->btDetail);
+    toggleWarningDetail(this, m_ui->tblException, m_ui->btDetail, tr("&Hide Detail"), tr("&View Detail"));
 }
 
 void WarningExceptionAssignment::on_btContinue_clicked()

@@ -9,12 +9,6 @@
 #include "ui/common/qtableitemdelegate.h"
 #include "ui/schedule/recordtable.h"
 
-QString warningMessage(const QString &prefix, std::size_t rowCount, const QString &suffix)
-{
-    const QString who = rowCount == 1 ? QDialog::tr("this employee") : QDialog::tr("some employees");
-    return prefix + who + suffix;
-}
-
 void showWarningTable(QDialog *dialog, QTableView *table, QStandardItemModel *model,
                       const QList<int> &baseWidths)
 {
@@ -27,10 +21,11 @@ void showWarningTable(QDialog *dialog, QTableView *table, QStandardItemModel *mo
     setRecordColumnWidths(table, dialog->width(), baseWidths);
 }
 
-void toggleWarningDetail(QDialog *dialog, QTableView *table, QPushButton *button)
+void toggleWarningDetail(QDialog *dialog, QTableView *table, QPushButton *button, const QString &hideText,
+                         const QString &viewText)
 {
     const bool show = table->isHidden();
     table->setVisible(show);
-    button->setText(show ? QDialog::tr("&Hide Detail") : QDialog::tr("&View Detail"));
+    button->setText(show ? hideText : viewText);
     dialog->resize(365, 100);
 }

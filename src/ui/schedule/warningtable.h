@@ -10,17 +10,16 @@ class QStandardItem;
 class QStandardItemModel;
 class QTableView;
 
-// What the two assignment warning dialogs share: the message, the table
-// set-up and the View/Hide Detail toggle.
-
-// prefix + "this employee" (one row) or "some employees" + suffix.
-QString warningMessage(const QString &prefix, std::size_t rowCount, const QString &suffix);
+// What the two assignment warning dialogs share: the table set-up and the
+// View/Hide Detail toggle. The texts come from each dialog, translated in its
+// own context.
 
 // Puts model (headers and rows already in it) on table with the usual view
 // settings and the given base widths of the first columns.
 void showWarningTable(QDialog *dialog, QTableView *table, QStandardItemModel *model,
                       const QList<int> &baseWidths);
 
-// Hides a shown table or shows a hidden one, relabels the button and
-// shrinks the dialog again.
-void toggleWarningDetail(QDialog *dialog, QTableView *table, QPushButton *button);
+// Hides a shown table or shows a hidden one, labels the button hideText or
+// viewText to match, and shrinks the dialog again.
+void toggleWarningDetail(QDialog *dialog, QTableView *table, QPushButton *button, const QString &hideText,
+                         const QString &viewText);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -77,6 +78,8 @@ private slots:
     void question();
     void cascade();
     void failureOnSecondName();
+    void bulletinCleanupRefused();
+    void refillKeepsTheUsersSort();
     void layout_data();
     void layout();
 
@@ -269,6 +272,46 @@ void DepartmentListTest::failureOnSecondName()
     QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E3'"), std::string("Other"));
     QCOMPARE(textOf("SELECT group_concat(Title, ',') FROM (SELECT Title FROM Bulletins ORDER BY Title)"),
              std::string("all,stock"));
+}
+
+// Sales' row goes, then the database refuses its bulletins: Sales is gone,
+// so it is announced and leaves the table like any deleted department.
+void DepartmentListTest::bulletinCleanupRefused()
+{
+    addCompany();
+    execSql("CREATE TRIGGER refuse_bulletins BEFORE DELETE ON Bulletins "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    MessageBoxRecorder boxes;
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
+
+    selectDepartments(&page, {"Sales", "Stock"});
+    button(&page, "btDeleteDep")->click();
+
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = 'Sales'"), 0);
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.first().first().value<QList<std::string>>(), QList<std::string>({"Sales"}));
+    QVERIFY(status.last().at(1).toBool());
+    QVERIFY(status.last().at(0).toString().startsWith("Failed to delete department. "));
+    QCOMPARE(table(&page)->model()->rowCount(), 2); // Stock and Tools
+    QVERIFY(table(&page)->model()->match(table(&page)->model()->index(0, 0), Qt::DisplayRole, "Sales").isEmpty());
+}
+
+void DepartmentListTest::refillKeepsTheUsersSort()
+{
+    addCompany();
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QTableView *view = table(&page);
+    QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Sales"));
+    view->sortByColumn(0, Qt::DescendingOrder);
+    page.updateDepartmentList();
+    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 0);
+    QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        names << view->model()->index(row, 0).data().toString();
+    QCOMPARE(names, QStringList({"Tools", "Stock", "Sales"}));
 }
 
 void DepartmentListTest::layout_data()
