@@ -214,6 +214,11 @@ void timetracking::setupTimers()
 {
     try {
         slotCallTimer();
+        // The tick counts towards the reconnect, and the welcome and bulletin
+        // panels stay their given time: none of them may end early, as
+        // coarse timers (up to 5% early) would.
+        for (QTimer *timer : {&clockTimer, &welcomeTimer, &bulletinTimer})
+            timer->setTimerType(Qt::PreciseTimer);
         connect(&clockTimer, &QTimer::timeout, this, &timetracking::slotCallTimer);
         if (!clockTimer.isActive())
             clockTimer.start(500);

@@ -6,6 +6,8 @@ TimerManager::TimerManager(QObject *parent)
     : QObject(parent)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the server gets its full time.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TimerManager::slotTimeOut);
 }
 

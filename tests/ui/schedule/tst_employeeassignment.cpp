@@ -48,6 +48,7 @@ private slots:
     void mergeWithStoredRows_data();
     void mergeWithStoredRows();
     void blockedDays();
+    void blockedDaysOfWeeklyRows();
     void unsavedMarksQuestion_data();
     void unsavedMarksQuestion();
     void applyDefaultVisibility();
@@ -274,6 +275,28 @@ void EmployeeAssignmentTest::blockedDays()
     selectRows(dialog->findChild<QTableView *>("tblShift"), {"Night"}, 1);
     QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({10, 27}));
     QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({29, 30}));
+}
+
+// Weekly rows: Early on the Mondays of June 2025 (2 to 30), Night on its
+// Saturdays (7 to 28, the row starting Sunday 1 June). A night before a
+// gray morning is gray too, also inside a weekly row's period: marking it
+// would store a night shift over the next morning's shift. The night before
+// 1 June is not Night's (its row starts on 1 June), so 1 June stays free.
+void EmployeeAssignmentTest::blockedDaysOfWeeklyRows()
+{
+    ShiftManager::assignShifts({shiftRowOf(early, "E1", QDate(2025, 6, 2), QDate(2025, 6, 30), 1),
+                                shiftRowOf(night, "E1", QDate(2025, 6, 1), QDate(2025, 6, 28), 6)});
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), 6);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({2, 9, 16, 23, 30})); // Early shown
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({7, 8, 14, 15, 21, 22, 28, 29}));
+
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    selectRows(dialog->findChild<QTableView *>("tblShift"), {"Night"}, 1);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({7, 14, 21, 28}));
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({1, 2, 8, 9, 15, 16, 22, 23, 29, 30}));
 }
 
 void EmployeeAssignmentTest::unsavedMarksQuestion_data()
