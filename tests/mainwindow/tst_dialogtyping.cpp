@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutexLocker>
 #include <QPushButton>
 
 #include "../ui/people/editorfixture.h"
@@ -214,7 +215,11 @@ void DialogTypingTest::init()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
-    setSetting(&databaseFullPath, m_db->path());
+    {
+        // The password dialogs open the configured database when none is open.
+        QMutexLocker lock(&settingsMutex());
+        databaseFullPath = m_db->path();
+    }
     initDefaultRows();
     m_panels = std::make_unique<FakeCapturePanels>(bothIrises());
 }

@@ -1,8 +1,10 @@
 #include <QtTest>
 
-#include <QElapsedTimer>
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <QElapsedTimer>
 
 #include "network/timermanager.h"
 #include "network/trackermessage.h"
