@@ -105,7 +105,7 @@ std::map<QString, TypingCase> typingCases()
             fresh = Employee();
             return new ModifyEmployee(nullptr, "Add Employee", true, &fresh);
         },
-        {{"txtId", "E7"}, {"txtFirstName", "Ann"}, {"txtLastName", "Lee"}}, "btOk",
+        {{"txtId", "E7"}, {"txtFirst", "Ann"}, {"txtLast", "Lee"}}, "btOk",
         [](QDialog *) {
             Employee stored;
             employeeDB->getEmployee("E7", &stored);

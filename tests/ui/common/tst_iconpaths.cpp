@@ -19,8 +19,8 @@ private slots:
 
 void IconPathsTest::everyNamedIconExists()
 {
-    const QRegularExpression resourcePath(QStringLiteral(R"(:/timetracking/Resources/icon/([A-Za-z0-9_.\-]+))"));
-    const QRegularExpression iconPathCall(QStringLiteral(R"(iconPath\("([^"]+)"\))"));
+    const QRegularExpression resourcePath(QStringLiteral(R"re(:/timetracking/Resources/icon/([A-Za-z0-9_.\-]+))re"));
+    const QRegularExpression iconPathCall(QStringLiteral(R"re(iconPath\("([^"]+)"\))re"));
     QSet<QString> named;
     QStringList missing;
     QDirIterator files(QStringLiteral(KESTRAVION_SOURCE_DIR), {"*.ui", "*.cpp", "*.h"}, QDir::Files,
