@@ -8,8 +8,11 @@
 //     build/bench/bench_reports [--benchmark_filter=...]
 //
 // Goals, checked in the summary printed after the runs (medians of three
-// interleaved repetitions): every report within 20 times its baseline; 12
-// months at most 15 times 1 month; the three totals together within 10 ms.
+// interleaved repetitions): every report within 3 times its baseline, at 1
+// and at 12 months; 12 months at most 12 times 1 month (the 12-month company
+// has about 11.4 times the events); the three totals together within 10 ms.
+// A missed goal is printed with what was measured beside it: the ratio in
+// CPU time and how much the baseline itself grew.
 //
 // The databases are made once per run in a temporary folder; the process
 // gets its own data folder, settings folder and time zone.
@@ -416,35 +419,55 @@ double milliseconds(const SummaryReporter &results, const std::string &name)
     return median >= 0 ? median : results.milliseconds(name);
 }
 
+double cpuMilliseconds(const SummaryReporter &results, const std::string &name)
+{
+    const double median = results.cpuMilliseconds(name + "_median");
+    return median >= 0 ? median : results.cpuMilliseconds(name);
+}
+
+double ratioOf(double part, double whole)
+{
+    return part >= 0 && whole > 0 ? part / whole : -1.0;
+}
+
 void printSummary(const SummaryReporter &results)
 {
-    constexpr double reportGoal = 20.0;
-    constexpr double growthGoal = 15.0;
+    constexpr double reportGoal = 3.0;
+    constexpr double growthGoal = 12.0;
     constexpr double totalsGoalMs = 10.0;
     std::vector<std::string> missed;
 
     std::printf("\nReports of the whole company (%d employees), real time in ms (median of the repetitions); "
-                "ratio = report / baseline\n",
+                "ratio = report / baseline, cpu = the same in CPU time\n",
                 employees);
-    std::printf("%-20s %10s %10s %7s %10s %10s %7s %8s\n", "report", "1 month", "baseline", "ratio",
-                "12 months", "baseline", "ratio", "12m/1m");
+    std::printf("%-20s %10s %10s %7s %5s %10s %10s %7s %5s %8s\n", "report", "1 month", "baseline", "ratio", "cpu",
+                "12 months", "baseline", "ratio", "cpu", "12m/1m");
     for (const ReportKind &kind : reportKinds()) {
-        double report[2], baseline[2], ratio[2];
+        double report[2], baseline[2], ratio[2], cpuRatio[2];
         for (const CompanySize size : {OneMonth, TwelveMonths}) {
             report[size] = milliseconds(results, reportName(kind.name, size));
             baseline[size] = milliseconds(results, baselineName(kind.baseline, size));
-            ratio[size] = report[size] >= 0 && baseline[size] > 0 ? report[size] / baseline[size] : -1.0;
+            ratio[size] = ratioOf(report[size], baseline[size]);
+            cpuRatio[size] = ratioOf(cpuMilliseconds(results, reportName(kind.name, size)),
+                                     cpuMilliseconds(results, baselineName(kind.baseline, size)));
             if (ratio[size] > reportGoal)
                 missed.push_back(kind.name + " over " + companyLabels[size] + ": " + cell(ratio[size], "%.1f")
-                                 + " times its baseline");
+                                 + " times its baseline (in CPU time " + cell(cpuRatio[size], "%.1f") + ")");
         }
         const double growth = report[0] > 0 && report[1] >= 0 ? report[1] / report[0] : -1.0;
-        if (growth > growthGoal)
-            missed.push_back(kind.name + ": 12 months take " + cell(growth, "%.1f") + " times 1 month");
-        std::printf("%-20s %10s %10s %7s %10s %10s %7s %8s\n", kind.name.c_str(), cell(report[0], "%.2f").c_str(),
-                    cell(baseline[0], "%.2f").c_str(), cell(ratio[0], "%.1f").c_str(),
+        if (growth > growthGoal) {
+            const double baselineGrowth = ratioOf(baseline[1], baseline[0]);
+            const double cpuGrowth = ratioOf(cpuMilliseconds(results, reportName(kind.name, TwelveMonths)),
+                                             cpuMilliseconds(results, reportName(kind.name, OneMonth)));
+            missed.push_back(kind.name + ": 12 months take " + cell(growth, "%.1f") + " times 1 month (in CPU time "
+                             + cell(cpuGrowth, "%.1f") + "; the baseline grew " + cell(baselineGrowth, "%.1f")
+                             + " times)");
+        }
+        std::printf("%-20s %10s %10s %7s %5s %10s %10s %7s %5s %8s\n", kind.name.c_str(),
+                    cell(report[0], "%.2f").c_str(), cell(baseline[0], "%.2f").c_str(),
+                    cell(ratio[0], "%.1f").c_str(), cell(cpuRatio[0], "%.1f").c_str(),
                     cell(report[1], "%.2f").c_str(), cell(baseline[1], "%.2f").c_str(),
-                    cell(ratio[1], "%.1f").c_str(), cell(growth, "%.1f").c_str());
+                    cell(ratio[1], "%.1f").c_str(), cell(cpuRatio[1], "%.1f").c_str(), cell(growth, "%.1f").c_str());
     }
 
     std::printf("\nWorked-hours totals of one employee with 3 years of history, real time in ms\n");

@@ -65,9 +65,13 @@ public:
         for (const Run &run : runs) {
             const bool timed = run.run_type == Run::RT_Iteration
                 || (run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kTime);
-            if (timed && !run.error_occurred)
-                m_milliseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
+            if (timed && !run.error_occurred) {
+                const double perMs = benchmark::GetTimeUnitMultiplier(run.time_unit) / 1000.0;
+                m_milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime() / perMs;
+                m_cpuMilliseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() / perMs;
+                for (const auto &[key, counter] : run.counters)
+                    m_counters[run.benchmark_name() + "/" + key] = counter.value;
+            }
         }
     }
 
@@ -78,8 +82,25 @@ public:
         return it == m_milliseconds.end() ? -1.0 : it->second;
     }
 
+    // The same in CPU time of the benchmark's thread: on a shared machine
+    // it tells the work apart from the waiting.
+    double cpuMilliseconds(const std::string &name) const
+    {
+        const auto it = m_cpuMilliseconds.find(name);
+        return it == m_cpuMilliseconds.end() ? -1.0 : it->second;
+    }
+
+    // A counter of a run ("pages", "rss_all_mb", ...); negative when missing.
+    double counter(const std::string &name, const std::string &key) const
+    {
+        const auto it = m_counters.find(name + "/" + key);
+        return it == m_counters.end() ? -1.0 : it->second;
+    }
+
 private:
     std::map<std::string, double> m_milliseconds;
+    std::map<std::string, double> m_cpuMilliseconds;
+    std::map<std::string, double> m_counters;
 };
 
 // value printed with format, or "-" for a missing (negative) one.

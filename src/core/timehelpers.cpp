@@ -1,5 +1,8 @@
 #include "core/timehelpers.h"
 
+#include <cstdlib>
+#include <string>
+
 #include <QDate>
 #include <QTime>
 
@@ -28,12 +31,85 @@ QDate dateOf(const struct tm &t)
     return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
+namespace {
+
+time_t libraryLocalSeconds(struct tm t)
+{
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+// mktime looks the zone up again on every call, and the reports compare
+// times by the hundred thousand. Within a day whose UTC offset does not
+// change, a time is its midnight plus its hours, minutes and seconds; the
+// midnights are kept per day, for the zone they were worked out in. Days
+// with a change and unnormalised fields go to mktime.
+class LocalMidnights
+{
+public:
+    bool secondsOf(const struct tm &t, time_t *out)
+    {
+        if (t.tm_hour < 0 || t.tm_hour > 23 || t.tm_min < 0 || t.tm_min > 59 || t.tm_sec < 0 || t.tm_sec > 59
+            || t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31)
+            return false;
+        followZone();
+        const long long key = (long long)(t.tm_year) * 512 + t.tm_mon * 32 + t.tm_mday;
+        Entry &entry = m_entries[std::size_t(key) % entryCount];
+        if (!entry.filled || entry.key != key) {
+            struct tm day {};
+            day.tm_year = t.tm_year;
+            day.tm_mon = t.tm_mon;
+            day.tm_mday = t.tm_mday;
+            const time_t midnight = libraryLocalSeconds(day);
+            day.tm_mday += 1;
+            const time_t next = libraryLocalSeconds(day);
+            entry = {key, midnight, midnight != time_t(-1) && next - midnight == 86400, true};
+        }
+        if (!entry.steady)
+            return false;
+        *out = entry.midnight + t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t entryCount = 1024;
+    struct Entry
+    {
+        long long key = 0;
+        time_t midnight = 0;
+        bool steady = false;
+        bool filled = false;
+    };
+
+    // A new TZ setting empties the table.
+    void followZone()
+    {
+        const char *zone = std::getenv("TZ");
+        const bool same = zone ? (m_hasZone && m_zone == zone) : !m_hasZone;
+        if (same)
+            return;
+        m_hasZone = zone != nullptr;
+        m_zone = zone ? zone : "";
+        for (Entry &entry : m_entries)
+            entry.filled = false;
+    }
+
+    Entry m_entries[entryCount];
+    std::string m_zone;
+    bool m_hasZone = false;
+};
+
+} // namespace
+
 // tm_isdst -1 lets the C library decide daylight saving for each time
 // itself, whatever the operand carried.
 time_t localSeconds(struct tm t)
 {
-    t.tm_isdst = -1;
-    return std::mktime(&t);
+    thread_local LocalMidnights midnights;
+    time_t seconds = 0;
+    if (midnights.secondsOf(t, &seconds))
+        return seconds;
+    return libraryLocalSeconds(t);
 }
 
 QDateTime tmToQDateTime(const struct tm &t)

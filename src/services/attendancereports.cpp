@@ -69,6 +69,8 @@ void buildAttendanceReportsOfDepartment(ScheduleCache &cache, const int &deptId,
 {
     requireReportArguments(out, from, to);
     withReportFailure([&] {
+        cache.preloadShiftAssignments(*from, *to);
+        cache.preloadAbsenceAssignments(*from, *to);
         std::vector<AttendanceEvent> events;
         selectEventsOfDepartmentInPeriod(deptId, from, to, &events);
         // The tail of every employee in one read rather than one per group;

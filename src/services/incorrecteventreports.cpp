@@ -50,6 +50,7 @@ void buildIncorrectEventReportsOfDepartment(const int &deptId, std::vector<Incor
         std::vector<AttendanceEvent> events;
         selectEventsOfDepartmentInPeriod(deptId, from, to, &events);
         ScheduleCache cache;
+        cache.preloadShiftAssignments(*from, *to);
         forEachEmployeeGroup(events, [&](const std::string &employeeId, std::vector<AttendanceEvent> &group) {
             IncorrectEventReport report;
             buildFromEvents(cache, employeeId, group, *from, *to, kind, report);

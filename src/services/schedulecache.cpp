@@ -75,15 +75,11 @@ const std::vector<EmployeeShift> &ScheduleCache::datedAssignments(const std::str
     auto found = m_datedAssignments.find({employeeId, period});
     if (found != m_datedAssignments.end())
         return found->second;
-    auto widened = m_widenedPeriods.find(period);
-    if (widened == m_widenedPeriods.end()) {
-        struct tm start = from;
-        struct tm end = to;
-        widenPeriodForNightShifts(&start, &end);
-        widened = m_widenedPeriods.emplace(period, std::make_pair(start, end)).first;
-    }
     std::vector<EmployeeShift> rows;
-    selectEmployeeShiftsOfEmployee(employeeId, &rows, widened->second.first, widened->second.second, false);
+    if (!m_preloadedDated.count(period)) {
+        const std::pair<struct tm, struct tm> &widened = widenedPeriod(period, from, to);
+        selectEmployeeShiftsOfEmployee(employeeId, &rows, widened.first, widened.second, false);
+    }
     return m_datedAssignments.emplace(std::make_pair(employeeId, period), std::move(rows)).first->second;
 }
 
@@ -95,7 +91,8 @@ const std::vector<EmployeeException> &ScheduleCache::absenceAssignments(const st
     auto found = m_absenceAssignments.find(key);
     if (found == m_absenceAssignments.end()) {
         std::vector<EmployeeException> rows;
-        selectEmployeeExceptionsInPeriod(employeeId, &rows, from, to);
+        if (!m_preloadedAbsences.count(key.second))
+            selectEmployeeExceptionsInPeriod(employeeId, &rows, from, to);
         found = m_absenceAssignments.emplace(key, std::move(rows)).first;
     }
     return found->second;
@@ -109,4 +106,42 @@ const std::vector<Exception> &ScheduleCache::absenceKinds()
         m_absenceKinds = std::move(kinds);
     }
     return *m_absenceKinds;
+}
+
+const std::pair<struct tm, struct tm> &ScheduleCache::widenedPeriod(const PeriodKey &period, const struct tm &from,
+                                                                   const struct tm &to)
+{
+    auto widened = m_widenedPeriods.find(period);
+    if (widened == m_widenedPeriods.end()) {
+        struct tm start = from;
+        struct tm end = to;
+        widenPeriodForNightShifts(&start, &end);
+        widened = m_widenedPeriods.emplace(period, std::make_pair(start, end)).first;
+    }
+    return widened->second;
+}
+
+void ScheduleCache::preloadShiftAssignments(const struct tm &from, const struct tm &to)
+{
+    const PeriodKey period = periodKey(from, to);
+    if (!m_preloadedDated.count(period)) {
+        const std::pair<struct tm, struct tm> &widened = widenedPeriod(period, from, to);
+        std::map<std::string, std::vector<EmployeeShift>> dated;
+        selectEmployeeShiftsOfAllEmployees(widened.first, widened.second, &dated);
+        for (auto &[employeeId, rows] : dated)
+            m_datedAssignments.insert_or_assign(std::make_pair(employeeId, period), std::move(rows));
+        m_preloadedDated.insert(period);
+    }
+}
+
+void ScheduleCache::preloadAbsenceAssignments(const struct tm &from, const struct tm &to)
+{
+    const PeriodKey period = periodKey(from, to);
+    if (!m_preloadedAbsences.count(period)) {
+        std::map<std::string, std::vector<EmployeeException>> absences;
+        selectEmployeeExceptionsOfAllInPeriod(from, to, &absences);
+        for (auto &[employeeId, rows] : absences)
+            m_absenceAssignments.insert_or_assign(std::make_pair(employeeId, period), std::move(rows));
+        m_preloadedAbsences.insert(period);
+    }
 }

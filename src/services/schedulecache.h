@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,9 +46,18 @@ public:
     // Every absence kind, as selectExceptions lists them.
     const std::vector<Exception> &absenceKinds();
 
+    // Read the dated shift assignments or the absence assignments of every
+    // employee for from..to at once, so that a report over many employees
+    // asks the database once instead of once per employee.
+    void preloadShiftAssignments(const struct tm &from, const struct tm &to);
+    void preloadAbsenceAssignments(const struct tm &from, const struct tm &to);
+
 private:
     using PeriodKey = std::pair<std::string, std::string>;
     static PeriodKey periodKey(const struct tm &from, const struct tm &to);
+    // from..to widened for night shifts, worked out once per period.
+    const std::pair<struct tm, struct tm> &widenedPeriod(const PeriodKey &period, const struct tm &from,
+                                                         const struct tm &to);
 
     std::map<int, Shift> m_shifts;
     std::map<int, Exception> m_kinds;
@@ -57,4 +67,8 @@ private:
     std::map<std::pair<std::string, PeriodKey>, std::vector<EmployeeShift>> m_datedAssignments;
     std::map<std::pair<std::string, PeriodKey>, std::vector<EmployeeException>> m_absenceAssignments;
     std::optional<std::vector<Exception>> m_absenceKinds;
+    // The periods read for every employee: an employee without an entry
+    // has no rows in them.
+    std::set<PeriodKey> m_preloadedDated;
+    std::set<PeriodKey> m_preloadedAbsences;
 };

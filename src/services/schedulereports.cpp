@@ -8,7 +8,6 @@
 #include "services/reportsorting.h"
 #include "services/schedulecache.h"
 #include "services/tailevents.h"
-#include "storage/exceptionassignmentstorage.h"
 #include "storage/reportqueries.h"
 #include "storage/shiftdayqueries.h"
 
@@ -17,22 +16,23 @@ namespace {
 // Steps shared by both kinds: the employee's absences in the period, the
 // days in date order, and the rows.
 template <class Report>
-void buildDayReport(const std::string &employeeId, std::vector<EmployeeShift> &days, const tm &from,
-                    const tm &to, Report &report)
+void buildDayReport(ScheduleCache &cache, const std::string &employeeId, std::vector<EmployeeShift> &days,
+                    const tm &from, const tm &to, Report &report)
 {
-    std::vector<EmployeeException> absences;
-    selectEmployeeExceptionsInPeriod(employeeId, &absences, from, to);
+    const std::vector<EmployeeException> &absences = cache.absenceAssignments(employeeId, from, to);
     sortDaysByDate(&days);
     report.build(days, absences);
 }
 
+// The absences of every employee are read at once.
 template <class Report>
-void appendDayReports(const std::vector<EmployeeShift> &days, const tm &from, const tm &to,
+void appendDayReports(ScheduleCache &cache, const std::vector<EmployeeShift> &days, const tm &from, const tm &to,
                       std::vector<Report> *out)
 {
+    cache.preloadAbsenceAssignments(from, to);
     forEachEmployeeGroup(days, [&](const std::string &employeeId, std::vector<EmployeeShift> &group) {
         Report report;
-        buildDayReport(employeeId, group, from, to, report);
+        buildDayReport(cache, employeeId, group, from, to, report);
         if (!report.Rows.empty())
             out->push_back(std::move(report));
     });
@@ -47,8 +47,9 @@ void buildScheduleReportOfEmployee(const std::string &employeeId, ScheduleReport
     withReportFailure([&] {
         std::vector<EmployeeShift> days;
         selectShiftDaysOfEmployee(employeeId, from, to, &days);
+        ScheduleCache cache;
         if (!days.empty())
-            buildDayReport(employeeId, days, *from, *to, *out);
+            buildDayReport(cache, employeeId, days, *from, *to, *out);
     });
 }
 
@@ -59,7 +60,8 @@ void buildScheduleReportsOfDepartment(const int &deptId, std::vector<ScheduleRep
     withReportFailure([&] {
         std::vector<EmployeeShift> days;
         selectShiftDaysOfDepartment(deptId, from, to, &days);
-        appendDayReports(days, *from, *to, out);
+        ScheduleCache cache;
+        appendDayReports(cache, days, *from, *to, out);
     });
 }
 
@@ -76,7 +78,7 @@ void buildAbsenceReportOfEmployee(const std::string &employeeId, AbsenceReport *
         selectEventsOfEmployeeInPeriod(employeeId, from, to, &events);
         ScheduleCache cache;
         removeAttendedDays(cache, &days, events);
-        buildDayReport(employeeId, days, *from, *to, *out);
+        buildDayReport(cache, employeeId, days, *from, *to, *out);
     });
 }
 
@@ -96,6 +98,6 @@ void buildAbsenceReportsOfDepartment(const int &deptId, std::vector<AbsenceRepor
         tm last = *to;
         appendTailEventsOfDepartment(cache, &first, &last, deptId, &events);
         removeAttendedDays(cache, &days, events);
-        appendDayReports(days, *from, *to, out);
+        appendDayReports(cache, days, *from, *to, out);
     });
 }

@@ -38,7 +38,10 @@ bool belongsToDay(PlacedDay &placed, const AttendanceEvent &event)
 }
 
 // Takes over each tail event that a day of its employee (or any day, when
-// byEmployee is off) holds; every day's window is placed once.
+// byEmployee is off) holds; every day's window is placed once. A day's
+// window runs to its assignment's last day in the period, so of one
+// assignment's days the first holds whatever a later one would: days holds
+// only the first day of each assignment.
 void takeOver(ScheduleCache &cache, const std::vector<AttendanceEvent> &tail,
               const std::vector<EmployeeShift> &days, bool byEmployee, std::vector<AttendanceEvent> *events)
 {
@@ -81,7 +84,7 @@ void appendTailEventsOfEmployee(ScheduleCache &cache, tm *from, tm *to, std::str
     if (tail.empty())
         return;
     std::vector<EmployeeShift> days;
-    selectShiftDaysOfEmployee(employeeId, from, to, &days);
+    selectFirstShiftDaysOfEmployee(employeeId, from, to, &days);
     takeOver(cache, tail, days, false, events);
 }
 
@@ -103,6 +106,6 @@ void appendTailEventsOfDepartment(ScheduleCache &cache, tm *from, tm *to, int de
     if (tail.empty())
         return;
     std::vector<EmployeeShift> days;
-    selectShiftDaysOfDepartment(deptId, from, to, &days);
+    selectFirstShiftDaysOfDepartment(deptId, from, to, &days);
     takeOver(cache, tail, days, true, events);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -81,6 +82,25 @@ void appendLocalInDateOrder(std::vector<Row> &rows, ToLocal toLocal, std::vector
     });
     for (const Keyed &entry : keyed)
         out->push_back(*entry.row);
+}
+
+// Rows of many employees, read ordered by employee, split into one list per
+// employee, each in local form and date order as appendLocalInDateOrder
+// gives the rows of one employee.
+template <typename Row, typename ToLocal>
+std::map<std::string, std::vector<Row>> splitLocalInDateOrder(std::vector<Row> &rows, ToLocal toLocal)
+{
+    std::map<std::string, std::vector<Row>> byEmployee;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t end = first;
+        while (end < rows.size() && rows[end].EmployeeID == rows[first].EmployeeID)
+            ++end;
+        std::vector<Row> own(std::make_move_iterator(rows.begin() + std::ptrdiff_t(first)),
+                             std::make_move_iterator(rows.begin() + std::ptrdiff_t(end)));
+        appendLocalInDateOrder(own, toLocal, &byEmployee[own.front().EmployeeID]);
+        first = end;
+    }
+    return byEmployee;
 }
 
 // The employee's row that statement picks (binding :EmployeeID), read under

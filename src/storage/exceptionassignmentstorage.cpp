@@ -1,5 +1,7 @@
 #include "storage/exceptionassignmentstorage.h"
 
+#include <map>
+
 #include <soci/soci.h>
 
 #include <QMutexLocker>
@@ -204,6 +206,29 @@ void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
         "ToDate >= :FromDate AND FromDate <= :ToDate",
         employeeId, from, to, nullptr);
     appendLocalInDateOrder(rows, employeeExceptionToLocal, out);
+}
+
+void selectEmployeeExceptionsOfAllInPeriod(const struct tm &from, const struct tm &to,
+                                           std::map<std::string, std::vector<EmployeeException>> *out)
+{
+    if (!out || !out->empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    const struct tm fromUtc = toUtcTm(from);
+    const struct tm toUtc = toUtcTm(to);
+    std::vector<EmployeeException> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeException row;
+        // Each employee's rows in the order of the (EmployeeID, DayOfWeek)
+        // index that the query of one employee walks.
+        soci::statement st = (sql.prepare << "select ex.* from EmployeeException ex where "
+                                             "ToDate >= :FromDate AND FromDate <= :ToDate "
+                                             "order by ex.EmployeeID, ex.DayOfWeek, ex.rowid",
+                              soci::use(fromUtc, "FromDate"), soci::use(toUtc, "ToDate"), soci::into(row));
+        fetchRows(st, row, rows);
+    });
+    *out = splitLocalInDateOrder(rows, employeeExceptionToLocal);
 }
 
 void selectEmployeeExceptionsOnWeekday(const EmployeeException &key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ void selectOverlappingSameEmployeeExceptions(const std::string &employeeId,
                                              const struct tm &from, const struct tm &to,
                                              int exceptionId,
                                              std::vector<EmployeeException> *out);
+
+// Every employee's rows overlapping from..to, by employee, each list as
+// selectEmployeeExceptionsInPeriod gives it; an employee without such rows
+// has no entry. out must be empty.
+void selectEmployeeExceptionsOfAllInPeriod(const struct tm &from, const struct tm &to,
+                                           std::map<std::string, std::vector<EmployeeException>> *out);
 
 // The employee's rows overlapping from..to, in date order (see
 // appendLocalInDateOrder). out must be empty.

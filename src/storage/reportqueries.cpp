@@ -58,9 +58,15 @@ const char *const absenceNames =
     "select ex.DepartmentName, ex.EmployeeName from EmployeeException ex "
     "where ex.EmployeeID = :EmployeeID limit 1";
 
-const std::string activeEmployees = "select * from Employees where IsActive = 1 AND ";
+// Each employee is looked up along the (EmployeeID, EventTime) index rather
+// than the period's events gathered first. The second test keeps what the
+// "not in" of a list holding a NULL gives: no employee at all.
+const std::string activeEmployees = "select * from Employees emp where IsActive = 1 AND ";
 const std::string lackingEventsInPeriod =
-    "EmployeeID not in (select EmployeeID from Events Where EventTime >= :From AND EventTime <= :To)";
+    "not exists (select 1 from Events ev where ev.EmployeeID = emp.EmployeeID "
+    "AND ev.EventTime >= :From AND ev.EventTime <= :To) "
+    "AND not exists (select 1 from Events ev where ev.EmployeeID is null "
+    "AND ev.EventTime >= :From AND ev.EventTime <= :To)";
 
 const std::string employeesLackingEventsOfAll = activeEmployees + lackingEventsInPeriod;
 const std::string employeesLackingEventsOfDepartment =

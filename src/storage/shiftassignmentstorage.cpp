@@ -1,5 +1,7 @@
 #include "storage/shiftassignmentstorage.h"
 
+#include <map>
+
 #include <soci/soci.h>
 
 #include <QMutexLocker>
@@ -264,6 +266,30 @@ void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<Employee
         fetchRows(st, row, rows);
     });
     appendLocalInDateOrder(rows, rowToLocal, out);
+}
+
+void selectEmployeeShiftsOfAllEmployees(const struct tm &from, const struct tm &to,
+                                        std::map<std::string, std::vector<EmployeeShift>> *out)
+{
+    if (!out || !out->empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        const struct tm fromUtc = toUtcTm(from);
+        const struct tm toUtc = toUtcTm(to);
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        EmployeeShift row;
+        // Each employee's rows in the order of the (EmployeeID, Enabled,
+        // DayOfWeek) index that the query of one employee walks.
+        soci::statement st =
+            (sql.prepare << "select es.* from EmployeeShift es where es.Enabled = 1 "
+                            "AND FromDate <= :ToDate AND ToDate >= :FromDate "
+                            "order by es.EmployeeID, es.DayOfWeek, es.rowid",
+             soci::use(toUtc, "ToDate"), soci::use(fromUtc, "FromDate"), soci::into(row));
+        fetchRows(st, row, rows);
+    });
+    *out = splitLocalInDateOrder(rows, rowToLocal);
 }
 
 void selectEmployeeShiftsOfEmployeeAndShift(std::string employeeId, const struct tm &from,

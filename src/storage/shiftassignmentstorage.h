@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string
 void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<EmployeeShift> *out,
                                     const struct tm &from, const struct tm &to,
                                     bool widenForNightShifts);
+
+// Every employee's dated rows overlapping from..to (not widened), by
+// employee, each list as selectEmployeeShiftsOfEmployee gives it; an
+// employee without such rows has no entry. out must be empty.
+void selectEmployeeShiftsOfAllEmployees(const struct tm &from, const struct tm &to,
+                                        std::map<std::string, std::vector<EmployeeShift>> *out);
 
 // The employee's dated rows of shiftId overlapping from..to. out must be
 // empty; shiftId must not be negative.

@@ -1,5 +1,7 @@
 #include "storage/shiftdayqueries.h"
 
+#include <optional>
+
 #include <QDate>
 
 #include <soci/soci.h>
@@ -61,16 +63,62 @@ void requireArguments(const void *out, const tm *from, const tm *to)
         throw RetExcept(VKR_INVALID_PARAMETER);
 }
 
+// Each scheduled day of a row: the days on its weekday within the period
+// and the row's dates.
+struct DaySpan
+{
+    tm first;
+    tm last;
+    QDate firstDate;
+    QDate lastDate;
+    int offset; // days from first to the first day on the row's weekday
+};
+
+std::optional<DaySpan> daySpanOf(const EmployeeShift &row, const tm &from, const tm &to)
+{
+    if (row.DayOfWeek < 1 || row.DayOfWeek > 7)
+        return std::nullopt;
+    DaySpan span{row.FromDate, row.ToDate, {}, {}, 0};
+    if (dateOf(span.first) < dateOf(from))
+        span.first = from;
+    if (dateOf(to) < dateOf(span.last))
+        span.last = to;
+    span.firstDate = dateOf(span.first);
+    span.lastDate = dateOf(span.last);
+    if (!span.firstDate.isValid() || !span.lastDate.isValid())
+        return std::nullopt;
+    span.offset = (row.DayOfWeek - span.firstDate.dayOfWeek() + 7) % 7;
+    return span;
+}
+
+EmployeeShift dayOfSpan(const EmployeeShift &row, const DaySpan &span, int k)
+{
+    EmployeeShift day = row;
+    day.FromDate = addDaysToTm(span.first, k);
+    day.ToDate = span.last;
+    return day;
+}
+
+// The first of the days expandShiftDays gives for row.
+void appendFirstShiftDay(const EmployeeShift &row, const tm &from, const tm &to, std::vector<EmployeeShift> *out)
+{
+    const std::optional<DaySpan> span = daySpanOf(row, from, to);
+    if (span && span->firstDate.addDays(span->offset) <= span->lastDate)
+        out->push_back(dayOfSpan(row, *span, span->offset));
+}
+
+using DayExpansion = void (*)(const EmployeeShift &, const tm &, const tm &, std::vector<EmployeeShift> *);
+
 // The rows are read first and the session given back; then each is made
 // local and expanded, with GUI events processed between rows.
-void appendDays(std::vector<EmployeeShift> &read, const tm &from, const tm &to,
+void appendDays(std::vector<EmployeeShift> &read, const tm &from, const tm &to, DayExpansion expand,
                 std::vector<EmployeeShift> *out)
 {
     std::vector<EmployeeShift> days;
     EventPump pump;
     for (EmployeeShift &row : read) {
         employeeShiftToLocal(&row);
-        expandShiftDays(row, from, to, &days);
+        expand(row, from, to, &days);
         pump.processEvents();
     }
     out->insert(out->end(), std::make_move_iterator(days.begin()), std::make_move_iterator(days.end()));
@@ -88,31 +136,20 @@ void appendLocal(std::vector<EmployeeShift> &read, std::vector<EmployeeShift> *o
 void expandShiftDays(const EmployeeShift &row, const tm &from, const tm &to,
                      std::vector<EmployeeShift> *out)
 {
-    if (!out || row.DayOfWeek < 1 || row.DayOfWeek > 7)
+    if (!out)
         return;
-    tm first = row.FromDate;
-    if (dateOf(first) < dateOf(from))
-        first = from;
-    tm last = row.ToDate;
-    if (dateOf(to) < dateOf(last))
-        last = to;
-    const QDate firstDate = dateOf(first);
-    const QDate lastDate = dateOf(last);
-    if (!firstDate.isValid() || !lastDate.isValid())
+    const std::optional<DaySpan> span = daySpanOf(row, from, to);
+    if (!span)
         return;
-
     // Only the days on the row's weekday count: step a week at a time from
     // the first of them.
-    const int offset = (row.DayOfWeek - firstDate.dayOfWeek() + 7) % 7;
-    for (int k = offset; firstDate.addDays(k) <= lastDate; k += 7) {
-        EmployeeShift day = row;
-        day.FromDate = addDaysToTm(first, k);
-        day.ToDate = last;
-        out->push_back(std::move(day));
-    }
+    for (int k = span->offset; span->firstDate.addDays(k) <= span->lastDate; k += 7)
+        out->push_back(dayOfSpan(row, *span, k));
 }
 
-void selectShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to,
+namespace {
+
+void appendShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to, DayExpansion expand,
                                  std::vector<EmployeeShift> *out)
 {
     requireArguments(out, from, to);
@@ -137,11 +174,11 @@ void selectShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to
                 takeRows(rows, read);
             }
         }
-        appendDays(read, *from, *to, out);
+        appendDays(read, *from, *to, expand, out);
     });
 }
 
-void selectShiftDaysOfEmployee(const std::string &employeeId, const tm *from, const tm *to,
+void appendShiftDaysOfEmployee(const std::string &employeeId, const tm *from, const tm *to, DayExpansion expand,
                                std::vector<EmployeeShift> *out)
 {
     requireArguments(out, from, to);
@@ -156,8 +193,34 @@ void selectShiftDaysOfEmployee(const std::string &employeeId, const tm *from, co
                  soci::use(fromUtc, "from"), soci::use(toUtc, "to"));
             takeRows(rows, read);
         }
-        appendDays(read, *from, *to, out);
+        appendDays(read, *from, *to, expand, out);
     });
+}
+
+} // namespace
+
+void selectShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to,
+                                 std::vector<EmployeeShift> *out)
+{
+    appendShiftDaysOfDepartment(deptId, from, to, expandShiftDays, out);
+}
+
+void selectShiftDaysOfEmployee(const std::string &employeeId, const tm *from, const tm *to,
+                               std::vector<EmployeeShift> *out)
+{
+    appendShiftDaysOfEmployee(employeeId, from, to, expandShiftDays, out);
+}
+
+void selectFirstShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to,
+                                      std::vector<EmployeeShift> *out)
+{
+    appendShiftDaysOfDepartment(deptId, from, to, appendFirstShiftDay, out);
+}
+
+void selectFirstShiftDaysOfEmployee(const std::string &employeeId, const tm *from, const tm *to,
+                                    std::vector<EmployeeShift> *out)
+{
+    appendShiftDaysOfEmployee(employeeId, from, to, appendFirstShiftDay, out);
 }
 
 void selectDefaultShiftsOfEmployee(const std::string &employeeId, std::vector<EmployeeShift> *out)

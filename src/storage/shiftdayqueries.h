@@ -27,6 +27,13 @@ void selectShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to
 void selectShiftDaysOfEmployee(const std::string &employeeId, const tm *from, const tm *to,
                                std::vector<EmployeeShift> *out);
 
+// Only the first of each assignment's days, for readers to whom its later
+// days say nothing more (they differ from it only by a later FromDate).
+void selectFirstShiftDaysOfDepartment(const int &deptId, const tm *from, const tm *to,
+                                      std::vector<EmployeeShift> *out);
+void selectFirstShiftDaysOfEmployee(const std::string &employeeId, const tm *from, const tm *to,
+                                    std::vector<EmployeeShift> *out);
+
 // The default weekly rows (IsDefault 1, Enabled 0) of one active employee,
 // by weekday.
 void selectDefaultShiftsOfEmployee(const std::string &employeeId, std::vector<EmployeeShift> *out);

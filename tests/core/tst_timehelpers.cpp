@@ -46,6 +46,8 @@ private slots:
     void dayBounds();
     void tmDiffSecs_data();
     void tmDiffSecs();
+    void localSecondsAsLibrary_data();
+    void localSecondsAsLibrary();
     void timeOfDayDiff_data();
     void timeOfDayDiff();
     void dateDiff_data();
@@ -248,6 +250,40 @@ void TimeHelpersTest::tmDiffSecs()
     ta.tm_isdst = 1;
     tb.tm_isdst = 0;
     QCOMPARE(::tmDiffSecs(ta, tb), secs);
+}
+
+void TimeHelpersTest::localSecondsAsLibrary_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("Berlin, summer time begins") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31);
+    QTest::newRow("Berlin, summer time ends") << QByteArray("Europe/Berlin") << QDate(2024, 10, 27);
+    QTest::newRow("Berlin, plain day") << QByteArray("Europe/Berlin") << QDate(2024, 6, 12);
+    QTest::newRow("New York, summer time begins") << QByteArray("America/New_York") << QDate(2024, 3, 10);
+    QTest::newRow("New York, plain day") << QByteArray("America/New_York") << QDate(2024, 6, 12);
+    QTest::newRow("Lord Howe, half-hour change") << QByteArray("Australia/Lord_Howe") << QDate(2024, 4, 7);
+}
+
+// The kept midnights give what mktime gives, on days with and without a
+// clock change, and follow a change of zone within the process.
+void TimeHelpersTest::localSecondsAsLibrary()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    for (const QByteArray &name : {QByteArray("Asia/Tokyo"), zone}) {
+        ScopedTimeZone scoped(name.constData());
+        for (int minute = -60; minute < 26 * 60; minute += 10) {
+            const struct tm t = makeTm(day.year(), day.month(), day.day());
+            struct tm moved = t;
+            moved.tm_min += minute;
+            struct tm normal = moved;
+            normal.tm_isdst = -1;
+            std::mktime(&normal); // normalised fields, as the reports hold them
+            struct tm expected = normal;
+            expected.tm_isdst = -1;
+            QCOMPARE(localSeconds(normal), std::mktime(&expected));
+        }
+    }
 }
 
 void TimeHelpersTest::timeOfDayDiff_data()

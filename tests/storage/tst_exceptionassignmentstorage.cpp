@@ -201,6 +201,12 @@ void ExceptionAssignmentStorageTest::periodBoundaries()
     std::vector<EmployeeException> found;
     selectEmployeeExceptionsInPeriod("E1", &found, qDateTimeToTm(from), qDateTimeToTm(to));
     QCOMPARE(found.size(), std::size_t(overlaps ? 1 : 0));
+    // Every employee's rows at once take the same boundaries.
+    std::map<std::string, std::vector<EmployeeException>> all;
+    selectEmployeeExceptionsOfAllInPeriod(qDateTimeToTm(from), qDateTimeToTm(to), &all);
+    QCOMPARE(all.size(), std::size_t(overlaps ? 1 : 0));
+    if (overlaps)
+        QCOMPARE(all["E1"].size(), std::size_t(1));
 }
 
 void ExceptionAssignmentStorageTest::sameAndOtherKindQueries()

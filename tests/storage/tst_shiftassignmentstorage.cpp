@@ -190,6 +190,15 @@ void ShiftAssignmentStorageTest::datedRowsInDateOrder()
         order << QString("%1 from %2").arg(r.DayOfWeek).arg(dateOf(r.FromDate).toString(Qt::ISODate));
     QCOMPARE(order, QStringList({"1 from 2024-06-03", "2 from 2024-06-03", "7 from 2024-06-03",
                                  "1 from 2024-07-01"}));
+
+    // Every employee's rows at once: the same list under the employee.
+    std::map<std::string, std::vector<EmployeeShift>> all;
+    selectEmployeeShiftsOfAllEmployees(dayStart(QDate(2024, 6, 1)), dayEnd(QDate(2024, 7, 31)), &all);
+    QCOMPARE(all.size(), std::size_t(1));
+    QStringList allOrder;
+    for (const EmployeeShift &r : all["E1"])
+        allOrder << QString("%1 from %2").arg(r.DayOfWeek).arg(dateOf(r.FromDate).toString(Qt::ISODate));
+    QCOMPARE(allOrder, order);
 }
 
 void ShiftAssignmentStorageTest::failingBatchStoresNothing()

@@ -128,6 +128,17 @@ void ShiftDayQueriesTest::daysOfEmployee()
     QCOMPARE(days[0].ShiftName, std::string("Day"));
     QCOMPARE(tmText(days[0].StartShift), QString("2023-01-02 08:00:00"));
 
+    // The first day of each assignment alone, for the employee and for the
+    // selection.
+    const QStringList firstDays{"E1 2023-03-02 00:00:00 to 2023-03-09 23:59:59 4",
+                                "E1 2023-03-14 07:00:00 to 2023-03-28 23:59:59 2"};
+    std::vector<EmployeeShift> first;
+    selectFirstShiftDaysOfEmployee("E1", &from, &to, &first);
+    QCOMPARE(dayKeys(first), firstDays);
+    first.clear();
+    selectFirstShiftDaysOfDepartment(-1, &from, &to, &first);
+    QCOMPARE(dayKeys(first), firstDays);
+
     // A range wholly outside the period is not selected.
     const std::tm aprilFrom = makeTm(2023, 4, 1);
     const std::tm aprilTo = makeTm(2023, 4, 30, 23, 59, 59);
