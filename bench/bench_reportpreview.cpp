@@ -400,15 +400,39 @@ void BM_ShiftWorkingShiftsReads(benchmark::State &state)
     state.counters["shifts_reads"] = reads;
 }
 
+// Goals of the per-employee reports: every page painted within twice the
+// computation, the schedule report printed at 300 pages a second or more,
+// and the memory after all pages no more than after page 1 (a few MB of
+// allocator slack aside).
+constexpr double paintGoal = 2.0;
+constexpr double printPagesPerSecondGoal = 300.0;
+constexpr double memoryGrowthGoalMb = 5.0;
+
+// The median of the repetitions, or the time of the one run.
+double medianMs(const SummaryReporter &reporter, const std::string &name)
+{
+    const double median = reporter.milliseconds(name + "_median");
+    return median >= 0 ? median : reporter.milliseconds(name);
+}
+
+double medianCpuMs(const SummaryReporter &reporter, const std::string &name)
+{
+    const double median = reporter.cpuMilliseconds(name + "_median");
+    return median >= 0 ? median : reporter.cpuMilliseconds(name);
+}
+
 void printKindSummary(const SummaryReporter &reporter)
 {
+    std::vector<std::string> missed;
     for (const auto &[kind, months] : kindRuns) {
-        const std::string suffix = "/" + std::to_string(kind) + "/" + std::to_string(months) + "_median";
-        const double compute = reporter.milliseconds("BM_KindCompute" + suffix);
+        const std::string suffix = "/" + std::to_string(kind) + "/" + std::to_string(months);
+        const double compute = medianMs(reporter, "BM_KindCompute" + suffix);
         if (compute < 0)
             continue;
-        std::printf("\nReport kind %d of %d employees, %d month(s), medians; ratio to the computation (%s ms)\n",
-                    kind, employees, months, cell(compute, "%.2f").c_str());
+        const double computeCpu = medianCpuMs(reporter, "BM_KindCompute" + suffix);
+        std::printf("\nReport kind %d of %d employees, %d month(s), medians; ratio to the computation (%s ms, "
+                    "%s ms CPU)\n",
+                    kind, employees, months, cell(compute, "%.2f").c_str(), cell(computeCpu, "%.2f").c_str());
         const std::vector<std::pair<std::string, std::string>> rows{
             {"open the preview", "BM_KindOpen"},
             {"models + paint all pages", "BM_KindPaintAllPages"},
@@ -416,13 +440,44 @@ void printKindSummary(const SummaryReporter &reporter)
             {"export CSV", "BM_KindExportCsv"},
         };
         for (const auto &[label, name] : rows) {
-            const double ms = reporter.milliseconds(name + suffix);
+            const double ms = medianMs(reporter, name + suffix);
+            const double cpu = medianCpuMs(reporter, name + suffix);
             const double ratio = (ms < 0 || compute <= 0) ? -1 : ms / compute;
-            std::printf("  %-26s %10s ms  %8s x\n", label.c_str(), cell(ms, "%.2f").c_str(),
-                        cell(ratio, "%.2f").c_str());
+            const double cpuRatio = (cpu < 0 || computeCpu <= 0) ? -1 : cpu / computeCpu;
+            std::printf("  %-26s %10s ms  %8s x  (CPU %8s x)\n", label.c_str(), cell(ms, "%.2f").c_str(),
+                        cell(ratio, "%.2f").c_str(), cell(cpuRatio, "%.2f").c_str());
+            if (name == "BM_KindPaintAllPages" && ratio > paintGoal)
+                missed.push_back("kind " + std::to_string(kind) + ", " + std::to_string(months)
+                                 + " month(s): painting every page takes " + cell(ratio, "%.2f")
+                                 + " times the computation (in CPU time " + cell(cpuRatio, "%.2f") + ")");
         }
+        // The medians of the counters, or those of the one run.
+        const auto paintCounter = [&](const std::string &key) {
+            const double median = reporter.counter("BM_KindPaintAllPages" + suffix + "_median", key);
+            return median >= 0 ? median : reporter.counter("BM_KindPaintAllPages" + suffix, key);
+        };
+        const double pages = paintCounter("pages");
+        const double firstPage = paintCounter("rss_page1_mb");
+        const double allPages = paintCounter("rss_all_mb");
+        const double printMs = medianMs(reporter, "BM_KindPrintToPdf" + suffix);
+        const double pagesPerSecond = pages > 0 && printMs > 0 ? pages / printMs * 1000.0 : -1;
+        std::printf("  %s pages, printed at %s pages/s; memory after page 1 %s MB, after all pages %s MB\n",
+                    cell(pages, "%.0f").c_str(), cell(pagesPerSecond, "%.0f").c_str(),
+                    cell(firstPage, "%.1f").c_str(), cell(allPages, "%.1f").c_str());
+        if (kind == REPORT_EMPLOYEE_SCHEDULE && pagesPerSecond >= 0 && pagesPerSecond < printPagesPerSecondGoal)
+            missed.push_back("the schedule report prints at " + cell(pagesPerSecond, "%.0f") + " pages/s");
+        if (firstPage >= 0 && allPages - firstPage > memoryGrowthGoalMb)
+            missed.push_back("kind " + std::to_string(kind) + ": memory grows by " + cell(allPages - firstPage, "%.1f")
+                             + " MB from page 1 to the last page");
     }
-    std::printf("  (gap_ms and rss_*_mb: see the counters above)\n");
+    std::printf("  (gap_ms: see the counters above)\n");
+    std::printf("\nGoals: paint of all pages <= %.0f x the computation, the schedule report printed at >= %.0f "
+                "pages/s, memory after all pages <= after page 1 + %.0f MB.\n",
+                paintGoal, printPagesPerSecondGoal, memoryGrowthGoalMb);
+    if (missed.empty())
+        std::printf("Every goal measured is met.\n");
+    for (const std::string &miss : missed)
+        std::printf("MISSED: %s\n", miss.c_str());
 }
 
 const char *const fetchName = "BM_StatusFetch_median";

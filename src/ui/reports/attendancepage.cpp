@@ -4,7 +4,6 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QGraphicsSimpleTextItem>
 
 #include "services/attendancereport.h"
 #include "ui/reports/attendancelayout.h"
@@ -59,7 +58,7 @@ struct Geometry : PageWindow
     void box(double x, double y, double w, double h) const
     {
         if (pages.drawsBoxes())
-            pages.scene.addRect(x, y, w, h);
+            pages.addRect(x, y, w, h);
     }
 };
 
@@ -162,10 +161,8 @@ void drawRow(const Geometry &g, const QAbstractItemModel &model, int row, int li
             text = QString::number(text.toDouble(), 'f', 2);
         const int width = g.columnWidth(column, K);
         // The box goes first: a shaded box drawn over the text hides it.
-        g.pages.scene.addRect(g.x0 + K, y, width, g.L, QPen(), fill);
-        QGraphicsSimpleTextItem *item =
-            g.pages.addTextItem(g.pages.elidedRowText(text, g.u - 8), g.pages.rowFont, g.x0 + K, y);
-        item->setBrush(colour);
+        g.pages.addRect(g.x0 + K, y, width, g.L, QPen(), fill);
+        g.pages.addText(g.pages.elidedRowText(text, g.u - 8), g.pages.rowFont, g.x0 + K, y, colour);
         K += width;
     }
 }

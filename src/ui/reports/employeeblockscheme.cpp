@@ -4,7 +4,6 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QGraphicsSimpleTextItem>
 
 #include "core/reportheader.h"
 #include "ui/reports/pagewindow.h"
@@ -44,7 +43,7 @@ void drawColumnHeaders(const Geometry &g, const QAbstractItemModel &model, int l
         const QString text = model.headerData(c, Qt::Horizontal).toString();
         const int x = g.x0 + c * g.w;
         if (pages.drawsBoxes())
-            pages.scene.addRect(x, y, c == columns - 1 ? g.W - c * g.w : g.w, g.L);
+            pages.addRect(x, y, c == columns - 1 ? g.W - c * g.w : g.w, g.L);
         const int shift = g.scheme.headerTextShifted ? pages.headerMetrics->horizontalAdvance(text) / 2 : 0;
         pages.addText(text, pages.headerFont, x + shift, y);
     }
@@ -59,7 +58,7 @@ void drawRow(const Geometry &g, const QAbstractItemModel &model, int row, int li
     for (int c = 0; c < columns; ++c) {
         const int x = g.x0 + c * g.w;
         // The box goes first: a shaded box drawn over the text hides it.
-        pages.scene.addRect(x, y, c == columns - 1 ? g.lastWidth : g.w, g.L, QPen(), fill);
+        pages.addRect(x, y, c == columns - 1 ? g.lastWidth : g.w, g.L, QPen(), fill);
         const QString text = model.data(model.index(row, c)).toString();
         pages.addText(pages.elidedRowText(text, g.w - 8), pages.rowFont, x, y);
     }
@@ -70,7 +69,7 @@ void drawSummary(const Geometry &g, int rows, int line)
     ReportPages &pages = g.pages;
     const int y = g.y(line);
     if (pages.drawsBoxes())
-        pages.scene.addRect(g.x0, y, g.W, g.L);
+        pages.addRect(g.x0, y, g.W, g.L);
     pages.addText(g.scheme.summaryLabel + QString::number(rows), pages.headerFont, g.x0, y);
 }
 

@@ -5,10 +5,10 @@
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
 #include <QPen>
 
 #include "core/timehelpers.h"
+#include "ui/reports/pagedrawing.h"
 #include "ui/reports/reportkind.h"
 
 namespace {
@@ -86,6 +86,7 @@ void ReportPages::setupFonts(const QFont &base)
     rowFont.setPointSize(8);
     deleteMetrics();
     m_elidedRowTexts.clear();
+    m_textLayouts.clear();
     titleMetrics = new QFontMetrics(titleFont);
     headerMetrics = new QFontMetrics(headerFont);
     rowMetrics = new QFontMetrics(rowFont);
@@ -140,23 +141,31 @@ void ReportPages::clearScene()
     for (auto it = items.crbegin(); it != items.crend(); ++it)
         delete *it;
     scene.clear();
+    m_drawing = nullptr;
 }
 
-QGraphicsSimpleTextItem *ReportPages::addTextItem(const QString &text, const QFont &font, double x, double y)
+PageDrawing &ReportPages::drawing()
 {
-    // The font before the text: the item lays its text out at each of the
-    // two, and an empty text costs nothing.
-    auto *item = new QGraphicsSimpleTextItem;
-    item->setFont(font);
-    item->setText(text);
-    item->setPos(x, y);
-    scene.addItem(item);
-    return item;
+    if (!m_drawing) {
+        m_drawing = new PageDrawing(scene.sceneRect(), m_textLayouts);
+        scene.addItem(m_drawing);
+    }
+    return *m_drawing;
 }
 
-void ReportPages::addText(const QString &text, const QFont &font, double x, double y)
+void ReportPages::addText(const QString &text, const QFont &font, double x, double y, const QColor &colour)
 {
-    addTextItem(text, font, x, y);
+    drawing().addText(text, font, QPointF(x, y), colour);
+}
+
+void ReportPages::addRect(double x, double y, double width, double height, const QPen &pen, const QBrush &brush)
+{
+    drawing().addBox(QRectF(x, y, width, height), pen, brush);
+}
+
+void ReportPages::addLine(double x1, double y1, double x2, double y2, const QPen &pen)
+{
+    drawing().addLine(QLineF(x1, y1, x2, y2), pen);
 }
 
 QString ReportPages::elidedRowText(const QString &text, int width)
@@ -183,7 +192,7 @@ void ReportPages::drawTitle()
     const double y = topMargin / 3 + (titleHeight / 2 - fontHeight / 2) + lineHeight;
     addText(title, titleFont, x, y);
     if (drawsBoxes())
-        scene.addRect(leftMargin, topMargin / 2 + (titleHeight / 2 - fontHeight / 2),
+        addRect(leftMargin, topMargin / 2 + (titleHeight / 2 - fontHeight / 2),
                       sceneWidth() - rightMargin - leftMargin, 3 * lineHeight);
 }
 
@@ -230,7 +239,7 @@ void ReportPages::drawPageFooter(int page)
     if (footerHeight < 1)
         return;
     const int y = sceneHeight() - footerHeight - bottomMargin;
-    scene.addLine(leftMargin, y, sceneWidth() - rightMargin, y, linePen(1));
+    addLine(leftMargin, y, sceneWidth() - rightMargin, y, linePen(1));
     const int textY = y + lineSpacing / 3;
     addText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), textFont, leftMargin - 5, textY);
     const int shownCount = pageCount == 0 ? 1 : pageCount;
@@ -244,7 +253,7 @@ void ReportPages::drawLegendItem(int &x, const QBrush &colour, const QString &te
 {
     const double y = sceneHeight() - footerHeight - bottomMargin - lineHeight;
     if (drawsBoxes())
-        scene.addRect(x, int(y) + 5, lineHeight / 2, lineHeight / 2, QPen(Qt::NoPen), colour);
+        addRect(x, int(y) + 5, lineHeight / 2, lineHeight / 2, QPen(Qt::NoPen), colour);
     x = int(x + lineHeight / 2);
     QFont italic = rowFont;
     italic.setItalic(true);
@@ -294,6 +303,6 @@ void ReportPages::drawBand(const QString &label, const QBrush &fill, int width, 
     if (line < firstLine || line >= endLine || !headerMetrics)
         return;
     if (drawsBoxes())
-        scene.addRect(leftMargin, y, width, lineHeight, QPen(), fill);
+        addRect(leftMargin, y, width, lineHeight, QPen(), fill);
     addText(headerMetrics->elidedText(label, Qt::ElideRight, width - 8), headerFont, leftMargin, y);
 }

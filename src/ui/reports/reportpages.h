@@ -9,15 +9,17 @@
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QHash>
+#include <QPen>
 #include <QPair>
 #include <QString>
 #include <QTextLength>
 #include <QVector>
 
 #include "core/eventpump.h"
+#include "ui/reports/textlayoutcache.h"
 
 class QAbstractItemModel;
-class QGraphicsSimpleTextItem;
+class PageDrawing;
 
 // The page machinery of the report preview: geometry, fonts, the line and
 // page count, and the parts every page shares (title, period line, footer,
@@ -72,9 +74,15 @@ public:
     bool drawsBoxes() const { return boxStyle == 1 || boxStyle == 3; }
     int sceneWidth() const { return int(scene.width()); }
     int sceneHeight() const { return int(scene.height()); }
-    // A text item in font at (x, y), its top-left corner there.
-    void addText(const QString &text, const QFont &font, double x, double y);
-    QGraphicsSimpleTextItem *addTextItem(const QString &text, const QFont &font, double x, double y);
+    // text in font and colour, its top-left corner at (x, y).
+    void addText(const QString &text, const QFont &font, double x, double y, const QColor &colour = Qt::black);
+    // A box, by default outlined in a thin black line and not filled.
+    void addRect(double x, double y, double width, double height, const QPen &pen = QPen(),
+                 const QBrush &brush = QBrush());
+    void addLine(double x1, double y1, double x2, double y2, const QPen &pen);
+    // The page drawn since the scene was last cleared, on the scene as one
+    // item; null before anything is drawn.
+    const PageDrawing *pageDrawing() const { return m_drawing; }
     // text in rowFont, cut with an ellipsis at the right to width. Rows
     // repeat their texts (weekdays, dates, times, names) from page to page,
     // so the cut texts are kept.
@@ -113,6 +121,10 @@ public:
 
 private:
     QHash<QPair<int, QString>, QString> m_elidedRowTexts;
+    TextLayoutCache m_textLayouts;
+    PageDrawing *m_drawing = nullptr;
+
+    PageDrawing &drawing();
 
     void drawBand(const QString &label, const QBrush &fill, int width, int y, int line, int firstLine,
                   int endLine);

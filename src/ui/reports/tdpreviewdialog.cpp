@@ -62,6 +62,7 @@ void TDPreviewDialog::buildReport()
 {
     SplashGuard splash(this, QPixmap());
     OverrideCursorGuard cursor(QCursor(Qt::WaitCursor));
+    m_blockReport = nullptr;
     try {
         std::vector<Department> departments;
         departmentDB->getAllDepartments(&departments);
@@ -108,6 +109,7 @@ void TDPreviewDialog::buildReport()
 
 void TDPreviewDialog::installModel(CustomModel *newModel)
 {
+    m_blockReport = nullptr;
     QAbstractItemModel *old = tableView->model();
     tableView->setModel(newModel);
     model = newModel;

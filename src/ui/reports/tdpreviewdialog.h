@@ -167,7 +167,22 @@ private:
     // The installed table of the dialog's kind, for the next block of
     // kinds 1 and 3 to 8 to fill.
     CustomModel *installBlockModel();
+    // The installed block table showing report: fill puts report on it,
+    // unless it shows that report already (a block running on from the
+    // page before).
+    template <class Report, class Fill>
+    CustomModel *blockModelShowing(const Report &report, Fill fill)
+    {
+        CustomModel *block = installBlockModel();
+        if (m_blockReport != &report) {
+            fill(*block, report);
+            m_blockReport = &report;
+        }
+        return block;
+    }
     int sectionWidth() const;
 
     Ui::TDPreviewDialog *m_ui = nullptr;
+    // The report the block table shows; null when unknown.
+    const void *m_blockReport = nullptr;
 };

@@ -43,9 +43,9 @@ void TDPreviewDialog::countAbsenceLines(int *count)
 void TDPreviewDialog::drawAbsencePage(int firstLine, int page, int endLine)
 {
     const EmployeeBlockSource source = employeeBlockSourceOf(absenceReports, [this](const AbsenceReport &report) {
-        CustomModel *block = installBlockModel();
-        block->setAbsenceReport(report);
-        return block;
+        return blockModelShowing(report, [](CustomModel &block, const AbsenceReport &shown) {
+            block.setAbsenceReport(shown);
+        });
     });
     drawEmployeeBlockPage(*this, employeeBlockScheme(REPORT_ABSENCE), blockLayout, source, firstLine, page,
                           endLine);

@@ -50,9 +50,9 @@ void TDPreviewDialog::drawAttendancePage(int firstLine, int page, int endLine)
     // The block's table reads its report in the list.
     ::drawAttendancePage(*this, attendanceReports, attendanceLayout, firstLine, page, endLine,
                          [this](const AttendanceReport &report) -> const QAbstractItemModel * {
-                             CustomModel *block = installBlockModel();
-                             block->showAttendanceReport(report);
-                             return block;
+                             return blockModelShowing(report, [](CustomModel &block, const AttendanceReport &shown) {
+                                 block.showAttendanceReport(shown);
+                             });
                          });
 }
 

@@ -44,9 +44,9 @@ void TDPreviewDialog::drawDefaultShiftPage(int firstLine, int page, int endLine)
 {
     const EmployeeBlockSource source =
         employeeBlockSourceOf(defaultShiftReports, [this](const DefaultShiftReport &report) {
-            CustomModel *block = installBlockModel();
-            block->setDefaultShiftReport(report);
-            return block;
+            return blockModelShowing(report, [](CustomModel &block, const DefaultShiftReport &shown) {
+                block.setDefaultShiftReport(shown);
+            });
         });
     drawEmployeeBlockPage(*this, employeeBlockScheme(REPORT_DEFAULT_SHIFT), blockLayout, source, firstLine, page,
                           endLine);

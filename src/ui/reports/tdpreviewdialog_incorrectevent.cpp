@@ -49,9 +49,9 @@ void TDPreviewDialog::drawIncorrectEventPage(int firstLine, int page, int endLin
 {
     const EmployeeBlockSource source =
         employeeBlockSourceOf(incorrectEventReports, [this](const IncorrectEventReport &report) {
-            CustomModel *block = installBlockModel();
-            block->setIncorrectEventReport(report);
-            return block;
+            return blockModelShowing(report, [](CustomModel &block, const IncorrectEventReport &shown) {
+                block.setIncorrectEventReport(shown);
+            });
         });
     drawEmployeeBlockPage(*this, employeeBlockScheme(reportKind), blockLayout, source, firstLine, page, endLine);
 }

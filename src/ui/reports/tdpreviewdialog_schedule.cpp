@@ -43,9 +43,9 @@ void TDPreviewDialog::countScheduleLines(int *count)
 void TDPreviewDialog::drawSchedulePage(int firstLine, int page, int endLine)
 {
     const EmployeeBlockSource source = employeeBlockSourceOf(scheduleReports, [this](const ScheduleReport &report) {
-        CustomModel *block = installBlockModel();
-        block->setScheduleReport(report);
-        return block;
+        return blockModelShowing(report, [](CustomModel &block, const ScheduleReport &shown) {
+            block.setScheduleReport(shown);
+        });
     });
     drawEmployeeBlockPage(*this, employeeBlockScheme(REPORT_EMPLOYEE_SCHEDULE), blockLayout, source, firstLine,
                           page, endLine);

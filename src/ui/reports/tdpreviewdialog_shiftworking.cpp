@@ -69,9 +69,9 @@ void TDPreviewDialog::drawShiftWorkingHourPage(int firstLine, int page, int endL
 {
     const EmployeeBlockSource source =
         employeeBlockSourceOf(shiftWorkingHourReports, [this](const ShiftWorkingHourReport &report) {
-            CustomModel *block = installBlockModel();
-            block->setShiftWorkingHourReport(report);
-            return block;
+            return blockModelShowing(report, [](CustomModel &block, const ShiftWorkingHourReport &shown) {
+                block.setShiftWorkingHourReport(shown);
+            });
         });
     drawEmployeeBlockPage(*this, employeeBlockScheme(REPORT_SHIFT_WORKING_HOUR), blockLayout, source, firstLine,
                           page, endLine);

@@ -44,10 +44,10 @@ void drawHeaders(const Geometry &g, int line)
     ReportPages &pages = g.pages;
     const int y = g.y(line);
     if (pages.drawsBoxes())
-        pages.scene.addRect(g.x0, y, g.labelWidth, g.L);
+        pages.addRect(g.x0, y, g.labelWidth, g.L);
     pages.addText(tr("Description"), pages.headerFont, g.x0, y);
     if (pages.drawsBoxes())
-        pages.scene.addRect(g.valueX(), y, g.valueWidth(), g.L);
+        pages.addRect(g.valueX(), y, g.valueWidth(), g.L);
     pages.addText(tr("Total Hours"), pages.headerFont, g.valueX(), y);
 }
 
@@ -58,8 +58,8 @@ void drawValueLine(const Geometry &g, int line, int index, const QString &label,
     ReportPages &pages = g.pages;
     const int y = g.y(line);
     const QBrush fill = index % 2 == 0 ? pages.bandBrush : QBrush(Qt::NoBrush);
-    pages.scene.addRect(g.x0, y, g.labelWidth, g.L, QPen(), fill);
-    pages.scene.addRect(g.valueX(), y, g.valueWidth(), g.L, QPen(), fill);
+    pages.addRect(g.x0, y, g.labelWidth, g.L, QPen(), fill);
+    pages.addRect(g.valueX(), y, g.valueWidth(), g.L, QPen(), fill);
     pages.addText(label, font, g.x0, y);
     pages.addText(legendValueText(hundredths), font, g.valueX(), y);
 }

@@ -2,12 +2,11 @@
 #include <string>
 #include <vector>
 
-#include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
 #include <QtTest>
 
 #include "core/settings.h"
 #include "services/attendancereport.h"
+#include "pagescene.h"
 #include "tmfields.h"
 #include "ui/reports/attendancelayout.h"
 #include "ui/reports/attendancepage.h"
@@ -102,10 +101,8 @@ public:
     QList<TextAt> texts() const
     {
         QList<TextAt> found;
-        for (QGraphicsItem *item : pages.scene.items(Qt::AscendingOrder)) {
-            if (auto *text = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item))
-                found.append({text->text(), text->pos(), text->brush().color()});
-        }
+        for (const SceneText &text : sceneTexts(pages.scene))
+            found.append({text.text, text.pos, text.colour});
         return found;
     }
 
@@ -122,10 +119,8 @@ public:
     QList<QRectF> rects() const
     {
         QList<QRectF> found;
-        for (QGraphicsItem *item : pages.scene.items(Qt::AscendingOrder)) {
-            if (auto *rect = qgraphicsitem_cast<QGraphicsRectItem *>(item))
-                found.append(rect->rect());
-        }
+        for (const SceneRect &rect : sceneRects(pages.scene))
+            found.append(rect.rect);
         return found;
     }
 
@@ -379,11 +374,9 @@ void AttendancePagesTest::rowsColouredByState()
     QCOMPARE(dashes, 2);
     // Odd rows are shaded, even rows not.
     int shaded = 0;
-    for (QGraphicsItem *item : driver.pages.scene.items()) {
-        if (auto *rect = qgraphicsitem_cast<QGraphicsRectItem *>(item)) {
-            if (rect->brush() == driver.pages.bandBrush)
-                ++shaded;
-        }
+    for (const SceneRect &rect : sceneRects(driver.pages.scene)) {
+        if (rect.brush == driver.pages.bandBrush)
+            ++shaded;
     }
     QCOMPARE(shaded, 2 * 11);
 }

@@ -2,13 +2,12 @@
 #include <vector>
 
 #include <QApplication>
-#include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
 #include <QPrinter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "pagescene.h"
 #include "tmfields.h"
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportpages.h"
@@ -43,30 +42,23 @@ struct Pages : ReportPages
     }
 };
 
-std::vector<QGraphicsSimpleTextItem *> textItems(QGraphicsScene &scene)
+QList<SceneText> textItems(const QGraphicsScene &scene)
 {
-    std::vector<QGraphicsSimpleTextItem *> texts;
-    for (QGraphicsItem *item : scene.items(Qt::AscendingOrder))
-        if (auto *text = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item))
-            texts.push_back(text);
-    return texts;
+    return sceneTexts(scene);
 }
 
-QGraphicsSimpleTextItem *textStartingWith(QGraphicsScene &scene, const QString &start)
+std::optional<SceneText> textStartingWith(const QGraphicsScene &scene, const QString &start)
 {
-    for (QGraphicsSimpleTextItem *text : textItems(scene))
-        if (text->text().startsWith(start))
-            return text;
-    return nullptr;
+    return sceneTextStartingWith(scene, start);
 }
 
 // The y of every text item in column x, top to bottom.
 QList<double> rowsAtX(QGraphicsScene &scene, double x)
 {
     QList<double> ys;
-    for (QGraphicsSimpleTextItem *text : textItems(scene))
-        if (text->pos().x() == x)
-            ys << text->pos().y();
+    for (const SceneText &text : textItems(scene))
+        if (text.pos.x() == x)
+            ys << text.pos.y();
     std::sort(ys.begin(), ys.end());
     return ys;
 }
@@ -164,25 +156,24 @@ void ReportPagesTest::statusRowsAndPrintedOn()
     for (int j = 0; j < 10; ++j)
         expected << 166 + 23 * j;
     QCOMPARE(rowsAtX(pages.scene, 40), expected);
-    QGraphicsSimpleTextItem *printedOn = textStartingWith(pages.scene, "Printed on ");
+    const std::optional<SceneText> printedOn = textStartingWith(pages.scene, "Printed on ");
     QVERIFY(printedOn);
-    QCOMPARE(printedOn->pos(), QPointF(35, 419));
+    QCOMPARE(printedOn->pos, QPointF(35, 419));
 
     // Rows 1, 3, 5 ... are shaded, the others not; one box per cell.
     int shaded = 0;
     int plain = 0;
-    for (QGraphicsItem *item : pages.scene.items()) {
-        auto *box = qgraphicsitem_cast<QGraphicsRectItem *>(item);
-        if (!box || box->rect().height() != 23)
+    for (const SceneRect &box : sceneRects(pages.scene)) {
+        if (box.rect.height() != 23)
             continue;
-        const int j = int((box->rect().y() - (166 + 4 - 5)) / 23);
-        QCOMPARE(box->brush() == pages.bandBrush, j % 2 == 0);
+        const int j = int((box.rect.y() - (166 + 4 - 5)) / 23);
+        QCOMPARE(box.brush == pages.bandBrush, j % 2 == 0);
         (j % 2 == 0 ? shaded : plain)++;
     }
     QCOMPARE(shaded, 5 * 5);
     QCOMPARE(plain, 5 * 5);
     // A shaded row's text lies above its box, not under it.
-    QVERIFY(qgraphicsitem_cast<QGraphicsSimpleTextItem *>(pages.scene.itemAt(QPointF(42, 166 + 5), QTransform())));
+    QVERIFY(textDrawnLastAt(pages.scene, QPointF(40, 166), QPointF(42, 166 + 5)));
 }
 
 void ReportPagesTest::fullPagePutsPrintedOnNextPage()
@@ -202,16 +193,16 @@ void ReportPagesTest::fullPagePutsPrintedOnNextPage()
     drawStatusPage(pages, *model, 2);
     // Numbering runs on across pages.
     QVERIFY(textStartingWith(pages.scene, QString::number(perPage + 1)));
-    QCOMPARE(textStartingWith(pages.scene, "Printed on ")->pos().y(), 166.0 + 4 * 23 + 23);
+    QCOMPARE(textStartingWith(pages.scene, "Printed on ")->pos.y(), 166.0 + 4 * 23 + 23);
 
     // A name wider than its column is cut with an ellipsis on the page.
     model->setItem(0, 2, new QStandardItem(QString(200, QLatin1Char('W'))));
     pages.clearScene();
     drawStatusPage(pages, *model, 1);
-    QGraphicsSimpleTextItem *name = textStartingWith(pages.scene, "WWW");
+    const std::optional<SceneText> name = textStartingWith(pages.scene, "WWW");
     QVERIFY(name);
-    QVERIFY(name->text().endsWith(QChar(0x2026)));
-    QVERIFY(pages.rowMetrics->horizontalAdvance(name->text()) <= 270 - 8);
+    QVERIFY(name->text.endsWith(QChar(0x2026)));
+    QVERIFY(pages.rowMetrics->horizontalAdvance(name->text) <= 270 - 8);
 }
 
 void ReportPagesTest::periodLine_data()
@@ -234,9 +225,9 @@ void ReportPagesTest::periodLine()
     Pages pages(kind);
     pages.drawPeriodLine();
     const auto texts = textItems(pages.scene);
-    QCOMPARE(texts.size(), size_t(1));
-    QCOMPARE(texts.front()->text(), text);
-    QCOMPARE(texts.front()->pos().y(), 92.0);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.front().text, text);
+    QCOMPARE(texts.front().pos.y(), 92.0);
 }
 
 void ReportPagesTest::legendOnlyOnAttendancePages()
@@ -245,11 +236,11 @@ void ReportPagesTest::legendOnlyOnAttendancePages()
         Pages pages(kind);
         pages.finishLayout(1);
         pages.drawPageFooter(1);
-        const bool hasLegend = textStartingWith(pages.scene, "NOTE: ") != nullptr;
+        const bool hasLegend = textStartingWith(pages.scene, "NOTE: ").has_value();
         QCOMPARE(hasLegend, kind == REPORT_EMPLOYEE_ATTENDANCE);
         if (hasLegend) {
             for (const char *entry : {"Normal", "Invalid", "Not assigned", "Edited by Administrator"})
-                QCOMPARE(textStartingWith(pages.scene, entry)->pos().y(), 977.0);
+                QCOMPARE(textStartingWith(pages.scene, entry)->pos.y(), 977.0);
         }
     }
 }
@@ -259,11 +250,11 @@ void ReportPagesTest::footerPageNumber()
     Pages pages;
     pages.finishLayout(100);
     pages.drawPageFooter(2);
-    QGraphicsSimpleTextItem *number = textStartingWith(pages.scene, "Page: ");
+    const std::optional<SceneText> number = textStartingWith(pages.scene, "Page: ");
     QVERIFY(number);
-    QCOMPARE(number->text(), QString("Page: 2 of 3"));
-    QCOMPARE(number->pos().y(), 1005.0);
-    QCOMPARE(number->pos().x(), 850.0 - 40 - 3 - QFontMetrics(pages.textFont).horizontalAdvance(number->text()));
+    QCOMPARE(number->text, QString("Page: 2 of 3"));
+    QCOMPARE(number->pos.y(), 1005.0);
+    QCOMPARE(number->pos.x(), 850.0 - 40 - 3 - QFontMetrics(pages.textFont).horizontalAdvance(number->text));
     QVERIFY(textStartingWith(pages.scene, QDate::currentDate().toString("MM/dd/yyyy")));
 }
 
@@ -280,15 +271,14 @@ void ReportPagesTest::headings()
     QVERIFY(pages.scene.items().isEmpty());
 
     pages.drawEmployeeBand(std::string(300, 'N'), "E7", 200, 166, 3, 0, 36);
-    QGraphicsSimpleTextItem *label = textStartingWith(pages.scene, "Employee: ");
+    const std::optional<SceneText> label = textStartingWith(pages.scene, "Employee: ");
     QVERIFY(label);
-    QVERIFY(label->text().endsWith(QChar(0x2026)));
-    QCOMPARE(label->pos(), QPointF(40, 166));
+    QVERIFY(label->text.endsWith(QChar(0x2026)));
+    QCOMPARE(label->pos, QPointF(40, 166));
     pages.drawDepartmentBand("Sales", 770, 189, 4, 0, 36);
     bool cyanBand = false;
-    for (QGraphicsItem *item : pages.scene.items())
-        if (auto *box = qgraphicsitem_cast<QGraphicsRectItem *>(item))
-            cyanBand |= box->brush().color() == QColor(170, 255, 255) && box->rect() == QRectF(40, 189, 770, 23);
+    for (const SceneRect &box : sceneRects(pages.scene))
+        cyanBand |= box.brush.color() == QColor(170, 255, 255) && box.rect == QRectF(40, 189, 770, 23);
     QVERIFY(cyanBand);
 }
 

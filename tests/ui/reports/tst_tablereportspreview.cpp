@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include <QGraphicsSimpleTextItem>
 #include <QtTest>
 
 #include "attendancefixture.h"
 #include "csvreader.h"
 #include "messageboxrecorder.h"
+#include "pagescene.h"
 #include "previewfixture.h"
 #include "rawsql.h"
 #include "reportfixture.h"
@@ -336,10 +336,8 @@ void TableReportsPreviewTest::blockModelsCarryTheKindsHeaders()
     QCOMPARE(dialog.model->rowCount(), 1);
     // The block's summary line counts its rows.
     QStringList texts;
-    for (QGraphicsItem *item : dialog.scene.items()) {
-        if (auto *text = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item))
-            texts << text->text();
-    }
+    for (const SceneText &text : sceneTexts(dialog.scene))
+        texts << text.text;
     const QString summary = kind == REPORT_ABSENCE ? "Total missing day(s): 2"
                             : kind == REPORT_LATE_COMER ? "Times of late comer: 1"
                                                         : "Times of early out: 1";
@@ -379,16 +377,15 @@ void TableReportsPreviewTest::withoutShiftsOnlyHeadingsAreCounted()
     QCOMPARE(dialog.pageCount, 1);
     dialog.computeColumnWidths(dialog.model, 100);
     dialog.paintPage(1);
-    QList<QGraphicsSimpleTextItem *> printedOn;
-    for (QGraphicsItem *item : dialog.scene.items()) {
-        auto *text = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item);
-        QVERIFY(!text || !text->text().startsWith("Department: "));
-        if (text && text->text().startsWith("Printed on "))
+    QList<SceneText> printedOn;
+    for (const SceneText &text : sceneTexts(dialog.scene)) {
+        QVERIFY(!text.text.startsWith("Department: "));
+        if (text.text.startsWith("Printed on "))
             printedOn << text;
     }
     // The "Printed on" line on line 1 of page 1.
     QCOMPARE(printedOn.size(), 1);
-    QCOMPARE(printedOn.front()->pos().y(),
+    QCOMPARE(printedOn.front().pos.y(),
              double(int(dialog.titleHeight + dialog.topMargin + dialog.lineHeight / 2) + int(dialog.lineHeight)));
     QCOMPARE(csvBody(dialog), QByteArray("Shift,Working Hours,\n\n Department: Others,\n\n Department: Sales,\n"));
 }

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
@@ -20,6 +19,7 @@
 #include "core/errorhelper.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
+#include "pagescene.h"
 #include "reportfixture.h"
 #include "screenshot.h"
 #include "services/departmentmanager.h"
@@ -44,11 +44,7 @@ T *child(QWidget *dialog, const char *name)
 
 bool sceneHasText(TDPreviewDialog &dialog, const QString &text)
 {
-    for (QGraphicsItem *item : dialog.scene.items())
-        if (auto *shown = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item))
-            if (shown->text() == text)
-                return true;
-    return false;
+    return sceneHasText(dialog.scene, text);
 }
 
 int countPdfPages(const QString &path)
