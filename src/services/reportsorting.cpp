@@ -1,6 +1,8 @@
 #include "services/reportsorting.h"
 
+#include <algorithm>
 #include <ctime>
+#include <numeric>
 
 #include "core/eventtype.h"
 #include "core/timehelpers.h"
@@ -44,7 +46,27 @@ void sortDaysByDate(std::vector<EmployeeShift> *days)
     keys.reserve(days->size());
     for (const EmployeeShift &row : *days)
         keys.push_back(dateOf(row.FromDate).toJulianDay());
-    exchangeSortByKeys(*days, std::move(keys), [](qint64 a, qint64 b) { return a > b; });
+    // The exchange sort leaves rows in date order alone, and rows of
+    // distinct dates have only one date order: those two cases, by far the
+    // usual ones, need not compare every pair. Rows sharing a date keep the
+    // exchange sort's own order.
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return;
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    const bool distinct = std::adjacent_find(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+                              return keys[a] == keys[b];
+                          }) == order.end();
+    if (!distinct) {
+        exchangeSortByKeys(*days, std::move(keys), [](qint64 a, qint64 b) { return a > b; });
+        return;
+    }
+    std::vector<EmployeeShift> sorted;
+    sorted.reserve(days->size());
+    for (const std::size_t k : order)
+        sorted.push_back(std::move((*days)[k]));
+    days->swap(sorted);
 }
 
 void sortMatchedEvents(std::vector<MatchedEvent> *events)

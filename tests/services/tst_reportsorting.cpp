@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include <QtTest>
@@ -125,8 +127,12 @@ void ReportSortingTest::emptyListsStay()
 void ReportSortingTest::sameOrderAsSwappingRows_data()
 {
     QTest::addColumn<uint>("seed");
+    QTest::addColumn<bool>("distinctDays");
     for (uint seed = 1; seed <= 6; ++seed)
-        QTest::addRow("seed %u", seed) << seed;
+        QTest::addRow("seed %u", seed) << seed << false;
+    for (uint seed = 1; seed <= 3; ++seed)
+        QTest::addRow("seed %u, a day each", seed) << seed << true;
+    QTest::addRow("in date order") << 0u << true;
 }
 
 void ReportSortingTest::sameOrderAsSwappingRows()
@@ -134,12 +140,21 @@ void ReportSortingTest::sameOrderAsSwappingRows()
     // Few distinct days and times, so many rows compare equal and the
     // unstable order shows.
     QFETCH(uint, seed);
+    QFETCH(bool, distinctDays);
     ScopedTimeZone zone("Europe/London");
     QRandomGenerator random(seed);
     std::vector<EmployeeShift> days(40);
     std::vector<MatchedEvent> events;
+    // Seed 0 keeps the days in date order.
+    std::vector<int> dayOffsets(days.size());
+    std::iota(dayOffsets.begin(), dayOffsets.end(), 0);
+    if (seed != 0)
+        std::shuffle(dayOffsets.begin(), dayOffsets.end(), random);
     for (size_t k = 0; k < days.size(); ++k) {
-        days[k].FromDate = makeTm(2023, 3, 24 + random.bounded(5), random.bounded(24));
+        const QDate distinct = QDate(2023, 3, 1).addDays(dayOffsets[k]);
+        days[k].FromDate = distinctDays
+            ? makeTm(distinct.year(), distinct.month(), distinct.day(), random.bounded(24))
+            : makeTm(2023, 3, 24 + random.bounded(5), random.bounded(24));
         days[k].ShiftName = std::to_string(k);
         const int id = random.bounded(3) == 0 ? 0 : int(k) + 1;
         MatchedEvent event = makeMatched(id, makeTm(2023, 3, 25 + random.bounded(3), random.bounded(3) * 8), 0);
