@@ -10,13 +10,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/filedialogs.h"
 #include "core/settings.h"
 #include "mainwindow/quitprocess.h"
 #include "resources/iconpath.h"
 #include "storage/databasefiles.h"
 #include "storage/databaseopening.h"
 #include "ui/common/buttonstyle.h"
+#include "ui/common/filedialogs.h"
 #include "ui/common/messagebox.h"
 
 namespace {
