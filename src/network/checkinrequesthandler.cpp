@@ -28,7 +28,6 @@
 
 namespace {
 
-enum : unsigned { UPDATE_EMPLOYEE_FIELDS = 1 };
 enum : unsigned { DEPARTMENT_TARGET = 2, EMPLOYEE_TARGET = 4 };
 enum { TODAY = 0, THIS_WEEK = 1, THIS_MONTH = 2 };
 
@@ -71,25 +70,13 @@ Employee prepareEvent(AttendanceEvent &event)
     return employee;
 }
 
-void markWorking(Employee &employee, int eventType)
-{
-    const int working = eventType == VKR_EVENT_IN ? 1 : 0;
-    if (employee.IsWorking == working)
-        return;
-    employee.IsWorking = working;
-    employeeDB->updateEmployee(&employee, UPDATE_EMPLOYEE_FIELDS);
-}
-
 // Everything after the insert: failures here only leave out what they
 // concern.
 CheckInAnswer completeCheckIn(const AttendanceEvent &event, Employee &employee)
 {
     CheckInAnswer answer;
-    try {
-        markWorking(employee, event.EventType);
-    } catch (const RetExcept &) {
-        // The employee list shows the state again at its next refresh.
-    }
+    // Stored with the event (addEventCheckingLast); the record follows.
+    employee.IsWorking = event.EventType == VKR_EVENT_IN ? 1 : 0;
     for (int period : {TODAY, THIS_WEEK, THIS_MONTH}) {
         try {
             answer.hours[period] = reportHelper->getWorkingHoursTotal(event.EmployeeID, period);

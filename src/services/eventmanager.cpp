@@ -3,6 +3,7 @@
 #include <soci/soci.h>
 
 #include "core/attendanceevent.h"
+#include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
@@ -13,6 +14,7 @@
 #include "services/exceptiondays.h"
 #include "storage/connectionpool.h"
 #include "storage/dberrors.h"
+#include "storage/employeestorage.h"
 #include "storage/eventstorage.h"
 #include "storage/lockedtransaction.h"
 
@@ -25,13 +27,17 @@ void requireLookupOut(const AttendanceEvent *out)
         throw RetExcept(VKR_FAILED);
 }
 
+enum class WorkingState { Keep, FollowEvent };
+
 // Runs checks and then stores event as one step: the session is leased
 // first, then DatabaseMutex and SQLite's write lock are held until the insert
 // is committed, so no other writer, in this process or another one on the
 // same file, can store an event between the checks and the insert. The
-// checks read on the same session (see EventStepSession).
+// checks read on the same session (see EventStepSession). With FollowEvent
+// the employee's IsWorking is set from the event in the same transaction, so
+// a crash or a failed write leaves both or neither.
 template <class Checks>
-void insertAfterChecks(AttendanceEvent *event, Checks &&checks)
+void insertAfterChecks(AttendanceEvent *event, WorkingState working, Checks &&checks)
 {
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
@@ -39,6 +45,8 @@ void insertAfterChecks(AttendanceEvent *event, Checks &&checks)
         EventStepSession step(sql);
         checks();
         insertEventNoLock(sql, event);
+        if (working == WorkingState::FollowEvent)
+            updateEmployeeWorkingNoLock(sql, event->EmployeeID, event->EventType == VKR_EVENT_IN ? 1 : 0);
         transaction.commit();
     });
 }
@@ -121,7 +129,9 @@ void EventManager::countEventsExcept(const std::string &employeeId, int *count, 
 void EventManager::addEventCheckingLast(AttendanceEvent *event)
 {
     requireOut(event);
-    insertAfterChecks(event, [&] {
+    // Checked against the last event, the new one becomes the last: the
+    // employee's working state follows it.
+    insertAfterChecks(event, WorkingState::FollowEvent, [&] {
         checkAgainstLastEvent(event);
         checkEventNeighbours(event->EmployeeID, event);
     });
@@ -130,7 +140,7 @@ void EventManager::addEventCheckingLast(AttendanceEvent *event)
 void EventManager::addEventCheckingNeighbours(AttendanceEvent *event)
 {
     requireOut(event);
-    insertAfterChecks(event, [&] { checkEventNeighbours(event->EmployeeID, event); });
+    insertAfterChecks(event, WorkingState::Keep, [&] { checkEventNeighbours(event->EmployeeID, event); });
 }
 
 void EventManager::getEventsFrom(const tm &from, int limit, std::vector<AttendanceEvent> *out)

@@ -41,7 +41,9 @@ public:
     void validateEditedEvents(const std::string &employeeId, EventPair *oldEvents,
                               EventPair *newEvents) override;
     void checkAgainstLastEvent(AttendanceEvent *event) override;
-    // Checks against the last event and the neighbours, then stores: one step.
+    // Checks against the last event and the neighbours, then stores the event
+    // and the employee's IsWorking that follows from it: one step, one
+    // transaction.
     void addEventCheckingLast(AttendanceEvent *event) override;
     // Checks against the neighbours only, then stores: one step.
     void addEventCheckingNeighbours(AttendanceEvent *event) override;

@@ -238,6 +238,12 @@ void updateEmployee(Employee &employee, unsigned updateMask)
     });
 }
 
+void updateEmployeeWorkingNoLock(soci::session &sql, const std::string &employeeId, int isWorking)
+{
+    sql << "update Employees set IsWorking = :IsWorking where EmployeeID = :EmployeeID",
+        soci::use(isWorking, "IsWorking"), soci::use(employeeId, "EmployeeID");
+}
+
 void updateEmployeePassword(std::string &password, const std::string &employeeId)
 {
     withDbErrors(VKR_FAILED, [&] {

@@ -8,6 +8,10 @@ class AvatarData;
 class Employee;
 class IrisTemplate;
 
+namespace soci {
+class session;
+}
+
 // Table access for Employees with their Templates and Avatars. Every function
 // leases one pooled session for the call; the writers lock DatabaseMutex after
 // the lease. Failures travel as RetExcept with the code each function names.
@@ -41,6 +45,11 @@ void selectTemplatesOfEmployee(const std::string &employeeId, std::vector<IrisTe
 
 // Writes what the EmployeeUpdateMask bits choose, in one transaction.
 void updateEmployee(Employee &employee, unsigned updateMask);
+
+// Sets IsWorking alone, on a session the caller leased and locked, inside the
+// caller's transaction (the check-in stores its event and the flag together).
+// Database errors pass through as soci errors.
+void updateEmployeeWorkingNoLock(soci::session &sql, const std::string &employeeId, int isWorking);
 
 // Stores the digest of the password and leaves it in password. VKR_FAILED on
 // any failure.

@@ -13,6 +13,7 @@
 #include "filemodes.h"
 #include "rawsql.h"
 #include "mainwindow/quitprocess.h"
+#include "rawsql.h"
 #include "services/employeemanager.h"
 #include "services/eventmanager.h"
 #include "services/eventmanagerclient.h"
@@ -96,6 +97,7 @@ private slots:
     void clockGuardRefuses();
     void employeeMissingFromStatusMapGetsAnIn();
     void failedRowUpdateKeepsTheCheckIn();
+    void eventAndWorkingStateAreOneWrite();
     void outAfterEditedInIsEdited();
     void workedHoursFormatted();
     void queuedCheckInFinishesOnTheServersAnswer();
@@ -327,6 +329,25 @@ void CheckInTest::failedRowUpdateKeepsTheCheckIn()
     QCOMPARE(eventsOf("P1").size(), std::size_t(1));
     QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
     QVERIFY(childNamed<QLabel>(window.get(), "lblResult")->text() == "CHECK IN SUCCESSFULLY");
+}
+
+// The event and the employee's IsWorking are written together: a check-in
+// stores both, and one whose flag cannot be written stores neither.
+void CheckInTest::eventAndWorkingStateAreOneWrite()
+{
+    auto window = startStation();
+    press(*window, "Anna Adler (P1)", "pw1");
+    QCOMPARE(eventsOf("P1").size(), std::size_t(1));
+    QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'P1'"), 1);
+
+    execSql("create trigger RefuseIsWorking before update of IsWorking on Employees "
+            "begin select raise(abort, 'refused'); end");
+    press(*window, "Anna Adler (P1)", "pw1");
+    execSql("drop trigger RefuseIsWorking");
+    QCOMPARE(eventsOf("P1").size(), std::size_t(1));
+    QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'P1'"), 1);
+    QVERIFY2(statusText(*window).endsWith(errorText(VKR_DB_FAILED)), qPrintable(statusText(*window)));
+    QVERIFY(!statusText(*window).endsWith("Employee checked out successfully."));
 }
 
 void CheckInTest::outAfterEditedInIsEdited()

@@ -50,7 +50,8 @@ void CheckInFaultsTest::employeeIsToldTheTruth_data()
     QTest::newRow("reply after the time-out") << "late reply" << "ack 0 E0002" << 0;
     QTest::newRow("dropped after the event was stored") << "dropped after storing" << "message Request timeout" << 1;
     QTest::newRow("server refuses with 1281") << "refused" << "refused 1281" << 0;
-    QTest::newRow("IsWorking update fails on the server") << "IsWorking fails" << "ack 0 E0002" << 1;
+    // The event and the employee's IsWorking are one write: neither is kept.
+    QTest::newRow("IsWorking update fails on the server") << "IsWorking fails" << "refused 256" << 0;
 }
 
 void CheckInFaultsTest::employeeIsToldTheTruth()
