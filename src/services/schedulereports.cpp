@@ -2,6 +2,7 @@
 
 #include "core/employeeexception.h"
 #include "core/employeeshift.h"
+#include "core/timehelpers.h"
 #include "services/attendeddays.h"
 #include "services/employeegroups.h"
 #include "services/reportfailure.h"
@@ -74,9 +75,15 @@ void buildAbsenceReportOfEmployee(const std::string &employeeId, AbsenceReport *
         selectShiftDaysOfEmployee(employeeId, from, to, &days);
         if (days.empty())
             return;
+        removeDaysNotEndedBy(&days, currentLocalTm());
         std::vector<AttendanceEvent> events;
         selectEventsOfEmployeeInPeriod(employeeId, from, to, &events);
+        // The same events as the department report takes for this employee,
+        // so that both say the same of every day.
         ScheduleCache cache;
+        tm first = *from;
+        tm last = *to;
+        appendTailEventsOfEmployee(cache, &first, &last, employeeId, &events);
         removeAttendedDays(cache, &days, events);
         buildDayReport(cache, employeeId, days, *from, *to, *out);
     });
@@ -91,6 +98,7 @@ void buildAbsenceReportsOfDepartment(const int &deptId, std::vector<AbsenceRepor
         selectShiftDaysOfDepartment(deptId, from, to, &days);
         if (days.empty())
             return;
+        removeDaysNotEndedBy(&days, currentLocalTm());
         std::vector<AttendanceEvent> events;
         selectEventsOfDepartmentInPeriod(deptId, from, to, &events);
         ScheduleCache cache;

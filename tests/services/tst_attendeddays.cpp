@@ -19,11 +19,9 @@ namespace {
 // companies reach them.
 struct LiteralStats
 {
-    int leadingOutsSkipped = 0;
-    int attendedByOut = 0;
-    int lastInWithoutNext = 0;
-    int lastInWithNext = 0;
-    int attendedByLastIn = 0;
+    int attendedByIn = 0;
+    int inOfAnotherDay = 0;
+    int outsPassedOver = 0;
 };
 
 int todSecs(const struct tm &t)
@@ -56,70 +54,31 @@ QDate literalShiftDay(const EmployeeShift &day, const Shift &shift, const struct
     return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday).addDays(offset);
 }
 
-// The rule as written: every day row walks every event of the list with its
-// counter, reads its shift, and asks the database for the next event.
+// The rule as written: every day row looks at every event of the list.
 void literalRemoveAttendedDays(std::vector<EmployeeShift> *days, const std::vector<AttendanceEvent> &events,
                                LiteralStats &stats)
 {
-    const int n = int(events.size());
     std::vector<EmployeeShift> kept;
     for (const EmployeeShift &row : *days) {
         EmployeeShift day = row;
         Shift shift;
         placeShiftWindowOnDay(&day, &shift);
         bool attended = false;
-        AttendanceEvent previousIn;
-        int c = 0;
         for (const AttendanceEvent &event : events) {
-            if (c == 0 && event.EventType == 1) {
-                ++stats.leadingOutsSkipped;
+            if (event.EmployeeID != day.EmployeeID || !isEventInDayWindow(&shift, day, event.EventTime))
+                continue;
+            if (event.EventType != 0) {
+                ++stats.outsPassedOver;
                 continue;
             }
-            if (event.EmployeeID != day.EmployeeID || !isEventInDayWindow(&shift, day, event.EventTime)) {
-                ++c;
+            if (literalShiftDay(day, shift, event.EventTime)
+                != QDate(row.FromDate.tm_year + 1900, row.FromDate.tm_mon + 1, row.FromDate.tm_mday)) {
+                ++stats.inOfAnotherDay;
                 continue;
             }
-            const bool onDay = literalShiftDay(day, shift, event.EventTime)
-                == QDate(row.FromDate.tm_year + 1900, row.FromDate.tm_mon + 1, row.FromDate.tm_mday);
-            if (event.EventType == 0) {
-                if (c != n - 1) {
-                    previousIn = event;
-                    ++c;
-                    continue;
-                }
-                std::vector<AttendanceEvent> next;
-                selectEventsAfter(event, 1, &next);
-                const struct tm now = currentLocalTm();
-                if (next.empty()) {
-                    ++stats.lastInWithoutNext;
-                    if (tmDiffSecs(event.EventTime, now) < 86400 && onDay) {
-                        attended = true;
-                        ++stats.attendedByLastIn;
-                        break;
-                    }
-                    continue;
-                }
-                ++stats.lastInWithNext;
-                struct tm windowEnd = event.EventTime;
-                windowEnd.tm_hour = shift.Max.tm_hour;
-                windowEnd.tm_min = shift.Max.tm_min;
-                windowEnd.tm_sec = shift.Max.tm_sec;
-                if (todSecs(shift.Min) > todSecs(shift.Max))
-                    windowEnd = addDaysToTm(windowEnd, 1);
-                if (tmDiffSecs(next[0].EventTime, windowEnd) < 0
-                    && isInTimeWindow(shift.Min, shift.Max, next[0].EventTime) && onDay) {
-                    attended = true;
-                    ++stats.attendedByLastIn;
-                    break;
-                }
-                continue;
-            }
-            if (!previousIn.Hash.empty() && isInTimeWindow(shift.Min, shift.Max, previousIn.EventTime)
-                && onDay) {
-                attended = true;
-                ++stats.attendedByOut;
-                break;
-            }
+            attended = true;
+            ++stats.attendedByIn;
+            break;
         }
         if (!attended)
             kept.push_back(row);
@@ -297,8 +256,9 @@ private slots:
     void eachDayNeedsItsOwnAttendance_data();
     void eachDayNeedsItsOwnAttendance();
     void otherEmployeesEventsDoNotAttend();
-    void lastInOfTheList_data();
-    void lastInOfTheList();
+    void checkInWithoutCheckOutAttends_data();
+    void checkInWithoutCheckOutAttends();
+    void daysNotEndedAreLeftOut();
     void nullDaysFail();
     void fastMatchesLiteral();
 
@@ -418,31 +378,62 @@ void AttendedDaysTest::otherEmployeesEventsDoNotAttend()
     QCOMPARE(days.size(), size_t(1));
 }
 
-void AttendedDaysTest::lastInOfTheList_data()
+// The employee came: a check-in attends its day whatever follows it in the
+// list, the employee's own events or other employees'.
+void AttendedDaysTest::checkInWithoutCheckOutAttends_data()
 {
-    QTest::addColumn<int>("daysFromToday");
-    QTest::addColumn<bool>("nextInWindow"); // a later event of another employee
-    QTest::addColumn<bool>("attended");
-    QTest::newRow("recent, nothing after it") << 0 << false << true;
-    QTest::newRow("long ago, next within the window") << -400 << true << true;
-    QTest::newRow("long ago, next after the window") << -400 << false << false;
-    QTest::newRow("days ahead, nothing after it") << 5 << false << false;
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<bool>("nextDayWorked"); // the employee's next day follows it
+    QTest::addColumn<bool>("othersAfter");   // another employee's events follow in the list
+    QTest::newRow("day shift, last of the list") << false << false << false;
+    QTest::newRow("day shift, the next day follows") << false << true << false;
+    QTest::newRow("night shift, last of the list") << true << false << false;
+    QTest::newRow("night shift, another employee follows") << true << false << true;
+    QTest::newRow("night shift, both follow") << true << true << true;
 }
 
-void AttendedDaysTest::lastInOfTheList()
+void AttendedDaysTest::checkInWithoutCheckOutAttends()
 {
-    QFETCH(int, daysFromToday);
-    QFETCH(bool, nextInWindow);
-    QFETCH(bool, attended);
-    ScopedTimeZone zone("Asia/Bangkok");
-    const Shift day = storeShift(makeShift("Early hours", {0, 1, 0, 2}));
-    const QDate date = QDate::currentDate().addDays(daysFromToday);
-    std::vector<EmployeeShift> days = {dayRow("E1", day, date, date)};
-    const AttendanceEvent in = storeEvent("E1", on(date, 0, 0, 1), 0);
-    if (daysFromToday < 0)
-        storeEvent("X9", on(date, nextInWindow ? 1 : 3), 1);
-    removeAttendedDays(&days, {in});
-    QCOMPARE(days.empty(), attended);
+    QFETCH(bool, night);
+    QFETCH(bool, nextDayWorked);
+    QFETCH(bool, othersAfter);
+    ScopedTimeZone zone("America/Bogota");
+    const Shift shift = night ? storeShift(makeShift("Night", {22, 6, 21, 7}))
+                              : storeShift(makeShift("Day", {8, 17, 7, 18}));
+    const QDate monday(2023, 3, 6);
+    const QDate tuesday = monday.addDays(1);
+    std::vector<EmployeeShift> days = {dayRow("E1", shift, monday, tuesday), dayRow("E1", shift, tuesday, tuesday)};
+    std::vector<AttendanceEvent> events = {storeEvent("E1", on(monday, night ? 22 : 8), 0)};
+    if (nextDayWorked) {
+        events.push_back(storeEvent("E1", on(tuesday, night ? 22 : 8), 0));
+        events.push_back(storeEvent("E1", on(night ? tuesday.addDays(1) : tuesday, night ? 6 : 17), 1));
+    }
+    if (othersAfter) {
+        events.push_back(storeEvent("E2", on(tuesday, 8), 0));
+        events.push_back(storeEvent("E2", on(tuesday, 17), 1));
+    }
+    removeAttendedDays(&days, events);
+    QCOMPARE(days.size(), size_t(nextDayWorked ? 0 : 1));
+    if (!nextDayWorked)
+        QCOMPARE(days[0].FromDate.tm_mday, 7);
+}
+
+// A shift still to come or under way is not missed yet; one over midnight
+// ends the next day.
+void AttendedDaysTest::daysNotEndedAreLeftOut()
+{
+    ScopedTimeZone zone("Europe/London");
+    const Shift day = storeShift(makeShift("Day", {8, 17, 7, 18}));
+    const Shift night = storeShift(makeShift("Night", {22, 6, 21, 7}));
+    const QDate monday(2023, 3, 6);
+    std::vector<EmployeeShift> days = {dayRow("E1", day, monday, monday), dayRow("E1", night, monday, monday),
+                                       dayRow("E2", day, monday.addDays(1), monday.addDays(1))};
+    removeDaysNotEndedBy(&days, on(monday, 17, 0, 1));
+    QCOMPARE(describe(days), describe({dayRow("E1", day, monday, monday)}));
+    removeDaysNotEndedBy(&days, on(monday, 17));
+    QCOMPARE(describe(days), describe({dayRow("E1", day, monday, monday)}));
+    removeDaysNotEndedBy(&days, on(monday, 16, 59, 59));
+    QVERIFY(days.empty());
 }
 
 void AttendedDaysTest::nullDaysFail()
@@ -476,11 +467,9 @@ void AttendedDaysTest::fastMatchesLiteral()
     // The companies reach every branch of the rule.
     QVERIFY(keptSome > 10);
     QVERIFY(removedSome > 10);
-    QVERIFY(stats.leadingOutsSkipped > 0);
-    QVERIFY(stats.attendedByOut > 0);
-    QVERIFY(stats.lastInWithoutNext > 0);
-    QVERIFY(stats.lastInWithNext > 0);
-    QVERIFY(stats.attendedByLastIn > 0);
+    QVERIFY(stats.attendedByIn > 0);
+    QVERIFY(stats.inOfAnotherDay > 0);
+    QVERIFY(stats.outsPassedOver > 0);
 }
 
 QTEST_GUILESS_MAIN(AttendedDaysTest)

@@ -65,6 +65,10 @@ private slots:
     void departmentSelection();
     void absenceReportKeepsDaysWithoutAttendance_data();
     void absenceReportKeepsDaysWithoutAttendance();
+    void absenceReportsAgreeOnACheckInWithoutCheckOut_data();
+    void absenceReportsAgreeOnACheckInWithoutCheckOut();
+    void shiftNotEndedIsNotMissed_data();
+    void shiftNotEndedIsNotMissed();
     void argumentsAndFailures();
 
 private:
@@ -207,6 +211,74 @@ void ScheduleReportsTest::absenceReportKeepsDaysWithoutAttendance()
     QCOMPARE(row.ExceptionName, std::string("Sick"));
     QCOMPARE(row.ShiftName, std::string("Day"));
     QCOMPARE(tmText(row.StartShift), tmText(tm{}));
+}
+
+void ScheduleReportsTest::absenceReportsAgreeOnACheckInWithoutCheckOut_data()
+{
+    QTest::addColumn<bool>("department");
+    QTest::newRow("one employee") << false;
+    QTest::newRow("department") << true;
+}
+
+// A night shift with a check-in and no check-out was attended, in the
+// report of the employee and in that of the department alike, whatever
+// other employees' events come after it.
+void ScheduleReportsTest::absenceReportsAgreeOnACheckInWithoutCheckOut()
+{
+    QFETCH(bool, department);
+    ScopedTimeZone scoped("Asia/Bangkok");
+    const Shift night = storeShift(makeShift("Night", {22, 6, 21, 7}));
+    storeEmployee("E1");
+    storeEmployee("E2");
+    storeAssignment(assignment("E1", night, firstOfMarch, endOfMarch, 1));
+    storeAssignment(assignment("E1", night, firstOfMarch, endOfMarch, 2));
+    // Monday 13th worked, Tuesday 14th missed, Monday 20th checked in only.
+    storeEvent("E1", on(monday13, 22), 0);
+    storeEvent("E1", on(monday13.addDays(1), 6), 1);
+    storeEvent("E1", on(monday20, 21, 55), 0);
+    // Another employee's events: within the period, and the first stored
+    // event after the lone check-in, before its window ends.
+    storeEvent("E2", on(monday13.addDays(2), 8), 0);
+    storeEvent("E2", on(monday20.addDays(1), 5), 1);
+
+    const AbsenceReport report =
+        reportOfE1<AbsenceReport>(department, buildAbsenceReportOfEmployee, buildAbsenceReportsOfDepartment);
+    QCOMPARE(report.EmployeeID, std::string("E1"));
+    QCOMPARE(datesOf(report.Rows), QStringList{"2023-03-14"});
+}
+
+void ScheduleReportsTest::shiftNotEndedIsNotMissed_data()
+{
+    QTest::addColumn<bool>("department");
+    QTest::newRow("one employee") << false;
+    QTest::newRow("department") << true;
+}
+
+// Reported up to the end of today: yesterday's day shift is missed, today's
+// night shift (over midnight, so it ends tomorrow) is not missed yet.
+void ScheduleReportsTest::shiftNotEndedIsNotMissed()
+{
+    QFETCH(bool, department);
+    ScopedTimeZone scoped("Europe/London");
+    const Shift night = storeShift(makeShift("Night", {22, 6, 21, 7}));
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    storeEmployee("E1");
+    storeAssignment(assignment("E1", m_day, yesterday.addDays(-7), today, yesterday.dayOfWeek()));
+    storeAssignment(assignment("E1", night, yesterday.addDays(-7), today.addDays(7), today.dayOfWeek()));
+    const tm from = on(yesterday, 0);
+    const tm to = on(today, 23, 59, 59);
+
+    AbsenceReport report;
+    if (department) {
+        std::vector<AbsenceReport> reports;
+        buildAbsenceReportsOfDepartment(-1, &reports, &from, &to);
+        QCOMPARE(reports.size(), size_t(1));
+        report = reports.front();
+    } else {
+        buildAbsenceReportOfEmployee("E1", &report, &from, &to);
+    }
+    QCOMPARE(datesOf(report.Rows), QStringList{yesterday.toString(Qt::ISODate)});
 }
 
 void ScheduleReportsTest::argumentsAndFailures()

@@ -161,6 +161,7 @@ private slots:
     void sameSeedSameRows_data();
     void sameSeedSameRows();
     void eventsAlternateOnWorkingDays();
+    void absencesWithoutShifts();
     void schedulesReadBack_data();
     void schedulesReadBack();
     void rowsAsStorageWritesThem_data();
@@ -222,6 +223,41 @@ void SyntheticCompanyTest::eventsAlternateOnWorkingDays()
         }
     }
     QCOMPARE(total, company.eventCount);
+}
+
+// Absences alone: no shifts, and the absent days have no events.
+void SyntheticCompanyTest::absencesWithoutShifts()
+{
+    ScopedTimeZone timeZone("Asia/Bangkok");
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    SyntheticCompanyOptions options = scheduledCompany(4);
+    options.shifts = false;
+    options.roundingRules = false;
+    const SyntheticCompany company = fillSyntheticCompany(options);
+    QCOMPARE(company.dayShiftId, 0);
+    QVERIFY(company.nightShiftEmployeeIds.empty());
+    QVERIFY(company.absenceRowCount > 0);
+    QCOMPARE(intOf("select count(*) from Shifts"), 0);
+    QCOMPARE(intOf("select count(*) from EmployeeShift"), 0);
+    QCOMPARE(intOf("select count(*) from EmployeeException"), int(company.absenceRowCount));
+    const tm from = startOf(options.firstDay);
+    const tm to = endOf(options.lastDay);
+    for (const std::string &employeeId : company.employeeIds) {
+        std::vector<EmployeeException> absences;
+        selectEmployeeExceptionsInPeriod(employeeId, &absences, from, to);
+        std::vector<AttendanceEvent> events;
+        selectEventsOfEmployee(employeeId, &events, 0, -1, nullptr, nullptr);
+        for (const AttendanceEvent &event : events) {
+            const QDate day = tmToQDateTime(event.EventTime).date();
+            QVERIFY(tmToQDateTime(event.EventTime).time() < QTime(22, 0)); // day workers only
+            for (const EmployeeException &absence : absences) {
+                const QDate first = tmToQDateTime(absence.FromDate).date();
+                const QDate last = tmToQDateTime(absence.ToDate).date();
+                QVERIFY(!(day >= first && day <= last && day.dayOfWeek() == absence.DayOfWeek));
+            }
+        }
+    }
 }
 
 void SyntheticCompanyTest::schedulesReadBack_data()

@@ -1,6 +1,7 @@
 #include "syntheticschedule.h"
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include <QDateTime>
@@ -112,22 +113,14 @@ AbsenceKind writeAbsenceKind(soci::session &sql, const Exception &kind)
 
 // The rows of both assignment tables as insertEmployeeShifts and
 // insertEmployeeExceptions store them: UTC times and the weekday of the UTC
-// FromDate, each row moved by its own FromDate.
+// FromDate, each row moved by its own FromDate. Each insert is prepared on
+// its first row: SOCI's SQLite backend crashes when a statement with bound
+// values is destroyed without ever having run (absences without shifts).
 class AssignmentWriter
 {
 public:
     explicit AssignmentWriter(soci::session &sql)
-        : m_shiftInsert((sql.prepare << "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, "
-                                       "DayOfWeek, Enabled, IsDefault, ShiftName, EmployeeName, StartShift, "
-                                       "EndShift, DepartmentName) values(:EmployeeID, :ShiftID, :FromDate, "
-                                       ":ToDate, :DayOfWeek, :Enabled, :IsDefault, :ShiftName, :EmployeeName, "
-                                       ":StartShift, :EndShift, :DepartmentName)",
-                         soci::use(m_shiftRow)))
-        , m_absenceInsert((sql.prepare << "insert into EmployeeException(EmployeeID, ExceptionID, FromDate, "
-                                         "ToDate, DayOfWeek, ExceptionName, EmployeeName, DepartmentName) "
-                                         "values(:EmployeeID, :ExceptionID, :FromDate, :ToDate, :DayOfWeek, "
-                                         ":ExceptionName, :EmployeeName, :DepartmentName)",
-                           soci::use(m_absenceRow)))
+        : m_sql(sql)
     {
     }
 
@@ -139,7 +132,15 @@ public:
         m_shiftRow.StartShift = toUtcTm(row.StartShift);
         m_shiftRow.EndShift = toUtcTm(row.EndShift);
         moveDayOfWeek(m_shiftRow, row.FromDate);
-        m_shiftInsert.execute(true);
+        if (!m_shiftInsert)
+            m_shiftInsert = std::make_unique<soci::statement>(
+                (m_sql.prepare << "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, "
+                                  "DayOfWeek, Enabled, IsDefault, ShiftName, EmployeeName, StartShift, "
+                                  "EndShift, DepartmentName) values(:EmployeeID, :ShiftID, :FromDate, "
+                                  ":ToDate, :DayOfWeek, :Enabled, :IsDefault, :ShiftName, :EmployeeName, "
+                                  ":StartShift, :EndShift, :DepartmentName)",
+                 soci::use(m_shiftRow)));
+        m_shiftInsert->execute(true);
     }
 
     void write(const EmployeeException &row)
@@ -148,17 +149,25 @@ public:
         m_absenceRow.FromDate = toUtcTm(row.FromDate);
         m_absenceRow.ToDate = toUtcTm(row.ToDate);
         moveDayOfWeek(m_absenceRow, row.FromDate);
-        m_absenceInsert.execute(true);
+        if (!m_absenceInsert)
+            m_absenceInsert = std::make_unique<soci::statement>(
+                (m_sql.prepare << "insert into EmployeeException(EmployeeID, ExceptionID, FromDate, "
+                                  "ToDate, DayOfWeek, ExceptionName, EmployeeName, DepartmentName) "
+                                  "values(:EmployeeID, :ExceptionID, :FromDate, :ToDate, :DayOfWeek, "
+                                  ":ExceptionName, :EmployeeName, :DepartmentName)",
+                 soci::use(m_absenceRow)));
+        m_absenceInsert->execute(true);
         ++m_absenceRows;
     }
 
     long long absenceRows() const { return m_absenceRows; }
 
 private:
+    soci::session &m_sql;
     EmployeeShift m_shiftRow;
     EmployeeException m_absenceRow;
-    soci::statement m_shiftInsert;
-    soci::statement m_absenceInsert;
+    std::unique_ptr<soci::statement> m_shiftInsert;
+    std::unique_ptr<soci::statement> m_absenceInsert;
     long long m_absenceRows = 0;
 };
 

@@ -61,7 +61,7 @@ EmployeeShift weeklyRow(const std::string &employeeId, const Shift &shift, int d
 // E1 comes 10 minutes late on Monday, leaves early on Tuesday, works
 // Wednesday as planned, is sick on Thursday ("Sick" covers it) and absent on
 // Friday. E2 comes 5 minutes late on Tuesday night and checks in on
-// Thursday night without checking out. E3 checks in and out in the evening,
+// Thursday night without checking out (that night is attended). E3 checks in and out in the evening,
 // outside any shift.
 void storeShiftCompany()
 {
@@ -199,11 +199,7 @@ void TableReportsPreviewTest::csvOfASeededCompany_data()
                           " Employee: Name E1 (E1),\n"
                           "Thursday,03/09/2023,Day,Sick,\n"
                           "Friday,03/10/2023,Day,,\n"
-                          "Total missing day(s): 2,\n"
-                          "\n"
-                          " Employee: Name E2 (E2),\n"
-                          "Thursday,03/09/2023,Night,,\n"
-                          "Total missing day(s): 1,\n");
+                          "Total missing day(s): 2,\n");
     QTest::newRow("late comer") << int(REPORT_LATE_COMER) << QString("Late Comer Report") << QByteArray(
                           "Day Of Week,Date,Shift Start,Check In,Shift,\n"
                           "\n"
@@ -311,17 +307,20 @@ void TableReportsPreviewTest::blockModelsCarryTheKindsHeaders_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<int>("lastBlockRows");
     QTest::newRow("late comer") << int(REPORT_LATE_COMER)
-                                << QStringList{"Day Of Week", "Date", "Shift Start", "Check In", "Shift"};
+                                << QStringList{"Day Of Week", "Date", "Shift Start", "Check In", "Shift"} << 1;
     QTest::newRow("early out") << int(REPORT_EARLY_OUT)
-                               << QStringList{"Day Of Week", "Date", "Shift End", "Check Out", "Shift"};
-    QTest::newRow("absence") << int(REPORT_ABSENCE) << QStringList{"Day Of Week", "Date", "Shift", "Exception"};
+                               << QStringList{"Day Of Week", "Date", "Shift End", "Check Out", "Shift"} << 1;
+    QTest::newRow("absence") << int(REPORT_ABSENCE) << QStringList{"Day Of Week", "Date", "Shift", "Exception"}
+                             << 2;
 }
 
 void TableReportsPreviewTest::blockModelsCarryTheKindsHeaders()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, headers);
+    QFETCH(int, lastBlockRows);
     QVERIFY(loadTestSettings(QTest::currentDataTag(), true));
     storeShiftCompany();
     TDPreviewDialog dialog(-1, {}, monday, sunday, kind, nullptr);
@@ -333,7 +332,7 @@ void TableReportsPreviewTest::blockModelsCarryTheKindsHeaders()
     for (int c = 0; c < dialog.model->columnCount(); ++c)
         found << dialog.model->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(found, headers);
-    QCOMPARE(dialog.model->rowCount(), 1);
+    QCOMPARE(dialog.model->rowCount(), lastBlockRows);
     // The block's summary line counts its rows.
     QStringList texts;
     for (const SceneText &text : sceneTexts(dialog.scene))
