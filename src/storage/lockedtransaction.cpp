@@ -3,11 +3,15 @@
 #include <soci/soci.h>
 
 #include "storage/databasemutex.h"
+#include "storage/sqlitebackend.h"
 
 WriteTransaction::WriteTransaction(soci::session &sql)
     : m_sql(sql)
 {
-    m_sql << "BEGIN IMMEDIATE";
+    if (auto *backend = dynamic_cast<SqliteSessionBackend *>(m_sql.get_backend()))
+        backend->beginImmediate();
+    else
+        m_sql << "BEGIN IMMEDIATE";
 }
 
 WriteTransaction::~WriteTransaction()

@@ -99,6 +99,20 @@ void SqliteSessionBackend::begin()
     executeOrThrow(conn_, "BEGIN", "Cannot begin transaction.");
 }
 
+void SqliteSessionBackend::beginImmediate()
+{
+    constexpr auto retryInterval = std::chrono::milliseconds(2);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const int result = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            return;
+        if ((result & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() - start >= m_busyTimeout)
+            throwSqliteError(conn_, result, "Cannot begin transaction. ");
+        std::this_thread::sleep_for(retryInterval);
+    }
+}
+
 void SqliteSessionBackend::commit()
 {
     executeOrThrow(conn_, "COMMIT", "Cannot commit transaction.");

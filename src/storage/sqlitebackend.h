@@ -25,6 +25,14 @@ public:
     // The row ID of the connection's last insert; the table is not consulted.
     bool get_last_insert_id(soci::session &, const std::string &table, long long &value) override;
 
+    // BEGIN IMMEDIATE, waiting for another program's write lock as long as
+    // every statement does. SQLite calls no busy handler when the begin meets
+    // that lock while another session of this process's shared cache is in a
+    // read (nor when the read's snapshot is older than the other program's
+    // last commit): the begin is then tried again here every few milliseconds
+    // until the busy timeout has passed.
+    void beginImmediate();
+
 private:
     // The busy wait of a "timeout": tries again every few milliseconds until
     // the timeout has passed since the lock was first met.

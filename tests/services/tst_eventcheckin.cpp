@@ -9,7 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <soci/soci.h>
+#include <sqlite3.h>
 
 #include "codeof.h"
 #include "core/attendanceevent.h"
@@ -56,6 +61,66 @@ void runThreads(int count, Body body)
         thread.join();
 }
 
+// Another program on the same file (a second server): a child process that
+// takes the write lock with an insert and commits when told.
+class ForeignWriter
+{
+public:
+    explicit ForeignWriter(const QByteArray &path)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            sqlite3 *db = nullptr;
+            char answer = 'n';
+            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                && sqlite3_exec(db, "BEGIN IMMEDIATE; insert into Events(EventTime, EventType, Hash, EmployeeID, "
+                                    "IsEdited, EmployeeName, DeptName, IsActive) values('2014-05-02 00:00:00', 0, "
+                                    "'foreign', 'E8', 0, 'Name', 'Dept', 1)",
+                                nullptr, nullptr, nullptr)
+                    == SQLITE_OK)
+                answer = 'y';
+            [[maybe_unused]] ssize_t written = ::write(fromChild[1], &answer, 1);
+            char go = 0;
+            [[maybe_unused]] ssize_t read = ::read(toChild[0], &go, 1);
+            answer = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 'c' : 'n';
+            written = ::write(fromChild[1], &answer, 1);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_toChild = toChild[1];
+        m_fromChild = fromChild[0];
+        char answer = 'n';
+        m_locked = ::read(m_fromChild, &answer, 1) == 1 && answer == 'y';
+    }
+    ~ForeignWriter()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_toChild);
+        ::close(m_fromChild);
+    }
+    bool isLocked() const { return m_locked; }
+    bool commit()
+    {
+        const char go = 'g';
+        char answer = 'n';
+        return ::write(m_toChild, &go, 1) == 1 && ::read(m_fromChild, &answer, 1) == 1 && answer == 'c';
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_toChild = -1;
+    int m_fromChild = -1;
+    bool m_locked = false;
+};
+
 } // namespace
 
 class EventCheckInTest : public QObject
@@ -70,6 +135,7 @@ private slots:
     void concurrentCheckInsAlternate();
     void plainAddWaitsForOpenTransaction();
     void checkInRunsOnOneSession();
+    void checkInWaitsForAnotherProgramWhileThisOneReads();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -159,6 +225,36 @@ void EventCheckInTest::plainAddWaitsForOpenTransaction()
     }
     QCOMPARE(add.get(), unsigned(VKR_OK));
     QCOMPARE(intOf("select count(*) from Events"), 2);
+}
+
+void EventCheckInTest::checkInWaitsForAnotherProgramWhileThisOneReads()
+{
+    // A second server on the same file holds the write lock while another
+    // connection thread of this one reads. The pooled sessions share one
+    // cache, and SQLite calls no busy handler for a write that begins while
+    // that cache is in a read: the check-in must still wait for the other
+    // program, as every write does.
+    for (const char *hash : {"first", "second"})
+        execSql(std::string("insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, "
+                            "DeptName, IsActive) values('2014-05-01 00:00:00', 0, '")
+                + hash + "', 'E9', 0, 'Name', 'Dept', 1)");
+    ForeignWriter other(m_db->filePath().toLocal8Bit());
+    QVERIFY(other.isLocked());
+    AttendanceEvent event = newEvent("E1", startOfDay(), VKR_EVENT_IN);
+    std::future<unsigned> checkIn;
+    {
+        soci::session reader(getConnectionPool());
+        soci::rowset<soci::row> rows = (reader.prepare << "select ID from Events");
+        QVERIFY(rows.begin() != rows.end());
+        checkIn = std::async(std::launch::async,
+                             [&] { return codeOf([&] { eventDB->addEventCheckingLast(&event); }); });
+        // Give a check-in that does not wait the time to fail.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QVERIFY(other.commit());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } // the read ends
+    QCOMPARE(checkIn.get(), unsigned(VKR_OK));
+    QCOMPARE(intOf("select count(*) from Events"), 4);
 }
 
 void EventCheckInTest::checkInRunsOnOneSession()
