@@ -1,11 +1,13 @@
 #include "core/settings.h"
 
+#include <atomic>
 #include <mutex>
 
 #include <QSettings>
 #include <QVariant>
 
 #include "core/clockguard.h"
+#include "core/settingsinmemory.h"
 #include "core/translations.h"
 #include "platform/autostart.h"
 #include "platform/fileaccess.h"
@@ -126,8 +128,21 @@ int loadAppSettings()
     return 0;
 }
 
+namespace {
+
+std::atomic<bool> settingsInMemoryOnly{false};
+
+} // namespace
+
+void keepSettingsInMemory(bool inMemory)
+{
+    settingsInMemoryOnly = inMemory;
+}
+
 void saveAppSettings()
 {
+    if (settingsInMemoryOnly)
+        return;
     std::lock_guard lock(settingsMutex());
     saveSettings(settingsFilePath);
     grantSharedAccess(settingsFilePath.c_str());

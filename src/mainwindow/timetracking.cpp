@@ -82,11 +82,8 @@ timetracking::~timetracking()
     }
     {
         std::lock_guard lock(settingsMutex());
-        ::serverPort = serverPort();
-        ::serverAddress = serverAddress().toString();
-        ::appMode = appMode;
         language = languageName;
-        saveAppSettings();
+        saveModeSettings();
     }
     delete trackerClient;
     delete modeDialog;
@@ -204,6 +201,7 @@ void timetracking::validateSystemTimeAtStart()
         break;
     case SystemDatetimeValidation::SwitchMode:
         forceClientMode();
+        saveModeSettings();
         break;
     default:
         break;

@@ -199,6 +199,8 @@ private:
     void startClient();
     void reconnectClient();
     void refreshMainStatus();
+    // Mode, address and port into their settings and the settings file.
+    void saveModeSettings();
     QHostAddress serverAddress() const;
     int serverPort() const;
 

@@ -13,6 +13,7 @@
 #include "core/errorhelper.h"
 #include "core/metatypes.h"
 #include "core/settings.h"
+#include "core/settingsinmemory.h"
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/quitprocess.h"
 #include "network/messagehandler.h"
@@ -52,6 +53,9 @@ void timetracking::checkSingleInstance()
                          false, QMessageBox::No))
         quitProcess(0);
     forceClientMode();
+    // The settings file belongs to the instance that holds the lock: a
+    // restart of that one must find its own mode there.
+    keepSettingsInMemory();
 }
 
 bool timetracking::isAnotherInstanceRunning()
@@ -114,9 +118,11 @@ void timetracking::slotSwitchApplicationMode()
             resumeCheckInCamera();
             return;
         }
-        if (runModeDialog(&appMode, false) == QDialog::Accepted)
+        if (runModeDialog(&appMode, false) == QDialog::Accepted) {
             applyNewMode();
-        else if (!adminLoggedIn)
+            // At once, so that a crash does not lose it.
+            saveModeSettings();
+        } else if (!adminLoggedIn)
             resumeCheckInCamera();
     } catch (const std::exception &failure) {
         showStatusMessage(tr(failure.what()), true, false);
@@ -302,6 +308,15 @@ void timetracking::slotShowMainStatus(VKR_RESULT_CODE resultCode)
     m_ui->toolButtonBulletin->hide();
     const unsigned shown = modeHelper.get() ? modeHelper->mapResultCode(resultCode) : unsigned(resultCode);
     m_ui->lblBulletinNoEmployee->setText(ErrorHelper::getErrorMessage(shown));
+}
+
+void timetracking::saveModeSettings()
+{
+    std::lock_guard lock(settingsMutex());
+    ::serverPort = serverPort();
+    ::serverAddress = serverAddress().toString();
+    ::appMode = appMode;
+    saveAppSettings();
 }
 
 QHostAddress timetracking::serverAddress() const

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,7 +18,9 @@
 #include "core/clockguard.h"
 #include "core/datafolder.h"
 #include "core/settings.h"
+#include "core/settingsinmemory.h"
 #include "filemodes.h"
+#include "lockingprocess.h"
 #include "mainwindow/closedecision.h"
 #include "mainwindow/statusmessage.h"
 #include "mainwindow/timetracking.h"
@@ -67,6 +70,7 @@ private slots:
     void quitWithoutAdministrator_data();
     void quitWithoutAdministrator();
     void destructorWritesSettings();
+    void secondInstanceLeavesTheSettingsFile();
 
 private:
     // The window, or null with quitCode set when it ended the process.
@@ -87,6 +91,7 @@ void MainWindowTest::init()
 
 void MainWindowTest::cleanup()
 {
+    keepSettingsInMemory(false);
     m_station.reset();
 }
 
@@ -491,6 +496,11 @@ void MainWindowTest::switchingServerToClientStopsServer()
     // The server's port is free again: it stopped before the client started.
     QVERIFY(!portTaken());
     QCOMPARE(window->windowTitle(), QStringLiteral("Kestravion Client - Time And Attendance Management System"));
+    // In the file at once, while the window still runs: a crash now keeps it.
+    QSettings ini(QString::fromStdString(settingsFilePath), QSettings::IniFormat);
+    QCOMPARE(ini.value("AppMode").toInt(), 2);
+    QCOMPARE(ini.value("ServerAddress").toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(ini.value("ServerPort").toInt(), int(remote.serverPort()));
 }
 
 void MainWindowTest::modeButtonAsksForAdministrator_data()
@@ -762,6 +772,51 @@ void MainWindowTest::destructorWritesSettings()
     QCOMPARE(serverAddress, QStringLiteral("10.1.2.3"));
     QCOMPARE(appMode, 0);
     QCOMPARE(language, QStringLiteral("default"));
+}
+
+// Another process holds the data folder's lock (the server runs there). A
+// second instance that runs as a client for this session leaves the
+// server's settings file as it was, also when it quits.
+void MainWindowTest::secondInstanceLeavesTheSettingsFile()
+{
+    setSetting([&] {
+        appMode = 1;
+        serverPort = closedLocalPort();
+    });
+    const QString iniPath = QString::fromStdString(settingsFilePath);
+    const auto fileBytes = [&] {
+        QFile file(iniPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray before = fileBytes();
+    QVERIFY(!before.isEmpty());
+    QFile lockFile(singleInstanceLockPath());
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    lockFile.close();
+    LockingProcess server(singleInstanceLockPath().toLocal8Bit());
+    QVERIFY(server.isLocked());
+
+    QTcpServer remote;
+    QVERIFY(remote.listen(QHostAddress::LocalHost));
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(true);
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("serverIPEdit"))->setText(QStringLiteral("127.0.0.1"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("serverPortEdit"))->setText(QString::number(remote.serverPort()));
+        QMetaObject::invokeMethod(dialog, "on_okBtn_clicked");
+        if (dialog->isVisible()) {
+            QTest::qFail(qPrintable(dialog->findChild<QLabel *>(QStringLiteral("lblError"))->text()), __FILE__,
+                         __LINE__);
+            click(dialog, "cancelBtn");
+        }
+    });
+    auto window = start();
+    QVERIFY(driver.allAnswered());
+    QVERIFY(window);
+    QCOMPARE(window->applicationMode(), 2);
+    window.reset();
+    QCOMPARE(fileBytes(), before);
 }
 
 QTEST_MAIN(MainWindowTest)
