@@ -146,6 +146,7 @@ void timetracking::createTrackerClient()
     trackerClient = new TrackerClient(QHostAddress(), 50001, nullptr);
     connect(this, &timetracking::addNewEvent, trackerClient, &TrackerClient::slotAddEvent);
     connect(trackerClient, &TrackerClient::showMessage, this, &timetracking::slotProcessConnectToServerError);
+    connect(trackerClient, &TrackerClient::checkInRecordedEarlier, this, &timetracking::slotCheckInRecordedEarlier);
     connect(TrackerTimeManager::getInstance(), &TrackerTimeManager::clientGetServerTime, trackerClient,
             &TrackerClient::slotGetServerTime);
 }

@@ -16,6 +16,7 @@
 #include "core/employee.h"
 #include "core/eventtype.h"
 #include "core/resultcode.h"
+#include "mainwindow/irisrepeatguard.h"
 #include "platform/singleinstancelock.h"
 
 class AppModeDialog;
@@ -150,6 +151,7 @@ public slots:
     void slotUpdateEmployeeUsePassword(int index);
     void slotShowAllEmployeeUsePassword();
     void slotUpdateEmployeeStatus(int eventType, const std::string &employeeId);
+    void slotCheckInRecordedEarlier(int eventType, const std::string &employeeId);
     void slotSelectionTreeViewChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void slotSelectionTreeView(const QModelIndex &index);
     void addDepartmentItem(const Department &department);
@@ -261,7 +263,14 @@ private:
     void checkClockGuard();
     void identifyByIris(Employee &employee);
     void verifyNameAndPassword(Employee &employee);
-    void processCheckIn(Employee &employee);
+    // True when the event is stored here; false when a client handed it to
+    // its server.
+    bool processCheckIn(Employee &employee);
+    // An iris identification of someone who has just checked in here by
+    // iris and stayed at the camera: told, nothing stored.
+    bool refuseIrisRepeat(const Employee &employee);
+    void noteIrisCheckIn(const std::string &employeeId, int eventType);
+    void settlePendingIrisCheckIn(const std::string &employeeId, int eventType);
     // False when a client queued the event for its server.
     bool createAndStoreEvent(Employee &employee, int eventType);
     void copyEditedFlagFromIn(AttendanceEvent &event);
@@ -274,6 +283,7 @@ private:
     void showCheckInBulletins(const Employee &employee);
     void showWelcomePanel(const Employee &employee);
     void showWorkedHours(const Employee &employee);
+    void clearWorkedHours();
 
     void updateClockLabels();
 
@@ -313,6 +323,9 @@ private:
     QShortcut *returnShortcut = nullptr;
 
     EmployeeStatusMap employeeStatusMap;
+    IrisRepeatGuard irisRepeatGuard;
+    // The employee whose iris check-in a client has handed to its server.
+    std::string pendingIrisCheckIn;
     VKR_RESULT_CODE mainStatusCode = VKR_RESULT_CODE(0);
     AppModeDialog *modeDialog = nullptr;
     TrackerServerThread *serverThread = nullptr;

@@ -3,12 +3,14 @@
 #include "mainwindow/timetracking.h"
 
 #include <exception>
+#include <optional>
 
 #include <QApplication>
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QShortcut>
 
+#include "camera/capture/clickableqlabel.h"
 #include "camera/capture/gallerysync.h"
 #include "camera/capture/singleiriswidget.h"
 #include "camera/kesautil.h"
@@ -20,8 +22,10 @@
 #include "core/timehelpers.h"
 #include "mainwindow/reportsframe.h"
 #include "network/messagehandler.h"
+#include "network/trackertimemanager.h"
 #include "network/trackerclient.h"
 #include "services/datainterfaces.h"
+#include "ui/common/programlocale.h"
 #include "ui/common/scopeguards.h"
 
 #include "ui_timetracking.h"
@@ -56,6 +60,11 @@ QString nameItemText(const Employee &employee)
 void timetracking::connectCheckIn()
 {
     connect(checkInWidget, &SingleIrisWidget::captureFinished, this, &timetracking::slotProcessResultCheckInUseIris);
+    connect(checkInWidget, &SingleIrisWidget::noEyeSeen, this, [this] { irisRepeatGuard.noteEyeLeft(); });
+    // A capture someone starts by a click is asked for, not a lingering eye
+    // caught by the automatic restart: it counts like an eye that left (the
+    // time bound still holds).
+    connect(checkInWidget->captureLabel(), &ClickableQLabel::clicked, this, [this] { irisRepeatGuard.noteEyeLeft(); });
     connect(m_ui->btCheckIn, &QAbstractButton::clicked, this, &timetracking::slotProcessResultCheckInUsePass);
     connect(m_ui->btPass, &QAbstractButton::clicked, this, &timetracking::slotShowPasswordCheckInWidget);
     connect(m_ui->btShowAll, &QAbstractButton::clicked, this, &timetracking::slotShowAllEmployeeUsePassword);
@@ -104,11 +113,44 @@ void timetracking::slotProcessResultCheckInUseIris()
         checkClockGuard();
         Employee employee;
         identifyByIris(employee);
-        processCheckIn(employee);
+        if (refuseIrisRepeat(employee))
+            return;
+        if (appMode == 2)
+            pendingIrisCheckIn = employee.EmployeeID;
+        if (processCheckIn(employee))
+            noteIrisCheckIn(employee.EmployeeID, employee.IsWorking == 1 ? VKR_EVENT_IN : VKR_EVENT_OUT);
     } catch (const std::exception &failure) {
         checkInWidget->processingCheckIn = false;
         showStatusMessage(tr(failure.what()), true, false);
     }
+}
+
+bool timetracking::refuseIrisRepeat(const Employee &employee)
+{
+    const std::optional<IrisRepeatGuard::CheckIn> repeated = irisRepeatGuard.repeatedCheckIn(employee.EmployeeID);
+    if (!repeated)
+        return false;
+    // The capture goes on, so that the camera sees the eye leave.
+    checkInWidget->processingCheckIn = false;
+    const QString time = programLocale().toString(repeated->time, QStringLiteral("hh:mm:ss AP"));
+    showStatusMessage(repeated->eventType == VKR_EVENT_IN ? tr("Already checked in at %1.").arg(time)
+                                                          : tr("Already checked out at %1.").arg(time),
+                      false, false);
+    return true;
+}
+
+void timetracking::noteIrisCheckIn(const std::string &employeeId, int eventType)
+{
+    const QDateTime now = tmToQDateTime(toLocalTm(TrackerTimeManager::nowUtcTm(appMode)));
+    irisRepeatGuard.noteCheckIn(employeeId, {eventType, now});
+}
+
+// The server's answer to a client's check-in: an iris one counts from now.
+void timetracking::settlePendingIrisCheckIn(const std::string &employeeId, int eventType)
+{
+    if (!pendingIrisCheckIn.empty() && pendingIrisCheckIn == employeeId)
+        noteIrisCheckIn(employeeId, eventType);
+    pendingIrisCheckIn.clear();
 }
 
 void timetracking::slotProcessResultCheckInUsePass()
@@ -191,26 +233,27 @@ int timetracking::statusOf(const std::string &employeeId)
     return type;
 }
 
-void timetracking::processCheckIn(Employee &employee)
+bool timetracking::processCheckIn(Employee &employee)
 {
-    const int newType = statusOf(employee.EmployeeID) == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+    int newType = statusOf(employee.EmployeeID) == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+    // A check-in whose answer was lost may be stored: its retry asks for the
+    // same type, never the opposite.
+    if (appMode == 2 && trackerClient) {
+        if (const std::optional<int> unanswered = trackerClient->unansweredCheckInType(employee.EmployeeID))
+            newType = *unanswered;
+    }
     if (!createAndStoreEvent(employee, newType) || appMode == 2)
-        return; // the server's answer finishes it (slotUpdateEmployeeStatus)
+        return false; // the server's answer finishes it (slotUpdateEmployeeStatus)
+    // Stored together with the event; the record follows.
     employee.IsWorking = newType == VKR_EVENT_IN ? 1 : 0;
     if (appMode == 1)
         emit addAttendanceEvent(employee.EmployeeID, VKR_EVENT_TYPE(newType));
     if (newType == VKR_EVENT_IN)
         showCheckInBulletins(employee);
-    try {
-        employeeDB->updateEmployee(&employee, 1);
-    } catch (const std::exception &failure) {
-        // The event is stored: the check-in goes on, the failed row update
-        // is only reported.
-        showStatusMessage(tr(failure.what()), true, false);
-    }
     showWelcomePanel(employee);
     showWorkedHours(employee);
     slotUpdateEmployeeTreeView(employee, 1);
+    return true;
 }
 
 bool timetracking::createAndStoreEvent(Employee &employee, int eventType)
@@ -267,6 +310,7 @@ void timetracking::copyEditedFlagFromIn(AttendanceEvent &event)
 
 void timetracking::slotUpdateEmployeeStatus(int eventType, const std::string &employeeId)
 {
+    settlePendingIrisCheckIn(employeeId, eventType);
     try {
         Employee employee;
         employeeDB->getEmployee(employeeId, &employee);
@@ -279,6 +323,26 @@ void timetracking::slotUpdateEmployeeStatus(int eventType, const std::string &em
         showWelcomePanel(employee);
         showWorkedHours(employee);
         slotUpdateEmployeeTreeView(employee, 1);
+    } catch (const std::exception &failure) {
+        showStatusMessage(tr(failure.what()), true, false);
+    }
+}
+
+// The server already held the check-in whose answer was lost: the employee
+// sees it as recorded. The worked hours of that answer never came, so none
+// are shown.
+void timetracking::slotCheckInRecordedEarlier(int eventType, const std::string &employeeId)
+{
+    settlePendingIrisCheckIn(employeeId, eventType);
+    try {
+        Employee employee;
+        employeeDB->getEmployee(employeeId, &employee);
+        showWelcomePanel(employee);
+        clearWorkedHours();
+        slotUpdateEmployeeTreeView(employee, 1);
+        showStatusMessage(eventType == VKR_EVENT_IN ? tr("Your check-in was already recorded.")
+                                                    : tr("Your check-out was already recorded."),
+                          false, false);
     } catch (const std::exception &failure) {
         showStatusMessage(tr(failure.what()), true, false);
     }

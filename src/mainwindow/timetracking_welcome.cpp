@@ -119,3 +119,9 @@ void timetracking::showWorkedHours(const Employee &employee)
         labels[period]->setText(QString::number(hundredths / 100.0f, 'f', 2));
     }
 }
+
+void timetracking::clearWorkedHours()
+{
+    for (QLabel *label : {m_ui->lblTimeToDay, m_ui->lblTimeThisWeek, m_ui->lblTimeThisMonth})
+        label->clear();
+}

@@ -3,12 +3,17 @@
 #include <exception>
 #include <memory>
 
+#include "core/attendanceevent.h"
+#include "core/eventtype.h"
 #include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "network/messagebytes.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
+#include "network/recordbodies.h"
 #include "network/timermanager.h"
 #include "network/trackermessage.h"
+#include "services/clientcaches.h"
 
 namespace {
 
@@ -156,6 +161,8 @@ void TrackerClient::handleServerMessage(TrackerMessage *msg)
         return;
     if (message->broadcast == 0)
         removePendingRequest(message->reference);
+    if (settleCheckIn(*message))
+        return;
     try {
         const std::unique_ptr<TrackerMessage> handled(handler(message.release()));
     } catch (const std::exception &) {
@@ -181,6 +188,16 @@ void TrackerClient::slotAddEvent(const std::string &eventHash)
     } catch (const std::exception &) {
         // No check-in queued under that Hash: nothing to send.
         return;
+    }
+    m_sentCheckIn.reset();
+    try {
+        TrackerMessage copy(*request);
+        AttendanceEvent sent;
+        readAttendanceEvent(copy, sent);
+        const std::optional<int> unanswered = m_unanswered.typeOf(sent.EmployeeID);
+        m_sentCheckIn = SentCheckIn{sent.EmployeeID, sent.EventType, unanswered == sent.EventType};
+    } catch (const RetExcept &) {
+        // Just written by the handler above; nothing to keep if it cannot be read.
     }
     emit requestToServer(request.get());
     // The check-in has left the queue either way; one that could not be
@@ -248,8 +265,51 @@ void TrackerClient::slotGetServerTime()
 
 void TrackerClient::slotConnectTimeOut(int reference)
 {
+    if (reference == m_lastAddEventReference && isAddEventPending())
+        keepUnansweredCheckIn();
     removePendingRequest(reference);
     showRequestTimeout();
+}
+
+std::optional<int> TrackerClient::unansweredCheckInType(const std::string &employeeId)
+{
+    return m_unanswered.typeOf(employeeId);
+}
+
+void TrackerClient::keepUnansweredCheckIn()
+{
+    if (m_sentCheckIn)
+        m_unanswered.remember(m_sentCheckIn->employeeId, m_sentCheckIn->eventType);
+}
+
+bool TrackerClient::settleCheckIn(const TrackerMessage &message)
+{
+    try {
+        if (message.type == ADD_ATTENDANCE_REQUEST_ACK) {
+            // Stored, also when the answer comes late: nothing is left to repeat.
+            TrackerMessage copy(message);
+            AttendanceEvent stored;
+            readAttendanceEvent(copy, stored);
+            m_unanswered.forget(stored.EmployeeID);
+            return false;
+        }
+        if (message.type != ADD_ATTENDANCE_REQUEST_NACK || message.reference != m_lastAddEventReference
+            || !m_sentCheckIn || !m_sentCheckIn->repeatsUnanswered)
+            return false;
+        TrackerMessage copy(message);
+        std::int32_t code = 0;
+        copy.readInt32(&code);
+        if (code != VKR_EVENT_IN_AFTER_OUT)
+            return false;
+    } catch (const RetExcept &) {
+        return false; // the handler meets the same bytes
+    }
+    const SentCheckIn recorded = *m_sentCheckIn;
+    m_sentCheckIn.reset();
+    m_unanswered.forget(recorded.employeeId);
+    setCachedEmployeeWorking(recorded.employeeId, recorded.eventType == VKR_EVENT_IN ? 1 : 0);
+    emit checkInRecordedEarlier(recorded.eventType, recorded.employeeId);
+    return true;
 }
 
 void TrackerClient::showRequestTimeout()
@@ -281,6 +341,8 @@ void TrackerClient::clearPendingRequests()
 void TrackerClient::dropPendingRequests()
 {
     const bool checkInDropped = isAddEventPending();
+    if (checkInDropped)
+        keepUnansweredCheckIn();
     clearPendingRequests();
     if (checkInDropped)
         showRequestTimeout();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include "network/messagestream.h"
+#include "network/unansweredcheckins.h"
 
 class TimerManager;
 class TrackerMessage;
@@ -61,6 +63,10 @@ public:
     void abortConnection();
     // The latest check-in is sent and not answered yet.
     bool isAddEventPending() const;
+    // The type of the employee's check-in that went out here within the last
+    // minutes and got no answer: a new check-in of that employee repeats it
+    // (see UnansweredCheckIns).
+    std::optional<int> unansweredCheckInType(const std::string &employeeId);
 
     std::int32_t requestCounter() const { return m_requestCounter; }
     bool hasPendingRequest(int reference) const { return m_pendingRequests.contains(reference); }
@@ -78,6 +84,10 @@ signals:
     // Sends at once (direct connection); the request may live on the stack.
     void requestToServer(TrackerMessage *pRequest);
     void showMessage(const QString &title, const QString &text);
+    // The server refused a repeated check-in because the employee's last
+    // event has its type already: the unanswered one was stored. The cache
+    // follows it before this is emitted.
+    void checkInRecordedEarlier(int eventType, const std::string &employeeId);
 
 public slots:
     void slotError(QAbstractSocket::SocketError socketError);
@@ -100,6 +110,11 @@ private:
     void dropPendingRequests();
     void showRequestTimeout();
     void slotBytesWritten();
+    // The check-in sent last, as the server may have stored it.
+    void keepUnansweredCheckIn();
+    // Before the handler table: an answer to a check-in settles what is
+    // kept of it; true when the message is fully handled here.
+    bool settleCheckIn(const TrackerMessage &message);
 
     QHostAddress m_address;
     int m_port;
@@ -108,6 +123,14 @@ private:
     bool m_connected = false;
     std::int32_t m_requestCounter = 0;
     std::int32_t m_lastAddEventReference = 0;
+    struct SentCheckIn
+    {
+        std::string employeeId;
+        int eventType = 0;
+        bool repeatsUnanswered = false;
+    };
+    std::optional<SentCheckIn> m_sentCheckIn;
+    UnansweredCheckIns m_unanswered;
     QMap<int, TimerManager *> m_pendingRequests;
     MessageStream m_stream{MessageStream::SERVER_MESSAGE_CAP};
     int m_requestTimeoutMs = REQUEST_TIMEOUT_MS;

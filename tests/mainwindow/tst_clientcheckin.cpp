@@ -2,10 +2,13 @@
 
 #include <QStandardItemModel>
 
+#include "../network/droppingproxy.h"
 #include "../network/stationprocess.h"
 #include "checkinfixture.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "network/messagetypes.h"
+#include "rawsql.h"
 
 // A client station's check-in through a real server in a process of its
 // own: the event goes out by its Hash, a second check-in while the first is
@@ -16,7 +19,51 @@ class ClientCheckInTest : public QObject
 
 private slots:
     void pendingRequestRefusesTheNextCheckIn();
+    void lostAnswerIsNotTurnedIntoTheOpposite();
 };
+
+namespace {
+
+int storedEvents(const std::string &employeeId, int type)
+{
+    return intOf("select count(*) from Events where EmployeeID = '" + employeeId
+                 + "' and EventType = " + std::to_string(type));
+}
+
+// A client station for the server on port; the company comes from the server.
+std::unique_ptr<timetracking> startClientStation(quint16 port)
+{
+    {
+        std::lock_guard lock(settingsMutex());
+        appMode = 2;
+        serverAddress = QStringLiteral("127.0.0.1");
+        serverPort = port;
+        playSound = false;
+        messageWelcomeTimeout = 60;
+        saveAppSettings();
+    }
+    auto window = std::make_unique<timetracking>(false);
+    window->resize(1100, 760);
+    window->show();
+    return window;
+}
+
+// The company comes from the server: three groups in the tree.
+bool companyArrived(timetracking &window)
+{
+    auto *tree = childNamed<QTreeView>(&window, "tvwEmployee");
+    return QTest::qWaitFor([&] { return tree->model() && tree->model()->rowCount() == 3; }, 15000);
+}
+
+void pressCheckIn(timetracking &window, const QString &name, const QString &password)
+{
+    window.slotShowPasswordCheckInWidget();
+    childNamed<QComboBox>(&window, "cbName")->setEditText(name);
+    childNamed<QLineEdit>(&window, "txtPass")->setText(password);
+    window.slotProcessResultCheckInUsePass();
+}
+
+} // namespace
 
 void ClientCheckInTest::pendingRequestRefusesTheNextCheckIn()
 {
@@ -26,28 +73,11 @@ void ClientCheckInTest::pendingRequestRefusesTheNextCheckIn()
     DriverProcess server({"server", station.database().filePath()});
     const QString portLine = server.waitLine("port ");
     QVERIFY2(!portLine.isEmpty(), "the server did not start");
-    {
-        std::lock_guard lock(settingsMutex());
-        appMode = 2;
-        serverAddress = QStringLiteral("127.0.0.1");
-        serverPort = portLine.mid(5).toInt();
-        playSound = false;
-        messageWelcomeTimeout = 60;
-        saveAppSettings();
-    }
-    auto window = std::make_unique<timetracking>(false);
-    window->resize(1100, 760);
-    window->show();
-    // The company arrives from the server.
-    QTRY_VERIFY_WITH_TIMEOUT(childNamed<QTreeView>(window.get(), "tvwEmployee")->model()
-                                 && childNamed<QTreeView>(window.get(), "tvwEmployee")->model()->rowCount() == 3,
-                             15000);
+    auto window = startClientStation(quint16(portLine.mid(5).toInt()));
+    QVERIFY(companyArrived(*window));
 
     QSignalSpy handedOn(window.get(), &timetracking::addNewEvent);
-    window->slotShowPasswordCheckInWidget();
-    childNamed<QComboBox>(window.get(), "cbName")->setEditText("Anna Adler (P1)");
-    childNamed<QLineEdit>(window.get(), "txtPass")->setText("pw1");
-    window->slotProcessResultCheckInUsePass();
+    pressCheckIn(*window, "Anna Adler (P1)", "pw1");
     QCOMPARE(handedOn.size(), 1);
     // Before the answer can arrive: the next check-in waits.
     window->slotClearStatusBarMessage();
@@ -60,6 +90,50 @@ void ClientCheckInTest::pendingRequestRefusesTheNextCheckIn()
     QVERIFY(statusText(*window).endsWith("Employee checked in successfully."));
     QVERIFY(childNamed<QLabel>(window.get(), "lblGreeting")->text().startsWith("Welcome "));
     QCOMPARE(childNamed<QLabel>(window.get(), "lblId")->text(), QStringLiteral("ID:P1"));
+}
+
+// The server stores a check-in and its answer is lost on the way. The
+// employee tries again: the station sends the same type, the server refuses
+// it as a repeat, and the station shows the first one as recorded. The next
+// check-in after that is a normal one, the OUT.
+void ClientCheckInTest::lostAnswerIsNotTurnedIntoTheOpposite()
+{
+    StationFixture station;
+    QVERIFY(station.isValid());
+    storeCheckInCompany();
+    DriverProcess server({"server", station.database().filePath()});
+    const QString portLine = server.waitLine("port ");
+    QVERIFY2(!portLine.isEmpty(), "the server did not start");
+    DroppingProxy proxy;
+    int answers = 0;
+    proxy.dropFromServer = [&](qint32 type) { return type == ADD_ATTENDANCE_REQUEST_ACK && answers++ == 0; };
+    QVERIFY(proxy.listen(quint16(portLine.mid(5).toInt())));
+    auto window = startClientStation(proxy.port());
+    QVERIFY(companyArrived(*window));
+
+    QSignalSpy handedOn(window.get(), &timetracking::addNewEvent);
+    QTest::qWait(1100); // the press debounce, after an earlier test's press
+    pressCheckIn(*window, "Anna Adler (P1)", "pw1");
+    QCOMPARE(handedOn.size(), 1);
+    // The request times out; the server's broadcast of the IN may have come.
+    QVERIFY2(QTest::qWaitFor([&] { return statusText(*window).endsWith("Cannot connect to server, request timeout!"); },
+                             40000),
+             qPrintable(statusText(*window)));
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.dropped, 1, 20000);
+    QCOMPARE(storedEvents("P1", VKR_EVENT_IN), 1);
+
+    pressCheckIn(*window, "Anna Adler (P1)", "pw1");
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).endsWith("Your check-in was already recorded."), 30000);
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblResult")->text(), QStringLiteral("CHECK IN SUCCESSFULLY"));
+    QCOMPARE(storedEvents("P1", VKR_EVENT_IN), 1);
+    QCOMPARE(storedEvents("P1", VKR_EVENT_OUT), 0);
+
+    QTest::qWait(1100); // the press debounce
+    pressCheckIn(*window, "Anna Adler (P1)", "pw1");
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).endsWith("Employee checked out successfully."), 30000);
+    QCOMPARE(storedEvents("P1", VKR_EVENT_IN), 1);
+    QCOMPARE(storedEvents("P1", VKR_EVENT_OUT), 1);
 }
 
 QTEST_MAIN(ClientCheckInTest)

@@ -12,6 +12,8 @@
 #include "checkinfixture.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "core/steadyclock.h"
+#include "mainwindow/irisrepeatguard.h"
 #include "simulatoririses.h"
 
 // Check-in by iris end to end: the simulated camera captures a subject, the
@@ -27,6 +29,7 @@ private slots:
     void identifiesAndStores_data();
     void identifiesAndStores();
     void selectedEmployeeChoosesTheView();
+    void lingeringEyeChecksInOnce();
 
 private:
     std::unique_ptr<StationFixture> m_station;
@@ -51,6 +54,7 @@ void IrisCheckInTest::cleanup()
 {
     closeCamera();
     cameraOpenedCallback = nullptr;
+    setSteadyClock(nullptr);
     m_simulator.reset();
     m_station.reset();
 }
@@ -111,6 +115,57 @@ void IrisCheckInTest::selectedEmployeeChoosesTheView()
     QTRY_VERIFY(irisView->isVisible());
     QVERIFY(!passwordView->isVisible());
     QVERIFY(childNamed<QToolButton>(window.get(), "btPass")->isVisible());
+}
+
+// With the camera always on the capture restarts by itself after each
+// panel. An employee who stays at the camera is checked in once; after the
+// eye left and the bound passed, the same employee gets the opposite event;
+// someone else is never held back.
+void IrisCheckInTest::lingeringEyeChecksInOnce()
+{
+    QElapsedTimer steady;
+    steady.start();
+    qint64 movedOn = 0;
+    setSteadyClock([&] { return steady.elapsed() + movedOn; });
+    auto window = startStation();
+    {
+        std::lock_guard lock(settingsMutex());
+        cameraAlwayOn = true;
+        messageWelcomeTimeout = 1;
+    }
+    auto *widget = window->findChild<SingleIrisWidget *>();
+    QVERIFY(widget);
+    QSignalSpy noEye(widget, &SingleIrisWidget::noEyeSeen);
+    QCOMPARE(m_simulator->control("subject P1"), QString("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(eventsOf("P1").size(), std::size_t(1), 20000);
+
+    // Two panel time-outs later the eye is still there: told, nothing stored.
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).contains("Already checked in at "), 20000);
+    window->slotClearStatusBarMessage();
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).contains("Already checked in at "), 20000);
+    QCOMPARE(eventsOf("P1").size(), std::size_t(1));
+    QCOMPARE(eventsOf("P1").front().EventType, int(VKR_EVENT_IN));
+
+    // The eye leaves and comes back within the bound: still a repeat.
+    QCOMPARE(m_simulator->control("nosubject"), QString("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!noEye.isEmpty(), 20000);
+    window->slotClearStatusBarMessage();
+    QCOMPARE(m_simulator->control("subject P1"), QString("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).contains("Already checked in at "), 20000);
+    QCOMPARE(eventsOf("P1").size(), std::size_t(1));
+
+    // Past the bound, having left in between: the check-out.
+    movedOn += IrisRepeatGuard::kRepeatBoundMs;
+    QTRY_COMPARE_WITH_TIMEOUT(eventsOf("P1").size(), std::size_t(2), 20000);
+    QCOMPARE(eventsOf("P1").back().EventType, int(VKR_EVENT_OUT));
+
+    // Someone else right after: checked in at once.
+    QCOMPARE(m_simulator->control("subject P2"), QString("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(eventsOf("P2").size(), std::size_t(1), 20000);
+    QCOMPARE(eventsOf("P2").front().EventType, int(VKR_EVENT_IN));
+    QCOMPARE(eventsOf("P1").size(), std::size_t(2));
+    QCOMPARE(m_simulator->control("nosubject"), QString("ok"));
+    widget->stopCapture();
 }
 
 QTEST_MAIN(IrisCheckInTest)

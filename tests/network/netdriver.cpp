@@ -17,7 +17,9 @@
 //         shutwrite             shuts the socket's sending side at the OS
 //                               level: the next write fails
 //       Reports: "ack TYPE ID MICROSECONDS", "refused CODE",
-//       "message TITLE", "tree ID ACTION", "dept NAME ACTION", "done".
+//       "recorded TYPE ID" (a repeat of a check-in whose answer was lost
+//       found it stored), "message TITLE", "tree ID ACTION",
+//       "dept NAME ACTION", "done".
 // Both end when stdin closes or on "quit".
 
 #include <cstdio>
@@ -139,6 +141,10 @@ public:
         });
         connect(handler, &MessageHandler::raiseErrorAddEvent, this, [this](VKR_RESULT_CODE code, bool) {
             say(QString("refused %1").arg(int(code)));
+            finishOne();
+        });
+        connect(&client, &TrackerClient::checkInRecordedEarlier, this, [this](int type, const std::string &id) {
+            say(QString("recorded %1 %2").arg(type).arg(QString::fromStdString(id)));
             finishOne();
         });
         connect(&client, &TrackerClient::showMessage, this, [this](const QString &title, const QString &) {

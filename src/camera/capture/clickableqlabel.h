@@ -23,6 +23,8 @@ class ClickableQLabel : public QLabel
 
 public:
     enum GradingMode { EnrolmentGrading = 1, MatchingGrading = 2 };
+    // An eye at the camera is captured well within this time.
+    static constexpr int kNoEyeSeenMs = 1500;
 
     ClickableQLabel(QWidget *parent, bool cameraReady, const QString &employeeId);
     ~ClickableQLabel() override;
@@ -55,6 +57,9 @@ signals:
     void errorHappened(const QString &text);
     void checkIrisExisted(const QString &text);
     void clearError();
+    // A capture has run kNoEyeSeenMs without a result: the camera sees no
+    // eye it can take.
+    void noEyeSeen();
 
 public slots:
     void slotStartCapture();
@@ -85,6 +90,8 @@ private:
     void reportKitError();
 
     bool capturing = false;
+    // Counts the captures started, so a late timer knows its own.
+    unsigned captureSerial = 0;
     bool startSoundPlayed = false;
     bool captureSoundPlayed = false;
     const bool initiallyNotReady;

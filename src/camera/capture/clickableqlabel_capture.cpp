@@ -124,6 +124,11 @@ void ClickableQLabel::markCaptureStarted()
     capturing = true;
     startSoundPlayed = false;
     captureSoundPlayed = false;
+    const unsigned serial = ++captureSerial;
+    QTimer::singleShot(kNoEyeSeenMs, this, [this, serial] {
+        if (capturing && serial == captureSerial)
+            emit noEyeSeen();
+    });
 }
 
 void ClickableQLabel::startCaptureIfIdle()

@@ -43,6 +43,7 @@ void SingleIrisWidget::createCaptureLabel()
     connect(m_captureLabel, &ClickableQLabel::captureFinished, this, &SingleIrisWidget::captureFinished);
     connect(m_captureLabel, &ClickableQLabel::errorDev, this, &SingleIrisWidget::errorDev);
     connect(m_captureLabel, &ClickableQLabel::errorHappened, this, &SingleIrisWidget::errorHappened);
+    connect(m_captureLabel, &ClickableQLabel::noEyeSeen, this, &SingleIrisWidget::noEyeSeen);
     connect(this, &SingleIrisWidget::imgNotEnoughQuality, m_captureLabel,
             &ClickableQLabel::slotProcessImageNotEnoughQuality);
 }

@@ -42,6 +42,8 @@ signals:
     void foundCapture();
     void errorHappened(const QString &text);
     void imgNotEnoughQuality();
+    // Relayed from the label: a capture ran without finding an eye.
+    void noEyeSeen();
 
 public slots:
     void reOpenCapture();
