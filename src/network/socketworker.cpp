@@ -40,9 +40,9 @@ void SocketWorker::setOverLimit(bool overLimit)
     m_overLimit = overLimit;
 }
 
-void SocketWorker::setWriteTimeout(int milliseconds)
+void SocketWorker::setLimits(const ConnectionLimits &limits)
 {
-    m_writeTimeoutMs = milliseconds;
+    m_limits = limits;
 }
 
 void SocketWorker::doWork()
@@ -51,6 +51,9 @@ void SocketWorker::doWork()
     m_writeTimer = new QTimer(this);
     m_writeTimer->setSingleShot(true);
     connect(m_writeTimer, &QTimer::timeout, this, &SocketWorker::slotAbortConnection);
+    m_firstMessageTimer = new QTimer(this);
+    m_firstMessageTimer->setSingleShot(true);
+    connect(m_firstMessageTimer, &QTimer::timeout, this, &SocketWorker::slotAbortConnection);
     connect(m_socket, &QTcpSocket::readyRead, this, &SocketWorker::slotReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &SocketWorker::slotDisconnected);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &SocketWorker::slotBytesWritten);
@@ -65,13 +68,15 @@ void SocketWorker::doWork()
     m_connected = true;
     // A station waits for every reply: send each at once.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    enableKeepAlive(*m_socket, m_limits.keepAlive);
+    m_firstMessageTimer->start(m_limits.firstMessageTimeoutMs);
     if (m_socket->bytesAvailable() > 0)
         slotReadyRead();
 }
 
 void SocketWorker::slotReadyRead()
 {
-    while (m_socket && m_connected && !isBacklogged() && m_socket->bytesAvailable() > 0)
+    while (m_socket && m_connected && !isClosing() && !isBacklogged() && m_socket->bytesAvailable() > 0)
         processReceivedBytes(m_socket->readAll());
 }
 
@@ -83,7 +88,7 @@ void SocketWorker::processReceivedBytes(const QByteArray &data)
 
 void SocketWorker::dispatchReadyMessages()
 {
-    while (m_connected && !isBacklogged()) {
+    while (m_connected && !isClosing() && !isBacklogged()) {
         std::unique_ptr<TrackerMessage> message = m_stream.takeMessage();
         if (!message)
             break;
@@ -94,6 +99,11 @@ void SocketWorker::dispatchReadyMessages()
         slotAbortConnection();
 }
 
+bool SocketWorker::isClosing() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ClosingState;
+}
+
 bool SocketWorker::isBacklogged() const
 {
     return m_socket && m_socket->bytesToWrite() > MAX_UNSENT_BYTES;
@@ -102,6 +112,11 @@ bool SocketWorker::isBacklogged() const
 void SocketWorker::slotNewRequest(int ID, TrackerMessage *msg)
 {
     std::unique_ptr<TrackerMessage> request(msg);
+    if (!m_heardFrom) {
+        m_heardFrom = true;
+        if (m_firstMessageTimer)
+            m_firstMessageTimer->stop();
+    }
     if (m_overLimit)
         request->type = TOO_MANY_CONNECTIONS_REQUEST;
     else if (!isStationRequest(request->type))
@@ -117,6 +132,10 @@ void SocketWorker::slotNewRequest(int ID, TrackerMessage *msg)
         // A body the handler could not read: the station gets no answer and
         // its request times out; the connection goes on.
     }
+    // The station has been told; holding the connection would only keep a
+    // slot that another station may need.
+    if (m_overLimit)
+        slotDisconnectFromHost();
 }
 
 void SocketWorker::sendMessageToClient(int ID, TrackerMessage *msg)
@@ -151,7 +170,7 @@ void SocketWorker::sendFrame(int ID, QByteArray frame)
         return;
     }
     if (!m_writeTimer->isActive())
-        m_writeTimer->start(m_writeTimeoutMs);
+        m_writeTimer->start(m_limits.writeTimeoutMs);
 }
 
 void SocketWorker::slotBytesWritten()
@@ -163,7 +182,7 @@ void SocketWorker::slotBytesWritten()
     if (m_socket->bytesToWrite() == 0)
         m_writeTimer->stop();
     else
-        m_writeTimer->start(m_writeTimeoutMs);
+        m_writeTimer->start(m_limits.writeTimeoutMs);
     if (!isBacklogged()) {
         dispatchReadyMessages();
         slotReadyRead();
@@ -179,6 +198,8 @@ void SocketWorker::slotDisconnected()
     m_connected = false;
     if (m_writeTimer)
         m_writeTimer->stop();
+    if (m_firstMessageTimer)
+        m_firstMessageTimer->stop();
     markFinished();
 }
 
@@ -213,6 +234,8 @@ void SocketWorker::slotReleaseSocket()
 {
     delete m_writeTimer;
     m_writeTimer = nullptr;
+    delete m_firstMessageTimer;
+    m_firstMessageTimer = nullptr;
     if (m_socket) {
         m_socket->abort();
         delete m_socket;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include "network/connectionlimits.h"
 #include "network/messagestream.h"
 
 class QTcpSocket;
@@ -12,9 +13,6 @@ class TrackerMessage;
 
 // The worker ID that addresses every worker.
 constexpr int ALL_CLIENTS_ID = -2;
-// A connection whose written bytes stop draining for this long is closed:
-// its station no longer reads.
-constexpr int WRITE_TIMEOUT_MS = 30000;
 
 // Serves one accepted station connection in a thread of its own: takes over
 // the socket, cuts the byte stream into messages, answers each through the
@@ -26,7 +24,11 @@ constexpr int WRITE_TIMEOUT_MS = 30000;
 // it sends is dropped, so a station can neither make the server send a
 // command to every station nor run the server's own change handlers. Replies
 // go to the asking station only. A worker over the connection limit answers
-// every message with TOO_MANY_CONNECTIONS_NACK.
+// the first message with TOO_MANY_CONNECTIONS_NACK and closes the
+// connection; the station tries again on its reconnect tick.
+//
+// The socket keeps TCP keepalive on, and a connection that sends no whole
+// message within the first-message time-out is closed (ConnectionLimits).
 //
 // Writes never block the thread: bytes queue on the socket, and while more
 // than MAX_UNSENT_BYTES wait the worker reads no further requests.
@@ -43,7 +45,8 @@ public:
 
     // Set by the server before the thread starts; fixed for the worker's life.
     void setOverLimit(bool overLimit);
-    void setWriteTimeout(int milliseconds);
+    bool isOverLimit() const { return m_overLimit; }
+    void setLimits(const ConnectionLimits &limits);
     int id() const { return m_id; }
 
     // Received bytes: every message they complete is dispatched. A stream
@@ -76,6 +79,7 @@ private:
     void sendFrame(int ID, QByteArray frame);
     void dispatchReadyMessages();
     bool isBacklogged() const;
+    bool isClosing() const;
     void slotBytesWritten();
     void markFinished();
 
@@ -84,8 +88,10 @@ private:
     bool m_overLimit = false;
     bool m_connected = false;
     bool m_finished = false;
-    int m_writeTimeoutMs = WRITE_TIMEOUT_MS;
+    bool m_heardFrom = false;
+    ConnectionLimits m_limits;
     QTcpSocket *m_socket = nullptr;
     QTimer *m_writeTimer = nullptr;
+    QTimer *m_firstMessageTimer = nullptr;
     MessageStream m_stream{MessageStream::STATION_MESSAGE_CAP};
 };

@@ -7,6 +7,7 @@
 #include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "network/connectionlimits.h"
 #include "network/messagebytes.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
@@ -115,6 +116,9 @@ void TrackerClient::slotConnected()
     // Requests and replies are single small frames, each awaited: do not
     // hold them back to coalesce.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A server PC that loses power or its cable must not leave the station
+    // waiting on a dead connection: the reconnect tick only runs once it ends.
+    enableKeepAlive(*m_socket);
     dropPendingRequests();
     m_stream = MessageStream(MessageStream::SERVER_MESSAGE_CAP);
     slotGetServerDatabase();
@@ -144,8 +148,16 @@ void TrackerClient::slotReadyRead()
 void TrackerClient::processReceivedBytes(const QByteArray &bytes)
 {
     m_stream.append(bytes);
-    while (std::unique_ptr<TrackerMessage> message = m_stream.takeMessage())
+    while (std::unique_ptr<TrackerMessage> message = m_stream.takeMessage()) {
+        const bool refused = message->type == TOO_MANY_CONNECTIONS_NACK;
         handleServerMessage(message.release());
+        // The server has no slot for this station now: drop the connection
+        // as if it were lost, so that the reconnect tick tries again.
+        if (refused) {
+            abortConnection();
+            return;
+        }
+    }
     // The start of the next message can no longer be found.
     if (m_stream.isBroken())
         abortConnection();

@@ -28,7 +28,10 @@ class TrackerMessage;
 // that arrives can take a queued check-in or pose as the server's own work.
 //
 // Writes never wait: bytes queue on the socket, and a connection that does
-// not take them within the write time-out is closed.
+// not take them within the write time-out is closed. Keepalive ends a
+// connection to a server that has gone away in silence, and a server with
+// no free slot (TOO_MANY_CONNECTIONS_NACK) ends it too: both count as a lost
+// connection, which the main window's reconnect tick tries again.
 //
 // A check-in always ends with an answer for the employee: the server's reply,
 // or a message when it cannot be sent (1873 through raiseErrorAddEvent), when

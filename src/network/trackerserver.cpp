@@ -29,7 +29,7 @@ void writeInt(TrackerMessage &message, std::int32_t value)
 } // namespace
 
 TrackerServer::TrackerServer(QObject *parent)
-    : QTcpServer(parent), m_writeTimeoutMs(WRITE_TIMEOUT_MS)
+    : QTcpServer(parent)
 {
     registerNetworkMetaTypes();
 }
@@ -63,7 +63,12 @@ int TrackerServer::getPort() const
 
 void TrackerServer::setWriteTimeout(int milliseconds)
 {
-    m_writeTimeoutMs = milliseconds;
+    m_limits.writeTimeoutMs = milliseconds;
+}
+
+void TrackerServer::setConnectionLimits(const ConnectionLimits &limits)
+{
+    m_limits = limits;
 }
 
 bool TrackerServer::startServer()
@@ -86,8 +91,9 @@ void TrackerServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     auto *worker = new SocketWorker(socketDescriptor, ++m_lastWorkerId);
-    worker->setOverLimit(workers.size() >= MAX_CONNECTIONS);
-    worker->setWriteTimeout(m_writeTimeoutMs);
+    // Over-limit connections close after their answer; they hold no slot.
+    worker->setOverLimit(m_served.size() >= MAX_CONNECTIONS);
+    worker->setLimits(m_limits);
     auto *thread = new QMyThread(this, worker);
     worker->moveToThread(thread);
 
@@ -99,7 +105,8 @@ void TrackerServer::incomingConnection(qintptr socketDescriptor)
     connect(worker, &SocketWorker::error, this, &TrackerServer::slotSocketError);
     connect(this, &TrackerServer::disconnect, worker, &SocketWorker::slotDisconnectFromHost);
     connect(this, &TrackerServer::abortConnections, worker, &SocketWorker::slotAbortConnection);
-    if (workers.size() < MAX_CONNECTIONS) {
+    if (!worker->isOverLimit()) {
+        m_served.insert(worker->id());
         connect(worker, &SocketWorker::broadCastResponse, this, &TrackerServer::slotBroadCastResponse);
         connect(this, &TrackerServer::respondToClient, worker, &SocketWorker::slotGetResponse);
         connect(this, &TrackerServer::requestToClient, worker, &SocketWorker::slotGetRequest);
@@ -116,6 +123,7 @@ void TrackerServer::slotSocketError(QAbstractSocket::SocketError)
 void TrackerServer::slotSocketDisconnected(int ID)
 {
     workers.remove(ID);
+    m_served.remove(ID);
 }
 
 void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
@@ -261,6 +269,7 @@ void TrackerServer::slotStopServer()
         waitForWorkers(STOP_WAIT_MS);
     }
     workers.clear();
+    m_served.clear();
     endWorkerThreads();
     QThread::currentThread()->quit();
 }

@@ -9,11 +9,13 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QTcpServer>
 
 #include "core/eventtype.h"
 #include "core/resultcode.h"
+#include "network/connectionlimits.h"
 
 class SocketWorker;
 class TrackerMessage;
@@ -29,8 +31,8 @@ class TrackerServer : public QTcpServer
     Q_OBJECT
 
 public:
-    // Connections within the limit get served; the ones beyond it are told
-    // so for every request.
+    // Connections within the limit get served; one beyond it is told so at
+    // its first request and closed. Only served connections count.
     static constexpr int MAX_CONNECTIONS = 20;
     // Beyond this many connections a new one is closed at once.
     static constexpr int HARD_CONNECTION_CAP = 64;
@@ -47,6 +49,8 @@ public:
     int getPort() const;
     // For new connections: how long written bytes may stop draining.
     void setWriteTimeout(int milliseconds);
+    // For new connections: all their time limits.
+    void setConnectionLimits(const ConnectionLimits &limits);
 
     // Listens on the address, or on every address when none is set.
     bool startServer();
@@ -55,6 +59,8 @@ public:
     int boundPort() const { return m_boundPort.load(); }
     // Connections listed, over-limit ones included; server thread only.
     int connectionCount() const { return int(workers.size()); }
+    // Connections served, within the limit; server thread only.
+    int servedCount() const { return int(m_served.size()); }
 
 signals:
     void raiseServerError(VKR_RESULT_CODE resultCode);
@@ -104,8 +110,9 @@ private:
 
     QHostAddress m_address;
     int m_port = 0;
-    int m_writeTimeoutMs;
+    ConnectionLimits m_limits;
     QMap<int, SocketWorker *> workers;
+    QSet<int> m_served;
     int referenceCounter = 0;
     int m_lastWorkerId = 0;
     std::atomic<bool> m_listening{false};

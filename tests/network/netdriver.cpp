@@ -4,9 +4,12 @@
 //
 //   netdriver server DBFILE
 //       serves DBFILE on 127.0.0.1, port 0; prints "port N" once listening.
-//   netdriver station PORT [REQUEST_TIMEOUT_MS]
+//   netdriver station PORT [REQUEST_TIMEOUT_MS [RECONNECT_MS]]
 //       connects to 127.0.0.1:PORT; prints "synced N" when the company data
-//       with N employees has arrived. Commands:
+//       with N employees has arrived and "status CODE" when the server
+//       changes the main status. With RECONNECT_MS it connects again every
+//       RECONNECT_MS while not connected, as the main window's tick does.
+//       Commands:
 //         checkin ID [TYPE]     IN or OUT, whichever follows the cached state,
 //                               or TYPE (0 IN, 1 OUT) as given
 //         burst ID,ID,.. ROUNDS each round checks every listed employee in
@@ -230,7 +233,7 @@ private:
     QElapsedTimer m_sent;
 };
 
-int runStation(int port, int requestTimeoutMs)
+int runStation(int port, int requestTimeoutMs, int reconnectMs)
 {
     setModeHelper(APP_MODE_CLIENT);
     setMode(APP_MODE_CLIENT);
@@ -247,6 +250,16 @@ int runStation(int port, int requestTimeoutMs)
         synced = true;
         say(QString("synced %1").arg(employeeCache.size()));
     });
+    QObject::connect(handler, &MessageHandler::changeMainStatus, qApp, [](VKR_RESULT_CODE code) {
+        say(QString("status %1").arg(int(code)));
+    });
+    QTimer reconnectTick;
+    QObject::connect(&reconnectTick, &QTimer::timeout, qApp, [&client] {
+        if (!client.isConnected())
+            client.connectToServer();
+    });
+    if (reconnectMs > 0)
+        reconnectTick.start(reconnectMs);
     QObject::connect(handler, &MessageHandler::updateEmployeeTreeView, qApp, [](const Employee &e, int action) {
         say(QString("tree %1 %2").arg(QString::fromStdString(e.EmployeeID)).arg(action));
     });
@@ -288,7 +301,8 @@ int main(int argc, char **argv)
     if (args.value(1) == "server" && args.size() == 3)
         return runServer(args.value(2));
     if (args.value(1) == "station" && args.size() >= 3)
-        return runStation(args.value(2).toInt(), args.value(3).toInt());
-    std::fputs("usage: netdriver server DBFILE | netdriver station PORT [REQUEST_TIMEOUT_MS]\n", stderr);
+        return runStation(args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt());
+    std::fputs("usage: netdriver server DBFILE | netdriver station PORT [REQUEST_TIMEOUT_MS [RECONNECT_MS]]\n",
+               stderr);
     return 2;
 }

@@ -36,9 +36,9 @@ public:
         }
     }
 
-    static QStringList station(quint16 port, int requestTimeoutMs = 0)
+    static QStringList station(quint16 port, int requestTimeoutMs = 0, int reconnectMs = 0)
     {
-        return {"station", QString::number(port), QString::number(requestTimeoutMs)};
+        return {"station", QString::number(port), QString::number(requestTimeoutMs), QString::number(reconnectMs)};
     }
 
     void send(const QString &command) { process.write((command + '\n').toUtf8()); }

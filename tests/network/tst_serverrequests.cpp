@@ -432,47 +432,64 @@ void ServerRequestsTest::overTheLimit()
     connectStation();
     Station &over = *stations.back();
     QCOMPARE(over.last().type, TOO_MANY_CONNECTIONS_NACK);
-    const int eventsBefore = intOf("select count(*) from Events");
-    over.send(request(GET_DB_REQUEST, 7) + request(ADD_ATTENDANCE_REQUEST, 8, checkInBody("E0001", 0, nowMsecs()))
-              + request(99, 9));
-    QVERIFY(over.waitForMessages(4));
-    for (int reference = 7; reference <= 9; ++reference) {
-        TrackerMessage &reply = *over.messages[size_t(reference - 7 + 1)];
-        QCOMPARE(sentBytes(reply), frames::header(TOO_MANY_CONNECTIONS_NACK, reference, reply.sequence, 0, 0));
-    }
-    QCOMPARE(intOf("select count(*) from Events"), eventsBefore);
+    TrackerMessage &reply = over.last();
+    QCOMPARE(sentBytes(reply), frames::header(TOO_MANY_CONNECTIONS_NACK, 1, reply.sequence, 0, 0));
+    // Told once, then closed: the station tries again on its reconnect tick.
+    QVERIFY(over.waitDisconnected());
 
     sendMarker(m_server->server());
     for (int i = 0; i < TrackerServer::MAX_CONNECTIONS; ++i) {
         QVERIFY(stations[size_t(i)]->waitForMessages(2));
         QCOMPARE(stations[size_t(i)]->last().type, DELETE_BULLETIN_CMD);
     }
-    over.send(request(GET_SERVER_TIME_REQUEST, 10));
-    QVERIFY(over.waitForMessages(5));
-    QCOMPARE(over.last().type, TOO_MANY_CONNECTIONS_NACK);
+    QCOMPARE(over.messages.size(), size_t(1));
 
-    // One of the first twenty leaves while the over-limit one stays: twenty
-    // are still listed, so the next connection is over the limit too.
+    // A request that arrives with the first one is not run either.
+    const int eventsBefore = intOf("select count(*) from Events");
+    stations.push_back(std::make_unique<Station>(m_server->port()));
+    Station &eager = *stations.back();
+    QVERIFY(eager.waitConnected());
+    eager.send(request(ADD_ATTENDANCE_REQUEST, 8, checkInBody("E0001", 0, nowMsecs())) + request(GET_DB_REQUEST, 9));
+    QVERIFY(eager.waitDisconnected());
+    QCOMPARE(eager.messages.size(), size_t(1));
+    QCOMPARE(eager.last().type, TOO_MANY_CONNECTIONS_NACK);
+    QCOMPARE(eager.last().reference, 8);
+    QCOMPARE(intOf("select count(*) from Events"), eventsBefore);
+
+    // An over-limit connection that says nothing holds no slot: once one of
+    // the first twenty leaves, the next station is served.
+    Station silent(m_server->port());
+    QVERIFY(silent.waitConnected());
     stations.front()->socket.disconnectFromHost();
     TrackerServer *server = m_server->server();
     QVERIFY(QTest::qWaitFor([&] {
         int count = 0;
-        inServerThread(server, [&] { count = server->connectionCount(); });
-        return count == TrackerServer::MAX_CONNECTIONS;
+        inServerThread(server, [&] { count = server->servedCount(); });
+        return count == TrackerServer::MAX_CONNECTIONS - 1;
     }, WAIT_MS));
     connectStation();
-    QCOMPARE(stations.back()->last().type, TOO_MANY_CONNECTIONS_NACK);
+    QCOMPARE(stations.back()->last().type, NO_OPERATION);
 }
 
 void ServerRequestsTest::connectionsBeyondTheHardCapAreClosed()
 {
+    // Twenty served stations and connections that have not spoken yet (an
+    // over-limit one that speaks is answered and closed).
     std::vector<std::unique_ptr<Station>> stations;
     for (int i = 0; i < TrackerServer::HARD_CONNECTION_CAP; ++i) {
         stations.push_back(std::make_unique<Station>(m_server->port()));
         QVERIFY(stations.back()->waitConnected());
-        stations.back()->send(request(NO_OPERATION, 1));
-        QVERIFY(stations.back()->waitForMessages(1));
+        if (i < TrackerServer::MAX_CONNECTIONS) {
+            stations.back()->send(request(NO_OPERATION, 1));
+            QVERIFY(stations.back()->waitForMessages(1));
+        }
     }
+    TrackerServer *server = m_server->server();
+    QVERIFY(QTest::qWaitFor([&] {
+        int count = 0;
+        inServerThread(server, [&] { count = server->connectionCount(); });
+        return count == TrackerServer::HARD_CONNECTION_CAP;
+    }, WAIT_MS));
     Station beyond(m_server->port());
     QVERIFY(beyond.waitDisconnected());
     QCOMPARE(beyond.messages.size(), size_t(0));

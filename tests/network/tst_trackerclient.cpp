@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include "core/attendanceevent.h"
 #include "core/resultcode.h"
 #include "fakecameragallery.h"
 #include "handlersignals.h"
+#include "network/connectionlimits.h"
 #include "network/messagetypes.h"
 #include "network/trackerclient.h"
 #include "network/trackertimemanager.h"
@@ -30,6 +35,8 @@ private slots:
     void repliesEndOnlyTheirOwnRequest_data();
     void repliesEndOnlyTheirOwnRequest();
     void timedOutRequestsAreToldOnceAndLateRepliesStillHandled();
+    void tooManyConnectionsCountsAsALostConnection();
+    void keepAliveWatchesTheServer();
     void checkInGoesOutWithItsOwnReference();
     void requestWhileUnconnectedSendsNothing();
     void checkInWhileUnconnectedIsRefusedAndNotKept();
@@ -125,7 +132,6 @@ void TrackerClientTest::repliesEndOnlyTheirOwnRequest_data()
     QTest::newRow("a type without a handler") << frame(77, 1, 1, 0, {}) << QList<int>{1, 2};
     QTest::newRow("another reference") << frame(GET_SERVER_TIME_ACK, 9, 1, 0, frames::le64(1399365000000LL))
                                        << QList<int>{1, 2};
-    QTest::newRow("too many connections") << frame(TOO_MANY_CONNECTIONS_NACK, 1, 1, 0, {}) << QList<int>{2};
 }
 
 void TrackerClientTest::repliesEndOnlyTheirOwnRequest()
@@ -144,6 +150,43 @@ void TrackerClientTest::repliesEndOnlyTheirOwnRequest()
             pending << reference;
     }
     QCOMPARE(pending, stillPending);
+}
+
+void TrackerClientTest::tooManyConnectionsCountsAsALostConnection()
+{
+    QVERIFY(connectClient());
+    // The server has no slot: the station shows so and lets the connection
+    // go, whatever the server does with it, so that its reconnect tick can
+    // get in once a slot is free.
+    m_server->send(frame(TOO_MANY_CONNECTIONS_NACK, 1, 1, 0, {}) + frame(GET_SERVER_TIME_ACK, 2, 1, 0,
+                                                                         frames::le64(1399365000000LL)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isConnected(), ScriptedServer::WAIT_MS);
+    QVERIFY(m_signals->lines.contains("main 1874"));
+    QCOMPARE(m_client->pendingRequestCount(), 0);
+    QVERIFY(!m_signals->lines.contains("bulletins"));
+
+    QVERIFY(connectClient());
+    QCOMPARE(requestTypes(), QStringList({"1#1", "22#2", "1#3", "22#4"}));
+}
+
+void TrackerClientTest::keepAliveWatchesTheServer()
+{
+    QVERIFY(connectClient());
+    const auto *socket = m_client->findChild<QTcpSocket *>();
+    QVERIFY(socket);
+    const int fd = int(socket->socketDescriptor());
+    auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), KEEPALIVE_IDLE_S);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPINTVL), KEEPALIVE_INTERVAL_S);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPCNT), KEEPALIVE_PROBES);
+    // Data the server never acknowledges ends the connection as soon.
+    QCOMPARE(option(IPPROTO_TCP, TCP_USER_TIMEOUT),
+             (KEEPALIVE_IDLE_S + KEEPALIVE_INTERVAL_S * KEEPALIVE_PROBES) * 1000);
 }
 
 void TrackerClientTest::timedOutRequestsAreToldOnceAndLateRepliesStillHandled()
@@ -261,8 +304,8 @@ void TrackerClientTest::hostileInputChangesNothing()
     m_server->send(bytes);
     // A marker behind it shows that the hostile bytes have been read; a frame
     // cut short swallows the marker as the rest of its body.
-    m_server->send(frame(TOO_MANY_CONNECTIONS_NACK, 0, 1, 1, {}));
-    QTest::qWaitFor([&] { return m_signals->lines.contains("main 1874"); }, 300);
+    m_server->send(frame(DELETE_BULLETIN_CMD, 0, 1, 1, le32(0)));
+    QTest::qWaitFor([&] { return m_signals->lines.contains("bulletins"); }, 300);
 
     QCOMPARE(employeeSummary(), QStringList({"E1@1*", "E2@1", "E3@2"}));
     QCOMPARE(departmentSummary(), QStringList({"Sales", "Ops"}));

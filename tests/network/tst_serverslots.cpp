@@ -1,0 +1,206 @@
+#include <QtTest>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "serverfixture.h"
+#include "stationprocess.h"
+
+// The twenty station slots stay free for stations: connections that never
+// speak, stations beyond the limit and peers that vanish without a word all
+// give their slot back, and a real station then gets in. Time limits are
+// shortened through the server's connection limits.
+
+namespace {
+
+constexpr int FIRST_MESSAGE_MS = 500;
+constexpr int RECONNECT_MS = 200;
+
+// A peer whose end of the connection disappears in silence, as when its PC
+// loses power: the kernel forgets the socket without telling the server.
+// Repair mode lets a socket close without FIN or RST; it needs
+// CAP_NET_ADMIN.
+class VanishingPeer
+{
+public:
+    explicit VanishingPeer(quint16 port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~VanishingPeer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool isConnected() const { return m_connected; }
+    bool send(const QByteArray &bytes) { return ::send(m_fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size(); }
+    // Waits for some reply bytes.
+    bool receive()
+    {
+        timeval wait{WAIT_MS / 1000, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[4096];
+        return ::recv(m_fd, buffer, sizeof buffer, 0) > 0;
+    }
+    // False when the system does not allow it.
+    bool vanish()
+    {
+        int on = 1;
+        if (::setsockopt(m_fd, IPPROTO_TCP, TCP_REPAIR, &on, sizeof on) != 0)
+            return false;
+        ::close(m_fd);
+        m_fd = -1;
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+} // namespace
+
+class ServerSlotsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void silentConnectionsAreClosed();
+    void stationBeyondTheLimitGetsInOnceASlotFrees();
+    void vanishedPeerIsDroppedByKeepAlive();
+
+private:
+    void setLimits(const ConnectionLimits &limits);
+    // A raw station that the server serves.
+    std::unique_ptr<Station> servedStation();
+    int connectionCount();
+
+    std::unique_ptr<ServerPc> m_pc;
+    std::unique_ptr<RunningServer> m_server;
+};
+
+void ServerSlotsTest::init()
+{
+    m_pc = std::make_unique<ServerPc>();
+    QVERIFY(m_pc->db.isValid());
+    m_server = std::make_unique<RunningServer>();
+    QVERIFY(m_server->start());
+}
+
+void ServerSlotsTest::cleanup()
+{
+    QVERIFY(m_server->stop());
+    m_server.reset();
+    m_pc.reset();
+}
+
+void ServerSlotsTest::setLimits(const ConnectionLimits &limits)
+{
+    TrackerServer *server = m_server->server();
+    inServerThread(server, [&] { server->setConnectionLimits(limits); });
+}
+
+std::unique_ptr<Station> ServerSlotsTest::servedStation()
+{
+    auto station = std::make_unique<Station>(m_server->port());
+    if (!station->waitConnected())
+        return nullptr;
+    station->send(request(NO_OPERATION, 1));
+    if (!station->waitForMessages(1) || station->last().type != NO_OPERATION)
+        return nullptr;
+    return station;
+}
+
+int ServerSlotsTest::connectionCount()
+{
+    TrackerServer *server = m_server->server();
+    int count = -1;
+    inServerThread(server, [&] { count = server->connectionCount(); });
+    return count;
+}
+
+void ServerSlotsTest::silentConnectionsAreClosed()
+{
+    ConnectionLimits limits;
+    limits.firstMessageTimeoutMs = FIRST_MESSAGE_MS;
+    setLimits(limits);
+    std::unique_ptr<Station> served = servedStation();
+    QVERIFY(served);
+
+    // More silent connections than there are slots, and one that sends only
+    // half a message.
+    std::vector<std::unique_ptr<Station>> silent;
+    for (int i = 0; i < TrackerServer::MAX_CONNECTIONS + 5; ++i) {
+        silent.push_back(std::make_unique<Station>(m_server->port()));
+        QVERIFY(silent.back()->waitConnected());
+    }
+    silent.front()->send(request(GET_DB_REQUEST, 1).left(30));
+    for (auto &station : silent)
+        QVERIFY(station->waitDisconnected());
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), 1, WAIT_MS);
+
+    // The station served all along is not disturbed.
+    QCOMPARE(served->socket.state(), QAbstractSocket::ConnectedState);
+    served->send(request(GET_SERVER_TIME_REQUEST, 2));
+    QVERIFY(served->waitForMessages(2));
+    QCOMPARE(served->last().type, GET_SERVER_TIME_ACK);
+
+    DriverProcess station(DriverProcess::station(m_server->port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+}
+
+void ServerSlotsTest::stationBeyondTheLimitGetsInOnceASlotFrees()
+{
+    std::vector<std::unique_ptr<Station>> served;
+    for (int i = 0; i < TrackerServer::MAX_CONNECTIONS; ++i) {
+        served.push_back(servedStation());
+        QVERIFY(served.back());
+    }
+
+    DriverProcess station(DriverProcess::station(m_server->port(), 0, RECONNECT_MS));
+    QCOMPARE(station.waitLine("status"), QString("status %1").arg(int(VKR_TOO_MANY_CONNECTIONS)));
+    // Still refused while every slot is taken; it keeps trying.
+    QTest::qWait(3 * RECONNECT_MS);
+    QVERIFY(station.linesStartingWith("status").size() >= 2);
+    QVERIFY(station.linesStartingWith("synced").isEmpty());
+
+    served.front()->socket.disconnectFromHost();
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), TrackerServer::MAX_CONNECTIONS, WAIT_MS);
+}
+
+void ServerSlotsTest::vanishedPeerIsDroppedByKeepAlive()
+{
+    ConnectionLimits limits;
+    limits.keepAlive = {1, 1, 2};
+    setLimits(limits);
+    VanishingPeer peer(m_server->port());
+    QVERIFY(peer.isConnected());
+    QVERIFY(peer.send(request(NO_OPERATION, 1)));
+    QVERIFY(peer.receive());
+    QCOMPARE(connectionCount(), 1);
+
+    if (!peer.vanish())
+        QSKIP("Closing a socket in silence needs CAP_NET_ADMIN");
+    // Nothing was sent towards the peer; only the keepalive probes find out.
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), 0, WAIT_MS);
+    std::unique_ptr<Station> next = servedStation();
+    QVERIFY(next);
+}
+
+QTEST_GUILESS_MAIN(ServerSlotsTest)
+#include "tst_serverslots.moc"
