@@ -94,6 +94,7 @@ void timetracking::createServerThread()
 {
     serverThread = new TrackerServerThread(this);
     connect(serverThread, &TrackerServerThread::connectTrackerServer, this, &timetracking::slotConnectTrackerServer);
+    connect(serverThread, &TrackerServerThread::raiseServerError, this, &timetracking::slotShowServerError);
 }
 
 void timetracking::applyShiftVisibility()
@@ -254,6 +255,9 @@ void timetracking::pauseCheckInCamera()
 
 void timetracking::resumeCheckInCamera()
 {
+    // A main status shows instead of the check-in: the camera rests.
+    if (mainStatusCode != VKR_OK)
+        return;
     setCheckInCameraEnabled(true);
     setCheckInPaused(false);
 }

@@ -226,6 +226,8 @@ private:
     bool deleteOnVisiblePage();
     bool isDialogActive() const;
     void showIrisCheckInView();
+    // The part of applyNewMode under the server-busy flag.
+    void switchModeWhileBusy();
     void setAdminLogin(int state, bool force = false);
     void resetLoginButton();
     bool runAdminLogin(const QString &title);

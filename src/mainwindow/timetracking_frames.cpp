@@ -130,8 +130,14 @@ void timetracking::slotShowFrameExceptionManagement()
 void timetracking::slotGoBack()
 {
     try {
+        // Logged out meanwhile (a server error does that): back to the
+        // check-in or the main status, never to an empty window.
+        if (!adminLoggedIn) {
+            showIrisCheckInView();
+            return;
+        }
         hideAllFrames();
-        m_ui->frameMainAdminManagement->setVisible(adminLoggedIn != 0);
+        m_ui->frameMainAdminManagement->show();
         slotClearStatusBarMessage();
         enableEmployeeDependentTools();
     } catch (const std::exception &failure) {

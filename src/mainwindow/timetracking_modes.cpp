@@ -154,6 +154,15 @@ bool timetracking::refuseModeIfOtherInstance()
 void timetracking::applyNewMode()
 {
     refuseModeIfOtherInstance();
+    switchModeWhileBusy();
+    // Stations are answered "busy" while the switch runs: the server only
+    // listens once it is over.
+    if (appMode == 1)
+        startServerThread();
+}
+
+void timetracking::switchModeWhileBusy()
+{
     ServerBusyGuard busy;
     slotStopClient();
     stopServerIfListening();
@@ -165,9 +174,7 @@ void timetracking::applyNewMode()
         createManagementPages();
     }
     mainStatusCode = VKR_OK;
-    if (appMode == 1)
-        startServerThread();
-    else if (appMode == 2)
+    if (appMode == 2)
         startClient();
     slotRefreshGUI();
     if (!adminLoggedIn)
@@ -231,7 +238,6 @@ void timetracking::slotConnectTrackerServer()
     wiredServer = server;
     connect(this, &timetracking::stopServer, server, &TrackerServer::slotStopServer,
             Qt::BlockingQueuedConnection);
-    connect(server, &TrackerServer::raiseServerError, this, &timetracking::slotShowServerError);
     connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
             &TrackerServer::slotAddAttendaceEvent);
     connect(this, &timetracking::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
@@ -302,9 +308,10 @@ void timetracking::refreshMainStatus()
 void timetracking::slotShowMainStatus(VKR_RESULT_CODE resultCode)
 {
     mainStatusCode = resultCode;
-    const auto frames = m_ui->layoutWidget->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QFrame *frame : frames)
-        frame->setVisible(frame == m_ui->frameNoEmployee);
+    // Nothing of the check-in or of the administration stays in view, and
+    // the camera rests.
+    hideAllFrames();
+    m_ui->frameNoEmployee->show();
     m_ui->toolButtonBulletin->hide();
     const unsigned shown = modeHelper.get() ? modeHelper->mapResultCode(resultCode) : unsigned(resultCode);
     m_ui->lblBulletinNoEmployee->setText(ErrorHelper::getErrorMessage(shown));

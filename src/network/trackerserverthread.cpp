@@ -63,6 +63,8 @@ void TrackerServerThread::run()
         std::lock_guard serverLock(m_serverMutex);
         delete m_server.exchange(server);
     }
+    connect(server, &TrackerServer::raiseServerError, this, &TrackerServerThread::raiseServerError,
+            Qt::DirectConnection);
     emit connectTrackerServer();
 
     server->setAddress(m_address);

@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QThread>
 
+#include "core/resultcode.h"
+
 class TrackerServer;
 
 // The thread the station server lives in. Each run makes a new
@@ -35,6 +37,11 @@ public:
 signals:
     // The new server exists and is about to listen.
     void connectTrackerServer();
+    // The server of a run could not start (1794). Emitted from the run's
+    // thread; the thread object outlives every server, so a receiver wired
+    // once hears every failed start, also one that comes before it has
+    // wired the new server.
+    void raiseServerError(VKR_RESULT_CODE resultCode);
 
 protected:
     void run() override;
