@@ -1,6 +1,6 @@
-// libFuzzer target: arbitrary bytes, cut into reads where the input says,
-// through MessageStream with the station cap, and every record reader on each
-// complete message.
+// Fuzz target (libFuzzer, or the plain driver without it): arbitrary bytes,
+// cut into reads where the input says, through MessageStream with the
+// station cap, and every record reader on each complete message.
 //
 // Input: byte 0 is k (taken modulo 16), then k little-endian 16-bit cut
 // offsets, then the stream. The stream is fed in pieces that end at the cut

@@ -2,7 +2,8 @@
 # Builds the message fuzz target on its own (clang, libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer, in build-fuzz/ or $KESTRAVION_FUZZ_BUILD_DIR),
 # seeds its corpus with the hand-written frames of the network tests and runs
-# it for the given seconds (default 600). Not part of the test run.
+# it for the given seconds (default 600). The normal build runs the same
+# target over the seeds only (test fuzz_messages_seeds).
 #
 # Allocation limits make an unbounded allocation a finding. Findings are
 # saved under <build>/findings/ and end the run with a non-zero status.
