@@ -1,5 +1,8 @@
 #include "network/qmythread.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "network/socketworker.h"
 
 QMyThread::QMyThread(QObject *parent, SocketWorker *worker)
@@ -11,5 +14,18 @@ QMyThread::~QMyThread()
 {
     quit();
     wait();
+    // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;
+    // taking the lock run() held shows that everything the connection's
+    // thread did, handlers and storage reads included, is over before the
+    // worker goes, and before anything the worker used can go after it.
+    std::lock_guard ended(m_running);
     delete m_worker;
+}
+
+void QMyThread::run()
+{
+    std::lock_guard running(m_running);
+    exec();
+    m_worker->slotReleaseSocket();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <mutex>
+
 #include <QThread>
 
 class SocketWorker;
 
 // The thread of one connection: runs an event loop for its SocketWorker,
-// which it owns.
+// which it owns. When the loop ends, the thread lets go of the socket and of
+// whatever the connection left for deferred deletion, in the thread itself.
 class QMyThread : public QThread
 {
 public:
@@ -15,6 +18,10 @@ public:
 
     SocketWorker *worker() const { return m_worker; }
 
+protected:
+    void run() override;
+
 private:
     SocketWorker *m_worker;
+    std::mutex m_running; // held while run() serves
 };

@@ -100,7 +100,6 @@ void TrackerServer::incomingConnection(qintptr socketDescriptor)
     connect(thread, &QThread::started, worker, &SocketWorker::doWork);
     connect(worker, &SocketWorker::finished, thread, &QThread::quit);
     connect(worker, &SocketWorker::finished, this, &TrackerServer::slotSocketDisconnected);
-    connect(thread, &QThread::finished, worker, &SocketWorker::slotReleaseSocket, Qt::DirectConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(worker, &SocketWorker::error, this, &TrackerServer::slotSocketError);
     connect(this, &TrackerServer::disconnect, worker, &SocketWorker::slotDisconnectFromHost);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "network/qmythread.h"
 #include "serverfixture.h"
 #include "stationprocess.h"
 
@@ -82,6 +83,7 @@ private slots:
     void silentConnectionsAreClosed();
     void stationBeyondTheLimitGetsInOnceASlotFrees();
     void vanishedPeerIsDroppedByKeepAlive();
+    void loadedServerEnds();
 
 private:
     void setLimits(const ConnectionLimits &limits);
@@ -103,7 +105,8 @@ void ServerSlotsTest::init()
 
 void ServerSlotsTest::cleanup()
 {
-    QVERIFY(m_server->stop());
+    if (m_server)
+        QVERIFY(m_server->stop());
     m_server.reset();
     m_pc.reset();
 }
@@ -200,6 +203,41 @@ void ServerSlotsTest::vanishedPeerIsDroppedByKeepAlive()
     QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), 0, WAIT_MS);
     std::unique_ptr<Station> next = servedStation();
     QVERIFY(next);
+}
+
+void ServerSlotsTest::loadedServerEnds()
+{
+    // Six stations asking for the company and checking in, and two peers
+    // sending noise and half messages, while the server ends. Under
+    // ThreadSanitizer this shows the teardown order: every connection thread
+    // has ended before anything it used goes.
+    std::vector<std::unique_ptr<Station>> stations;
+    for (int i = 0; i < 6; ++i) {
+        stations.push_back(servedStation());
+        QVERIFY(stations.back());
+    }
+    Station noisy(m_server->port());
+    Station halting(m_server->port());
+    QVERIFY(noisy.waitConnected() && halting.waitConnected());
+    for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < stations.size(); ++i) {
+            const std::string id = "E000" + std::to_string(i + 1);
+            stations[i]->send(request(GET_DB_REQUEST, 10 + round)
+                              + request(ADD_ATTENDANCE_REQUEST, 20 + round, checkInBody(id, round % 2, 0)));
+        }
+        noisy.send(request(GET_SERVER_TIME_REQUEST, round) + QByteArray(97, char(0xa5 + round)));
+        halting.send(request(GET_DB_REQUEST, round).left(30));
+    }
+    QVERIFY(stations.back()->waitForReply(10));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_server->stop());
+    QVERIFY(clock.elapsed() < 2 * TrackerServer::STOP_WAIT_MS);
+    QCOMPARE(m_server->server()->findChildren<QMyThread *>().size(), 0);
+    m_server.reset();
+    m_pc.reset();
+    for (auto &station : stations)
+        QVERIFY(station->waitDisconnected());
 }
 
 QTEST_GUILESS_MAIN(ServerSlotsTest)
