@@ -1,5 +1,6 @@
 #include "network/socketworker.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int BROADCAST_FLAG_OFFSET = 31;
+
+std::atomic<qint64> unsentOfAll{0};
 
 // What a station may send; the answers go back to it alone.
 bool isStationRequest(int type)
@@ -33,6 +36,18 @@ SocketWorker::SocketWorker(qintptr socketDescriptor, int id, QObject *parent)
 SocketWorker::~SocketWorker()
 {
     slotReleaseSocket();
+}
+
+qint64 SocketWorker::unsentBytesOfAll()
+{
+    return unsentOfAll.load();
+}
+
+void SocketWorker::countUnsent()
+{
+    const qint64 unsent = m_socket ? m_socket->bytesToWrite() : 0;
+    unsentOfAll += unsent - m_unsentCounted;
+    m_unsentCounted = unsent;
 }
 
 void SocketWorker::setOverLimit(bool overLimit)
@@ -66,6 +81,7 @@ void SocketWorker::doWork()
         return;
     }
     m_connected = true;
+    m_socket->setReadBufferSize(READ_BUFFER_BYTES);
     // A station waits for every reply: send each at once.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     enableKeepAlive(*m_socket, m_limits.keepAlive);
@@ -106,7 +122,8 @@ bool SocketWorker::isClosing() const
 
 bool SocketWorker::isBacklogged() const
 {
-    return m_socket && m_socket->bytesToWrite() > MAX_UNSENT_BYTES;
+    const qint64 unsent = m_socket ? m_socket->bytesToWrite() : 0;
+    return unsent > MAX_UNSENT_BYTES || (unsent > 0 && unsentOfAll.load() > MAX_UNSENT_TOTAL);
 }
 
 void SocketWorker::slotNewRequest(int ID, TrackerMessage *msg)
@@ -169,6 +186,7 @@ void SocketWorker::sendFrame(int ID, QByteArray frame)
         slotAbortConnection();
         return;
     }
+    countUnsent();
     if (!m_writeTimer->isActive())
         m_writeTimer->start(m_limits.writeTimeoutMs);
 }
@@ -177,6 +195,7 @@ void SocketWorker::slotBytesWritten()
 {
     if (!m_socket)
         return;
+    countUnsent();
     // The time-out runs from the last progress, so a slow station that keeps
     // reading is served to the end.
     if (m_socket->bytesToWrite() == 0)
@@ -195,6 +214,7 @@ void SocketWorker::slotDisconnected()
         m_socket->deleteLater();
         m_socket = nullptr;
     }
+    countUnsent();
     m_connected = false;
     if (m_writeTimer)
         m_writeTimer->stop();
@@ -241,5 +261,6 @@ void SocketWorker::slotReleaseSocket()
         delete m_socket;
         m_socket = nullptr;
     }
+    countUnsent();
     m_connected = false;
 }

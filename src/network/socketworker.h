@@ -30,14 +30,23 @@ constexpr int ALL_CLIENTS_ID = -2;
 // The socket keeps TCP keepalive on, and a connection that sends no whole
 // message within the first-message time-out is closed (ConnectionLimits).
 //
-// Writes never block the thread: bytes queue on the socket, and while more
-// than MAX_UNSENT_BYTES wait the worker reads no further requests.
+// Writes never block the thread: bytes queue on the socket, and the worker
+// reads no further requests while more than MAX_UNSENT_BYTES of its own wait,
+// or while any of its own wait and all workers together hold more than
+// MAX_UNSENT_TOTAL. A worker with nothing queued always serves its next
+// request. The socket buffers at most READ_BUFFER_BYTES of what the peer
+// sends; the rest waits in the kernel.
 class SocketWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr qint64 MAX_UNSENT_BYTES = qint64(16) << 20;
+    static constexpr qint64 MAX_UNSENT_BYTES = qint64(4) << 20;
+    static constexpr qint64 MAX_UNSENT_TOTAL = qint64(32) << 20;
+    static constexpr qint64 READ_BUFFER_BYTES = qint64(64) << 10;
+
+    // Bytes queued for sending by all workers of the process.
+    static qint64 unsentBytesOfAll();
 
     // id: the worker's own number, unique for the server's lifetime.
     SocketWorker(qintptr socketDescriptor, int id, QObject *parent = nullptr);
@@ -79,6 +88,8 @@ private:
     void sendFrame(int ID, QByteArray frame);
     void dispatchReadyMessages();
     bool isBacklogged() const;
+    // Brings this worker's share of the queued bytes of all up to date.
+    void countUnsent();
     bool isClosing() const;
     void slotBytesWritten();
     void markFinished();
@@ -89,6 +100,7 @@ private:
     bool m_connected = false;
     bool m_finished = false;
     bool m_heardFrom = false;
+    qint64 m_unsentCounted = 0;
     ConnectionLimits m_limits;
     QTcpSocket *m_socket = nullptr;
     QTimer *m_writeTimer = nullptr;

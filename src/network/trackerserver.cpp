@@ -16,6 +16,7 @@
 #include "network/serverbusy.h"
 #include "network/socketworker.h"
 #include "network/trackermessage.h"
+#include "platform/allocator.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ TrackerServer::TrackerServer(QObject *parent)
     : QTcpServer(parent)
 {
     registerNetworkMetaTypes();
+    // Without a bound every connection thread keeps an arena of its own with
+    // the peak of what it ever held.
+    limitAllocatorArenas(ALLOCATOR_ARENAS);
+    m_releaseMemory.setSingleShot(true);
+    m_releaseMemory.setInterval(RELEASE_MEMORY_MS);
+    connect(&m_releaseMemory, &QTimer::timeout, this, [] { releaseFreedMemory(); });
 }
 
 TrackerServer::~TrackerServer()
@@ -123,6 +130,10 @@ void TrackerServer::slotSocketDisconnected(int ID)
 {
     workers.remove(ID);
     m_served.remove(ID);
+    // Not restarted by further ends: a steady stream of short connections
+    // still releases once a second.
+    if (!m_releaseMemory.isActive())
+        m_releaseMemory.start();
 }
 
 void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)

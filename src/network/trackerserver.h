@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "core/eventtype.h"
 #include "core/resultcode.h"
@@ -39,6 +40,11 @@ public:
     // How long a stop waits for the stations to hang up, twice: after asking
     // them to close, then after dropping them.
     static constexpr int STOP_WAIT_MS = 3000;
+    // The connection threads share this many allocator arenas, and memory
+    // that ended connections freed goes back to the system within
+    // RELEASE_MEMORY_MS of their end, at most once in that time.
+    static constexpr int ALLOCATOR_ARENAS = 2;
+    static constexpr int RELEASE_MEMORY_MS = 1000;
 
     explicit TrackerServer(QObject *parent = nullptr);
     ~TrackerServer() override;
@@ -111,6 +117,7 @@ private:
     QHostAddress m_address;
     int m_port = 0;
     ConnectionLimits m_limits;
+    QTimer m_releaseMemory;
     QMap<int, SocketWorker *> workers;
     QSet<int> m_served;
     int referenceCounter = 0;
