@@ -460,8 +460,13 @@ void ServerRequestsTest::overTheLimit()
     // the first twenty leaves, the next station is served.
     Station silent(m_server->port());
     QVERIFY(silent.waitConnected());
-    stations.front()->socket.disconnectFromHost();
     TrackerServer *server = m_server->server();
+    QVERIFY(QTest::qWaitFor([&] {
+        int count = 0;
+        inServerThread(server, [&] { count = server->connectionCount(); });
+        return count == TrackerServer::MAX_CONNECTIONS + 1;
+    }, WAIT_MS));
+    stations.front()->socket.disconnectFromHost();
     QVERIFY(QTest::qWaitFor([&] {
         int count = 0;
         inServerThread(server, [&] { count = server->servedCount(); });
