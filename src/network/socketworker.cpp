@@ -38,11 +38,6 @@ SocketWorker::~SocketWorker()
     slotReleaseSocket();
 }
 
-qint64 SocketWorker::unsentBytesOfAll()
-{
-    return unsentOfAll.load();
-}
-
 void SocketWorker::countUnsent()
 {
     const qint64 unsent = m_socket ? m_socket->bytesToWrite() : 0;

@@ -45,9 +45,6 @@ public:
     static constexpr qint64 MAX_UNSENT_TOTAL = qint64(32) << 20;
     static constexpr qint64 READ_BUFFER_BYTES = qint64(64) << 10;
 
-    // Bytes queued for sending by all workers of the process.
-    static qint64 unsentBytesOfAll();
-
     // id: the worker's own number, unique for the server's lifetime.
     SocketWorker(qintptr socketDescriptor, int id, QObject *parent = nullptr);
     ~SocketWorker() override;
