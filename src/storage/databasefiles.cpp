@@ -103,6 +103,9 @@ int restoreDatabase(const std::string &backupPath)
     } catch (const RetExcept &e) {
         return int(e.getCode());
     }
+    // Thrown rather than returned: its text names the backup, where the
+    // bare code would read as if the database in use were damaged.
+    checkDatabaseIntegrity(backupPath);
 
     const std::string dbPath = databaseFullPath;
     const QString databaseFile = toQPath(dbPath);
@@ -170,6 +173,9 @@ int changeDatabase(const std::string &path)
     bool needsUpgrade = false;
     try {
         checkSchemaVersion(path, &needsUpgrade);
+        // Before the password is written into it: a damaged file is left
+        // as it is.
+        checkDatabaseIntegrity(path);
     } catch (const std::exception &) {
         throw;
     } catch (...) {

@@ -25,7 +25,8 @@ void backupDatabase(const std::string &target);
 // database cannot be read or closed cleanly, 261 when it cannot be moved
 // aside, and, after the database was rolled back to its place, 1 when the
 // backup cannot be copied or 256 when the password cannot be written. A
-// backup that cannot be opened throws the version check's runtime error.
+// backup that cannot be opened throws the version check's runtime error, a
+// damaged one DamagedDatabase; either leaves the database in use untouched.
 int restoreDatabase(const std::string &backupPath);
 
 // Switches the program to the database at path: copies the administrator

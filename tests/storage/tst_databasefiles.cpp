@@ -15,6 +15,7 @@
 #include "codeof.h"
 #include "core/retexcept.h"
 #include "core/settings.h"
+#include "filedamage.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
 #include "storage/databasefiles.h"
@@ -123,6 +124,25 @@ void setSchemaVersion(const QString &path, int version)
     *sql << "pragma user_version = " + std::to_string(version);
 }
 
+// A prepared database file of the supported version whose Employees table
+// holds noise: only reading the whole file finds the damage.
+QString makeDamagedDatabaseFile(const QString &path)
+{
+    if (makeDatabaseFile(path, true, "Damaged", 1).isEmpty())
+        return QString();
+    int rootPage = 0;
+    int pageSize = 0;
+    {
+        auto sql = openFile(path);
+        *sql << "select rootpage from sqlite_master where type = 'table' and name = 'Employees'",
+            soci::into(rootPage);
+        *sql << "pragma page_size", soci::into(pageSize);
+    }
+    if (rootPage < 2 || QFile::exists(path + "-wal"))
+        return QString();
+    return overwrite(path, qint64(rootPage - 1) * pageSize, noise(pageSize)) ? path : QString();
+}
+
 // A file that passes the version check but has no Admin table.
 QString makeFileWithoutAdminTable(const QString &path)
 {
@@ -160,12 +180,14 @@ private slots:
 
     void restoreRefusesAndChangesNothing_data();
     void restoreRefusesAndChangesNothing();
+    void restoreRefusesADamagedBackupByName();
     void restoreReplacesDataAndKeepsPassword();
     void restoreRollsBackWhenThePasswordCannotBeWritten();
 
     void changeCopiesPasswordAndSwitches_data();
     void changeCopiesPasswordAndSwitches();
-    void changeToAnUnsupportedFileThrows();
+    void changeRefusesAFileItCannotUse_data();
+    void changeRefusesAFileItCannotUse();
     void changeStaysWhenThePasswordCannotBeCopied();
     void changeRefusesAPathThePoolCannotOpen();
 
@@ -324,6 +346,7 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing()
         setSchemaVersion(backup, 4);
     } else if (kind == "short") {
         QVERIFY(writeBytes(backup, QByteArray(99, 'x')));
+
     } else if (kind == "same") {
         backup = db.filePath();
     } else if (kind == "symlink") {
@@ -341,6 +364,30 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing()
     QCOMPARE(readBytes(db.filePath()), before);
     QCOMPARE(readBytes(backup), backupBefore);
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+}
+
+void DatabaseFilesTest::restoreRefusesADamagedBackupByName()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeDamagedDatabaseFile(db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    closeAllSessions();
+    const QByteArray before = readBytes(db.filePath());
+    const QByteArray backupBefore = readBytes(backup);
+
+    try {
+        restoreDatabase(backup.toStdString());
+        QFAIL("a damaged backup was restored");
+    } catch (const DamagedDatabase &e) {
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_CORRUPTED));
+        QCOMPARE(e.path(), backup.toStdString());
+    }
+    QCOMPARE(readBytes(db.filePath()), before);
+    QCOMPARE(readBytes(backup), backupBefore);
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+    QVERIFY(!QFile::exists(db.filePath() + ".bak"));
 }
 
 void DatabaseFilesTest::restoreReplacesDataAndKeepsPassword()
@@ -434,18 +481,35 @@ void DatabaseFilesTest::changeCopiesPasswordAndSwitches()
     closeAllSessions();
 }
 
-void DatabaseFilesTest::changeToAnUnsupportedFileThrows()
+void DatabaseFilesTest::changeRefusesAFileItCannotUse_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<unsigned>("code");
+    QTest::newRow("newer version") << "version6" << 15u;
+    QTest::newRow("damaged content") << "damaged" << 14u;
+}
+
+void DatabaseFilesTest::changeRefusesAFileItCannotUse()
+{
+    QFETCH(QString, kind);
+    QFETCH(unsigned, code);
     TestDatabase db;
     QVERIFY(db.isValid());
     useDatabase(db, "Live", 2);
-    const QString chosen = makeDatabaseFile(db.folder() + "/chosen.sqlite", true, "Chosen", 1);
-    setSchemaVersion(chosen, 6);
+    QString chosen = db.folder() + "/chosen.sqlite";
+    if (kind == "version6") {
+        QVERIFY(!makeDatabaseFile(chosen, true, "Chosen", 1).isEmpty());
+        setSchemaVersion(chosen, 6);
+    } else {
+        QVERIFY(!makeDamagedDatabaseFile(chosen).isEmpty());
+    }
+    const QByteArray chosenBefore = readBytes(chosen);
 
-    QCOMPARE(codeOf([&] { changeDatabase(chosen.toStdString()); }), 15u);
+    QCOMPARE(codeOf([&] { changeDatabase(chosen.toStdString()); }), code);
     QCOMPARE(getDatabasePath(), db.path());
     QCOMPARE(databaseFullPath, db.path());
     QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
+    QCOMPARE(readBytes(chosen), chosenBefore);
     QCOMPARE(storedAdminPassword(chosen), std::string("default"));
 }
 

@@ -8,6 +8,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/settings.h"
+#include "filedamage.h"
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
@@ -53,26 +54,6 @@ bool makeCompanyDatabase(const QString &path, int *eventsRootPage, int *pageSize
     setDatabasePath(previous);
     closeDatabase();
     return !QFile::exists(path + "-wal");
-}
-
-// Bytes that no page of a database holds, the same on every run.
-QByteArray noise(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char &byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state);
-    }
-    return bytes;
-}
-
-bool overwrite(const QString &path, qint64 offset, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
 }
 
 std::string storedAdminPassword()
