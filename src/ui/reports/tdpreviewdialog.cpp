@@ -24,6 +24,7 @@
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportprinting.h"
 #include "ui/reports/statusreport.h"
+#include "ui/reports/statussort.h"
 #include "ui/reports/workinghourlegend.h"
 
 #include "ui_tdpreviewdialog.h"
@@ -33,6 +34,9 @@ namespace {
 // The column width of a table header that was never shown; also the width
 // when there is no header to ask.
 constexpr int fallbackSectionWidth = 100;
+// The status report's sort box opens on its first entry, so its rows start
+// in that order too.
+constexpr int openingStatusSort = StatusSortById;
 
 } // namespace
 
@@ -86,7 +90,7 @@ void TDPreviewDialog::buildReport()
         // The working-hour table reads the dialog's list in place.
         auto *built = reportKind == REPORT_EMPLOYEE_WORKING_HOUR
             ? CustomModel::overWorkingHourReports(this, workingHourReports)
-            : new CustomModel(this, -1, reportKind, &firstAttendance, nullptr);
+            : new CustomModel(this, openingStatusSort, reportKind, &firstAttendance, nullptr);
         if (!scheduleReports.empty())
             built->setScheduleReport(scheduleReports.front());
         else if (!defaultShiftReports.empty())

@@ -23,6 +23,8 @@
 #include "reportfixture.h"
 #include "screenshot.h"
 #include "services/departmentmanager.h"
+#include "core/department.h"
+#include "services/idepartmentdb.h"
 #include "testdatabase.h"
 #include "tmfields.h"
 #include "ui/reports/custommodel.h"
@@ -92,6 +94,7 @@ private slots:
     void cleanup();
 
     void pagesZoomAndControls();
+    void firstViewFollowsTheSortBox();
     void resortRefetchesAndReleasesTheOldModel();
     void sortBoxOnlyForStatus_data();
     void sortBoxOnlyForStatus();
@@ -186,6 +189,30 @@ void TDPreviewDialogTest::pagesZoomAndControls()
             child<QToolButton>(&d, "zoomOutToolButton")->click();
         QVERIFY(qFuzzyCompare(view->transform().m11(), 1.0));
         QVERIFY(qFuzzyCompare(view->transform().m22(), 1.0));
+    });
+}
+
+// The report service hands the rows over by department name; the box reads
+// "ID" from the start, so the first view is in ID order.
+void TDPreviewDialogTest::firstViewFollowsTheSortBox()
+{
+    const char *const byDepartment[] = {"E004", "E002", "E001", "E003"};
+    for (int i = 0; i < 4; ++i) {
+        Department department;
+        department.DeptName = std::string(1, char('A' + i)) + " department";
+        QCOMPARE(departmentDB->addDepartment(&department), int(VKR_OK));
+        departmentDB->getDepartmentByName(department.DeptName, &department);
+        storeNamedEmployee(byDepartment[i], "First", std::string("Last") + byDepartment[i], department.ID);
+        storeCheck(byDepartment[i], makeTm(2023, 3, 6, 8 + i, 0, 0), 0);
+    }
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    runWith(dialog, [&](TDPreviewDialog &d) {
+        QCOMPARE(child<QComboBox>(&d, "cbSort")->currentText(), QString("ID"));
+        QStringList shown;
+        for (int row = 0; row < d.model->rowCount(); ++row)
+            shown << d.model->data(d.model->index(row, 1)).toString();
+        QCOMPARE(shown, QStringList({"E001", "E002", "E003", "E004"}));
+        QVERIFY(sceneHasText(d, "E001"));
     });
 }
 
