@@ -6,10 +6,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QUrl>
 
 #include "app/changedatabase.h"
 #include "app/changepassword.h"
@@ -26,6 +24,7 @@
 #include "platform/fileaccess.h"
 #include "storage/connectionpool.h"
 #include "storage/databasefiles.h"
+#include "ui/common/desktopfile.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 #include "ui/people/employeelist.h"
@@ -197,9 +196,9 @@ void timetracking::slotShowGettingStartedDocument()
         pauseCheckInCamera();
     {
         TrayMenuGuard trayGuard(trayIcon, trayMenu);
-        // The getting-started page beside the program; a missing one shows nothing.
+        // The getting-started page beside the program.
         const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Kestravion.html");
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        openFileOnDesktop(this, tr("Help"), path);
     }
     if (!adminLoggedIn)
         resumeCheckInCamera();

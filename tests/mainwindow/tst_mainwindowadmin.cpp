@@ -24,12 +24,14 @@
 #include "camera/capture/singleiriswidget.h"
 #include "core/settings.h"
 #include "filemodes.h"
+#include "messageboxrecorder.h"
 #include "mainwindow/backupname.h"
 #include "mainwindow/timetracking.h"
 #include "modaldialogdriver.h"
 #include "network/serverbusy.h"
 #include "rawsql.h"
 #include "stationfixture.h"
+#include "ui/common/desktopfile.h"
 #include "ui/common/messagebox.h"
 
 // The administrator's tools on a real database file: backup, restore,
@@ -390,6 +392,18 @@ void MainWindowAdminTest::aboutAndHelp()
     QCOMPARE(m_openedUrls.size(), 1);
     QCOMPARE(m_openedUrls.first(),
              QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Kestravion.html")));
+    QCOMPARE(isCheckInCameraEnabled(), cameraBefore);
+
+    // A desktop without a program for the page says so, naming the file.
+    setOpenUrlFunction([](const QUrl &) { return false; });
+    {
+        MessageBoxRecorder boxes;
+        child<QToolButton>(window.get(), "toolButtonHelp")->click();
+        setOpenUrlFunction({});
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().first().title, QStringLiteral("Help"));
+        QVERIFY(boxes.requests().first().text.contains(QStringLiteral("Kestravion.html")));
+    }
     QCOMPARE(isCheckInCameraEnabled(), cameraBefore);
 }
 

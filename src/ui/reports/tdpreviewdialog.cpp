@@ -10,12 +10,12 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QTableView>
-#include <QUrl>
 
 #include "ui/common/filedialogs.h"
 #include "core/department.h"
 #include "core/settings.h"
 #include "services/datainterfaces.h"
+#include "ui/common/desktopfile.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 #include "ui/reports/custommodel.h"
@@ -357,7 +357,8 @@ void TDPreviewDialog::generateReport(const QString &dialogTitle, const QString &
         showMessageBox(this, tr("Error"), error, QMessageBox::Critical, false);
         return;
     }
-    openReportUrl(QUrl::fromLocalFile(path));
+    // The file is written; a desktop that cannot open it is told by name.
+    openFileOnDesktop(this, dialogTitle, path);
 }
 
 void TDPreviewDialog::writeKindCsv(QStringList *list, QTextStream &data)

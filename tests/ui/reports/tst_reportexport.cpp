@@ -76,6 +76,7 @@ private slots:
     void excelWritesTheSameText();
     void cancelWritesNothing();
     void unwritableFileShowsError();
+    void unopenedFileIsToldByName();
     void missingExtensionIsAppended_data();
     void missingExtensionIsAppended();
 
@@ -91,10 +92,6 @@ private:
 void ReportExportTest::initTestCase()
 {
     setMode(APP_MODE_STANDALONE);
-    setOpenUrlFunction([this](const QUrl &url) {
-        m_opened << url;
-        return true;
-    });
 }
 
 void ReportExportTest::init()
@@ -105,6 +102,11 @@ void ReportExportTest::init()
     QVERIFY(m_folder->isValid());
     m_opened.clear();
     m_proposed.clear();
+    // Each test starts with a desktop that opens every file.
+    setOpenUrlFunction([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
 }
 
 void ReportExportTest::cleanup()
@@ -305,6 +307,21 @@ void ReportExportTest::unwritableFileShowsError()
                                  [](QStringList *, QTextStream &) {}, &error));
         QVERIFY(!error.isEmpty());
     }
+}
+
+// A desktop with no program for the file: the file is written all the same,
+// and the user learns where it is instead of seeing nothing.
+void ReportExportTest::unopenedFileIsToldByName()
+{
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    setOpenUrlFunction([](const QUrl &) { return false; });
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    const QString written = exportTo(dialog, m_folder->filePath("status.csv"), ".csv");
+    QVERIFY(readAll(written).contains("Lovelace"));
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Export CSV"));
+    QVERIFY(boxes.requests().front().text.contains(QDir::toNativeSeparators(written)));
 }
 
 void ReportExportTest::missingExtensionIsAppended_data()
