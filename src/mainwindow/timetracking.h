@@ -6,6 +6,7 @@
 
 #include <QHostAddress>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -286,6 +287,7 @@ private:
     void showWelcomePanel(const Employee &employee);
     void showWorkedHours(const Employee &employee);
     void clearWorkedHours();
+    void fitWelcomePhoto();
 
     void updateClockLabels();
 
@@ -308,6 +310,8 @@ private:
     int nameListDeptId = -2;
     // The whole greeting of the last check-in; the label shows it elided.
     QString lastGreeting;
+    // The photo of the last check-in as stored; the panel shows it fitted.
+    QPixmap welcomePhoto;
     QString languageName;
 
     QSystemTrayIcon *trayIcon = nullptr;

@@ -42,6 +42,7 @@ void timetracking::scaleLayout()
     ui.frameAvatar->setFixedSize(avatarSide, avatarSide);
     const int photoSide = ui.frameAvatar->height() - 5;
     ui.lblImg->setFixedSize(photoSide, photoSide);
+    fitWelcomePhoto();
     const int resultWidth = std::min(ui.frameBulletinSucceess->width() - ui.frameAvatar->width() - 15, 600);
     ui.lblResult->setFixedSize(resultWidth, (resultWidth - 300) / 10 + 40);
     const QFont resultFont = fontAt(ui.lblResult->font(), (ui.lblResult->height() - 40) / 4 + 11);

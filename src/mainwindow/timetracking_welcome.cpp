@@ -77,16 +77,13 @@ void timetracking::showWelcomePanel(const Employee &employee)
     // Only the photo is wanted: a plain copy would reload the stored irises.
     Employee withPhoto = employee.copyAsHeld();
     const AvatarData *photo = withPhoto.getAvatar(true);
-    QPixmap picture;
+    welcomePhoto = QPixmap();
     if (photo && photo->getLength() > 0)
-        picture.loadFromData(reinterpret_cast<const uchar *>(photo->getData()), uint(photo->getLength()), "PNG");
-    if (picture.isNull()) {
-        m_ui->lblImg->setStyleSheet(QString::fromLatin1(noPhotoStyle));
-    } else {
-        m_ui->lblImg->setStyleSheet(QStringLiteral("border:2px solid #c7c7c7;"));
-        m_ui->lblImg->setPixmap(picture);
-        m_ui->lblImg->setScaledContents(true);
-    }
+        welcomePhoto.loadFromData(reinterpret_cast<const uchar *>(photo->getData()), uint(photo->getLength()),
+                                  "PNG");
+    m_ui->lblImg->setStyleSheet(welcomePhoto.isNull() ? QString::fromLatin1(noPhotoStyle)
+                                                      : QStringLiteral("border:2px solid #c7c7c7;"));
+    fitWelcomePhoto();
 
     int greetingPoints = width() < 680 ? 16 : size / 16;
     greetingPoints = std::max(greetingPoints, 16);
@@ -109,6 +106,19 @@ void timetracking::showWelcomePanel(const Employee &employee)
         timeoutSeconds = messageWelcomeTimeout;
     }
     welcomeTimer.start(timeoutSeconds * 1000);
+}
+
+// The label is square and follows the window's size: the photo is scaled
+// into it whole, keeping its shape, instead of being stretched to it.
+void timetracking::fitWelcomePhoto()
+{
+    QLabel *label = m_ui->lblImg;
+    label->setScaledContents(false);
+    if (welcomePhoto.isNull()) {
+        label->setPixmap(QPixmap());
+        return;
+    }
+    label->setPixmap(welcomePhoto.scaled(label->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void timetracking::showWorkedHours(const Employee &employee)

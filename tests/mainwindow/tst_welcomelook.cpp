@@ -68,7 +68,20 @@ void WelcomeLookTest::welcomePanel()
     childNamed<QLineEdit>(window.get(), "txtPass")->setText("pw1");
     window->slotProcessResultCheckInUsePass();
     QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
-    QVERIFY(!childNamed<QLabel>(window.get(), "lblImg")->pixmap().isNull());
+    // The 240 x 300 portrait keeps its shape in the square label, filling
+    // its height, at the first size and after the window grew.
+    const QLabel *photoLabel = childNamed<QLabel>(window.get(), "lblImg");
+    for (int pass = 0; pass < 2; ++pass) {
+        const QPixmap shown = photoLabel->pixmap();
+        QVERIFY(!shown.isNull());
+        QVERIFY(!photoLabel->hasScaledContents());
+        QCOMPARE(shown.height(), photoLabel->contentsRect().height());
+        QVERIFY2(qAbs(shown.width() * 300 - shown.height() * 240) <= 300,
+                 qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+        window->resize(size + QSize(200, 150));
+        QTest::qWait(100);
+    }
+    window->resize(size);
     QTest::qWait(200);
     QVERIFY(!saveScreenshot(window.get(), QStringLiteral("welcome_panel_%1").arg(QTest::currentDataTag())).isEmpty());
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLayout>
 #include <QPushButton>
 #include <QRandomGenerator>
 
@@ -171,7 +172,11 @@ void EmployeePhotoTest::editShowsAndClearsPhoto()
     auto *photo = field<QLabel>(&dialog, "lblPhoto");
     QCOMPARE(photo->size(), QSize(120, 80));
     QCOMPARE(photo->pixmap().size(), QSize(120, 80));
-    QCOMPARE(field<QWidget>(&dialog, "frame_3")->size(), QSize(120, 80));
+    auto *frame = field<QWidget>(&dialog, "frame_3");
+    QCOMPARE(frame->size(), QSize(120, 80));
+    // The frame holds the whole photo: none of it is clipped.
+    frame->layout()->activate();
+    QVERIFY(frame->contentsRect().contains(photo->geometry()));
 
     field<QPushButton>(&dialog, "btNoPhoto")->click();
     QVERIFY(photo->pixmap().isNull());
