@@ -14,6 +14,7 @@
 #include "rawsql.h"
 #include "mainwindow/quitprocess.h"
 #include "rawsql.h"
+#include "modaldialogdriver.h"
 #include "services/employeemanager.h"
 #include "services/eventmanager.h"
 #include "services/eventmanagerclient.h"
@@ -68,6 +69,18 @@ public:
     }
 };
 
+// A bulletin for everybody, active from yesterday to tomorrow.
+void storeActiveBulletin()
+{
+    Bulletin bulletin;
+    bulletin.Title = "Fire drill";
+    bulletin.Content = "At noon.";
+    bulletin.IsActive = 1;
+    bulletin.StartDate = addSecsToTm(currentLocalTm(), -86400);
+    bulletin.EndDate = addSecsToTm(currentLocalTm(), 86400);
+    bulletinDB->addBulletin(&bulletin);
+}
+
 // The window drops presses within a second of the last accepted one.
 QElapsedTimer lastPress;
 
@@ -109,6 +122,8 @@ private slots:
     void eventRuleRefusals();
     void readOnlyDatabaseSaysWhy();
     void bulletinAtAnInOpensAndCloses();
+    void welcomeTimeStartsWhenBulletinsClose_data();
+    void welcomeTimeStartsWhenBulletinsClose();
 
 private:
     void press(timetracking &window, const QString &name, const QString &password);
@@ -415,13 +430,7 @@ void CheckInTest::queuedCheckInFinishesOnTheServersAnswer()
 
 void CheckInTest::bulletinAtAnInOpensAndCloses()
 {
-    Bulletin bulletin;
-    bulletin.Title = "Fire drill";
-    bulletin.Content = "At noon.";
-    bulletin.IsActive = 1;
-    bulletin.StartDate = addSecsToTm(currentLocalTm(), -86400);
-    bulletin.EndDate = addSecsToTm(currentLocalTm(), 86400);
-    bulletinDB->addBulletin(&bulletin);
+    storeActiveBulletin();
     auto window = startStation();
     bool dialogSeen = false;
     // Looks for the dialog while it runs; ShowBulletinTimeout (1 s) closes it.
@@ -443,6 +452,45 @@ void CheckInTest::bulletinAtAnInOpensAndCloses()
     dialogSeen = false;
     press(*window, "Anna Adler (P1)", "pw1");
     QVERIFY(!dialogSeen);
+}
+
+void CheckInTest::welcomeTimeStartsWhenBulletinsClose_data()
+{
+    QTest::addColumn<bool>("serverAnswer");
+    QTest::newRow("stand-alone press") << false;
+    QTest::newRow("station, the server's answer") << true;
+}
+
+// The bulletins come first and the welcome panel with its time only after
+// the list is closed: an employee who reads longer than the panel's time
+// still sees that the check-in worked.
+void CheckInTest::welcomeTimeStartsWhenBulletinsClose()
+{
+    QFETCH(bool, serverAnswer);
+    storeActiveBulletin();
+    auto window = startStation();
+    {
+        std::lock_guard lock(settingsMutex());
+        messageWelcomeTimeout = 1;
+        showBulletinTimeout = 60;
+    }
+    auto *panel = childNamed<QFrame>(window.get(), "frameResultSuccess");
+    bool panelBehindList = false;
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        panelBehindList = panel->isVisible();
+        QTest::qWait(1500); // longer than the panel's time
+        panelBehindList = panelBehindList || panel->isVisible();
+        ModalDialogDriver::clickButton(dialog, "OK");
+    });
+    if (serverAnswer)
+        window->slotUpdateEmployeeStatus(VKR_EVENT_IN, "P1");
+    else
+        press(*window, "Anna Adler (P1)", "pw1");
+    QVERIFY(driver.allAnswered());
+    QVERIFY(!panelBehindList);
+    QVERIFY(panel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
 }
 
 // Selecting a row fills the password view's name box with the department's

@@ -88,7 +88,10 @@ void CheckInBulletinsLookTest::bulletinsAfterCheckIn()
     titles.sort();
     QCOMPARE(titles, QStringList({"A dept: stock count", "Anna: badge ready", "Canteen closed on Friday"}));
     QCOMPARE(shownTitle, QString("Anna: badge ready"));
+    // Once the list is closed the welcome panel shows, its time just begun.
     QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+    QTest::qWait(200);
+    shoot(window.get(), "checkin-welcome-after-bulletins");
 }
 
 QTEST_MAIN(CheckInBulletinsLookTest)
