@@ -1,9 +1,16 @@
 #pragma once
 
+#include <algorithm>
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -23,4 +30,61 @@ inline void shoot(QWidget *widget, const QString &name)
     const QString path = saveScreenshot(widget, name);
     QVERIFY2(!path.isEmpty(), "no screenshot written");
     QVERIFY(!QImage(path).isNull());
+}
+
+// The horizontal headers under widget whose text is wider than their column
+// and that do not show it whole in a tool tip, as "view: text in N px".
+inline QStringList hiddenHeaderTexts(QWidget *widget)
+{
+    QStringList cut;
+    for (QHeaderView *header : widget->findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal || !header->isVisible() || !header->model())
+            continue;
+        const QFontMetrics metrics(header->font());
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+                continue;
+            const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+            // The section's two border pixels take from the text's room.
+            if (metrics.horizontalAdvance(text) + 2 <= header->sectionSize(section))
+                continue;
+            if (header->model()->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString() == text
+                && header->textElideMode() != Qt::ElideNone)
+                continue;
+            cut << QStringLiteral("%1: \"%2\" in %3 px")
+                       .arg(header->parentWidget()->objectName(), text)
+                       .arg(header->sectionSize(section));
+        }
+    }
+    return cut;
+}
+
+// The cells of the view's first rows, but for its last (stretching) column,
+// whose text and icon are wider than their column, as "text in N px".
+inline QStringList cutCellTexts(QAbstractItemView *view, int rows = 10)
+{
+    QStringList cut;
+    const QAbstractItemModel *model = view->model();
+    auto *header = view->findChild<QHeaderView *>();
+    if (!model || !header)
+        return cut;
+    const QFontMetrics metrics(view->font());
+    int lastShown = header->count() - 1;
+    while (lastShown > 0 && header->isSectionHidden(lastShown))
+        --lastShown;
+    for (int row = 0; row < std::min(rows, model->rowCount()); ++row) {
+        for (int column = 0; column < lastShown; ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QModelIndex cell = model->index(row, column);
+            const QString text = cell.data().toString();
+            // The delegate's text margins, and the icon with its spacing.
+            int needed = metrics.horizontalAdvance(text) + 8;
+            if (!cell.data(Qt::DecorationRole).isNull())
+                needed += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+            if (needed > header->sectionSize(column))
+                cut << QStringLiteral("\"%1\" in %2 px").arg(text).arg(header->sectionSize(column));
+        }
+    }
+    return cut;
 }

@@ -15,6 +15,7 @@
 #include "ui/common/qstandarditemcustom.h"
 #include "ui/common/qtableitemdelegate.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/tablefont.h"
 #include "ui/events/eventpagebar.h"
 #include "ui/events/eventperiod.h"
 #include "ui/events/mylabel.h"
@@ -71,6 +72,7 @@ EventWidget::EventWidget(QWidget *parent, QStandardItemModel *employeeTreeModel,
     m_ui->tvwEmployee->setModel(m_employeeTreeModel);
     m_ui->tvwEmployee->setColumnWidth(0, 150);
     m_ui->tblEvent->setItemDelegate(new QTableItemDelegate(m_ui->tblEvent));
+    useTableFamily(m_ui->tblEvent);
     m_ui->tblEvent->horizontalHeader()->setSectionsClickable(true);
     m_ui->tblEvent->horizontalHeader()->setSortIndicatorShown(true);
     m_ui->tblEvent->verticalHeader()->setDefaultSectionSize(rowHeight);

@@ -3,11 +3,11 @@
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QGraphicsRectItem>
 #include <QPen>
 
 #include "core/timehelpers.h"
+#include "ui/common/tablefont.h"
 #include "ui/reports/pagedrawing.h"
 #include "ui/reports/reportkind.h"
 
@@ -34,18 +34,6 @@ QFont styled(QFont font, int pointSize, bool bold, bool italic = false)
     font.setBold(bold);
     font.setUnderline(false);
     font.setItalic(italic);
-    return font;
-}
-
-// The table cells were laid out for a narrow sans serif: in the wider
-// default sans serif of a Linux desktop a check-in time (" hh:mm:ss AP")
-// loses its AM/PM to the elision.
-const QString tableFamily = QStringLiteral("DejaVu Sans Condensed");
-
-QFont inTableFamily(QFont font)
-{
-    if (QFontDatabase::hasFamily(tableFamily))
-        font.setFamily(tableFamily);
     return font;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ui/common/qstandarditemcustom.h"
 #include "ui/common/qtableitemdelegate.h"
+#include "ui/common/tablefont.h"
 #include "ui/schedule/todaytm.h"
 
 namespace {
@@ -50,11 +51,11 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
     table->setItemDelegate(new QTableItemDelegate(table));
     if (previousDelegate && previousDelegate->parent() == table)
         previousDelegate->deleteLater();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->setColumnHidden(idColumn, true);
-    // Three times side by side in the narrow rule column.
-    table->setColumnWidth(0, 85);
-    table->setColumnWidth(1, 85);
+    // Three times side by side in the narrow rule column: they share its
+    // width, so none runs past the table's edge.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    useTableFamily(table);
 }
 
 std::vector<int> selectedRuleIndexes(const QTableView *table)

@@ -13,6 +13,7 @@
 #include "services/shiftmanager.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/tablefont.h"
 #include "ui/common/tableviewswap.h"
 #include "ui/schedule/modifyshift.h"
 #include "ui/schedule/recordtable.h"
@@ -32,6 +33,7 @@ ShiftList::ShiftList(QWidget *parent, QWidget *mainWindow, QSystemTrayIcon *tray
     m_ui->setupUi(this);
     // A plain widget paints its style sheet's background only when asked.
     setAttribute(Qt::WA_StyledBackground, true);
+    useTableFamily(m_ui->tblShift);
     updateShiftList();
 }
 

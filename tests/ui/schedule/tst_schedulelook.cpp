@@ -70,6 +70,14 @@ void ScheduleLookTest::pageAndEditors()
     QVERIFY(!saveScreenshot(&editor, "modifyshift-edit").isEmpty());
     QCOMPARE(editor.size(), QSize(628, 440));
     QCOMPARE(child<QTableView>(&editor, "tblIn")->model()->rowCount(), 2);
+    // The three times of a rule share the narrow table: none runs past its
+    // edge, and header and cells show whole.
+    for (const char *name : {"tblIn", "tblOut"}) {
+        auto *rules = child<QTableView>(&editor, name);
+        QVERIFY2(rules->horizontalHeader()->length() <= rules->viewport()->width(), name);
+        QVERIFY2(cutCellTexts(rules).isEmpty(), qPrintable(cutCellTexts(rules).join("; ")));
+    }
+    QVERIFY2(hiddenHeaderTexts(&editor).isEmpty(), qPrintable(hiddenHeaderTexts(&editor).join("; ")));
 
     ModalDialogDriver driver;
     QString picture;
