@@ -81,8 +81,11 @@ std::pair<QString, QString> ChangePassword::validateInput()
 
 void ChangePassword::raiseInputError(QLineEdit *field, Field emptied, VKR_RESULT_CODE code)
 {
-    if (emptied == Field::Emptied)
+    if (emptied == Field::Emptied) {
         field->clear();
+        // OK needs all three fields, as after typing.
+        setOkButtonEnabled(m_ui->btOk, false);
+    }
     field->setFocus();
     throw RetExcept(code);
 }
@@ -104,6 +107,7 @@ void ChangePassword::changePassword()
     } catch (const std::exception &) {
         m_ui->txtOldPass->setFocus();
         m_ui->txtOldPass->clear();
+        setOkButtonEnabled(m_ui->btOk, false);
         throw;
     }
     accept();

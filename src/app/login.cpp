@@ -107,6 +107,8 @@ void Login::logIn()
 void Login::showError(const QString &text)
 {
     m_ui->txtPass->clear();
+    // OK follows the field as after typing: an emptied field cannot log in.
+    setOkButtonEnabled(m_ui->btOk, false);
     m_ui->txtPass->setFocus();
     showErrorLine(m_ui->lblError, text);
     if (height() < heightWithError)

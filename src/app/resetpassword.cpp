@@ -86,6 +86,8 @@ void ResetPassWord::storePassword()
 void ResetPassWord::raiseInputError(QLineEdit *field, VKR_RESULT_CODE code)
 {
     field->clear();
+    // OK needs both fields, as after typing.
+    setOkButtonEnabled(m_ui->btOk, false);
     field->setFocus();
     throw RetExcept(code);
 }

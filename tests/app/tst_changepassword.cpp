@@ -96,7 +96,7 @@ void ChangePasswordTest::entryChecks()
                                        {QStringLiteral("txtNewPass"), newPassword},
                                        {QStringLiteral("txtRetypeNewPass"), retyped}};
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
-        dialog.findChild<QLineEdit *>(it.key())->setText(it.value());
+        QTest::keyClicks(dialog.findChild<QLineEdit *>(it.key()), it.value());
     QMetaObject::invokeMethod(&dialog, "slotChangePassword");
 
     QVERIFY(probe.isOpen());
@@ -109,6 +109,8 @@ void ChangePasswordTest::entryChecks()
         QCOMPARE(dialog.findChild<QLineEdit *>(it.key())->text(), expected);
     }
     QCOMPARE(codeOf([] { checkAdminPassword(storedPassword); }), unsigned(VKR_OK));
+    // Every row leaves a field empty: OK follows it as after typing.
+    QVERIFY(!probe.button("btOk")->isEnabled());
 }
 
 void ChangePasswordTest::success()

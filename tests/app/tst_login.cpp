@@ -84,7 +84,7 @@ void LoginTest::passwordChecks()
     Login dialog;
     DialogProbe probe(&dialog);
     dialog.show();
-    probe.edit("txtPass")->setText(typed);
+    probe.type("txtPass", typed);
     QMetaObject::invokeMethod(&dialog, "slotLogin");
 
     // Rule failures come before the database is asked anything.
@@ -99,6 +99,9 @@ void LoginTest::passwordChecks()
     QVERIFY(probe.errorLine()->isVisibleTo(&dialog));
     QCOMPARE(probe.errorLine()->styleSheet(), QString::fromLatin1(errorLineStyleSheet));
     QCOMPARE(probe.edit("txtPass")->text(), QString());
+    // As after typing: no OK on an empty field.
+    QVERIFY(!probe.button("btOk")->isEnabled());
+    QVERIFY(probe.button("btCancel")->isDefault());
     QCOMPARE(dialog.focusWidget(), probe.edit("txtPass"));
     QVERIFY(dialog.height() >= 110);
     QVERIFY(dialog.minimumHeight() >= 110);
@@ -130,7 +133,7 @@ void LoginTest::unsetPasswordQuestion()
     Login dialog;
     DialogProbe probe(&dialog);
     dialog.show();
-    probe.edit("txtPass")->setText(typed);
+    probe.type("txtPass", typed);
     QMetaObject::invokeMethod(&dialog, "slotLogin");
 
     QCOMPARE(boxes.requests().size(), 1);

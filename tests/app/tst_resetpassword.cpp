@@ -74,8 +74,8 @@ void ResetPassWordTest::entryChecks()
     ResetPassWord dialog;
     DialogProbe probe(&dialog);
     dialog.show();
-    probe.edit("txtPass")->setText(password);
-    probe.edit("txtRetypePass")->setText(retyped);
+    probe.type("txtPass", password);
+    probe.type("txtRetypePass", retyped);
     QMetaObject::invokeMethod(&dialog, "slotSetAdministratorPassword");
 
     if (code == VKR_OK) {
@@ -92,6 +92,8 @@ void ResetPassWordTest::entryChecks()
     QCOMPARE(dialog.focusWidget(), failed);
     QLineEdit *other = probe.edit(failed == probe.edit("txtPass") ? "txtRetypePass" : "txtPass");
     QCOMPARE(other->text(), other == probe.edit("txtPass") ? password : retyped);
+    // Only the failed field is emptied, and OK follows it as after typing.
+    QVERIFY(!probe.button("btOk")->isEnabled());
 }
 
 // runModal tells the window whether a password now exists.
