@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAbstractItemModel>
-#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -11,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -61,12 +61,12 @@ inline QStringList hiddenHeaderTexts(QWidget *widget)
 
 // The cells of the view's first rows, but for its last (stretching) column,
 // whose text and icon are wider than their column, as "text in N px".
-inline QStringList cutCellTexts(QAbstractItemView *view, int rows = 10)
+inline QStringList cutCellTexts(QTableView *view, int rows = 10)
 {
     QStringList cut;
     const QAbstractItemModel *model = view->model();
-    auto *header = view->findChild<QHeaderView *>();
-    if (!model || !header)
+    const QHeaderView *header = view->horizontalHeader();
+    if (!model)
         return cut;
     const QFontMetrics metrics(view->font());
     int lastShown = header->count() - 1;
