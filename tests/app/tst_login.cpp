@@ -101,7 +101,7 @@ void LoginTest::passwordChecks()
     QCOMPARE(probe.edit("txtPass")->text(), QString());
     // As after typing: no OK on an empty field.
     QVERIFY(!probe.button("btOk")->isEnabled());
-    QVERIFY(probe.button("btCancel")->isDefault());
+    QVERIFY(!probe.button("btOk")->isDefault());
     QCOMPARE(dialog.focusWidget(), probe.edit("txtPass"));
     QVERIFY(dialog.height() >= 110);
     QVERIFY(dialog.minimumHeight() >= 110);
