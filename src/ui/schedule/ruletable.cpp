@@ -27,6 +27,9 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
     model->setHorizontalHeaderItem(1, new QStandardItemCustom(QCoreApplication::translate("ModifyShift", "Time To")));
     model->setHorizontalHeaderItem(2, new QStandardItemCustom(QCoreApplication::translate("ModifyShift", "Rounded Time")));
     model->setHorizontalHeaderItem(3, new QStandardItemCustom(QCoreApplication::translate("ModifyShift", "ID")));
+    // A header shortened to its share of the narrow table shows whole here.
+    for (int column = 0; column < idColumn; ++column)
+        model->horizontalHeaderItem(column)->setToolTip(model->horizontalHeaderItem(column)->text());
     for (int row = 0; row < int(rules.size()); ++row) {
         const RoundingRule &rule = rules[row];
         auto *from = new QStandardItemCustom(tmTimeOfDay(rule.FromTime));
@@ -45,7 +48,6 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
         delete previous;
     for (int row = 0; row < model->rowCount(); ++row)
         table->setRowHeight(row, 25);
-    table->horizontalHeader()->setStretchLastSection(true);
     table->setSortingEnabled(true);
     QAbstractItemDelegate *previousDelegate = table->itemDelegate();
     table->setItemDelegate(new QTableItemDelegate(table));
@@ -53,8 +55,12 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
         previousDelegate->deleteLater();
     table->setColumnHidden(idColumn, true);
     // Three times side by side in the narrow rule column: they share its
-    // width, so none runs past the table's edge.
+    // width, so none runs past the table's edge. (A stretched last section
+    // would keep its default width instead.)
+    table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Headers do not elide by default: a long one would be cut unseen.
+    table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     useTableFamily(table);
 }
 
