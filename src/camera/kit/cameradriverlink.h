@@ -23,6 +23,10 @@
 //
 // Opening: connect() to the entry. The bridge's first message is the greeting
 // (code 0). Result 0: the camera belongs to this connection until it closes.
+// A new holder starts as after a port reset, with both pipes empty and the
+// default time-out: what the camera sent for a connection that ended
+// mid-exchange (a killed program) is dropped, or the new holder would take it
+// for the answer to its own first command and stay one answer behind.
 // EBUSY (another connection holds it) or EACCES: KESA_DEVICE_ACCESS_DENIED.
 // A connect that fails, or any other greeting: KESA_DEVICE_OPEN_FAILED. Then
 // the kit asks for the driver version and refuses 0x30000 and below.

@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "camera/kit/cameradriverlink.h"
+#include "camera/kit/cameranodes.h"
 #include "camera/kit/kesadevice.h"
 #include "camera/kit/kesawire.h"
 #include "camerasimulator.h"
@@ -62,6 +70,8 @@ private slots:
     void firmwareCheck();
     void resetOnOpen_data();
     void resetOnOpen();
+    void answerLeftByAnEndedProgram_data();
+    void answerLeftByAnEndedProgram();
     void informationBlock_data();
     void informationBlock();
     void settingsRoundTrip();
@@ -246,6 +256,84 @@ void KesaDeviceTest::resetOnOpen()
     QCOMPARE(camera.simulator.control("ignore"), QString("ok"));
     KesaDeviceInfo info{};
     QCOMPARE(camera.device.deviceInfo(&info), int(KESA_OK));
+}
+
+void KesaDeviceTest::answerLeftByAnEndedProgram_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<bool>("resetOnOpen");
+    QTest::newRow("usb") << false << false;
+    QTest::newRow("usb: reset on open") << false << true;
+    QTest::newRow("serial") << true << false;
+    QTest::newRow("serial: reset on open") << true << true;
+}
+
+// A program that sent a command and ended (was killed) before reading the
+// answer leaves the answer with the camera. The next program to open the
+// camera must get the answers to its own commands, at every open: taking the
+// old answer for its first one would put every later answer one behind. The
+// serial line is flushed before each command; the driver node hands a new
+// connection empty pipes (without that the "usb" row fails).
+void KesaDeviceTest::answerLeftByAnEndedProgram()
+{
+    QFETCH(bool, serial);
+    QFETCH(bool, resetOnOpen);
+    OpenCamera camera;
+    QVERIFY(camera.simulator.start(serial ? QStringList{"--serial"} : QStringList{}));
+    const QByteArray path = camera.simulator.path().toUtf8();
+
+    uint8_t request[KESA_BLOCK_SIZE] = {};
+    kesawire::put32(request, kMagic);
+    kesawire::put32(request + 4, 12);
+    kesawire::put16(request + 8, 0x1005); // the information block: a data block follows
+    if (serial) {
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const auto ended = qScopeGuard([fd] { ::close(fd); });
+        termios line{};
+        QVERIFY(::tcgetattr(fd, &line) == 0);
+        ::cfmakeraw(&line);
+        QVERIFY(::tcsetattr(fd, TCSANOW, &line) == 0);
+        QCOMPARE(::write(fd, request, sizeof request), ssize_t(sizeof request));
+        QTest::qWait(300); // the answer is on the line by now
+    } else {
+        // The driver link by hand: the block goes down to the camera, and the
+        // connection ends without asking for the answer.
+        using namespace cameradriverlink;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        const auto ended = qScopeGuard([fd] { ::close(fd); });
+        sockaddr_un address;
+        int folderFd = -1;
+        QVERIFY(nodeSocketAddress(path.toStdString(), &address, &folderFd));
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        if (folderFd >= 0)
+            ::close(folderFd);
+        QVERIFY(connected);
+        uint8_t reply[kHeaderSize + 4];
+        QCOMPARE(::recv(fd, reply, kHeaderSize, MSG_WAITALL), ssize_t(kHeaderSize));
+        QCOMPARE(getHeader(reply).result, 0u); // the camera is ours
+        uint8_t write[kHeaderSize + KESA_BLOCK_SIZE];
+        putHeader(write, {kWrite, 1, 0, KESA_BLOCK_SIZE});
+        std::memcpy(write + kHeaderSize, request, KESA_BLOCK_SIZE);
+        QCOMPARE(::send(fd, write, sizeof write, MSG_NOSIGNAL), ssize_t(sizeof write));
+        QCOMPARE(::recv(fd, reply, sizeof reply, MSG_WAITALL), ssize_t(sizeof reply));
+        QCOMPARE(getHeader(reply).result, 0u);
+        QTest::qWait(300); // the camera has answered by now
+    }
+    QCOMPARE(camera.simulator.commands().last(), quint16(0x1005));
+
+    QVERIFY(camera.device.prepare(
+        KesaSdkConfig{serial ? KESA_COMM_SERIAL : KESA_COMM_USB, 0, 115200, 0, uint8_t(resetOnOpen ? 1 : 0)}));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QCOMPARE(camera.device.open(path.constData()), int(KESA_OK));
+        KesaDeviceInfo info{};
+        QCOMPARE(camera.device.deviceInfo(&info), int(KESA_OK));
+        QCOMPARE(QByteArray(info.serialNumber), QByteArray("SIM0000000000001"));
+        KesaDeviceSettings settings{};
+        QCOMPARE(camera.device.getSettings(&settings), int(KESA_OK));
+        QCOMPARE(camera.device.close(), int(KESA_OK));
+    }
 }
 
 void KesaDeviceTest::informationBlock_data()
