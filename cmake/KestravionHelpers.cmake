@@ -9,6 +9,46 @@ function(kestravion_add_library name)
     target_compile_options(kestravion_${name} PRIVATE -Wall -Wextra)
 endfunction()
 
+# kestravion_moc_sources(<target>)
+# Runs moc on the target's own sources in place of AUTOMOC, for test,
+# benchmark and tool targets. AUTOMOC costs a few CPU seconds per target
+# (a cmake process, and a moc that reads every Qt header the source
+# includes); with a couple of hundred test executables that was a large
+# part of a cold build. The classes moc'd here use no macros from other
+# headers, so moc needs no include path. A .cpp with a Q_OBJECT class
+# includes its "<name>.moc" at the end; a listed header with one gets a
+# moc_<name>.cpp compiled into the target.
+function(kestravion_moc_sources target)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc")
+    get_target_property(sources ${target} SOURCES)
+    set(outputs "")
+    foreach(source IN LISTS sources)
+        get_filename_component(path "${source}" ABSOLUTE)
+        file(STRINGS "${path}" meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(NOT meta)
+            continue()
+        endif()
+        get_filename_component(stem "${path}" NAME_WE)
+        if(path MATCHES "\\.cpp$")
+            set(output "${dir}/${stem}.moc")
+        else()
+            set(output "${dir}/moc_${stem}.cpp")
+        endif()
+        add_custom_command(OUTPUT "${output}"
+            COMMAND Qt6::moc "${path}" -o "${output}"
+            DEPENDS "${path}" Qt6::moc
+            VERBATIM)
+        list(APPEND outputs "${output}")
+    endforeach()
+    if(outputs)
+        # Listed as sources, the .moc files are generated before any compile
+        # of the target; the moc_*.cpp files are compiled into it.
+        target_sources(${target} PRIVATE ${outputs})
+        target_include_directories(${target} PRIVATE "${dir}")
+    endif()
+endfunction()
+
 # kestravion_add_test(<name> [XVFB] SOURCES ... [LIBS ...])
 # One QtTest executable per unit. Tests never see the real data folder,
 # home configuration, camera folder or time zone: CTest gives each a private
@@ -19,6 +59,7 @@ function(kestravion_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kestravion_testsupport Qt6::Test ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    kestravion_moc_sources(${name})
     set(root "${CMAKE_BINARY_DIR}/test-roots/${name}")
     set(env
         "KESTRAVION_DATA_ROOT=${root}/data"
@@ -61,4 +102,5 @@ function(kestravion_add_benchmark name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    kestravion_moc_sources(${name})
 endfunction()
