@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "app/changepassword.h"
 #include "ui/common/dialoginput.h"

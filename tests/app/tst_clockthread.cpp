@@ -1,7 +1,8 @@
 #include <climits>
 #include <cstdint>
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QMutex>
 #include <QQueue>

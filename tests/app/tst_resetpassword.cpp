@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "ui/common/dialoginput.h"
 #include "app/resetpassword.h"

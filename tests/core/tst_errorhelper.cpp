@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include <QtTest>
+#include <QTest>
 #include <QTranslator>
 
 #include "core/errorhelper.h"

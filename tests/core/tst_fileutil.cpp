@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <QtTest>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/fileutil.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 #include "core/avatardata.h"
 #include "core/bulletin.h"

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include <QMetaType>
+#include <QTest>
 #include <QVariant>
-#include <QtTest>
 
 #include "core/attendanceevent.h"
 #include "core/avatardata.h"

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#include <QtTest>
+#include <QSettings>
+#include <QTest>
 
 #include <QTemporaryDir>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include <QtTest>
+#include <QTest>
 
 #include "core/timehelpers.h"
 #include "scopedtimezone.h"

@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include <QMessageBox>
-#include <QtTest>
+#include <QTest>
 
 #include "ui/common/filedialogs.h"
 #include "core/settings.h"

@@ -15,9 +15,9 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QtTest>
 
 #include "../app/otherdatabase.h"
 #include "ui/common/filedialogs.h"

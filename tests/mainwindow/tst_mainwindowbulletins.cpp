@@ -5,8 +5,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "core/bulletin.h"
 #include "core/settings.h"

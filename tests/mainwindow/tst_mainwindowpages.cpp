@@ -10,9 +10,9 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QtTest>
 
 #include "../network/handwrittenframes.h"
 #include "camera/capture/singleiriswidget.h"

@@ -5,9 +5,9 @@
 #include <QFrame>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QtTest>
 
 #include "app/applicationstylesheet.h"
 #include "core/settings.h"

@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QTableView>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 #include "app/applicationstylesheet.h"
 #include "core/bulletin.h"

@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLayout>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "mainwindow/reportsframe.h"
 #include "services/datainterfaces.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "handwrittenframes.h"
 #include "messagetext.h"

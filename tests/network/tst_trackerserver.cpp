@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QPointer>
+#include <QTest>
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/eventtype.h"
 #include "core/steadyclock.h"

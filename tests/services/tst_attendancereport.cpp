@@ -1,7 +1,7 @@
 #include <ctime>
 #include <vector>
 
-#include <QtTest>
+#include <QTest>
 
 #include "core/timehelpers.h"
 #include "reportfixtures.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <QtTest>
+#include <QTest>
 
 #include "core/retexcept.h"
 #include "core/timehelpers.h"

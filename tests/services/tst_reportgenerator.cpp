@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include <QtTest>
+#include <QTest>
 
 #include "codeof.h"
 #include "core/employeestatus.h"

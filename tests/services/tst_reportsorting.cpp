@@ -2,7 +2,8 @@
 #include <numeric>
 #include <vector>
 
-#include <QtTest>
+#include <QRandomGenerator>
+#include <QTest>
 
 #include "core/employeeshift.h"
 #include "core/timehelpers.h"

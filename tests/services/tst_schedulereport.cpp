@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include <QtTest>
+#include <QTest>
 
 #include "core/department.h"
 #include "core/employeeexception.h"

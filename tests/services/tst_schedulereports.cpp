@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include <QtTest>
+#include <QTest>
 
 #include "codeof.h"
 #include "core/resultcode.h"

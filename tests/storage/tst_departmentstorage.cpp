@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "codeof.h"
 #include "core/department.h"

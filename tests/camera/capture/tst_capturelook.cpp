@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "camera/capture/clickableqlabel.h"
 #include "camera/capture/iriscapturecontrol.h"

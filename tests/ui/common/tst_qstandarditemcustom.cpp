@@ -1,7 +1,8 @@
 #include <ctime>
 #include <functional>
 
-#include <QtTest>
+#include <QMutexLocker>
+#include <QTest>
 
 #include <QStandardItemModel>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include <mutex>
 
-#include <QtTest>
+#include <QTest>
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include <QtTest>
+#include <QMutexLocker>
+#include <QTest>
 
 #include "core/settings.h"
 #include "services/attendancereport.h"

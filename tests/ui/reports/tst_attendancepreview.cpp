@@ -4,7 +4,7 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include "attendancefixture.h"
 #include "syntheticcompany.h"

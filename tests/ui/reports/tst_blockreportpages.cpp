@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include <QtTest>
+#include <QTest>
 
 #include "core/settings.h"
 #include "pagescene.h"

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
+#include <QMutexLocker>
 #include <QStandardItemModel>
-#include <QtTest>
+#include <QTest>
 
 #include "core/employeeshift.h"
 #include "core/timehelpers.h"

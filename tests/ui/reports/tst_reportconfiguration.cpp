@@ -13,7 +13,7 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include "attendancefixture.h"
 #include "core/errorhelper.h"

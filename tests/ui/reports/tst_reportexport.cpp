@@ -5,9 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QMutexLocker>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 
 #include "ui/common/filedialogs.h"
 #include "core/settings.h"

@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "pagescene.h"
 #include "tmfields.h"

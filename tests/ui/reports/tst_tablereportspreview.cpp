@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <QtTest>
+#include <QTest>
 
 #include "attendancefixture.h"
 #include "csvreader.h"

@@ -13,8 +13,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "core/errorhelper.h"
 #include "messageboxrecorder.h"

@@ -3,7 +3,7 @@
 #include <QAbstractItemModel>
 #include <QPoint>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include "ui/schedule/calendarfiltermodel.h"
 #include "ui/schedule/calendarwidget.h"

@@ -8,7 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "calendardriver.h"
 #include "core/employee.h"

@@ -9,8 +9,8 @@
 #include <QList>
 #include <QLocale>
 #include <QTableView>
+#include <QTest>
 #include <QTime>
-#include <QtTest>
 
 #include "core/employeeshift.h"
 #include "core/roundingrule.h"
