@@ -2,23 +2,20 @@
 
 #include <cmath>
 
-#include <QCoreApplication>
 #include <QDateTime>
 
 #include "core/timehelpers.h"
 #include "core/eventpump.h"
 #include "services/attendancereport.h"
 #include "ui/reports/csvcell.h"
+#include "ui/reports/previewtext.h"
 #include "ui/reports/reportcells.h"
 #include "ui/reports/reportcsvlines.h"
 #include "ui/reports/reportkind.h"
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 QString twoDecimals(double value)
 {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 
 #include "services/attendancereport.h"
 #include "ui/reports/attendancelayout.h"
 #include "ui/reports/pagewindow.h"
+#include "ui/reports/previewtext.h"
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportpages.h"
 
@@ -18,10 +18,7 @@ constexpr int paidColumn = 10;
 constexpr int statusColumn = 11;
 constexpr int lastShownColumn = 10;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 bool isShiftColumn(int column)
 {

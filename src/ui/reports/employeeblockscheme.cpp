@@ -3,23 +3,20 @@
 #include <algorithm>
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 
 #include "core/reportheader.h"
 #include "ui/reports/pagewindow.h"
+#include "ui/reports/previewtext.h"
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportpages.h"
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
-struct Geometry : PageWindow
+struct SchemeGeometry : PageWindow
 {
-    Geometry(ReportPages &pages, const EmployeeBlockScheme &scheme, int firstLine, int page, int endLine)
+    SchemeGeometry(ReportPages &pages, const EmployeeBlockScheme &scheme, int firstLine, int page, int endLine)
         : PageWindow(pages, firstLine, page, endLine)
         , pages(pages)
         , scheme(scheme)
@@ -34,7 +31,7 @@ struct Geometry : PageWindow
     int lastWidth = 0;
 };
 
-void drawColumnHeaders(const Geometry &g, const QAbstractItemModel &model, int line)
+void drawColumnHeaders(const SchemeGeometry &g, const QAbstractItemModel &model, int line)
 {
     ReportPages &pages = g.pages;
     const int y = g.y(line);
@@ -49,7 +46,7 @@ void drawColumnHeaders(const Geometry &g, const QAbstractItemModel &model, int l
     }
 }
 
-void drawRow(const Geometry &g, const QAbstractItemModel &model, int row, int line)
+void drawRow(const SchemeGeometry &g, const QAbstractItemModel &model, int row, int line)
 {
     ReportPages &pages = g.pages;
     const int y = g.y(line);
@@ -64,7 +61,7 @@ void drawRow(const Geometry &g, const QAbstractItemModel &model, int row, int li
     }
 }
 
-void drawSummary(const Geometry &g, int rows, int line)
+void drawSummary(const SchemeGeometry &g, int rows, int line)
 {
     ReportPages &pages = g.pages;
     const int y = g.y(line);
@@ -73,7 +70,7 @@ void drawSummary(const Geometry &g, int rows, int line)
     pages.addText(g.scheme.summaryLabel + QString::number(rows), pages.headerFont, g.x0, y);
 }
 
-void drawBlock(const Geometry &g, const ReportBlock &block, const ReportHeader &header,
+void drawBlock(const SchemeGeometry &g, const ReportBlock &block, const ReportHeader &header,
                const QAbstractItemModel &model)
 {
     ReportPages &pages = g.pages;
@@ -133,7 +130,7 @@ void drawEmployeeBlockPage(ReportPages &pages, const EmployeeBlockScheme &scheme
 {
     if (source.reports == 0 || !pages.headerMetrics || !pages.rowMetrics)
         return;
-    const Geometry g(pages, scheme, firstLine, page, endLine);
+    const SchemeGeometry g(pages, scheme, firstLine, page, endLine);
     layout.forEachBlockIn(firstLine, endLine, [&](const ReportBlock &block) {
         const QAbstractItemModel *model = block.report < source.reports ? source.modelFor(block.report) : nullptr;
         if (!model)

@@ -1,15 +1,11 @@
 #include "ui/reports/reportcsvlines.h"
 
-#include <QCoreApplication>
-
 #include "ui/reports/csvcell.h"
+#include "ui/reports/previewtext.h"
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 // The translated label of a heading line without the line break its key
 // starts with; the break stays outside the quoted cell.

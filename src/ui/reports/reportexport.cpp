@@ -1,20 +1,17 @@
 #include "ui/reports/reportexport.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 #include "core/timehelpers.h"
+#include "ui/reports/previewtext.h"
 #include "ui/reports/reportkind.h"
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 // Writes the one-item list as the original export does: joined, then ends.
 void writeListLine(QTextStream &data, QStringList &list, const QString &text, const char *ends)

@@ -1,6 +1,5 @@
 #include "ui/reports/tablereportcsv.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QTime>
 
@@ -13,15 +12,13 @@
 #include "ui/reports/csvcell.h"
 #include "ui/reports/employeeblockcsv.h"
 #include "ui/reports/employeeblockscheme.h"
+#include "ui/reports/previewtext.h"
 #include "ui/reports/reportcells.h"
 #include "ui/reports/reportkind.h"
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 const QString timeFormat = QStringLiteral("hh:mm:ss AP");
 

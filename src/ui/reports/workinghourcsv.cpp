@@ -2,20 +2,16 @@
 
 #include <cmath>
 
-#include <QCoreApplication>
-
 #include "core/eventpump.h"
 #include "services/workinghourreport.h"
 #include "ui/reports/csvcell.h"
+#include "ui/reports/previewtext.h"
 #include "ui/reports/reportcsvlines.h"
 #include "ui/reports/workinghourlegend.h"
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 QString valueLine(const QString &labelCell, double hundredths)
 {

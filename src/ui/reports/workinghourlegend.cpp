@@ -3,17 +3,13 @@
 #include <cmath>
 #include <mutex>
 
-#include <QCoreApplication>
-
 #include "core/settings.h"
 #include "services/workinghourreport.h"
+#include "ui/reports/previewtext.h"
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 double rowQuantity(const WorkingHourRow &row, int item)
 {

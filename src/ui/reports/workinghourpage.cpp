@@ -4,10 +4,9 @@
 #include <cmath>
 #include <iterator>
 
-#include <QCoreApplication>
-
 #include "services/workinghourreport.h"
 #include "ui/reports/pagewindow.h"
+#include "ui/reports/previewtext.h"
 #include "ui/reports/reportblocklayout.h"
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportpages.h"
@@ -15,17 +14,14 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDPreviewDialog", text);
-}
+using previewtext::tr;
 
 // The worked-hours items before the absence kinds.
 constexpr int workedItems = 2;
 
-struct Geometry : PageWindow
+struct WorkingHourGeometry : PageWindow
 {
-    Geometry(ReportPages &pages, int firstLine, int page, int endLine)
+    WorkingHourGeometry(ReportPages &pages, int firstLine, int page, int endLine)
         : PageWindow(pages, firstLine, page, endLine)
         , pages(pages)
         , labelWidth(5 * pages.baseColumnWidth())
@@ -39,7 +35,7 @@ struct Geometry : PageWindow
     int valueWidth() const { return W - labelWidth; }
 };
 
-void drawHeaders(const Geometry &g, int line)
+void drawHeaders(const WorkingHourGeometry &g, int line)
 {
     ReportPages &pages = g.pages;
     const int y = g.y(line);
@@ -52,7 +48,7 @@ void drawHeaders(const Geometry &g, int line)
 }
 
 // Value line `index` of a block (0 the first worked-hours item).
-void drawValueLine(const Geometry &g, int line, int index, const QString &label, double hundredths,
+void drawValueLine(const WorkingHourGeometry &g, int line, int index, const QString &label, double hundredths,
                    const QFont &font)
 {
     ReportPages &pages = g.pages;
@@ -64,7 +60,7 @@ void drawValueLine(const Geometry &g, int line, int index, const QString &label,
     pages.addText(legendValueText(hundredths), font, g.valueX(), y);
 }
 
-void drawBlock(const Geometry &g, const ReportBlock &block, const WorkingHourReport &report, bool overtimeOn)
+void drawBlock(const WorkingHourGeometry &g, const ReportBlock &block, const WorkingHourReport &report, bool overtimeOn)
 {
     ReportPages &pages = g.pages;
     if (!block.department.empty())
@@ -124,7 +120,7 @@ void drawWorkingHourPage(ReportPages &pages, const std::vector<WorkingHourReport
 {
     if (reports.empty() || !pages.headerMetrics)
         return;
-    const Geometry g(pages, firstLine, page, endLine);
+    const WorkingHourGeometry g(pages, firstLine, page, endLine);
     layout.forEachBlockIn(firstLine, endLine, [&](const ReportBlock &block) {
         if (block.report >= reports.size())
             return false;
