@@ -10,9 +10,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QtTest>
 
 #include "../network/handwrittenframes.h"
 #include "camera/capture/singleiriswidget.h"
