@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "network/qmythread.h"
+#include "storage/databasemutex.h"
 #include "serverfixture.h"
 #include "stationprocess.h"
 
@@ -71,6 +72,42 @@ private:
     bool m_connected = false;
 };
 
+// What the kernel holds of the loopback connection from localPort to
+// remotePort: bytes sent but not yet acknowledged, and bytes received but
+// not yet read. -1 each when the connection is not listed.
+struct TcpQueues
+{
+    qint64 unacknowledged = -1;
+    qint64 unread = -1;
+};
+
+TcpQueues tcpQueues(quint16 localPort, quint16 remotePort)
+{
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    // sl local_address rem_address st tx_queue:rx_queue ...; ports in hex.
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        bool ok = false;
+        if (fields[1].split(':').value(1).toUInt(&ok, 16) != localPort || !ok
+            || fields[2].split(':').value(1).toUInt(&ok, 16) != remotePort || !ok)
+            continue;
+        const QList<QByteArray> queues = fields[4].split(':');
+        return {queues.value(0).toLongLong(nullptr, 16), queues.value(1).toLongLong(nullptr, 16)};
+    }
+    return {};
+}
+
+// True once everything the station sent has reached the server's side and
+// the server has read it off the socket.
+bool serverHasRead(quint16 serverPort, quint16 stationPort)
+{
+    return tcpQueues(stationPort, serverPort).unacknowledged == 0 && tcpQueues(serverPort, stationPort).unread == 0;
+}
+
 } // namespace
 
 class ServerSlotsTest : public QObject
@@ -84,6 +121,7 @@ private slots:
     void stationBeyondTheLimitGetsInOnceASlotFrees();
     void vanishedPeerIsDroppedByKeepAlive();
     void loadedServerEnds();
+    void handlerOutlastingTheStopEndsBeforeTheServerGoes();
 
 private:
     void setLimits(const ConnectionLimits &limits);
@@ -238,6 +276,29 @@ void ServerSlotsTest::loadedServerEnds()
     m_pc.reset();
     for (auto &station : stations)
         QVERIFY(station->waitDisconnected());
+}
+
+void ServerSlotsTest::handlerOutlastingTheStopEndsBeforeTheServerGoes()
+{
+    // A check-in still waiting for the database when the stop gives up on
+    // its thread: the server is then destroyed on this thread, and that
+    // thread must have ended, visibly, before its worker, the sessions and
+    // the handler table go. Under ThreadSanitizer this is the teardown a
+    // loaded server reaches when a connection is slow to end.
+    std::unique_ptr<Station> waiting = servedStation();
+    std::unique_ptr<Station> idle = servedStation();
+    QVERIFY(waiting && idle);
+    {
+        QMutexLocker writes(DatabaseMutex::instance().mutex());
+        waiting->send(request(ADD_ATTENDANCE_REQUEST, 2, checkInBody("E0001", 0, 0)));
+        QTRY_VERIFY_WITH_TIMEOUT(serverHasRead(m_server->port(), waiting->socket.localPort()), WAIT_MS);
+        QVERIFY(m_server->stop());
+        // Only the waiting connection's thread is left.
+        QCOMPARE(m_server->server()->findChildren<QMyThread *>().size(), 1);
+        QVERIFY(idle->waitDisconnected());
+    }
+    m_server.reset();
+    QVERIFY(waiting->waitDisconnected());
 }
 
 QTEST_GUILESS_MAIN(ServerSlotsTest)
