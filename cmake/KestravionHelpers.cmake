@@ -58,7 +58,10 @@ function(kestravion_add_test name)
     cmake_parse_arguments(ARG "XVFB" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kestravion_testsupport Qt6::Test ${ARG_LIBS})
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    # A test's own source is driver code; what it tests lives in the
+    # libraries, optimised as shipped. -O1 instead of -O3 cuts a fifth of
+    # each test unit's compile time.
+    target_compile_options(${name} PRIVATE -Wall -Wextra $<$<CONFIG:Release>:-O1>)
     kestravion_moc_sources(${name})
     set(root "${CMAKE_BINARY_DIR}/test-roots/${name}")
     set(env
