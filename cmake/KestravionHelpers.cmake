@@ -14,13 +14,16 @@ endfunction()
 # benchmark and tool targets. AUTOMOC costs a few CPU seconds per target
 # (a cmake process, and a moc that reads every Qt header the source
 # includes); with a couple of hundred test executables that was a large
-# part of a cold build. The classes moc'd here use no macros from other
-# headers, so moc needs no include path. A .cpp with a Q_OBJECT class
+# part of a cold build. A .cpp with a Q_OBJECT class
 # includes its "<name>.moc" at the end; a listed header with one gets a
 # moc_<name>.cpp compiled into the target.
 function(kestravion_moc_sources target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc")
+    # The project's own headers only: moc sees their Q_DECLARE_METATYPE
+    # lines, and skips Qt's headers, which cost the time.
+    set(project_includes -I "${PROJECT_SOURCE_DIR}/src" -I "${PROJECT_SOURCE_DIR}/tests/support"
+        -I "${CMAKE_CURRENT_SOURCE_DIR}")
     get_target_property(sources ${target} SOURCES)
     set(outputs "")
     foreach(source IN LISTS sources)
@@ -36,7 +39,7 @@ function(kestravion_moc_sources target)
             set(output "${dir}/moc_${stem}.cpp")
         endif()
         add_custom_command(OUTPUT "${output}"
-            COMMAND Qt6::moc "${path}" -o "${output}"
+            COMMAND Qt6::moc ${project_includes} "${path}" -o "${output}"
             DEPENDS "${path}" Qt6::moc
             VERBATIM)
         list(APPEND outputs "${output}")
