@@ -1,6 +1,7 @@
 #include "network/servermessagehandlers.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,9 +11,10 @@
 
 #include "core/bulletin.h"
 #include "core/department.h"
-#include "core/employee.h"
 #include "core/eventtype.h"
 #include "core/resultcode.h"
+#include "core/retexcept.h"
+#include "network/employeewirecache.h"
 #include "network/handlerreplies.h"
 #include "network/messagetypes.h"
 #include "network/messagevector.h"
@@ -22,28 +24,34 @@
 
 namespace {
 
+void writeInt(TrackerMessage &message, std::int32_t value)
+{
+    message.writeInt32(&value);
+}
+
 // Departments, every employee and the bulletins for everybody. The
-// employees are written where they were read: copying an Employee reloads
-// its templates.
+// employees' bytes come from the shared cache: the reply refers to them
+// rather than copying them, and only IsWorking is written afresh.
 void writeCompany(TrackerMessage &reply)
 {
     std::map<std::string, int> lastEventTypes;
     employeeDB->getLastEventTypes(&lastEventTypes);
-    std::vector<Employee> employees;
-    employees.reserve(lastEventTypes.size());
-    employeeDB->getEmployees(-1, &employees);
+    const std::vector<EmployeeWireCache::Entry> employees = EmployeeWireCache::instance().employees(lastEventTypes);
     std::vector<Department> departments;
     departmentDB->getAllDepartments(&departments);
     std::vector<Bulletin> bulletins;
     bulletinDB->getBulletinsByTarget(AllTarget, &bulletins);
 
-    for (Employee &employee : employees) {
-        const auto last = lastEventTypes.find(employee.EmployeeID);
-        employee.IsWorking = last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0;
-    }
-
     writeVector(reply, departments, writeDepartment);
-    writeVector(reply, employees, writeEmployeeForStation);
+    if (employees.size() > size_t(std::numeric_limits<std::int32_t>::max()))
+        throw RetExcept(VKR_FAILED);
+    writeInt(reply, std::int32_t(employees.size()));
+    for (const EmployeeWireCache::Entry &employee : employees) {
+        reply.write(employee.fields.constData(), int(employee.fields.size()));
+        const auto last = lastEventTypes.find(employee.employeeId);
+        writeInt(reply, last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0);
+        reply.writeShared(employee.irisesAndPhoto);
+    }
     writeVector(reply, bulletins, writeBulletin);
 }
 

@@ -20,9 +20,14 @@ void turnIntoNack(TrackerMessage &reply, int type, unsigned code)
     reply.writeInt32(&wireCode);
 }
 
-void writeEmployeeForStation(TrackerMessage &message, Employee &employee)
+void hideUnusedPassword(Employee &employee)
 {
     if (employee.UsePassw == 0)
         employee.Password.clear();
+}
+
+void writeEmployeeForStation(TrackerMessage &message, Employee &employee)
+{
+    hideUnusedPassword(employee);
     writeEmployee(message, employee);
 }

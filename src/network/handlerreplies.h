@@ -14,6 +14,8 @@ std::unique_ptr<TrackerMessage> replyTo(const TrackerMessage &request, int type)
 // reply body held.
 void turnIntoNack(TrackerMessage &reply, int type, unsigned code);
 
-// Writes an employee as the stations get it: an employee who may not check
-// in by password travels without the password digest.
+// An employee who may not check in by password travels without the
+// password digest.
+void hideUnusedPassword(Employee &employee);
+// Writes an employee as the stations get it (hideUnusedPassword first).
 void writeEmployeeForStation(TrackerMessage &message, Employee &employee);

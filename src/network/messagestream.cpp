@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Reads this large are worth keeping as they are rather than copying.
+constexpr qsizetype SHARED_READ_MIN = 64 * 1024;
+
+} // namespace
+
 MessageStream::MessageStream(std::int64_t maxTotalLength)
     : m_maxTotalLength(maxTotalLength)
 {
@@ -10,6 +17,15 @@ MessageStream::MessageStream(std::int64_t maxTotalLength)
 
 bool MessageStream::append(const QByteArray &bytes)
 {
+    // A large read that lies wholly inside the body being received (most
+    // reads of a company push) joins it as it is, without a copy.
+    if (!isBroken() && m_pending && bytes.size() >= SHARED_READ_MIN
+        && bytes.size() <= m_pending->totalLength - m_pending->receivedLength()) {
+        m_pending->writeShared(bytes);
+        if (m_pending->isComplete())
+            m_ready.push_back(std::move(m_pending));
+        return true;
+    }
     return append(bytes.constData(), bytes.size());
 }
 

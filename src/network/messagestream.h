@@ -52,6 +52,10 @@ public:
     // Bytes of the message being received, header included; 0 between
     // messages.
     std::int64_t pendingLength() const;
+    // The message being received, or null: its body may be read while it
+    // arrives (reading never changes how many bytes it still awaits). It
+    // comes out of takeMessage as the same object once complete.
+    TrackerMessage *pendingMessage() const { return m_pending.get(); }
 
 private:
     // Consumes bytes of the header being collected; false when it is bad.

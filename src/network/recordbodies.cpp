@@ -53,13 +53,20 @@ struct tm readLocalDate(TrackerMessage &message)
 }
 
 // A blob whose own length must equal the length written before it: a
-// reader that trusted either alone could be led past the blob's bytes.
-std::vector<char> readBlobOfLength(TrackerMessage &message, int length)
+// reader that trusted either alone could be led past the blob's bytes. The
+// bytes land in a buffer kept for the next blob of this thread, so a
+// company of full-size photos is not cleared and copied into a new buffer
+// photo by photo before each is copied into its record.
+const std::vector<char> &readBlobOfLength(TrackerMessage &message, int length)
 {
-    std::vector<char> blob;
-    message.readBlob(blob);
-    if (blob.size() != size_t(length))
+    thread_local std::vector<char> blob;
+    const int blobLength = readInt(message);
+    if (blobLength != length || blobLength < 0 || blobLength > message.unreadSize())
         throw RetExcept(MESSAGE_READ_FAILED);
+    if (blob.size() < size_t(blobLength))
+        blob.resize(size_t(blobLength));
+    if (blobLength > 0)
+        message.read(blob.data(), blobLength);
     return blob;
 }
 
@@ -79,10 +86,10 @@ IrisTemplate readTemplate(TrackerMessage &message)
     irisTemplate.ID = readInt(message);
     message.readString(irisTemplate.EmployeeID);
     const int length = readInt(message);
-    std::vector<char> bytes = readBlobOfLength(message, length);
+    const std::vector<char> &bytes = readBlobOfLength(message, length);
     TemplateData view;
     view.length = length;
-    view.data = reinterpret_cast<unsigned char *>(bytes.data());
+    view.data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data()));
     irisTemplate.copyData(view);
     irisTemplate.EyeSide = readInt(message);
     return irisTemplate;
@@ -104,6 +111,15 @@ void readDepartment(TrackerMessage &message, Department &department)
 
 void writeEmployee(TrackerMessage &message, Employee &employee)
 {
+    writeEmployeeFields(message, employee);
+    writeInt(message, employee.IsWorking);
+    employee.loadTemplates();
+    employee.getAvatar(true);
+    writeHeldIrisesAndPhoto(message, employee);
+}
+
+void writeEmployeeFields(TrackerMessage &message, const Employee &employee)
+{
     message.writeString(employee.EmployeeID);
     message.writeString(employee.FirstName);
     message.writeString(employee.LastName);
@@ -120,16 +136,17 @@ void writeEmployee(TrackerMessage &message, Employee &employee)
     writeInt(message, employee.AutoID);
     message.writeString(employee.Salt);
     writeInt(message, employee.UsePassw);
-    writeInt(message, employee.IsWorking);
+}
 
-    employee.loadTemplates();
+void writeHeldIrisesAndPhoto(TrackerMessage &message, Employee &employee)
+{
     std::vector<IrisTemplate> templates;
     employee.getTemplates(&templates);
     writeInt(message, int(templates.size()));
     for (const IrisTemplate &irisTemplate : templates)
         writeTemplate(message, irisTemplate);
 
-    const AvatarData *photo = employee.getAvatar(true);
+    const AvatarData *photo = employee.getAvatar(false);
     const int photoLength = photo->getLength();
     writeInt(message, photoLength);
     if (photoLength > 0)
@@ -170,7 +187,7 @@ void readEmployee(TrackerMessage &message, Employee &employee)
     if (photoLength < 0)
         throw RetExcept(MESSAGE_READ_FAILED);
     if (photoLength > 0) {
-        const std::vector<char> photo = readBlobOfLength(message, photoLength);
+        const std::vector<char> &photo = readBlobOfLength(message, photoLength);
         employee.setAvatarBytes(photo.data(), photoLength);
     }
 }

@@ -37,6 +37,11 @@ void readDepartment(TrackerMessage &message, Department &department);
 // photo (through the data services of the current mode; failures are
 // ignored and the record is written with what it holds), then writes it.
 void writeEmployee(TrackerMessage &message, Employee &employee);
+// The same body in its parts, for writers that reuse some of them: the
+// fields before IsWorking, and the templates and photo the record holds
+// (nothing is loaded).
+void writeEmployeeFields(TrackerMessage &message, const Employee &employee);
+void writeHeldIrisesAndPhoto(TrackerMessage &message, Employee &employee);
 void readEmployee(TrackerMessage &message, Employee &employee);
 
 void writeAttendanceEvent(TrackerMessage &message, const AttendanceEvent &event);

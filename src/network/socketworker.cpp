@@ -3,12 +3,12 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <QTcpSocket>
 #include <QTimer>
 
 #include "core/retexcept.h"
-#include "network/messagebytes.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
 #include "network/trackermessage.h"
@@ -155,31 +155,35 @@ void SocketWorker::sendMessageToClient(int ID, TrackerMessage *msg)
     if (!m_connected || (ID != m_id && ID != ALL_CLIENTS_ID))
         return;
     msg->broadcast = ID == ALL_CLIENTS_ID ? 1 : 0;
-    sendFrame(ID, messageBytes(*msg));
+    sendFrame(ID, msg->framePieces());
 }
 
-void SocketWorker::slotGetResponse(int ID, const QByteArray &frame)
+void SocketWorker::slotGetResponse(int ID, const QByteArrayList &frame)
 {
     sendFrame(ID, frame);
 }
 
-void SocketWorker::slotGetRequest(int ID, const QByteArray &frame)
+void SocketWorker::slotGetRequest(int ID, const QByteArrayList &frame)
 {
     sendFrame(ID, frame);
 }
 
-void SocketWorker::sendFrame(int ID, QByteArray frame)
+void SocketWorker::sendFrame(int ID, QByteArrayList frame)
 {
     if (!m_connected || !m_socket || (ID != m_id && ID != ALL_CLIENTS_ID) || !m_socket->isWritable())
         return;
-    if (frame.size() < TrackerMessage::HEADER_SIZE)
+    if (frame.isEmpty() || frame.front().size() < TrackerMessage::HEADER_SIZE)
         return;
     const char flag = ID == ALL_CLIENTS_ID ? 1 : 0;
-    if (frame.at(BROADCAST_FLAG_OFFSET) != flag)
-        frame[BROADCAST_FLAG_OFFSET] = flag;
-    if (m_socket->write(frame) < 0) {
-        slotAbortConnection();
-        return;
+    if (frame.front().at(BROADCAST_FLAG_OFFSET) != flag)
+        frame.front()[BROADCAST_FLAG_OFFSET] = flag;
+    // Each piece is handed over whole: large ones are queued by reference,
+    // so a company sent to many stations is held once.
+    for (const QByteArray &piece : std::as_const(frame)) {
+        if (m_socket->write(piece) < 0) {
+            slotAbortConnection();
+            return;
+        }
     }
     countUnsent();
     if (!m_writeTimer->isActive())

@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 
 #include "network/connectionlimits.h"
@@ -75,14 +76,14 @@ public slots:
     void slotDisconnectFromHost();
     // Drops the connection and whatever it has not sent yet.
     void slotAbortConnection();
-    // A whole message, as messageBytes gives it, for ID.
-    void slotGetResponse(int ID, const QByteArray &frame);
-    void slotGetRequest(int ID, const QByteArray &frame);
+    // A whole message, as TrackerMessage::framePieces gives it, for ID.
+    void slotGetResponse(int ID, const QByteArrayList &frame);
+    void slotGetRequest(int ID, const QByteArrayList &frame);
     // The thread is ending: the socket goes with it, in its own thread.
     void slotReleaseSocket();
 
 private:
-    void sendFrame(int ID, QByteArray frame);
+    void sendFrame(int ID, QByteArrayList frame);
     void dispatchReadyMessages();
     bool isBacklogged() const;
     // Brings this worker's share of the queued bytes of all up to date.

@@ -4,18 +4,15 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "camera/gallery.h"
 #include "core/bulletin.h"
 #include "core/department.h"
 #include "core/employee.h"
 #include "core/resultcode.h"
+#include "network/companyreader.h"
 #include "network/messagehandler.h"
-#include "network/messagevector.h"
 #include "network/recordbodies.h"
-#include "services/clientcaches.h"
 #include "services/datainterfaces.h"
 
 // The company data on a station: the whole copy the server sends after a
@@ -37,22 +34,8 @@ MessageHandler *notifier()
 TrackerMessage *get_DB_Request_ACK_Handler(TrackerMessage *message)
 {
     std::unique_ptr<TrackerMessage> owned(message);
-    std::vector<Department> departments;
-    readVector(*message, departments, readDepartment);
-    setDepartmentCache(departments);
-    std::vector<Employee> employees;
-    readVector(*message, employees, readEmployee);
-    setEmployeeCache(std::move(employees));
-    std::vector<Bulletin> bulletins;
-    readVector(*message, bulletins, readBulletin);
-    setBulletinCache(bulletins);
-
-    emit notifier()->updateBulletinForAll();
-    // Enrolling a whole company takes long: the gallery is rebuilt from the
-    // new employees before the next identification.
-    setGalleryOutdated(true);
-    emit notifier()->clearLastStatusError();
-    emit notifier()->refreshGUI();
+    CompanyReader reader;
+    reader.finish(*message);
     return owned.release();
 }
 

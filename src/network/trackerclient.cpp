@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "core/attendanceevent.h"
 #include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "network/connectionlimits.h"
+#include "network/companyreader.h"
 #include "network/messagebytes.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
@@ -58,6 +60,10 @@ TrackerClient::TrackerClient(const QHostAddress &address, int port, QObject *par
     , m_socket(new QTcpSocket(this))
 {
     registerNetworkMetaTypes();
+    // The GUI thread takes the server's bytes a slice at a time, and the
+    // rest waits in the network buffers: reading a large company never
+    // holds the window still for long.
+    m_socket->setReadBufferSize(READ_SLICE_BYTES);
     m_writeTimer.setSingleShot(true);
     connect(&m_writeTimer, &QTimer::timeout, this, &TrackerClient::abortConnection);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &TrackerClient::slotError);
@@ -85,7 +91,7 @@ void TrackerClient::connectToServer()
     if (isConnected())
         return;
     m_socket->abort();
-    m_stream = MessageStream(MessageStream::SERVER_MESSAGE_CAP);
+    resetStream();
     m_socket->connectToHost(m_address, quint16(m_port), QIODevice::ReadWrite);
 }
 
@@ -120,7 +126,7 @@ void TrackerClient::slotConnected()
     // waiting on a dead connection: the reconnect tick only runs once it ends.
     enableKeepAlive(*m_socket);
     dropPendingRequests();
-    m_stream = MessageStream(MessageStream::SERVER_MESSAGE_CAP);
+    resetStream();
     slotGetServerDatabase();
     slotGetServerTime();
 }
@@ -161,11 +167,46 @@ void TrackerClient::processReceivedBytes(const QByteArray &bytes)
     // The start of the next message can no longer be found.
     if (m_stream.isBroken())
         abortConnection();
+    else
+        readArrivingCompany();
+}
+
+void TrackerClient::resetStream()
+{
+    m_stream = MessageStream(MessageStream::SERVER_MESSAGE_CAP);
+    m_companyMessage = nullptr;
+    m_companyReader.reset();
+}
+
+void TrackerClient::readArrivingCompany()
+{
+    TrackerMessage *pending = m_stream.pendingMessage();
+    if (!pending || (pending->type != GET_DB_REQUEST_ACK && pending->type != CHANGE_SERVER_DB_CMD))
+        return;
+    if (pending != m_companyMessage) {
+        m_companyMessage = pending;
+        m_companyReader = std::make_unique<CompanyReader>();
+    }
+    // The reply is on its way: a slow link is no time-out.
+    if (pending->broadcast == 0) {
+        if (TimerManager *timer = m_pendingRequests.value(pending->reference))
+            timer->start();
+    }
+    try {
+        m_companyReader->readAvailable(*pending);
+    } catch (const std::exception &) {
+        // The reader keeps the failure; the complete message reports it.
+    }
 }
 
 void TrackerClient::handleServerMessage(TrackerMessage *msg)
 {
     std::unique_ptr<TrackerMessage> message(msg);
+    std::unique_ptr<CompanyReader> companyReader;
+    if (message.get() == m_companyMessage) {
+        companyReader = std::move(m_companyReader);
+        m_companyMessage = nullptr;
+    }
     if (!isServerToStationType(message->type))
         return;
     const MessageHandlerFunc handler = MessageHandler::findHandler(message->type);
@@ -176,7 +217,13 @@ void TrackerClient::handleServerMessage(TrackerMessage *msg)
     if (settleCheckIn(*message))
         return;
     try {
-        const std::unique_ptr<TrackerMessage> handled(handler(message.release()));
+        // A company read while it arrived is finished by its reader, as
+        // the handler would read it whole.
+        if (companyReader) {
+            companyReader->finish(*message);
+        } else {
+            const std::unique_ptr<TrackerMessage> handled(handler(message.release()));
+        }
     } catch (const std::exception &) {
         // The handler has freed the message; what it did before stays.
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "network/messagestream.h"
 #include "network/unansweredcheckins.h"
 
+class CompanyReader;
 class TimerManager;
 class TrackerMessage;
 
@@ -33,6 +35,10 @@ class TrackerMessage;
 // no free slot (TOO_MANY_CONNECTIONS_NACK) ends it too: both count as a lost
 // connection, which the main window's reconnect tick tries again.
 //
+// The company data (hundreds of megabytes at full size) is read record by
+// record while it arrives, so the GUI thread never holds still for long;
+// the reply's time-out starts again with every piece of it that arrives.
+//
 // A check-in always ends with an answer for the employee: the server's reply,
 // or a message when it cannot be sent (1873 through raiseErrorAddEvent), when
 // it times out, or when the connection drops first. A check-in that is given
@@ -44,6 +50,7 @@ class TrackerClient : public QObject
 public:
     static constexpr int REQUEST_TIMEOUT_MS = 10000;
     static constexpr int WRITE_TIMEOUT_MS = 30000;
+    static constexpr qint64 READ_SLICE_BYTES = qint64(1) << 20;
 
     TrackerClient(const QHostAddress &address, int port, QObject *parent);
     ~TrackerClient() override;
@@ -118,6 +125,9 @@ private:
     // Before the handler table: an answer to a check-in settles what is
     // kept of it; true when the message is fully handled here.
     bool settleCheckIn(const TrackerMessage &message);
+    void resetStream();
+    // Reads what has arrived of a company message still arriving.
+    void readArrivingCompany();
 
     QHostAddress m_address;
     int m_port;
@@ -136,6 +146,9 @@ private:
     UnansweredCheckIns m_unanswered;
     QMap<int, TimerManager *> m_pendingRequests;
     MessageStream m_stream{MessageStream::SERVER_MESSAGE_CAP};
+    // The company message being read while it arrives, and its reader.
+    const TrackerMessage *m_companyMessage = nullptr;
+    std::unique_ptr<CompanyReader> m_companyReader;
     int m_requestTimeoutMs = REQUEST_TIMEOUT_MS;
     int m_writeTimeoutMs = WRITE_TIMEOUT_MS;
 };

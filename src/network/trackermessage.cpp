@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include <QIODevice>
 #include <QtEndian>
@@ -92,9 +93,14 @@ void TrackerMessage::copyFrom(const TrackerMessage &source)
 {
     clearBody();
     for (const auto &chunk : source.m_body) {
-        auto copy = std::make_unique<MessageChunk>(chunk->capacity);
-        std::memcpy(copy->data.get(), chunk->data.get(), chunk->size);
-        copy->size = chunk->size;
+        std::unique_ptr<MessageChunk> copy;
+        if (chunk->isShared()) {
+            copy = std::make_unique<MessageChunk>(chunk->shared);
+        } else {
+            copy = std::make_unique<MessageChunk>(chunk->capacity);
+            std::memcpy(copy->data.get(), chunk->data.get(), size_t(chunk->size));
+            copy->size = chunk->size;
+        }
         copy->readPos = chunk->readPos;
         m_body.push_back(std::move(copy));
     }
@@ -123,7 +129,7 @@ int TrackerMessage::append(const char *bytes, unsigned length)
         return VKR_FAILED;
     try {
         unsigned copied = 0;
-        if (!m_body.empty()) {
+        if (!m_body.empty() && !m_body.back()->isShared()) {
             MessageChunk &last = *m_body.back();
             copied = std::min<unsigned>(length, unsigned(last.freeSpace()));
             std::memcpy(last.data.get() + last.size, bytes, copied);
@@ -181,6 +187,17 @@ void TrackerMessage::writeBytes(const char *bytes, int length)
         throw RetExcept(result);
 }
 
+void TrackerMessage::writeShared(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (bytes.size() > std::numeric_limits<std::int32_t>::max() - MessageChunk::room)
+        throw RetExcept(VKR_FAILED);
+    m_body.push_back(std::make_unique<MessageChunk>(bytes));
+    m_receivedLength += bytes.size();
+    m_unread += bytes.size();
+}
+
 void TrackerMessage::writeString(const std::string &text)
 {
     if (text.size() > size_t(std::numeric_limits<std::int32_t>::max()))
@@ -196,7 +213,7 @@ int TrackerMessage::readRaw(char *dst, unsigned length)
     while (!m_body.empty()) {
         MessageChunk &chunk = *m_body.front();
         const unsigned take = std::min<unsigned>(length - copied, unsigned(chunk.unread()));
-        std::memcpy(dst + copied, chunk.data.get() + chunk.readPos, take);
+        std::memcpy(dst + copied, chunk.bytes() + chunk.readPos, take);
         chunk.readPos += std::int32_t(take);
         copied += take;
         m_unread -= take;
@@ -207,6 +224,28 @@ int TrackerMessage::readRaw(char *dst, unsigned length)
             return VKR_OK;
     }
     return MESSAGE_READ_FAILED;
+}
+
+bool TrackerMessage::peek(std::int64_t offset, void *dst, unsigned length) const
+{
+    if (offset < 0 || offset + length > m_unread)
+        return false;
+    auto *out = static_cast<char *>(dst);
+    for (const auto &chunk : m_body) {
+        if (length == 0)
+            break;
+        const std::int64_t unread = chunk->unread();
+        if (offset >= unread) {
+            offset -= unread;
+            continue;
+        }
+        const unsigned take = unsigned(std::min<std::int64_t>(length, unread - offset));
+        std::memcpy(out, chunk->bytes() + chunk->readPos + offset, take);
+        out += take;
+        length -= take;
+        offset = 0;
+    }
+    return length == 0;
 }
 
 void TrackerMessage::read(void *dst, int length)
@@ -371,12 +410,31 @@ int TrackerMessage::writeMessage(QIODevice *device, TrackerMessage *message)
     if (written == -1)
         return -1;
     for (const auto &chunk : message->m_body) {
-        const qint64 chunkWritten = device->write(chunk->data.get(), chunk->size);
+        const qint64 chunkWritten = device->write(chunk->bytes(), chunk->size);
         if (chunkWritten == -1)
             return -1;
         written += chunkWritten;
     }
     return int(written);
+}
+
+QByteArrayList TrackerMessage::framePieces()
+{
+    const MessageChunk *header = buildHeader();
+    QByteArrayList pieces{QByteArray(header->data.get(), header->size)};
+    QByteArray owned;
+    for (const auto &chunk : m_body) {
+        if (!chunk->isShared()) {
+            owned.append(chunk->data.get(), chunk->size);
+            continue;
+        }
+        if (!owned.isEmpty())
+            pieces.append(std::exchange(owned, QByteArray()));
+        pieces.append(chunk->shared);
+    }
+    if (!owned.isEmpty())
+        pieces.append(owned);
+    return pieces;
 }
 
 void registerTrackerMessageMetaType()

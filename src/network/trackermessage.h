@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QByteArrayList>
 #include <QMetaType>
 
 #include "core/retexcept.h"
@@ -83,6 +84,9 @@ public:
     // int32 length, then the bytes: strings and blobs.
     void writeBytes(const char *bytes, int length);
     void writeString(const std::string &text);
+    // Adds bytes another message or connection may hold too, without
+    // copying them: they are sent as they are and never written to again.
+    void writeShared(const QByteArray &bytes);
 
     // Reading; every read consumes from the front of the body.
     // readRaw gives 0, 3 (null destination or zero length) or 7 (the body ends
@@ -104,6 +108,9 @@ public:
     // Bytes of the body not read yet. Every length and count read is checked
     // against it before anything is allocated for it.
     std::int64_t unreadSize() const { return m_unread; }
+    // Copies length bytes lying offset bytes past the read position without
+    // consuming them; false when the body does not hold them (yet).
+    bool peek(std::int64_t offset, void *dst, unsigned length) const;
 
     // Receiving. parseMessage gives a new message holding the header and as
     // many body bytes as the input has (at most totalLength - 40; the caller
@@ -129,6 +136,9 @@ public:
     int bodySize() const;
     MessageChunk *buildHeader();
     static int writeMessage(QIODevice *device, TrackerMessage *message);
+    // The bytes writeMessage sends, as pieces: the header, then the body, in
+    // which shared bytes stay shared and the others are copied together.
+    QByteArrayList framePieces();
 
     char productName[15];
     std::int32_t type = 0;

@@ -9,7 +9,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include "network/messagebytes.h"
+#include "network/employeewirecache.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
 #include "network/qmythread.h"
@@ -39,6 +39,8 @@ TrackerServer::TrackerServer(QObject *parent)
     m_releaseMemory.setSingleShot(true);
     m_releaseMemory.setInterval(RELEASE_MEMORY_MS);
     connect(&m_releaseMemory, &QTimer::timeout, this, [] { releaseFreedMemory(); });
+    // Changes made while no server ran were told to nobody.
+    EmployeeWireCache::instance().forgetAll();
 }
 
 TrackerServer::~TrackerServer()
@@ -46,6 +48,7 @@ TrackerServer::~TrackerServer()
     // The connection threads are children; each ends its thread before it
     // goes (QMyThread's destructor).
     endWorkerThreads();
+    EmployeeWireCache::instance().forgetAll();
 }
 
 void TrackerServer::setAddress(const QHostAddress &address)
@@ -140,13 +143,13 @@ void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
 {
     const std::unique_ptr<TrackerMessage> owned(msg);
     msg->broadcast = 1;
-    emit respondToClient(ALL_CLIENTS_ID, messageBytes(*msg));
+    emit respondToClient(ALL_CLIENTS_ID, msg->framePieces());
 }
 
 void TrackerServer::sendToAll(TrackerMessage &message)
 {
     message.broadcast = 1;
-    emit requestToClient(ALL_CLIENTS_ID, messageBytes(message));
+    emit requestToClient(ALL_CLIENTS_ID, message.framePieces());
 }
 
 void TrackerServer::sendCommand(int type, const BodyWriter &writeBody, bool runHandler, int commandType)
@@ -179,16 +182,20 @@ void TrackerServer::sendCommand(int type, const BodyWriter &writeBody, bool runH
 
 void TrackerServer::slotAddEmployee(const std::string &employeeId)
 {
+    EmployeeWireCache::instance().forgetEmployee(employeeId);
     sendCommand(ADD_EMPLOYEE_EVENT, [&](TrackerMessage &m) { m.writeString(employeeId); }, true);
 }
 
 void TrackerServer::slotEditEmployee(const std::string &employeeId)
 {
+    EmployeeWireCache::instance().forgetEmployee(employeeId);
     sendCommand(EDIT_EMPLOYEE_EVENT, [&](TrackerMessage &m) { m.writeString(employeeId); }, true);
 }
 
 void TrackerServer::slotDeleteEmployee(const QStringList &employeeIds)
 {
+    for (const QString &id : employeeIds)
+        EmployeeWireCache::instance().forgetEmployee(id.toStdString());
     sendCommand(DELETE_EMPLOYEE_CMD, [&](TrackerMessage &m) {
         writeInt(m, std::int32_t(employeeIds.size()));
         for (const QString &id : employeeIds)
@@ -226,6 +233,8 @@ void TrackerServer::slotAddDepartment(const std::string &departmentName)
 
 void TrackerServer::slotDeleteDepartment(const QList<std::string> &departmentNames)
 {
+    // Its employees have moved to no department.
+    EmployeeWireCache::instance().forgetAll();
     sendCommand(DELETE_DEPARTMENT_CMD, [&](TrackerMessage &m) {
         writeInt(m, std::int32_t(departmentNames.size()));
         for (const std::string &name : departmentNames)
@@ -263,6 +272,7 @@ void TrackerServer::slotServerDBChange()
     // The database change that set the flag is over, and the handler
     // refuses while it is set.
     setServerBusy(false);
+    EmployeeWireCache::instance().forgetAll();
     sendCommand(GET_DB_REQUEST, [](TrackerMessage &) {}, true, CHANGE_SERVER_DB_CMD);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
@@ -73,9 +74,9 @@ signals:
     // Asks every worker to close its connection.
     void disconnect();
     // A whole message for worker ID (or ALL_CLIENTS_ID), serialised once;
-    // every worker sends the same shared bytes.
-    void respondToClient(int ID, const QByteArray &frame);
-    void requestToClient(int ID, const QByteArray &frame);
+    // every worker sends the same shared pieces.
+    void respondToClient(int ID, const QByteArrayList &frame);
+    void requestToClient(int ID, const QByteArrayList &frame);
     // Drops every connection at once, unsent bytes and all.
     void abortConnections();
 

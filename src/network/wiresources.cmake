@@ -5,6 +5,7 @@ set(KESTRAVION_WIRE_SOURCES
     messagechunk.cpp
     messagestream.cpp
     recordbodies.cpp
+    recordwiresize.cpp
     trackermessage.cpp
     wiretime.cpp
 )

@@ -4,6 +4,11 @@
 //
 //   netdriver server DBFILE
 //       serves DBFILE on 127.0.0.1, port 0; prints "port N" once listening.
+//       Commands:
+//         edit ID NAME          gives the employee a new first name and a new
+//                               photo (its size, other bytes), then tells
+//                               the stations as the employee page does;
+//                               prints "edited ID"
 //   netdriver station PORT [REQUEST_TIMEOUT_MS [RECONNECT_MS]]
 //       connects to 127.0.0.1:PORT; prints "synced N" when the company data
 //       with N employees has arrived and "status CODE" when the server
@@ -25,6 +30,7 @@
 //       "dept NAME ACTION", "done".
 // Both end when stdin closes or on "quit".
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -91,6 +97,21 @@ void readCommands(QObject *context, std::function<void(const QStringList &)> onL
     });
 }
 
+void editEmployee(TrackerServer *server, const std::string &employeeId, const std::string &firstName)
+{
+    enum : unsigned { UPDATE_ROW = 1, UPDATE_PHOTO = 8 };
+    Employee employee;
+    employeeDB->getEmployee(employeeId, &employee);
+    employee.FirstName = firstName;
+    const int length = std::max(employee.getAvatar(true)->getLength(), 1000);
+    const QByteArray photo(length, 'e');
+    employee.setAvatarBytes(photo.constData(), length);
+    employeeDB->updateEmployee(&employee, UPDATE_ROW | UPDATE_PHOTO);
+    QMetaObject::invokeMethod(server, [server, employeeId] { server->slotEditEmployee(employeeId); },
+                              Qt::QueuedConnection);
+    say(QString("edited %1").arg(QString::fromStdString(employeeId)));
+}
+
 int runServer(const QString &databaseFile)
 {
     setDatabasePath(databaseFile.toStdString());
@@ -120,7 +141,10 @@ int runServer(const QString &databaseFile)
         });
         poll->start(5);
     }, Qt::QueuedConnection);
-    readCommands(qApp, [](const QStringList &) {});
+    readCommands(qApp, [&thread](const QStringList &words) {
+        if (words.value(0) == "edit" && words.size() == 3)
+            editEmployee(thread.getServer(), words.value(1).toStdString(), words.value(2).toStdString());
+    });
     thread.start();
     const int result = QCoreApplication::exec();
     if (thread.isRunning()) {

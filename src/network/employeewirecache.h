@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QByteArray>
+
+// The employees of the company reply, encoded once and shared by every
+// connection that sends them: a reply is put together from these bytes, so
+// a company pushed to many stations at once is held once, and a push reads
+// no photo from the database that an earlier push has read.
+//
+// Per employee two parts are kept: the fields before IsWorking, and the
+// templates with the photo (the bulk). IsWorking follows from the events and
+// is written per reply, so check-ins never touch the cache.
+//
+// The server forgets an employee on every change it tells the stations
+// about (added, edited, removed) and everything on a change that may touch
+// many (a department removed, the database replaced). A reply that finds the
+// listed employees no longer matching the stored ones lists them anew. Safe
+// from any thread; one thread fills it at a time, the others wait and share.
+class EmployeeWireCache
+{
+public:
+    struct Entry
+    {
+        std::string employeeId;
+        QByteArray fields;
+        QByteArray irisesAndPhoto;
+    };
+
+    static EmployeeWireCache &instance();
+
+    // Every stored employee in the order the data services list them; those
+    // not cached are read and encoded first. storedIds: the ID of every
+    // stored employee, as read for this reply. Throws what the data services
+    // throw.
+    std::vector<Entry> employees(const std::map<std::string, int> &storedIds);
+
+    void forgetEmployee(const std::string &employeeId);
+    void forgetAll();
+
+private:
+    bool listMatches(const std::map<std::string, int> &storedIds) const;
+    void relist();
+
+    std::mutex m_mutex;
+    bool m_listed = false;
+    std::vector<std::string> m_order;
+    std::unordered_map<std::string, Entry> m_entries;
+};
