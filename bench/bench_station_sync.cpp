@@ -48,6 +48,7 @@
 
 #include <malloc.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -105,6 +106,14 @@ double memoryOf(qint64 pid, const char *field)
             return std::atof(line.c_str() + prefix.size()) * 1024.0;
     }
     return -1;
+}
+
+// Page faults this process has taken so far (first touches of memory).
+double pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
 }
 
 // Starts a new peak (VmHWM) at the current size.
@@ -430,6 +439,56 @@ void BM_Baseline(benchmark::State &state)
     state.counters["longest_stall_ms"] = longestStall;
 }
 
+// The plain reader again, but keeping every byte as the station keeps its
+// photos: read straight into new blocks of a photo's size, freed only after
+// the push. What the machine takes to hand out and touch that much new memory
+// is in this figure and not in the plain baseline.
+void BM_KeepingBaseline(benchmark::State &state)
+{
+    const Site &site = siteOf(int(state.range(0)));
+    double faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const double faultsBefore = pageFaults();
+        state.ResumeTiming();
+        PlainSender sender(site.replyBytes);
+        QElapsedTimer waited;
+        waited.start();
+        while (!sender.server().hasPendingConnections() && waited.elapsed() < WAIT_MS)
+            sender.server().waitForNewConnection(100);
+        std::unique_ptr<QTcpSocket> socket(sender.server().nextPendingConnection());
+        std::vector<std::unique_ptr<char[]>> kept;
+        qint64 received = 0;
+        qint64 blockFill = PHOTO_BYTES;
+        QObject::connect(socket.get(), &QTcpSocket::readyRead, [&] {
+            for (;;) {
+                if (blockFill == PHOTO_BYTES) {
+                    kept.emplace_back(new char[PHOTO_BYTES]);
+                    blockFill = 0;
+                }
+                const qint64 read = socket->read(kept.back().get() + blockFill, PHOTO_BYTES - blockFill);
+                if (read <= 0)
+                    break;
+                blockFill += read;
+                received += read;
+            }
+        });
+        while (received < site.replyBytes && waited.elapsed() < WAIT_MS)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (received < site.replyBytes) {
+            state.SkipWithError("the keeping reader did not get every byte");
+            return;
+        }
+        state.PauseTiming();
+        faults = std::max(faults, pageFaults() - faultsBefore);
+        kept.clear();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(site.replyBytes);
+    state.counters["page_faults"] = faults;
+}
+
 // The bytes a station keeps of its cached employees.
 double keptBytes()
 {
@@ -455,12 +514,14 @@ void BM_StationSync(benchmark::State &state)
     double longestStall = 0.0;
     double peakRatio = 0.0;
     double peakGrowth = 0.0;
+    double faults = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         clearClientCaches();
         malloc_trim(0);
         const double before = memoryOf(QCoreApplication::applicationPid(), "VmRSS");
         resetPeak(QCoreApplication::applicationPid());
+        const double faultsBefore = pageFaults();
         state.ResumeTiming();
 
         TrackerClient client(QHostAddress(QHostAddress::LocalHost), site.port, nullptr);
@@ -486,6 +547,7 @@ void BM_StationSync(benchmark::State &state)
         longestStall = std::max(longestStall, stall);
         const double growth = memoryOf(QCoreApplication::applicationPid(), "VmHWM") - before;
         peakGrowth = std::max(peakGrowth, growth);
+        faults = std::max(faults, pageFaults() - faultsBefore);
         peakRatio = std::max(peakRatio, growth / keptBytes());
         client.abortConnection();
         state.ResumeTiming();
@@ -494,6 +556,7 @@ void BM_StationSync(benchmark::State &state)
     state.counters["bytes_per_employee"] = double(site.replyBytes) / employees;
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["station_peak_MB"] = peakGrowth / MB;
+    state.counters["page_faults"] = faults;
     state.counters["station_peak_per_kept"] = peakRatio;
 }
 
@@ -559,6 +622,7 @@ void BM_Stations(benchmark::State &state)
 }
 
 BENCHMARK(BM_Baseline)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KeepingBaseline)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StationSync)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Stations)
     ->ArgsProduct({{1000}, {1, 5, 20}})

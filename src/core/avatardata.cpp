@@ -37,9 +37,19 @@ void AvatarData::setData(int newLength, const char *bytes)
         return;
     }
     // Copy before releasing: bytes may be this photo's own.
-    auto copy = std::make_unique<char[]>(newLength);
+    auto copy = std::make_unique_for_overwrite<char[]>(size_t(newLength));
     std::memcpy(copy.get(), bytes, newLength);
     data = std::move(copy);
+    length = newLength;
+}
+
+void AvatarData::adopt(std::unique_ptr<char[]> bytes, int newLength)
+{
+    if (newLength < 1 || !bytes) {
+        clear();
+        return;
+    }
+    data = std::move(bytes);
     length = newLength;
 }
 

@@ -26,6 +26,9 @@ public:
     // Replaces the photo with a copy of length bytes; a length below 1 or
     // null bytes leave it empty. Safe when given the photo's own bytes.
     void setData(int length, const char *bytes);
+    // Takes length bytes the caller has filled (a photo read off the
+    // network lands in its own buffer, with no copy); as setData otherwise.
+    void adopt(std::unique_ptr<char[]> bytes, int length);
     void clear();
 
     // Reads a blob of 1 to maxLength bytes; anything else throws RetExcept

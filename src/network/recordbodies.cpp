@@ -1,6 +1,7 @@
 #include "network/recordbodies.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/avatardata.h"
@@ -52,22 +53,42 @@ struct tm readLocalDate(TrackerMessage &message)
     return qDateTimeToTm(localDateTimeOfMsecs(readMsecs(message)));
 }
 
-// A blob whose own length must equal the length written before it: a
-// reader that trusted either alone could be led past the blob's bytes. The
-// bytes land in a buffer kept for the next blob of this thread, so a
-// company of full-size photos is not cleared and copied into a new buffer
-// photo by photo before each is copied into its record.
-const std::vector<char> &readBlobOfLength(TrackerMessage &message, int length)
+// A blob's own length, which must equal the length written before it: a
+// reader that trusted either alone could be led past the blob's bytes.
+void readBlobLength(TrackerMessage &message, int length)
 {
-    thread_local std::vector<char> blob;
     const int blobLength = readInt(message);
     if (blobLength != length || blobLength < 0 || blobLength > message.unreadSize())
         throw RetExcept(MESSAGE_READ_FAILED);
-    if (blob.size() < size_t(blobLength))
-        blob.resize(size_t(blobLength));
-    if (blobLength > 0)
-        message.read(blob.data(), blobLength);
+}
+
+// A blob of the given length. The bytes land in a buffer kept for the next
+// blob of this thread, so templates are not read into a new buffer each
+// before they are copied into their record.
+const std::vector<char> &readBlobOfLength(TrackerMessage &message, int length)
+{
+    thread_local std::vector<char> blob;
+    readBlobLength(message, length);
+    if (blob.size() < size_t(length))
+        blob.resize(size_t(length));
+    if (length > 0)
+        message.read(blob.data(), length);
     return blob;
+}
+
+// The photo: its length, then the blob, read straight into the photo's own
+// buffer (a company of full-size photos is hundreds of megabytes).
+void readPhoto(TrackerMessage &message, Employee &employee)
+{
+    const int photoLength = readInt(message);
+    if (photoLength < 0)
+        throw RetExcept(MESSAGE_READ_FAILED);
+    if (photoLength == 0)
+        return;
+    readBlobLength(message, photoLength);
+    auto bytes = std::make_unique_for_overwrite<char[]>(size_t(photoLength));
+    message.read(bytes.get(), photoLength);
+    employee.getAvatar(false)->adopt(std::move(bytes), photoLength);
 }
 
 void writeTemplate(TrackerMessage &message, const IrisTemplate &irisTemplate)
@@ -183,13 +204,7 @@ void readEmployee(TrackerMessage &message, Employee &employee)
     if (templateCount > 0)
         employee.setTemplates(templates);
 
-    const int photoLength = readInt(message);
-    if (photoLength < 0)
-        throw RetExcept(MESSAGE_READ_FAILED);
-    if (photoLength > 0) {
-        const std::vector<char> &photo = readBlobOfLength(message, photoLength);
-        employee.setAvatarBytes(photo.data(), photoLength);
-    }
+    readPhoto(message, employee);
 }
 
 void writeAttendanceEvent(TrackerMessage &message, const AttendanceEvent &event)

@@ -147,8 +147,11 @@ void TrackerClient::slotDisconnected()
 
 void TrackerClient::slotReadyRead()
 {
-    while (m_socket->bytesAvailable() > 0)
-        processReceivedBytes(m_socket->readAll());
+    // Reading exactly what the socket holds takes its buffer as it is,
+    // without a copy (readAll would copy it).
+    qint64 available;
+    while ((available = m_socket->bytesAvailable()) > 0)
+        processReceivedBytes(m_socket->read(available));
 }
 
 void TrackerClient::processReceivedBytes(const QByteArray &bytes)
