@@ -115,9 +115,14 @@ bool SocketWorker::isClosing() const
     return m_socket && m_socket->state() == QAbstractSocket::ClosingState;
 }
 
+qint64 SocketWorker::unsentBytes() const
+{
+    return (m_socket ? m_socket->bytesToWrite() : 0) + m_unfedBytes;
+}
+
 bool SocketWorker::isBacklogged() const
 {
-    const qint64 unsent = m_socket ? m_socket->bytesToWrite() : 0;
+    const qint64 unsent = unsentBytes();
     return unsent > MAX_UNSENT_BYTES || (unsent > 0 && unsentOfAll.load() > MAX_UNSENT_TOTAL);
 }
 
@@ -177,27 +182,50 @@ void SocketWorker::sendFrame(int ID, QByteArrayList frame)
     const char flag = ID == ALL_CLIENTS_ID ? 1 : 0;
     if (frame.front().at(BROADCAST_FLAG_OFFSET) != flag)
         frame.front()[BROADCAST_FLAG_OFFSET] = flag;
+    for (QByteArray &piece : frame) {
+        m_unfedBytes += piece.size();
+        m_unfed.push_back(std::move(piece));
+    }
+    feedSocket();
+    if (!m_socket)
+        return;
+    countUnsent();
+    if (!m_writeTimer->isActive())
+        m_writeTimer->start(m_limits.writeTimeoutMs);
+}
+
+void SocketWorker::feedSocket(bool everything)
+{
     // Each piece is handed over whole: large ones are queued by reference,
     // so a company sent to many stations is held once.
-    for (const QByteArray &piece : std::as_const(frame)) {
+    while (m_socket && !m_unfed.empty() && (everything || m_socket->bytesToWrite() < FEED_BYTES)) {
+        const QByteArray piece = std::move(m_unfed.front());
+        m_unfed.pop_front();
+        m_unfedBytes -= piece.size();
         if (m_socket->write(piece) < 0) {
             slotAbortConnection();
             return;
         }
     }
-    countUnsent();
-    if (!m_writeTimer->isActive())
-        m_writeTimer->start(m_limits.writeTimeoutMs);
+}
+
+void SocketWorker::dropUnfed()
+{
+    m_unfed.clear();
+    m_unfedBytes = 0;
 }
 
 void SocketWorker::slotBytesWritten()
 {
     if (!m_socket)
         return;
+    feedSocket();
+    if (!m_socket)
+        return;
     countUnsent();
     // The time-out runs from the last progress, so a slow station that keeps
     // reading is served to the end.
-    if (m_socket->bytesToWrite() == 0)
+    if (unsentBytes() == 0)
         m_writeTimer->stop();
     else
         m_writeTimer->start(m_limits.writeTimeoutMs);
@@ -213,6 +241,7 @@ void SocketWorker::slotDisconnected()
         m_socket->deleteLater();
         m_socket = nullptr;
     }
+    dropUnfed();
     countUnsent();
     m_connected = false;
     if (m_writeTimer)
@@ -232,6 +261,8 @@ void SocketWorker::markFinished()
 
 void SocketWorker::slotDisconnectFromHost()
 {
+    // What is queued still goes before the connection closes.
+    feedSocket(true);
     if (m_socket && m_connected)
         m_socket->close();
     else
@@ -260,6 +291,7 @@ void SocketWorker::slotReleaseSocket()
         delete m_socket;
         m_socket = nullptr;
     }
+    dropUnfed();
     countUnsent();
     m_connected = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QByteArrayList>
@@ -31,11 +33,16 @@ constexpr int ALL_CLIENTS_ID = -2;
 // The socket keeps TCP keepalive on, and a connection that sends no whole
 // message within the first-message time-out is closed (ConnectionLimits).
 //
-// Writes never block the thread: bytes queue on the socket, and the worker
-// reads no further requests while more than MAX_UNSENT_BYTES of its own wait,
-// or while any of its own wait and all workers together hold more than
-// MAX_UNSENT_TOTAL. A worker with nothing queued always serves its next
-// request. The socket buffers at most READ_BUFFER_BYTES of what the peer
+// Writes never block the thread: a frame's pieces queue in the worker and
+// are handed to the socket as it drains, at most FEED_BYTES ahead, so a
+// company of hundreds of megabytes sent to many stations costs each socket a
+// small buffer next to the pieces they all share. The worker reads no further
+// requests while more than MAX_UNSENT_BYTES of its own wait (everything not
+// sent yet, shared pieces included: how far its station lags), or while any
+// of its own wait and the sockets of all workers together hold more than
+// MAX_UNSENT_TOTAL (what they have been handed; the pieces not handed over
+// are held by the frames, the shared ones once for all workers). A worker
+// with nothing queued always serves its next request. The socket buffers at most READ_BUFFER_BYTES of what the peer
 // sends; the rest waits in the kernel.
 class SocketWorker : public QObject
 {
@@ -45,6 +52,7 @@ public:
     static constexpr qint64 MAX_UNSENT_BYTES = qint64(4) << 20;
     static constexpr qint64 MAX_UNSENT_TOTAL = qint64(32) << 20;
     static constexpr qint64 READ_BUFFER_BYTES = qint64(64) << 10;
+    static constexpr qint64 FEED_BYTES = qint64(1) << 20;
 
     // id: the worker's own number, unique for the server's lifetime.
     SocketWorker(qintptr socketDescriptor, int id, QObject *parent = nullptr);
@@ -84,6 +92,12 @@ public slots:
 
 private:
     void sendFrame(int ID, QByteArrayList frame);
+    // Hands queued pieces to the socket while it holds less than FEED_BYTES,
+    // or all of them.
+    void feedSocket(bool everything = false);
+    // Bytes not sent yet: in the socket and not handed to it.
+    qint64 unsentBytes() const;
+    void dropUnfed();
     void dispatchReadyMessages();
     bool isBacklogged() const;
     // Brings this worker's share of the queued bytes of all up to date.
@@ -101,6 +115,8 @@ private:
     qint64 m_unsentCounted = 0;
     ConnectionLimits m_limits;
     QTcpSocket *m_socket = nullptr;
+    std::deque<QByteArray> m_unfed;
+    qint64 m_unfedBytes = 0;
     QTimer *m_writeTimer = nullptr;
     QTimer *m_firstMessageTimer = nullptr;
     MessageStream m_stream{MessageStream::STATION_MESSAGE_CAP};
