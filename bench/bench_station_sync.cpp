@@ -399,12 +399,28 @@ public:
     }
     ~PlainSender() { m_thread.join(); }
 
-    QTcpServer &server() { return m_server; }
+    // The sender's connection, as this end accepts it; null when it never
+    // comes.
+    std::unique_ptr<QTcpSocket> accept(const QElapsedTimer &waited)
+    {
+        while (!m_server.hasPendingConnections() && waited.elapsed() < WAIT_MS)
+            m_server.waitForNewConnection(100);
+        return std::unique_ptr<QTcpSocket>(m_server.nextPendingConnection());
+    }
 
 private:
     QTcpServer m_server;
     std::thread m_thread;
 };
+
+// Runs the event loop until a reader has received count bytes; false when
+// they do not come in time.
+bool receiveAll(const qint64 &received, qint64 count, const QElapsedTimer &waited)
+{
+    while (received < count && waited.elapsed() < WAIT_MS)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return received >= count;
+}
 
 void BM_Baseline(benchmark::State &state)
 {
@@ -415,9 +431,7 @@ void BM_Baseline(benchmark::State &state)
         PlainSender sender(site.replyBytes);
         QElapsedTimer waited;
         waited.start();
-        while (!sender.server().hasPendingConnections() && waited.elapsed() < WAIT_MS)
-            sender.server().waitForNewConnection(100);
-        std::unique_ptr<QTcpSocket> socket(sender.server().nextPendingConnection());
+        const std::unique_ptr<QTcpSocket> socket = sender.accept(waited);
         qint64 received = 0;
         std::vector<char> buffer(1 << 20);
         QObject::connect(socket.get(), &QTcpSocket::readyRead, [&] {
@@ -425,9 +439,7 @@ void BM_Baseline(benchmark::State &state)
             while ((read = socket->read(buffer.data(), qint64(buffer.size()))) > 0)
                 received += read;
         });
-        while (received < site.replyBytes && waited.elapsed() < WAIT_MS)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (received < site.replyBytes) {
+        if (!receiveAll(received, site.replyBytes, waited)) {
             state.SkipWithError("the plain reader did not get every byte");
             return;
         }
@@ -455,9 +467,7 @@ void BM_KeepingBaseline(benchmark::State &state)
         PlainSender sender(site.replyBytes);
         QElapsedTimer waited;
         waited.start();
-        while (!sender.server().hasPendingConnections() && waited.elapsed() < WAIT_MS)
-            sender.server().waitForNewConnection(100);
-        std::unique_ptr<QTcpSocket> socket(sender.server().nextPendingConnection());
+        const std::unique_ptr<QTcpSocket> socket = sender.accept(waited);
         std::vector<std::unique_ptr<char[]>> kept;
         qint64 received = 0;
         qint64 blockFill = PHOTO_BYTES;
@@ -474,9 +484,7 @@ void BM_KeepingBaseline(benchmark::State &state)
                 received += read;
             }
         });
-        while (received < site.replyBytes && waited.elapsed() < WAIT_MS)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (received < site.replyBytes) {
+        if (!receiveAll(received, site.replyBytes, waited)) {
             state.SkipWithError("the keeping reader did not get every byte");
             return;
         }
