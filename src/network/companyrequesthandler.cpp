@@ -24,11 +24,6 @@
 
 namespace {
 
-void writeInt(TrackerMessage &message, std::int32_t value)
-{
-    message.writeInt32(&value);
-}
-
 // Departments, every employee and the bulletins for everybody. The
 // employees' bytes come from the shared cache: the reply refers to them
 // rather than copying them, and only IsWorking is written afresh.
@@ -45,11 +40,13 @@ void writeCompany(TrackerMessage &reply)
     writeVector(reply, departments, writeDepartment);
     if (employees.size() > size_t(std::numeric_limits<std::int32_t>::max()))
         throw RetExcept(VKR_FAILED);
-    writeInt(reply, std::int32_t(employees.size()));
+    const std::int32_t employeeCount = std::int32_t(employees.size());
+    reply.writeInt32(&employeeCount);
     for (const EmployeeWireCache::Entry &employee : employees) {
         reply.write(employee.fields.constData(), int(employee.fields.size()));
         const auto last = lastEventTypes.find(employee.employeeId);
-        writeInt(reply, last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0);
+        const std::int32_t isWorking = last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0;
+        reply.writeInt32(&isWorking);
         reply.writeShared(employee.irisesAndPhoto);
     }
     writeVector(reply, bulletins, writeBulletin);
