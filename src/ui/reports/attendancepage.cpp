@@ -158,7 +158,7 @@ void drawRow(const Geometry &g, const QAbstractItemModel &model, int row, int li
             text = QString::number(text.toDouble(), 'f', 2);
         const int width = g.columnWidth(column, K);
         // The box goes first: a shaded box drawn over the text hides it.
-        g.pages.addRect(g.x0 + K, y, width, g.L, QPen(), fill);
+        g.pages.addRect(g.x0 + K, y, width, g.L, fill);
         g.pages.addText(g.pages.elidedRowText(text, g.u - 8), g.pages.rowFont, g.x0 + K, y, colour);
         K += width;
     }

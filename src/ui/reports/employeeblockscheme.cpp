@@ -55,7 +55,7 @@ void drawRow(const SchemeGeometry &g, const QAbstractItemModel &model, int row, 
     for (int c = 0; c < columns; ++c) {
         const int x = g.x0 + c * g.w;
         // The box goes first: a shaded box drawn over the text hides it.
-        pages.addRect(x, y, c == columns - 1 ? g.lastWidth : g.w, g.L, QPen(), fill);
+        pages.addRect(x, y, c == columns - 1 ? g.lastWidth : g.w, g.L, fill);
         const QString text = model.data(model.index(row, c)).toString();
         pages.addText(pages.elidedRowText(text, g.w - 8), pages.rowFont, x, y);
     }

@@ -146,6 +146,16 @@ void ReportPages::addText(const QString &text, const QFont &font, double x, doub
     drawing().addText(text, font, QPointF(x, y), colour);
 }
 
+QPen ReportPages::thinPen()
+{
+    return QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
+
+void ReportPages::addRect(double x, double y, double width, double height, const QBrush &fill)
+{
+    addRect(x, y, width, height, thinPen(), fill);
+}
+
 void ReportPages::addRect(double x, double y, double width, double height, const QPen &pen, const QBrush &brush)
 {
     drawing().addBox(QRectF(x, y, width, height), pen, brush);
@@ -227,7 +237,7 @@ void ReportPages::drawPageFooter(int page)
     if (footerHeight < 1)
         return;
     const int y = sceneHeight() - footerHeight - bottomMargin;
-    addLine(leftMargin, y, sceneWidth() - rightMargin, y, linePen(1));
+    addLine(leftMargin, y, sceneWidth() - rightMargin, y, thinPen());
     const int textY = y + lineSpacing / 3;
     addText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), textFont, leftMargin - 5, textY);
     const int shownCount = pageCount == 0 ? 1 : pageCount;
@@ -291,6 +301,6 @@ void ReportPages::drawBand(const QString &label, const QBrush &fill, int width, 
     if (line < firstLine || line >= endLine || !headerMetrics)
         return;
     if (drawsBoxes())
-        addRect(leftMargin, y, width, lineHeight, QPen(), fill);
+        addRect(leftMargin, y, width, lineHeight, fill);
     addText(headerMetrics->elidedText(label, Qt::ElideRight, width - 8), headerFont, leftMargin, y);
 }

@@ -76,10 +76,17 @@ public:
     int sceneHeight() const { return int(scene.height()); }
     // text in font and colour, its top-left corner at (x, y).
     void addText(const QString &text, const QFont &font, double x, double y, const QColor &colour = Qt::black);
-    // A box, by default outlined in a thin black line and not filled.
-    void addRect(double x, double y, double width, double height, const QPen &pen = QPen(),
-                 const QBrush &brush = QBrush());
+    // A box outlined in thinPen(), filled with fill.
+    void addRect(double x, double y, double width, double height, const QBrush &fill = QBrush());
+    void addRect(double x, double y, double width, double height, const QPen &pen, const QBrush &brush);
     void addLine(double x1, double y1, double x2, double y2, const QPen &pen);
+    // The pen of the boxes and rules on a page: black, one unit wide,
+    // mitred. Printed to PDF, a box in a pen equal to the default QPen() is
+    // written as an outline path to be filled (over a hundred bytes, a few
+    // hundred boxes a page: compressing them was most of a print's time), a
+    // box in this pen as one rectangle. Mitred and bevelled corners of an
+    // upright box differ by a tiny triangle.
+    static QPen thinPen();
     // The page drawn since the scene was last cleared, on the scene as one
     // item; null before anything is drawn.
     const PageDrawing *pageDrawing() const { return m_drawing; }

@@ -52,7 +52,7 @@ void drawStatusPage(ReportPages &pages, const QAbstractItemModel &model, int pag
             // The box goes first: a shaded box drawn over the text hides it.
             if (pages.drawsBoxes()) {
                 const QBrush fill = j % 2 == 0 ? pages.bandBrush : QBrush(Qt::NoBrush);
-                pages.addRect(pages.leftMargin + a, y + pad - 5, w, pages.lineHeight, QPen(), fill);
+                pages.addRect(pages.leftMargin + a, y + pad - 5, w, pages.lineHeight, fill);
             }
             const QString text = model.data(model.index(r, column), Qt::DisplayRole).toString();
             pages.addText(pages.rowMetrics->elidedText(text, Qt::ElideRight, w - 8), pages.rowFont,

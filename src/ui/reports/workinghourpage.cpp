@@ -54,8 +54,8 @@ void drawValueLine(const WorkingHourGeometry &g, int line, int index, const QStr
     ReportPages &pages = g.pages;
     const int y = g.y(line);
     const QBrush fill = index % 2 == 0 ? pages.bandBrush : QBrush(Qt::NoBrush);
-    pages.addRect(g.x0, y, g.labelWidth, g.L, QPen(), fill);
-    pages.addRect(g.valueX(), y, g.valueWidth(), g.L, QPen(), fill);
+    pages.addRect(g.x0, y, g.labelWidth, g.L, fill);
+    pages.addRect(g.valueX(), y, g.valueWidth(), g.L, fill);
     pages.addText(label, font, g.x0, y);
     pages.addText(legendValueText(hundredths), font, g.valueX(), y);
 }
