@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -32,24 +34,28 @@ inline void shoot(QWidget *widget, const QString &name)
     QVERIFY(!QImage(path).isNull());
 }
 
-// The horizontal headers under widget whose text is wider than their column
-// and that do not show it whole in a tool tip, as "view: text in N px".
+// The horizontal headers under widget whose text is wider than their column,
+// as "view: text in N px". The program's style sheet draws a header's text
+// centred and clipped at both ends, never elided, so the text must fit. The
+// text is drawn in the font of the header's viewport, bold in the sections
+// highlighted for a selection.
 inline QStringList hiddenHeaderTexts(QWidget *widget)
 {
     QStringList cut;
     for (QHeaderView *header : widget->findChildren<QHeaderView *>()) {
         if (header->orientation() != Qt::Horizontal || !header->isVisible() || !header->model())
             continue;
-        const QFontMetrics metrics(header->font());
+        QFont font = header->viewport()->font();
+        const auto *view = qobject_cast<const QAbstractItemView *>(header->parentWidget());
+        if (header->highlightSections() && view && view->selectionModel() && view->selectionModel()->hasSelection())
+            font.setBold(true);
+        const QFontMetrics metrics(font);
         for (int section = 0; section < header->count(); ++section) {
             if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
                 continue;
             const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
             // The section's two border pixels take from the text's room.
             if (metrics.horizontalAdvance(text) + 2 <= header->sectionSize(section))
-                continue;
-            if (header->model()->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString() == text
-                && header->textElideMode() != Qt::ElideNone)
                 continue;
             cut << QStringLiteral("%1: \"%2\" in %3 px")
                        .arg(header->parentWidget()->objectName(), text)

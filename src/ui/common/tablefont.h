@@ -10,6 +10,6 @@ class QAbstractItemView;
 // whole. Where it is not installed the font stays as it is.
 QFont inTableFamily(QFont font);
 
-// Gives the view's cells (and its headers, which take the view's font) the
-// condensed family.
+// Gives the view's cells the condensed family. (Under the program's style
+// sheet its headers keep the application's font.)
 void useTableFamily(QAbstractItemView *view);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
@@ -27,9 +28,6 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
     model->setHorizontalHeaderItem(1, new QStandardItemCustom(QCoreApplication::translate("ModifyShift", "Time To")));
     model->setHorizontalHeaderItem(2, new QStandardItemCustom(QCoreApplication::translate("ModifyShift", "Rounded Time")));
     model->setHorizontalHeaderItem(3, new QStandardItemCustom(QCoreApplication::translate("ModifyShift", "ID")));
-    // A header shortened to its share of the narrow table shows whole here.
-    for (int column = 0; column < idColumn; ++column)
-        model->horizontalHeaderItem(column)->setToolTip(model->horizontalHeaderItem(column)->text());
     for (int row = 0; row < int(rules.size()); ++row) {
         const RoundingRule &rule = rules[row];
         auto *from = new QStandardItemCustom(tmTimeOfDay(rule.FromTime));
@@ -57,11 +55,20 @@ void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QO
     // Three times side by side in the narrow rule column: they share its
     // width, so none runs past the table's edge. (A stretched last section
     // would keep its default width instead.)
-    table->horizontalHeader()->setStretchLastSection(false);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // Headers do not elide by default: a long one would be cut unseen.
-    table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Stretch);
     useTableFamily(table);
+    // "Rounded Time" fits its third only in the cells' condensed family at
+    // 8 points. Under the program's style sheet the header, and the viewport
+    // it draws on, keep the application's font: both are given this one.
+    // Highlighted sections would be bold and no longer fit, and with whole
+    // rows selected every section is highlighted anyway.
+    QFont headerFont = table->font();
+    headerFont.setPointSize(8);
+    header->setFont(headerFont);
+    header->viewport()->setFont(headerFont);
+    header->setHighlightSections(false);
 }
 
 std::vector<int> selectedRuleIndexes(const QTableView *table)

@@ -14,8 +14,8 @@ class QTableView;
 inline constexpr int ruleTableColumnCount = 4;
 
 // Puts a new model over rules (a child of owner) on table and lays the
-// table out: rows 25 high, the last column stretched, sorting on, the ID
-// column hidden, the rows painted by the common delegate.
+// table out: rows 25 high, the three times sharing the width, sorting on,
+// the ID column hidden, the rows painted by the common delegate.
 void fillRuleTable(QTableView *table, const std::vector<RoundingRule> &rules, QObject *owner);
 
 // The list indexes of the selected rows, in selection order, each once.

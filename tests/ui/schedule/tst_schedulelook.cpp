@@ -78,6 +78,10 @@ void ScheduleLookTest::pageAndEditors()
         QVERIFY2(cutCellTexts(rules).isEmpty(), qPrintable(cutCellTexts(rules).join("; ")));
     }
     QVERIFY2(hiddenHeaderTexts(&editor).isEmpty(), qPrintable(hiddenHeaderTexts(&editor).join("; ")));
+    // Also with a rule selected.
+    child<QTableView>(&editor, "tblIn")->selectRow(0);
+    QVERIFY(!saveScreenshot(&editor, "modifyshift-edit-selected").isEmpty());
+    QVERIFY2(hiddenHeaderTexts(&editor).isEmpty(), qPrintable(hiddenHeaderTexts(&editor).join("; ")));
 
     ModalDialogDriver driver;
     QString picture;
