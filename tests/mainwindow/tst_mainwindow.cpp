@@ -30,6 +30,7 @@
 #include "platform/singleinstancelock.h"
 #include "stationfixture.h"
 #include "storage/adminpassword.h"
+#include "unusedport.h"
 
 // The main window started as the program starts it: a real database file in
 // a private data folder, dialogs answered by the driver, boxes recorded, and
@@ -77,7 +78,6 @@ private:
     // The window, or null with quitCode set when it ended the process.
     std::unique_ptr<timetracking> start(bool restartedWithAdmin = false);
     static void setSetting(const std::function<void()> &change);
-    static int closedLocalPort();
 
     std::unique_ptr<StationFixture> m_station;
     int m_quitCode = -1;
@@ -113,15 +113,6 @@ void MainWindowTest::setSetting(const std::function<void()> &change)
     saveAppSettings();
 }
 
-int MainWindowTest::closedLocalPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return 0;
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 namespace {
 
@@ -274,7 +265,7 @@ void MainWindowTest::secondInstance()
 
     setSetting([&] {
         appMode = mode;
-        serverPort = closedLocalPort();
+        serverPort = unusedLocalPort();
     });
     SingleInstanceLock first(singleInstanceLockPath().toStdString());
     QVERIFY(first.tryAcquire());
@@ -352,7 +343,7 @@ void MainWindowTest::titlePerMode()
 
     setSetting([&] {
         appMode = mode;
-        serverPort = closedLocalPort();
+        serverPort = unusedLocalPort();
     });
     auto window = start();
     QVERIFY(window);
@@ -366,7 +357,7 @@ void MainWindowTest::titlePerMode()
 
 void MainWindowTest::clientConnectsAndRetries()
 {
-    const int port = closedLocalPort();
+    const int port = unusedLocalPort();
     QVERIFY(port > 0);
     setSetting([&] {
         appMode = 2;
@@ -417,7 +408,7 @@ void MainWindowTest::clientMessageKeepsCachesWhileConnected()
     QTcpServer server;
     if (link != QLatin1String("refused"))
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    const int port = link == QLatin1String("refused") ? closedLocalPort() : server.serverPort();
+    const int port = link == QLatin1String("refused") ? unusedLocalPort() : server.serverPort();
     QVERIFY(port > 0);
     setSetting([&] {
         appMode = 2;
@@ -461,7 +452,7 @@ void MainWindowTest::clientMessageKeepsCachesWhileConnected()
 
 void MainWindowTest::switchingServerToClientStopsServer()
 {
-    const int serverPortUsed = closedLocalPort();
+    const int serverPortUsed = unusedLocalPort();
     setSetting([&] {
         appMode = 1;
         serverPort = serverPortUsed;
@@ -782,7 +773,7 @@ void MainWindowTest::secondInstanceLeavesTheSettingsFile()
 {
     setSetting([&] {
         appMode = 1;
-        serverPort = closedLocalPort();
+        serverPort = unusedLocalPort();
     });
     const QString iniPath = QString::fromStdString(settingsFilePath);
     const auto fileBytes = [&] {

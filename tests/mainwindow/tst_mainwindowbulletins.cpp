@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -18,6 +17,7 @@
 #include "services/iemployeedb.h"
 #include "stationfixture.h"
 #include "ui/people/employeebulletins.h"
+#include "unusedport.h"
 
 // The bulletins for everybody behind the main window's bulletin button, and
 // the bulletin timer's slot that ends a bulletins dialog.
@@ -43,13 +43,6 @@ private:
 
 namespace {
 
-int closedLocalPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return 0;
-    return probe.serverPort();
-}
 
 void storeBulletin(const std::string &title, int target, int isActive, int startInDays = 0)
 {
@@ -92,7 +85,7 @@ std::unique_ptr<timetracking> MainWindowBulletinsTest::start()
     {
         std::lock_guard lock(settingsMutex());
         appMode = 0;
-        serverPort = closedLocalPort();
+        serverPort = unusedLocalPort();
         saveAppSettings();
     }
     auto window = std::make_unique<timetracking>(false);

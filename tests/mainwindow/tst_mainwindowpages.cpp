@@ -32,6 +32,7 @@
 #include "ui/reports/reportconfiguration.h"
 #include "ui/schedule/exceptionlist.h"
 #include "ui/schedule/shiftlist.h"
+#include "unusedport.h"
 
 // The management pages inside the real main window: made once in their
 // frames, reporting to the status bar, reached through the administrator's
@@ -98,13 +99,6 @@ QFrame *frame(QWidget *window, const char *name)
     return child<QFrame>(window, name);
 }
 
-int closedLocalPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return 0;
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -124,7 +118,7 @@ std::unique_ptr<timetracking> MainWindowPagesTest::start(int mode)
     {
         std::lock_guard lock(settingsMutex());
         appMode = mode;
-        serverPort = closedLocalPort();
+        serverPort = unusedLocalPort();
         saveAppSettings();
     }
     auto window = std::make_unique<timetracking>(false);

@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTest>
 
 #include "app/applicationstylesheet.h"
@@ -15,6 +14,7 @@
 #include "services/ibulletindb.h"
 #include "stationfixture.h"
 #include "syntheticcompany.h"
+#include "unusedport.h"
 
 // The departments and bulletins frames of the real main window under X, as
 // the administrator meets them after picking their tiles.
@@ -30,13 +30,6 @@ private slots:
 
 namespace {
 
-int closedLocalPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return 0;
-    return probe.serverPort();
-}
 
 void storeBulletin(const char *title, int target, int deptId)
 {
@@ -86,7 +79,7 @@ void PeopleFramesLookTest::frames()
     fillSyntheticCompany(options);
     {
         std::lock_guard lock(settingsMutex());
-        serverPort = closedLocalPort();
+        serverPort = unusedLocalPort();
         saveAppSettings();
     }
 

@@ -26,6 +26,7 @@
 #include "network/trackerserverthread.h"
 #include "stationfixture.h"
 #include "syntheticcompany.h"
+#include "unusedport.h"
 
 // Server mode at the window: a server that cannot listen is told once, as
 // the only thing the window shows, whichever way server mode began; and a
@@ -179,10 +180,8 @@ void ServerStartTest::portInUseIsShownOnce()
 
 void ServerStartTest::serverListensOnlyWhenReady()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const int port = probe.serverPort();
-    probe.close();
+    const int port = unusedLocalPort();
+    QVERIFY(port > 0);
     setServerSettings(0, port);
 
     auto window = startWindow();
