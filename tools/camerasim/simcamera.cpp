@@ -126,12 +126,6 @@ void SimCamera::takeBlock(const uint8_t *block)
         return;
     }
     const uint32_t dataLength = dataBlockLength(entry.command, block + kHeader);
-    if (dataLength == 0 && entry.command == 0x100E) {
-        // Ready for a data block even when none is announced.
-        answer(entry.command, KESA_OK);
-        handle({entry.command, block + kHeader, parameterLength, nullptr});
-        return;
-    }
     if (dataLength == 0) {
         handle({entry.command, block + kHeader, parameterLength, nullptr});
         return;
@@ -209,6 +203,9 @@ void SimCamera::answer(uint16_t command, uint16_t status, const Bytes &payload, 
         break;
     case Fault::Truncate:
         put32(block.data() + 4, static_cast<uint32_t>(kHeader + m_faultValue));
+        break;
+    case Fault::Miscount:
+        put32(block.data() + kHeader, get32(block.data() + kHeader) + 1);
         break;
     default:
         break;

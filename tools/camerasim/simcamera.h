@@ -59,7 +59,9 @@ public:
     };
 
     // Faults that the next command meets, once.
-    enum class Fault { None, Status, Silent, Short, Echo, Truncate, Oversize, Stall };
+    // Miscount adds one to the answer's first payload word (a count that no
+    // longer agrees with the length after it).
+    enum class Fault { None, Status, Silent, Short, Echo, Truncate, Miscount, Oversize, Stall };
 
     // Firmware above this version takes the newer commands' parameters.
     static constexpr uint32_t kNewerFirmware = 0x2001B;

@@ -289,6 +289,8 @@ std::string Simulator::control(const std::string &line)
             m_camera.setFault(SimCamera::Fault::Echo, number(args[0]));
         } else if (verb == "truncate" && args.size() == 1) {
             m_camera.setFault(SimCamera::Fault::Truncate, number(args[0]));
+        } else if (verb == "miscount") {
+            m_camera.setFault(SimCamera::Fault::Miscount);
         } else if (verb == "oversize") {
             m_camera.setFault(SimCamera::Fault::Oversize);
         } else if (verb == "stall") {

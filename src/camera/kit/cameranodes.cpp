@@ -17,14 +17,18 @@
 
 namespace {
 
+// Only the node's own name counts: a folder such as "/home/david_k" must
+// not be read as a vendor ID.
 uint16_t hexAfter(const std::string &path, const char *marker)
 {
-    auto at = path.find(marker);
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto at = name.find(marker);
     if (at == std::string::npos)
         return 0;
     uint32_t value = 0;
-    for (auto i = at + 4; i < path.size(); ++i) {
-        char c = path[i];
+    for (auto i = at + 4; i < name.size(); ++i) {
+        char c = name[i];
         int digit;
         if (c >= '0' && c <= '9')
             digit = c - '0';

@@ -16,7 +16,8 @@ std::string cameraNodeFolder();
 // holds no camera (true, empty list); false when it cannot be read.
 bool enumerateCameraNodes(std::vector<std::string> *paths);
 
-// The hexadecimal number after the first "vid_" / "pid_" of path, 0 when missing.
+// The hexadecimal number after the first "vid_" / "pid_" of the node's own
+// name (the last part of path), 0 when missing.
 uint16_t vendorIdOfPath(const std::string &path);
 uint16_t productIdOfPath(const std::string &path);
 

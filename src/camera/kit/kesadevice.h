@@ -184,8 +184,7 @@ private:
     uint32_t writeIdentifier(uint32_t offset, const char *enrolleeId);
     static void deliver(int result, const KesaBuffer &buffer, uint32_t length, KesaData *out);
     int readDataOut(uint16_t command, uint32_t parameterLength, KesaBuffer &buffer, KesaData *out);
-    int exchangeRecord24(uint16_t command, uint32_t parameterLength, const void *data, uint32_t length,
-                         KesaRecord24 *out);
+    int unpackRecord24(int result, KesaRecord24 *out);
     int distanceExchange(uint16_t command, uint32_t parameterLength, const void *data, uint32_t length,
                          float *distance);
 

@@ -91,10 +91,9 @@ int KesaDevice::readDataOut(uint16_t command, uint32_t parameterLength, KesaBuff
     return result;
 }
 
-int KesaDevice::exchangeRecord24(uint16_t command, uint32_t parameterLength, const void *data,
-                                 uint32_t length, KesaRecord24 *out)
+// Two words and four bytes from the answer's payload.
+int KesaDevice::unpackRecord24(int result, KesaRecord24 *out)
 {
-    int result = exchangeWithData(command, parameterLength, 12, data, length);
     if (result != KESA_OK)
         return result;
     std::memset(out, 0, sizeof *out);
@@ -209,12 +208,11 @@ int KesaDevice::outputChannelPeriodic(int channel, int state, uint32_t period, u
 int KesaDevice::cmd4005(uint8_t a, int b)
 {
     std::lock_guard lock(m_lock);
-    int result = outputChannel(4, 0, 1000);
-    if (result != KESA_OK)
-        return result;
+    // Outputs off first; whether the camera takes it does not matter here.
+    outputChannel(4, 0, 1000);
     parameters()[0] = a;
     parameters()[1] = static_cast<uint8_t>(b);
-    result = exchange(0x4005, 2, 0);
+    const int result = exchange(0x4005, 2, 0);
     if (result == KESA_OK) // the camera restarts its outputs meanwhile
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     return result;
@@ -261,7 +259,10 @@ int KesaDevice::cmd100E(const KesaData *in)
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
     put32(parameters(), sizeOf(in));
-    return exchangeWithData(0x100E, 4, 0, in ? in->data : nullptr, sizeOf(in));
+    // The camera asks for the data block only when one is announced.
+    if (sizeOf(in) == 0)
+        return exchange(0x100E, 4, 0);
+    return exchangeWithData(0x100E, 4, 0, in->data, sizeOf(in));
 }
 
 int KesaDevice::cmd100F(KesaData *out)
@@ -300,7 +301,7 @@ int KesaDevice::cmd3007(const KesaData *in, KesaRecord24 *out)
         return KESA_INVALID_PARAMETER;
     std::lock_guard lock(m_lock);
     put32(parameters(), static_cast<uint32_t>(in->size));
-    return exchangeRecord24(0x3007, 4, in->data, static_cast<uint32_t>(in->size), out);
+    return unpackRecord24(exchangeWithData(0x3007, 4, 12, in->data, static_cast<uint32_t>(in->size)), out);
 }
 
 int KesaDevice::cmd3019(const char *enrolleeId, KesaData *out)
@@ -338,7 +339,7 @@ int KesaDevice::cmd3021(const char *enrolleeId, KesaRecord24 *out)
     const uint32_t parameterLength = writeIdentifier(0, enrolleeId);
     if (parameterLength == 0)
         return KESA_INVALID_PARAMETER;
-    return exchangeRecord24(0x3021, parameterLength, nullptr, 0, out);
+    return unpackRecord24(exchange(0x3021, parameterLength, 12), out);
 }
 
 int KesaDevice::identifierCommand(uint16_t command, const char *enrolleeId)

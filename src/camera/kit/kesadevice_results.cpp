@@ -246,8 +246,12 @@ int KesaDevice::identify(float maxDistance, KesaMatch **matches, int *count)
         *count = 0;
         return KESA_OK;
     }
-    if (found > kMaxMatches || length < found * kMatchSize)
+    if (found > kMaxMatches || length < found * kMatchSize) {
+        // The announced bytes are still on their way: count the transfer as
+        // failed, so that the next one drains and resets the pipes first.
+        m_transport->setLastTransferResult(KESA_DEVICE_IO_DATA_INVALID);
         return KESA_DEVICE_IO_DATA_INVALID;
+    }
     result = readDataBlock(m_bulkBuffer, length);
     if (result != KESA_OK)
         return result;

@@ -75,8 +75,10 @@ private slots:
     void informationBlock_data();
     void informationBlock();
     void settingsRoundTrip();
-    void dataPhaseWithoutData_data();
-    void dataPhaseWithoutData();
+    void answersPerCommandShape_data();
+    void answersPerCommandShape();
+    void cmd4005GoesOnWhenOutputsRefuse_data();
+    void cmd4005GoesOnWhenOutputsRefuse();
     void settingsChecks_data();
     void settingsChecks();
     void templatesMatchAfterGalleryRebuild();
@@ -390,29 +392,102 @@ void KesaDeviceTest::settingsRoundTrip()
     }
 }
 
-void KesaDeviceTest::dataPhaseWithoutData_data()
+void KesaDeviceTest::answersPerCommandShape_data()
 {
     QTest::addColumn<bool>("serial");
-    addTransportRows("0x100E without data");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<bool>("withData");
+    const struct
+    {
+        const char *call;
+        int answers;
+        bool withData;
+    } rows[] = {
+        {"0x3021", 1, false},
+        {"0x3007", 2, true},
+        {"0x100E", 1, false},
+        {"0x100E", 2, true},
+        {"0x3006", 1, false},
+        {"0x3006", 2, true},
+        {"0x301E", 1, false},
+        {"0x301E", 2, true},
+    };
+    for (const auto &row : rows) {
+        const QString name = QString(row.call) + (row.withData ? " with data" : " without data");
+        QTest::newRow(qPrintable("usb: " + name)) << false << row.call << row.answers << row.withData;
+        QTest::newRow(qPrintable("serial: " + name)) << true << row.call << row.answers << row.withData;
+    }
 }
 
-// A command that may carry a data block waits for the camera's first answer
-// also when it carries none, then for the final one.
-void KesaDeviceTest::dataPhaseWithoutData()
+// The camera answers a command once, or twice when a data block follows its
+// first answer; the kit waits for exactly those answers, so the next
+// command reads its own.
+void KesaDeviceTest::answersPerCommandShape()
+{
+    QFETCH(bool, serial);
+    QFETCH(QString, call);
+    QFETCH(int, answers);
+    QFETCH(bool, withData);
+    OpenCamera camera;
+    QCOMPARE(camera.start(serial), int(KESA_OK));
+    QCOMPARE(camera.simulator.control("clearlog"), QString("ok"));
+    KesaDevice &device = camera.device;
+    std::vector<uint8_t> bytes(24, 0x42);
+    KesaData in = dataOf(bytes);
+    const KesaData *data = withData ? &in : nullptr;
+    KesaRecord24 record{};
+    KesaData out{};
+    int result = -1;
+    if (call == "0x3021")
+        result = device.cmd3021("E1", &record);
+    else if (call == "0x3007")
+        result = device.cmd3007(data, &record);
+    else if (call == "0x100E")
+        result = device.cmd100E(data);
+    else if (call == "0x3006")
+        result = device.cmd3006(data, &out);
+    else if (call == "0x301E")
+        result = device.cmd301E(data, "E1", &out);
+    QCOMPARE(result, int(KESA_OK));
+    if (call == "0x3021" || call == "0x3007") {
+        QCOMPARE(record.word1, 1u);
+        QCOMPARE(record.word2, 2u);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.bytes), 4).toHex(), QByteArray("01020304"));
+    }
+    if (call == "0x3006" || call == "0x301E")
+        QCOMPARE(out.size, 64);
+
+    const QList<CameraSimulator::Request> log = camera.simulator.log();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].command, quint16(call.toUShort(nullptr, 16)));
+    QCOMPARE(log[0].answers, answers);
+    QCOMPARE(log[0].dataLength, withData ? quint32(bytes.size()) : 0u);
+    KesaDeviceInfo info{};
+    QCOMPARE(device.deviceInfo(&info), int(KESA_OK));
+}
+
+void KesaDeviceTest::cmd4005GoesOnWhenOutputsRefuse_data()
+{
+    QTest::addColumn<bool>("serial");
+    addTransportRows("0x5001 refused");
+}
+
+// 0x4005 turns the outputs off first and goes on whatever the camera says.
+void KesaDeviceTest::cmd4005GoesOnWhenOutputsRefuse()
 {
     QFETCH(bool, serial);
     OpenCamera camera;
     QCOMPARE(camera.start(serial), int(KESA_OK));
     QCOMPARE(camera.simulator.control("clearlog"), QString("ok"));
-    QCOMPARE(camera.device.cmd100E(nullptr), int(KESA_OK));
+    QCOMPARE(camera.simulator.control("fail 0x1009"), QString("ok"));
+    QCOMPARE(camera.device.cmd4005(1, 2), int(KESA_OK));
     const QList<CameraSimulator::Request> log = camera.simulator.log();
-    QCOMPARE(log.size(), 1);
-    QCOMPARE(log[0].command, quint16(0x100E));
-    QCOMPARE(log[0].parameters, QByteArray(4, '\0'));
-    QCOMPARE(log[0].answers, 2);
-    // Both answers were taken: the next command reads its own.
-    KesaDeviceInfo info{};
-    QCOMPARE(camera.device.deviceInfo(&info), int(KESA_OK));
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].command, quint16(0x5001));
+    QCOMPARE(log[0].parameters.toHex(), QByteArray("0200e8030000"));
+    QCOMPARE(log[1].command, quint16(0x4005));
+    QCOMPARE(log[1].parameters.toHex(), QByteArray("0102"));
 }
 
 void KesaDeviceTest::settingsChecks_data()

@@ -92,6 +92,7 @@ private slots:
     void resultsOfCapture();
     void galleryListAndIdentify_data();
     void galleryListAndIdentify();
+    void identifyAnswerThatDisagrees();
     void codedRecordParameters_data();
     void codedRecordParameters();
     void serialTransportThroughConfiguration();
@@ -501,6 +502,26 @@ void KesaSdkTest::galleryListAndIdentify()
         QCOMPARE(found[i].distance, distance.toFloat());
     }
     QCOMPARE(matched, matches);
+}
+
+// A match count that the data length does not cover fails identify; the
+// bytes the camera sent with it do not reach the next command.
+void KesaSdkTest::identifyAnswerThatDisagrees()
+{
+    QVERIFY2(startCamera(), qPrintable(m_simulator.errorText()));
+    std::vector<uint8_t> alice = simtemplate::encode({"alice", simtemplate::Right});
+    KesaData aliceData{static_cast<int32_t>(alice.size()), alice.data()};
+    QCOMPARE(Kesa_EnrollTemplate(m_handle, "e1", &aliceData), int(KESA_OK));
+    QVERIFY(initCamera());
+    completeCapture("alice");
+
+    QCOMPARE(m_simulator.control("miscount"), QString("ok"));
+    KesaMatch *found = nullptr;
+    int count = -1;
+    QCOMPARE(Kesa_Identify(m_handle, 1.1f, &found, &count), int(KESA_DEVICE_IO_DATA_INVALID));
+    QCOMPARE(Kesa_Identify(m_handle, 1.1f, &found, &count), int(KESA_OK));
+    QCOMPARE(count, 1);
+    QCOMPARE(QString(found[0].enrolleeId), QString("e1"));
 }
 
 void KesaSdkTest::codedRecordParameters_data()

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <chrono>
@@ -47,6 +49,8 @@ private slots:
     void enumeration_data();
     void enumeration();
     void missingFolderHoldsNoCamera();
+    void folderNamesAreNotRead_data();
+    void folderNamesAreNotRead();
     void unplugRemovesNode();
     void closeEndsWaitingRead_data();
     void closeEndsWaitingRead();
@@ -174,6 +178,37 @@ void KesaTransportTest::missingFolderHoldsNoCamera()
     std::vector<CameraNode> nodes{CameraNode{"stale", 1, 2}};
     QVERIFY(findCameraNodes(&nodes));
     QVERIFY(nodes.empty());
+}
+
+void KesaTransportTest::folderNamesAreNotRead_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("vid_ in a user name") << "david_k/cams";
+    QTest::newRow("other IDs in folder names") << "vid_0001/pid_0002";
+}
+
+// Only the node's own name carries the camera's IDs: the simulator's camera
+// is found and opened in a folder whose path holds the markers as well.
+void KesaTransportTest::folderNamesAreNotRead()
+{
+    QFETCH(QString, folder);
+    const QByteArray original = qgetenv("KESTRAVION_CAMERA_DIR");
+    const QString cameras = QString::fromUtf8(original) + "/" + folder;
+    QVERIFY(QDir().mkpath(cameras));
+    qputenv("KESTRAVION_CAMERA_DIR", cameras.toUtf8());
+    auto restore = qScopeGuard([&] { qputenv("KESTRAVION_CAMERA_DIR", original); });
+
+    CameraSimulator simulator;
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    std::vector<CameraNode> nodes;
+    QVERIFY(findCameraNodes(&nodes));
+    QCOMPARE(nodes.size(), std::size_t(1));
+    QCOMPARE(QString::fromUtf8(nodes[0].path.c_str()), simulator.path());
+    QCOMPARE(nodes[0].vendorId, quint16(KESA_VENDOR_ID));
+    QCOMPARE(nodes[0].productId, quint16(0xF001));
+    KesaDevice device;
+    QVERIFY(device.prepare(KesaSdkConfig{KESA_COMM_USB, 0, 115200, 0, 0}));
+    QCOMPARE(device.open(nodes[0].path.c_str()), int(KESA_OK));
 }
 
 void KesaTransportTest::unplugRemovesNode()
