@@ -1,6 +1,7 @@
 #include "storage/shiftassignmentstorage.h"
 
 #include <map>
+#include <tuple>
 
 #include <soci/soci.h>
 
@@ -50,12 +51,13 @@ void checkEmployeeAndOut(const std::string &employeeId, const std::vector<Employ
         throw RetExcept(VKR_INVALID_PARAMETER);
 }
 
-// The rows a statement binding only :EmployeeID picks, read under
-// DatabaseMutex and appended in local form.
-void selectRowsOfEmployee(const char *statement, const std::string &employeeId,
-                          std::vector<EmployeeShift> *out)
+const char *const defaultRowsOfEmployee =
+    "select * from EmployeeShift where EmployeeID = :EmployeeID AND IsDefault = 1 AND Enabled = 0";
+
+// The rows a statement binding only :EmployeeID picks, as stored, read under
+// DatabaseMutex.
+std::vector<EmployeeShift> readRowsOfEmployee(const char *statement, const std::string &employeeId)
 {
-    checkEmployeeAndOut(employeeId, out);
     std::vector<EmployeeShift> rows;
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
@@ -65,7 +67,14 @@ void selectRowsOfEmployee(const char *statement, const std::string &employeeId,
             (sql.prepare << statement, soci::use(employeeId, "EmployeeID"), soci::into(row));
         fetchRows(st, row, rows);
     });
-    appendLocal(rows, rowToLocal, out);
+    return rows;
+}
+
+// Stored (UTC) times compare field by field, free of any zone.
+bool storedLater(const struct tm &a, const struct tm &b)
+{
+    return std::tie(a.tm_year, a.tm_mon, a.tm_mday, a.tm_hour, a.tm_min, a.tm_sec)
+           > std::tie(b.tm_year, b.tm_mon, b.tm_mday, b.tm_hour, b.tm_min, b.tm_sec);
 }
 
 // The employee's dated rows of shiftId overlapping fromUtc..toUtc, read under
@@ -227,19 +236,36 @@ void deleteDefaultEmployeeShifts(std::string employeeId)
 
 void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShift> *out)
 {
-    // max() as the only aggregate makes the engine take the other columns
-    // from the row holding the largest ToDate.
-    selectRowsOfEmployee("select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID "
-                         "AND es.IsDefault = 1 AND es.Enabled = 0 group by es.[DayOfWeek] "
-                         "Having max(es.ToDate)",
-                         employeeId, out);
+    checkEmployeeAndOut(employeeId, out);
+    std::vector<EmployeeShift> rows = readRowsOfEmployee(defaultRowsOfEmployee, employeeId);
+    // Grouped by the local weekday, not the stored one: a stored weekday
+    // follows the UTC date of its own row's FromDate, which is the moment of
+    // the edit, so rows saved at different times of day can hold two local
+    // weekdays under one stored number.
+    struct Newest
+    {
+        struct tm storedTo;
+        EmployeeShift row;
+    };
+    std::map<int, Newest> byWeekday;
+    for (EmployeeShift &row : rows) {
+        const struct tm storedTo = row.ToDate;
+        employeeShiftToLocal(&row);
+        const auto found = byWeekday.find(row.DayOfWeek);
+        if (found == byWeekday.end())
+            byWeekday.emplace(row.DayOfWeek, Newest{storedTo, row});
+        else if (storedLater(storedTo, found->second.storedTo))
+            found->second = Newest{storedTo, row};
+    }
+    for (const auto &entry : byWeekday)
+        out->push_back(entry.second.row);
 }
 
 void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string employeeId)
 {
-    selectRowsOfEmployee("select * from EmployeeShift where EmployeeID = :EmployeeID AND "
-                         "IsDefault = 1 AND Enabled = 0",
-                         employeeId, out);
+    checkEmployeeAndOut(employeeId, out);
+    std::vector<EmployeeShift> rows = readRowsOfEmployee(defaultRowsOfEmployee, employeeId);
+    appendLocal(rows, rowToLocal, out);
 }
 
 void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<EmployeeShift> *out,

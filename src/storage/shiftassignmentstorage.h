@@ -46,8 +46,8 @@ void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift>
 // Deletes all default weekly rows of the employee.
 void deleteDefaultEmployeeShifts(std::string employeeId);
 
-// Per stored weekday, the employee's default weekly row with the largest
-// ToDate. out must be empty.
+// Per local weekday, the employee's default weekly row with the largest
+// ToDate, Monday first. out must be empty.
 void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShift> *out);
 
 // Every default weekly row of the employee. out must be empty.

@@ -73,6 +73,8 @@ private slots:
     void datedRowsInDateOrder();
     void failingBatchStoresNothing();
     void defaultRowsNewestPerWeekday();
+    void defaultRowsPerLocalWeekday_data();
+    void defaultRowsPerLocalWeekday();
     void defaultRowsStayOutOfDatedWork();
     void latestDatedRow();
     void rowsOfShifts();
@@ -237,6 +239,57 @@ void ShiftAssignmentStorageTest::defaultRowsNewestPerWeekday()
     deleteDefaultEmployeeShifts("E1");
     QCOMPARE(intOf("select count(*) from EmployeeShift where EmployeeID = 'E1'"), 1);
     QCOMPARE(intOf("select count(*) from EmployeeShift where EmployeeID = 'E2'"), 1);
+}
+
+void ShiftAssignmentStorageTest::defaultRowsPerLocalWeekday_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QTime>("mondaySaved");
+    QTest::addColumn<int>("laterDay");
+    QTest::addColumn<QTime>("laterSaved");
+    QTest::addColumn<QString>("expected");
+    // East of UTC a morning edit stores Monday as 7, like an afternoon
+    // Sunday; west of UTC an evening edit stores Monday as 2, like a
+    // morning Tuesday.
+    QTest::newRow("east, Sunday added later") << QByteArray("Asia/Shanghai") << QTime(7, 30) << 7
+                                              << QTime(14, 0) << "1:Day 7:Night";
+    QTest::newRow("west, Tuesday added later") << QByteArray("America/New_York") << QTime(20, 0) << 2
+                                               << QTime(10, 0) << "1:Day 2:Night";
+    QTest::newRow("UTC") << QByteArray("UTC") << QTime(7, 30) << 7 << QTime(14, 0) << "1:Day 7:Night";
+    // Two Monday rows under two stored numbers: the newer one is Monday's.
+    QTest::newRow("east, Monday newer") << QByteArray("Asia/Shanghai") << QTime(7, 30) << 1 << QTime(14, 0)
+                                        << "1:Night";
+    QTest::newRow("west, Monday newer") << QByteArray("America/New_York") << QTime(20, 0) << 1
+                                        << QTime(10, 0) << "1:Night";
+}
+
+// Rows saved at the moment of each edit, as the employee editor saves them:
+// every local weekday keeps its row whatever the zone and time of day.
+void ShiftAssignmentStorageTest::defaultRowsPerLocalWeekday()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QTime, mondaySaved);
+    QFETCH(int, laterDay);
+    QFETCH(QTime, laterSaved);
+    QFETCH(QString, expected);
+    ScopedTimeZone tz(zone.constData());
+    const auto savedAt = [](EmployeeShift r, QDate day, QTime time) {
+        r.FromDate = localTm(day.year(), day.month(), day.day(), time.hour(), time.minute());
+        r.ToDate = r.FromDate;
+        return r;
+    };
+    const QDate firstEdit(2026, 1, 7);
+    insertEmployeeShifts({savedAt(row("E1", m_day, firstEdit, firstEdit, 1, 0), firstEdit, mondaySaved),
+                          savedAt(row("E1", m_night, firstEdit, firstEdit, laterDay, 0), firstEdit.addDays(1),
+                                  laterSaved)});
+
+    std::vector<EmployeeShift> defaults;
+    selectDefaultEmployeeShifts("E1", &defaults);
+    QStringList days;
+    for (const EmployeeShift &d : defaults)
+        days << QString::number(d.DayOfWeek) + ":" + (d.ShiftID == m_day ? "Day" : "Night");
+    QCOMPARE(days.join(' '), expected);
+    QCOMPARE(timeOf(defaults.back().FromDate), laterSaved);
 }
 
 // Default weekly rows neither count as assigned, nor are read or deleted as

@@ -2,6 +2,7 @@
 
 #include "core/metatypes.h"
 #include "editorfixture.h"
+#include "scopedtimezone.h"
 #include "services/applicationmode.h"
 #include "testdatabase.h"
 
@@ -51,6 +52,8 @@ private slots:
     void editUntouchedRewritesRows();
     void editChangesDays();
     void editFailingRowsRestoresBackup();
+    void editKeepsEveryLocalWeekday_data();
+    void editKeepsEveryLocalWeekday();
 
 private:
     ModifyEmployee *openEdit();
@@ -273,6 +276,64 @@ void EmployeeShiftsTest::editFailingRowsRestoresBackup()
     QCOMPARE(defaultRows(), QString("1:Day"));
     QCOMPARE(textOf("select FirstName from Employees"), std::string("Ada")); // the edit stopped
     delete dialog;
+}
+
+void EmployeeShiftsTest::editKeepsEveryLocalWeekday_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QTime>("mondaySaved");
+    QTest::addColumn<int>("laterDay");
+    QTest::addColumn<QTime>("laterSaved");
+    QTest::newRow("east") << QByteArray("Asia/Shanghai") << QTime(7, 30) << 7 << QTime(14, 0);
+    QTest::newRow("west") << QByteArray("America/New_York") << QTime(20, 0) << 2 << QTime(10, 0);
+}
+
+// Monday's row was saved at one time of day, a later day's row at another,
+// the two under the same stored weekday: the editor shows both, and a save
+// that touches no shift keeps both.
+void EmployeeShiftsTest::editKeepsEveryLocalWeekday()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QTime, mondaySaved);
+    QFETCH(int, laterDay);
+    QFETCH(QTime, laterSaved);
+    ScopedTimeZone tz(zone.constData());
+    const Shift day = storeShift("Day", QTime(8, 0), QTime(17, 0));
+    const Shift late = storeShift("Late", QTime(12, 0), QTime(20, 0));
+    storeEmployee(QDate::currentDate().addDays(-30));
+    const auto savedRow = [](const Shift &shift, int dayOfWeek, const QDate &date, const QTime &time) {
+        EmployeeShift row;
+        row.EmployeeID = "E1";
+        row.ShiftID = shift.ID;
+        row.FromDate = localTm(date, time);
+        row.ToDate = row.FromDate;
+        row.DayOfWeek = dayOfWeek;
+        row.IsDefault = 1;
+        row.ShiftName = shift.Name;
+        row.StartShift = shift.Start;
+        row.EndShift = shift.End;
+        return row;
+    };
+    ShiftManager::assignShifts({savedRow(day, 1, QDate(2026, 1, 7), mondaySaved),
+                                savedRow(late, laterDay, QDate(2026, 1, 8), laterSaved)});
+    QCOMPARE(intOf("select count(distinct DayOfWeek) from EmployeeShift"), 1);
+
+    ModifyEmployee *dialog = openEdit();
+    QCOMPARE(weekday(dialog, 1)->currentText(), QString("Day"));
+    QCOMPARE(weekday(dialog, laterDay)->currentText(), QString("Late"));
+    lineEdit(dialog, "txtFirst")->setText("Adele");
+    pressOk(dialog);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    delete dialog;
+
+    QCOMPARE(textOf("select group_concat(ShiftName, ',') from (select ShiftName from EmployeeShift "
+                    "where IsDefault = 1 and Enabled = 0 order by ShiftName)"),
+             std::string("Day,Late"));
+    std::vector<EmployeeShift> defaults;
+    ShiftManager::getDefaultShifts("E1", &defaults);
+    QCOMPARE(defaults.size(), std::size_t(2));
+    QCOMPARE(defaults.front().DayOfWeek, 1);
+    QCOMPARE(defaults.front().ShiftID, day.ID);
 }
 
 QTEST_MAIN(EmployeeShiftsTest)
