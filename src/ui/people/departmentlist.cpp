@@ -198,6 +198,7 @@ void DepartmentList::slotDeleteDepartment()
     TrayMenuGuard tray(trayIcon, trayMenu);
     WidgetDisableGuard disabled(mainWindow);
     QList<std::string> deleted;
+    bool tableStale = false;
     try {
         const QItemSelectionModel *selection = m_ui->tblDepartmentList->selectionModel();
         if (!selection || selection->selectedIndexes().isEmpty())
@@ -218,7 +219,10 @@ void DepartmentList::slotDeleteDepartment()
             OverrideCursorGuard cursor(Qt::WaitCursor);
             EventPump pump;
             for (const std::string &name : names) {
-                deleteDepartment(name, deleted);
+                if (!deleteDepartment(name, deleted)) {
+                    tableStale = true;
+                    throwRuntimeError(tr("Failed to delete the department."));
+                }
                 pump.processEvents();
             }
         }
@@ -228,15 +232,15 @@ void DepartmentList::slotDeleteDepartment()
     } catch (const std::exception &e) {
         // Departments already gone must not stay in the table or at the
         // stations, so a run that stops midway still announces them.
-        if (!deleted.isEmpty()) {
+        if (!deleted.isEmpty() || tableStale)
             fillDepartmentTable();
+        if (!deleted.isEmpty())
             emit deletedDepartment(deleted);
-        }
         emit errorMessage(QString::fromUtf8(e.what()), true);
     }
 }
 
-void DepartmentList::deleteDepartment(const std::string &name, QList<std::string> &deleted)
+bool DepartmentList::deleteDepartment(const std::string &name, QList<std::string> &deleted)
 {
     Department department;
     try {
@@ -244,12 +248,17 @@ void DepartmentList::deleteDepartment(const std::string &name, QList<std::string
     } catch (const std::exception &) {
         throwRuntimeError(tr("Failed to delete the department."));
     }
+    // A name no longer stored reads back as ID 0, the ID of the employees
+    // without a department and of the bulletins for all: nothing of it may go.
+    if (department.ID <= 0)
+        return false;
     moveEmployeesToOther(department);
     departmentDB->deleteDepartment(name);
     // The row is gone: the department is announced even when its bulletins
     // then fail to go.
     deleted.append(name);
     deleteDepartmentBulletins(department);
+    return true;
 }
 
 void DepartmentList::moveEmployeesToOther(const Department &department)

@@ -61,8 +61,9 @@ private:
     void fillDepartmentTable();
     void fillModel();
     QList<std::string> selectedDepartmentNames() const;
-    // Appends name to deleted once its row is gone.
-    void deleteDepartment(const std::string &name, QList<std::string> &deleted);
+    // Appends name to deleted once its row is gone. False, with nothing
+    // changed, when no department of that name is stored any more.
+    bool deleteDepartment(const std::string &name, QList<std::string> &deleted);
     void moveEmployeesToOther(const Department &department);
     void deleteDepartmentBulletins(const Department &department);
 

@@ -79,6 +79,8 @@ private slots:
     void cascade();
     void failureOnSecondName();
     void bulletinCleanupRefused();
+    void departmentAlreadyGone_data();
+    void departmentAlreadyGone();
     void refillKeepsTheUsersSort();
     void layout_data();
     void layout();
@@ -296,6 +298,60 @@ void DepartmentListTest::bulletinCleanupRefused()
     QVERIFY(status.last().at(0).toString().startsWith("Failed to delete department. "));
     QCOMPARE(table(&page)->model()->rowCount(), 2); // Stock and Tools
     QVERIFY(table(&page)->model()->match(table(&page)->model()->index(0, 0), Qt::DisplayRole, "Sales").isEmpty());
+}
+
+void DepartmentListTest::departmentAlreadyGone_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("announced");
+    QTest::addColumn<QStringList>("shownAfter");
+    QTest::addColumn<QString>("bulletinsAfter");
+    QTest::newRow("alone") << QStringList{"Sales"} << QStringList() << QStringList{"Stock", "Tools"}
+                           << QString("all,sales,sales-employees,stock");
+    QTest::newRow("after one that exists") << QStringList{"Stock", "Sales"} << QStringList{"Stock"}
+                                           << QStringList{"Tools"} << QString("all,sales,sales-employees");
+}
+
+// Sales is deleted elsewhere while the page still shows it: deleting it
+// touches no employee, event or bulletin (its name reads back as ID 0,
+// the ID of the employees without a department and of the bulletins for
+// all), says it failed, and the table shows what is stored.
+void DepartmentListTest::departmentAlreadyGone()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, announced);
+    QFETCH(QStringList, shownAfter);
+    QFETCH(QString, bulletinsAfter);
+    addCompany();
+    addEmployee("E4", "Di", 0);
+    addEvent("E4", "Stock", "2025-02-05 08:00:00"); // recorded before a move to no department
+    MessageBoxRecorder boxes;
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
+    QSignalSpy processing(&page, &DepartmentList::processing);
+    execSql("DELETE FROM Departments WHERE DeptName = 'Sales'");
+
+    selectDepartments(&page, names);
+    button(&page, "btDeleteDep")->click();
+
+    QCOMPARE(statusTexts(status).last(), QString("Failed to delete the department. [error]"));
+    QStringList announcedNames;
+    for (const QList<QVariant> &signal : deleted) {
+        for (const std::string &name : signal.first().value<QList<std::string>>())
+            announcedNames << QString::fromStdString(name);
+    }
+    QCOMPARE(announcedNames, announced);
+    QStringList shown;
+    for (int row = 0; row < table(&page)->model()->rowCount(); ++row)
+        shown << table(&page)->model()->index(row, 0).data().toString();
+    QCOMPARE(shown, shownAfter);
+
+    QCOMPARE(textOf("SELECT group_concat(Title, ',') FROM (SELECT Title FROM Bulletins ORDER BY Title)"),
+             bulletinsAfter.toStdString());
+    QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E4'"), std::string("Stock"));
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Employees WHERE EmployeeID IN ('E1', 'E2') AND DeptID = 1"), 2);
+    QCOMPARE(processing.size(), announced.size() * 2); // only a department still stored moves anyone
 }
 
 void DepartmentListTest::refillKeepsTheUsersSort()
