@@ -70,6 +70,11 @@ void AttendanceReport::closeRow(AttendanceReportRow &row, const MatchedEvent &ou
         row.BreakHours = out.BreakHours;
         row.AttendanceHours -= std::trunc(out.BreakHours * 100 + 0.5);
     }
+    // A break longer than a short period, or rounding that puts the
+    // check-out before its check-in (block rounding keeps the seconds), would
+    // give negative hours: such a row worked nothing.
+    if (row.AttendanceHours < 0)
+        row.AttendanceHours = 0;
     row.ExceptionName = out.ExceptionName;
     row.Coefficient = out.Coefficient;
     row.ExceptionPaidHours = out.PaidHours;

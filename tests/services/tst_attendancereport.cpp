@@ -8,6 +8,7 @@
 #include "scopedtimezone.h"
 #include "services/attendancereport.h"
 #include "services/matchedevent.h"
+#include "services/rounding.h"
 
 class AttendanceReportTest : public QObject
 {
@@ -17,6 +18,8 @@ private slots:
     void pairHours_data();
     void pairHours();
     void hoursFollowElapsedTimeAcrossClockChange();
+    void hoursNeverBelowZero_data();
+    void hoursNeverBelowZero();
     void generatedAbsenceDay();
     void pairing_data();
     void pairing();
@@ -113,6 +116,74 @@ void AttendanceReportTest::hoursFollowElapsedTimeAcrossClockChange()
     report = AttendanceReport();
     report.build({makeMatched(1, makeTm(2023, 10, 29, 0, 30), 0), makeMatched(2, makeTm(2023, 10, 29, 8, 30), 1)});
     QCOMPARE(report.Rows.front().AttendanceHours, 900.0);
+}
+
+void AttendanceReportTest::hoursNeverBelowZero_data()
+{
+    QTest::addColumn<QTime>("in");
+    QTest::addColumn<QTime>("out");
+    QTest::addColumn<bool>("rounding");
+    QTest::addColumn<double>("minimumHours");
+    QTest::addColumn<QTime>("roundedIn");
+    QTest::addColumn<QTime>("roundedOut");
+    QTest::addColumn<double>("hours");
+    QTest::addColumn<double>("breakHours");
+
+    // A 30-minute break with no minimum length, on a ten-minute period.
+    QTest::newRow("break longer than the period") << QTime(8, 0) << QTime(8, 10) << false << 0.0 << QTime(8, 0)
+                                                  << QTime(8, 10) << 0.0 << 0.5;
+    // Round to 15, down In 5 / Out 10: both land on 11:45, with their own
+    // seconds, the check-out before the check-in.
+    QTest::newRow("rounded out before in, with break") << QTime(11, 46, 29) << QTime(11, 49, 13) << true << 0.0
+                                                       << QTime(11, 45, 29) << QTime(11, 45, 13) << 0.0 << 0.5;
+    QTest::newRow("rounded out before in by a minute")
+        << QTime(11, 46, 59) << QTime(11, 49, 0) << true << 6.0 << QTime(11, 45, 59) << QTime(11, 45, 0) << 0.0
+        << 0.0;
+    QTest::newRow("break shorter than the period") << QTime(8, 0) << QTime(9, 0) << false << 0.0 << QTime(8, 0)
+                                                   << QTime(9, 0) << 50.0 << 0.5;
+}
+
+// The rounding stays as it is; the row's hours stop at zero, and so do the
+// paid hours and the total built from them.
+void AttendanceReportTest::hoursNeverBelowZero()
+{
+    QFETCH(QTime, in);
+    QFETCH(QTime, out);
+    QFETCH(bool, rounding);
+    QFETCH(double, minimumHours);
+    QFETCH(QTime, roundedIn);
+    QFETCH(QTime, roundedOut);
+    QFETCH(double, hours);
+    QFETCH(double, breakHours);
+
+    ScopedUsingShift usingShifts(true);
+    const QDate day(2024, 5, 6);
+    Shift shift;
+    shift.ID = 7;
+    shift.RoundTo = rounding ? 15 : 0;
+    shift.RoundDownIn = 5;
+    shift.RoundDownOut = 10;
+    const auto matched = [&](int id, const QTime &t, int type) {
+        const struct tm time = on(day, t.hour(), t.minute(), t.second());
+        MatchedEvent event = makeMatched(id, time, type, shift.ID);
+        if (shift.RoundTo > 0)
+            applyBlockRounding(time, type, shift, &event.RoundedTime);
+        event.MinOfBreakHours = minimumHours;
+        event.BreakHours = 0.5;
+        return event;
+    };
+
+    AttendanceReport report;
+    report.build({matched(1, in, 0), matched(2, out, 1)});
+    QCOMPARE(report.Rows.size(), size_t(1));
+    const AttendanceReportRow &row = report.Rows.front();
+    QCOMPARE(QTime(row.CheckIn.tm_hour, row.CheckIn.tm_min, row.CheckIn.tm_sec), roundedIn);
+    QCOMPARE(QTime(row.CheckOut.tm_hour, row.CheckOut.tm_min, row.CheckOut.tm_sec), roundedOut);
+    QCOMPARE(row.AttendanceHours, hours);
+    QCOMPARE(row.PaidHours, hours);
+    QCOMPARE(row.BreakHours, breakHours);
+    QVERIFY(row.IsValid);
+    QCOMPARE(report.totalHours(), hours);
 }
 
 void AttendanceReportTest::generatedAbsenceDay()

@@ -92,6 +92,7 @@ private slots:
     void dayColumns();
     void rowsLandOnTheirDays();
     void shiftRows();
+    void shortPeriodAddsNothing();
     void nullOutput();
 
 private:
@@ -294,6 +295,33 @@ void WorkingHourRowsTest::shiftRows()
     QCOMPARE(report.DeptName, std::string("Sales"));
     const std::map<std::string, double> expected{{"Shift 1", 1350}, {"Late", 0}, {"Shift 7", 300}};
     QCOMPARE(report.HoursByShift, expected);
+}
+
+// Ten minutes worked on a shift with a 30-minute break and no minimum:
+// the day and the shift get the other period's hours, nothing taken off.
+void WorkingHourRowsTest::shortPeriodAddsNothing()
+{
+    ScopedUsingShift usingShifts(true);
+    const auto matched = [](int id, int hour, int minute, int type) {
+        MatchedEvent event = makeMatched(id, on(monday, hour, minute), type, 1);
+        event.MinOfBreakHours = 0;
+        event.BreakHours = 0.5;
+        return event;
+    };
+    AttendanceReport attendance;
+    attendance.build({matched(1, 8, 0, 0), matched(2, 8, 10, 1), matched(3, 9, 0, 0), matched(4, 17, 0, 1)});
+    QCOMPARE(attendance.totalHours(), 750.0);
+
+    const WorkingHourReport hours = build(attendance, on(monday, 0), on(monday, 23, 59), rules(0), true);
+    QCOMPARE(hours.Rows.size(), size_t(1));
+    QCOMPARE(hours.Rows[0].WorkingHours, 750.0);
+    QCOMPARE(hours.Rows[0].PaidHours, 750.0);
+
+    Shift shift;
+    shift.Name = "Shift 1";
+    ShiftWorkingHourReport byShift(std::vector<Shift>{shift});
+    ReportGenerator::buildShiftWorkingHourRows(attendance, &byShift);
+    QCOMPARE(byShift.HoursByShift.at("Shift 1"), 750.0);
 }
 
 void WorkingHourRowsTest::nullOutput()
