@@ -11,10 +11,15 @@ constexpr int KEEPALIVE_INTERVAL_S = 10;
 constexpr int KEEPALIVE_PROBES = 6;
 static_assert(KEEPALIVE_IDLE_S + KEEPALIVE_INTERVAL_S * KEEPALIVE_PROBES <= 120);
 
-// A station asks for the company data as soon as it connects; a connection
-// that has sent no whole message this long after it was accepted is closed,
-// so silent connections cannot hold the station slots.
-constexpr int FIRST_MESSAGE_TIMEOUT_MS = 30000;
+// A station asks for the company data as soon as it connects, and only that
+// request makes a connection a station. One that has not asked this long
+// after it was accepted is closed, whatever else it sent.
+constexpr int COMPANY_REQUEST_TIMEOUT_MS = 30000;
+// Connections served as stations at once.
+constexpr int MAX_STATION_CONNECTIONS = 20;
+// Connections that have not asked for the company data yet, at once; a new
+// one beyond this closes the one that has waited longest.
+constexpr int MAX_WAITING_CONNECTIONS = 64;
 // A connection whose written bytes stop draining for this long is closed:
 // its station no longer reads.
 constexpr int WRITE_TIMEOUT_MS = 30000;
@@ -26,12 +31,14 @@ struct KeepAliveTimes
     int probes = KEEPALIVE_PROBES;
 };
 
-// The times a server gives each connection it accepts; tests shorten them.
+// The limits a server gives the connections it accepts; tests lower them.
 struct ConnectionLimits
 {
     int writeTimeoutMs = WRITE_TIMEOUT_MS;
-    int firstMessageTimeoutMs = FIRST_MESSAGE_TIMEOUT_MS;
+    int companyRequestTimeoutMs = COMPANY_REQUEST_TIMEOUT_MS;
     KeepAliveTimes keepAlive;
+    int stationSlots = MAX_STATION_CONNECTIONS;
+    int waitingConnections = MAX_WAITING_CONNECTIONS;
 };
 
 // Turns keepalive on for a connected socket.

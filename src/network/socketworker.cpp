@@ -1,5 +1,6 @@
 #include "network/socketworker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "core/retexcept.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
+#include "network/stationslots.h"
 #include "network/trackermessage.h"
 
 namespace {
@@ -31,6 +33,7 @@ bool isStationRequest(int type)
 SocketWorker::SocketWorker(qintptr socketDescriptor, int id, QObject *parent)
     : QObject(parent), m_descriptor(socketDescriptor), m_id(id)
 {
+    m_accepted.start();
 }
 
 SocketWorker::~SocketWorker()
@@ -55,15 +58,20 @@ void SocketWorker::setLimits(const ConnectionLimits &limits)
     m_limits = limits;
 }
 
+void SocketWorker::setStationSlots(std::shared_ptr<StationSlots> stationSlots)
+{
+    m_slots = std::move(stationSlots);
+}
+
 void SocketWorker::doWork()
 {
     m_socket = new QTcpSocket(this);
     m_writeTimer = new QTimer(this);
     m_writeTimer->setSingleShot(true);
     connect(m_writeTimer, &QTimer::timeout, this, &SocketWorker::slotAbortConnection);
-    m_firstMessageTimer = new QTimer(this);
-    m_firstMessageTimer->setSingleShot(true);
-    connect(m_firstMessageTimer, &QTimer::timeout, this, &SocketWorker::slotAbortConnection);
+    m_companyRequestTimer = new QTimer(this);
+    m_companyRequestTimer->setSingleShot(true);
+    connect(m_companyRequestTimer, &QTimer::timeout, this, &SocketWorker::slotAbortConnection);
     connect(m_socket, &QTcpSocket::readyRead, this, &SocketWorker::slotReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &SocketWorker::slotDisconnected);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &SocketWorker::slotBytesWritten);
@@ -80,7 +88,9 @@ void SocketWorker::doWork()
     // A station waits for every reply: send each at once.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     enableKeepAlive(*m_socket, m_limits.keepAlive);
-    m_firstMessageTimer->start(m_limits.firstMessageTimeoutMs);
+    // Counted from the accept: a thread slow to start gives no extra time.
+    if (!m_station)
+        m_companyRequestTimer->start(int(std::max<qint64>(0, m_limits.companyRequestTimeoutMs - m_accepted.elapsed())));
     if (m_socket->bytesAvailable() > 0)
         slotReadyRead();
 }
@@ -129,11 +139,9 @@ bool SocketWorker::isBacklogged() const
 void SocketWorker::slotNewRequest(int ID, TrackerMessage *msg)
 {
     std::unique_ptr<TrackerMessage> request(msg);
-    if (!m_heardFrom) {
-        m_heardFrom = true;
-        if (m_firstMessageTimer)
-            m_firstMessageTimer->stop();
-    }
+    takeSlotFor(*request);
+    if (!m_connected)
+        return;
     if (m_overLimit)
         request->type = TOO_MANY_CONNECTIONS_REQUEST;
     else if (!isStationRequest(request->type))
@@ -153,6 +161,34 @@ void SocketWorker::slotNewRequest(int ID, TrackerMessage *msg)
     // slot that another station may need.
     if (m_overLimit)
         slotDisconnectFromHost();
+}
+
+void SocketWorker::takeSlotFor(const TrackerMessage &request)
+{
+    if (m_station || m_overLimit || !m_slots)
+        return;
+    if (request.type != GET_DB_REQUEST) {
+        // Served without a slot while one is free; told off like a station
+        // beyond the limit when none is.
+        if (m_slots->isFull()) {
+            m_overLimit = true;
+            m_slots->release(m_id);
+        }
+        return;
+    }
+    switch (m_slots->claim(m_id)) {
+    case StationSlots::Claim::Granted:
+        m_station = true;
+        if (m_companyRequestTimer)
+            m_companyRequestTimer->stop();
+        break;
+    case StationSlots::Claim::Full:
+        m_overLimit = true;
+        break;
+    case StationSlots::Claim::PushedOut:
+        slotAbortConnection();
+        break;
+    }
 }
 
 void SocketWorker::sendMessageToClient(int ID, TrackerMessage *msg)
@@ -246,8 +282,8 @@ void SocketWorker::slotDisconnected()
     m_connected = false;
     if (m_writeTimer)
         m_writeTimer->stop();
-    if (m_firstMessageTimer)
-        m_firstMessageTimer->stop();
+    if (m_companyRequestTimer)
+        m_companyRequestTimer->stop();
     markFinished();
 }
 
@@ -284,8 +320,8 @@ void SocketWorker::slotReleaseSocket()
 {
     delete m_writeTimer;
     m_writeTimer = nullptr;
-    delete m_firstMessageTimer;
-    m_firstMessageTimer = nullptr;
+    delete m_companyRequestTimer;
+    m_companyRequestTimer = nullptr;
     if (m_socket) {
         m_socket->abort();
         delete m_socket;

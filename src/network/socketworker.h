@@ -1,10 +1,12 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include "network/connectionlimits.h"
@@ -12,6 +14,7 @@
 
 class QTcpSocket;
 class QTimer;
+class StationSlots;
 class TrackerMessage;
 
 // The worker ID that addresses every worker.
@@ -26,12 +29,16 @@ constexpr int ALL_CLIENTS_ID = -2;
 // check-in (and NO_OPERATION, which comes back as it was sent). Anything else
 // it sends is dropped, so a station can neither make the server send a
 // command to every station nor run the server's own change handlers. Replies
-// go to the asking station only. A worker over the connection limit answers
-// the first message with TOO_MANY_CONNECTIONS_NACK and closes the
-// connection; the station tries again on its reconnect tick.
+// go to the asking station only. A connection becomes a station, and takes
+// one of the server's station slots, with its first company-data request
+// (StationSlots). When every slot is held, that request, or any message
+// from a connection that holds no slot, is answered with
+// TOO_MANY_CONNECTIONS_NACK and the connection closes once the answer is
+// written; the station tries again on its reconnect tick.
 //
-// The socket keeps TCP keepalive on, and a connection that sends no whole
-// message within the first-message time-out is closed (ConnectionLimits).
+// The socket keeps TCP keepalive on, and a connection that has not asked for
+// the company data within its time-out after it was accepted is closed,
+// whatever else it sent (ConnectionLimits).
 //
 // Writes never block the thread: a frame's pieces queue in the worker and
 // are handed to the socket as it drains, at most FEED_BYTES ahead, so a
@@ -54,7 +61,8 @@ public:
     static constexpr qint64 READ_BUFFER_BYTES = qint64(64) << 10;
     static constexpr qint64 FEED_BYTES = qint64(1) << 20;
 
-    // id: the worker's own number, unique for the server's lifetime.
+    // id: the worker's own number, unique for the server's lifetime. The
+    // company-data time-out runs from here.
     SocketWorker(qintptr socketDescriptor, int id, QObject *parent = nullptr);
     ~SocketWorker() override;
 
@@ -62,6 +70,8 @@ public:
     void setOverLimit(bool overLimit);
     bool isOverLimit() const { return m_overLimit; }
     void setLimits(const ConnectionLimits &limits);
+    // The server's slots; without them every connection is served.
+    void setStationSlots(std::shared_ptr<StationSlots> stationSlots);
     int id() const { return m_id; }
 
     // Received bytes: every message they complete is dispatched. A stream
@@ -105,19 +115,23 @@ private:
     bool isClosing() const;
     void slotBytesWritten();
     void markFinished();
+    // Decides, before request is answered, whether this connection is served.
+    void takeSlotFor(const TrackerMessage &request);
 
     qintptr m_descriptor;
     int m_id;
     bool m_overLimit = false;
     bool m_connected = false;
     bool m_finished = false;
-    bool m_heardFrom = false;
+    bool m_station = false;
     qint64 m_unsentCounted = 0;
     ConnectionLimits m_limits;
+    std::shared_ptr<StationSlots> m_slots;
+    QElapsedTimer m_accepted;
     QTcpSocket *m_socket = nullptr;
     std::deque<QByteArray> m_unfed;
     qint64 m_unfedBytes = 0;
     QTimer *m_writeTimer = nullptr;
-    QTimer *m_firstMessageTimer = nullptr;
+    QTimer *m_companyRequestTimer = nullptr;
     MessageStream m_stream{MessageStream::STATION_MESSAGE_CAP};
 };

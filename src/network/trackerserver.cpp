@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTcpSocket>
 #include <QThread>
 
 #include "network/employeewirecache.h"
@@ -15,6 +14,7 @@
 #include "network/qmythread.h"
 #include "network/serverbusy.h"
 #include "network/socketworker.h"
+#include "network/stationslots.h"
 #include "network/trackermessage.h"
 #include "platform/allocator.h"
 
@@ -31,6 +31,7 @@ void writeInt(TrackerMessage &message, std::int32_t value)
 
 TrackerServer::TrackerServer(QObject *parent)
     : QTcpServer(parent)
+    , m_slots(std::make_shared<StationSlots>(m_limits.stationSlots, m_limits.waitingConnections))
 {
     registerNetworkMetaTypes();
     // Without a bound every connection thread keeps an arena of its own with
@@ -79,6 +80,12 @@ void TrackerServer::setWriteTimeout(int milliseconds)
 void TrackerServer::setConnectionLimits(const ConnectionLimits &limits)
 {
     m_limits = limits;
+    m_slots->setCapacity(limits.stationSlots, limits.waitingConnections);
+}
+
+int TrackerServer::servedCount() const
+{
+    return m_slots->stationCount();
 }
 
 bool TrackerServer::startServer()
@@ -94,16 +101,9 @@ bool TrackerServer::startServer()
 
 void TrackerServer::incomingConnection(qintptr socketDescriptor)
 {
-    if (workers.size() >= HARD_CONNECTION_CAP) {
-        QTcpSocket refused;
-        if (refused.setSocketDescriptor(socketDescriptor))
-            refused.abort();
-        return;
-    }
     auto *worker = new SocketWorker(socketDescriptor, ++m_lastWorkerId);
-    // Over-limit connections close after their answer; they hold no slot.
-    worker->setOverLimit(m_served.size() >= MAX_CONNECTIONS);
     worker->setLimits(m_limits);
+    worker->setStationSlots(m_slots);
     auto *thread = new QMyThread(this, worker);
     worker->moveToThread(thread);
 
@@ -114,12 +114,14 @@ void TrackerServer::incomingConnection(qintptr socketDescriptor)
     connect(worker, &SocketWorker::error, this, &TrackerServer::slotSocketError);
     connect(this, &TrackerServer::disconnect, worker, &SocketWorker::slotDisconnectFromHost);
     connect(this, &TrackerServer::abortConnections, worker, &SocketWorker::slotAbortConnection);
-    if (!worker->isOverLimit()) {
-        m_served.insert(worker->id());
-        connect(worker, &SocketWorker::broadCastResponse, this, &TrackerServer::slotBroadCastResponse);
-        connect(this, &TrackerServer::respondToClient, worker, &SocketWorker::slotGetResponse);
-        connect(this, &TrackerServer::requestToClient, worker, &SocketWorker::slotGetRequest);
-    }
+    connect(worker, &SocketWorker::broadCastResponse, this, &TrackerServer::slotBroadCastResponse);
+    connect(this, &TrackerServer::respondToClient, worker, &SocketWorker::slotGetResponse);
+    connect(this, &TrackerServer::requestToClient, worker, &SocketWorker::slotGetRequest);
+    // Too many connections wait for their first company-data request: the
+    // longest waiting goes, so that a new station always gets in.
+    const int pushedOut = m_slots->admit(worker->id());
+    if (SocketWorker *oldest = workers.value(pushedOut))
+        QMetaObject::invokeMethod(oldest, &SocketWorker::slotAbortConnection, Qt::QueuedConnection);
     thread->start();
     workers.insert(worker->id(), worker);
 }
@@ -132,7 +134,7 @@ void TrackerServer::slotSocketError(QAbstractSocket::SocketError)
 void TrackerServer::slotSocketDisconnected(int ID)
 {
     workers.remove(ID);
-    m_served.remove(ID);
+    m_slots->release(ID);
     // Not restarted by further ends: a steady stream of short connections
     // still releases once a second.
     if (!m_releaseMemory.isActive())
@@ -289,9 +291,17 @@ void TrackerServer::slotStopServer()
         waitForWorkers(STOP_WAIT_MS);
     }
     workers.clear();
-    m_served.clear();
+    m_slots->clear();
     endWorkerThreads();
     QThread::currentThread()->quit();
+}
+
+void TrackerServer::endRun()
+{
+    if (m_releaseMemory.isActive()) {
+        m_releaseMemory.stop();
+        releaseFreedMemory();
+    }
 }
 
 void TrackerServer::waitForWorkers(int ms)

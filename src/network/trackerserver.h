@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QAbstractSocket>
@@ -10,7 +11,6 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
@@ -20,6 +20,7 @@
 #include "network/connectionlimits.h"
 
 class SocketWorker;
+class StationSlots;
 class TrackerMessage;
 
 // The server of the check-in stations (plain TCP; see the README for the
@@ -33,11 +34,12 @@ class TrackerServer : public QTcpServer
     Q_OBJECT
 
 public:
-    // Connections within the limit get served; one beyond it is told so at
-    // its first request and closed. Only served connections count.
-    static constexpr int MAX_CONNECTIONS = 20;
-    // Beyond this many connections a new one is closed at once.
-    static constexpr int HARD_CONNECTION_CAP = 64;
+    // Connections served as stations; one beyond them is told so and
+    // closed. A connection counts from its first company-data request.
+    static constexpr int MAX_CONNECTIONS = MAX_STATION_CONNECTIONS;
+    // Connections that have not asked for the company data yet; a new one
+    // beyond them closes the one that has waited longest.
+    static constexpr int HARD_CONNECTION_CAP = MAX_WAITING_CONNECTIONS;
     // How long a stop waits for the stations to hang up, twice: after asking
     // them to close, then after dropping them.
     static constexpr int STOP_WAIT_MS = 3000;
@@ -56,7 +58,7 @@ public:
     int getPort() const;
     // For new connections: how long written bytes may stop draining.
     void setWriteTimeout(int milliseconds);
-    // For new connections: all their time limits.
+    // For new connections: all their limits; the counts of slots at once.
     void setConnectionLimits(const ConnectionLimits &limits);
 
     // Listens on the address, or on every address when none is set.
@@ -64,10 +66,13 @@ public:
     // Safe from any thread.
     bool isServerListening() const { return m_listening.load(); }
     int boundPort() const { return m_boundPort.load(); }
+    // The run of the server's thread is over: called there, so that no timer
+    // of the server is still armed when another thread deletes it.
+    void endRun();
     // Connections listed, over-limit ones included; server thread only.
     int connectionCount() const { return int(workers.size()); }
-    // Connections served, within the limit; server thread only.
-    int servedCount() const { return int(m_served.size()); }
+    // Connections that hold a station slot.
+    int servedCount() const;
 
 signals:
     void raiseServerError(VKR_RESULT_CODE resultCode);
@@ -120,7 +125,7 @@ private:
     ConnectionLimits m_limits;
     QTimer m_releaseMemory;
     QMap<int, SocketWorker *> workers;
-    QSet<int> m_served;
+    std::shared_ptr<StationSlots> m_slots;
     int referenceCounter = 0;
     int m_lastWorkerId = 0;
     std::atomic<bool> m_listening{false};

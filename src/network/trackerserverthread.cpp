@@ -74,4 +74,5 @@ void TrackerServerThread::run()
         server->slotStopServer();
     }
     exec();
+    server->endRun();
 }

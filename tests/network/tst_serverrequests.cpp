@@ -51,7 +51,7 @@ private slots:
     void malformedInput_data();
     void malformedInput();
     void overTheLimit();
-    void connectionsBeyondTheHardCapAreClosed();
+    void connectionBeyondTheWaitingCapPushesOutTheOldest();
 
 private:
     std::unique_ptr<ServerPc> m_pc;
@@ -420,14 +420,14 @@ void ServerRequestsTest::overTheLimit()
         stations.push_back(std::make_unique<Station>(m_server->port()));
         Station &station = *stations.back();
         QVERIFY(station.waitConnected());
-        // Listed once its worker answers.
-        station.send(request(NO_OPERATION, 1));
+        // A station from its first company-data request.
+        station.send(request(GET_DB_REQUEST, 1));
         QVERIFY(station.waitForMessages(1));
     };
     for (int i = 0; i < TrackerServer::MAX_CONNECTIONS; ++i)
         connectStation();
     QVERIFY(!QTest::currentTestFailed());
-    QCOMPARE(stations.back()->last().type, NO_OPERATION);
+    QCOMPARE(stations.back()->last().type, GET_DB_REQUEST_ACK);
 
     connectStation();
     Station &over = *stations.back();
@@ -444,7 +444,8 @@ void ServerRequestsTest::overTheLimit()
     }
     QCOMPARE(over.messages.size(), size_t(1));
 
-    // A request that arrives with the first one is not run either.
+    // Nor is any request of a connection that holds no slot while none is
+    // free, nor one that arrives with it.
     const int eventsBefore = intOf("select count(*) from Events");
     stations.push_back(std::make_unique<Station>(m_server->port()));
     Station &eager = *stations.back();
@@ -473,31 +474,44 @@ void ServerRequestsTest::overTheLimit()
         return count == TrackerServer::MAX_CONNECTIONS - 1;
     }, WAIT_MS));
     connectStation();
-    QCOMPARE(stations.back()->last().type, NO_OPERATION);
+    QCOMPARE(stations.back()->last().type, GET_DB_REQUEST_ACK);
 }
 
-void ServerRequestsTest::connectionsBeyondTheHardCapAreClosed()
+void ServerRequestsTest::connectionBeyondTheWaitingCapPushesOutTheOldest()
 {
-    // Twenty served stations and connections that have not spoken yet (an
-    // over-limit one that speaks is answered and closed).
+    // Stations in all slots but one, and connections that have not asked for
+    // the company data up to the cap of those that wait.
     std::vector<std::unique_ptr<Station>> stations;
-    for (int i = 0; i < TrackerServer::HARD_CONNECTION_CAP; ++i) {
+    for (int i = 0; i < TrackerServer::MAX_CONNECTIONS - 1; ++i) {
         stations.push_back(std::make_unique<Station>(m_server->port()));
         QVERIFY(stations.back()->waitConnected());
-        if (i < TrackerServer::MAX_CONNECTIONS) {
-            stations.back()->send(request(NO_OPERATION, 1));
-            QVERIFY(stations.back()->waitForMessages(1));
-        }
+        stations.back()->send(request(GET_DB_REQUEST, 1));
+        QVERIFY(stations.back()->waitForMessages(1));
+    }
+    std::vector<std::unique_ptr<Station>> waiting;
+    for (int i = 0; i < TrackerServer::HARD_CONNECTION_CAP; ++i) {
+        waiting.push_back(std::make_unique<Station>(m_server->port()));
+        QVERIFY(waiting.back()->waitConnected());
     }
     TrackerServer *server = m_server->server();
-    QVERIFY(QTest::qWaitFor([&] {
+    const auto listed = [&] {
         int count = 0;
         inServerThread(server, [&] { count = server->connectionCount(); });
-        return count == TrackerServer::HARD_CONNECTION_CAP;
-    }, WAIT_MS));
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), TrackerServer::MAX_CONNECTIONS - 1 + TrackerServer::HARD_CONNECTION_CAP,
+                              WAIT_MS);
+
+    // One more gets in, and the one that has waited longest goes.
     Station beyond(m_server->port());
-    QVERIFY(beyond.waitDisconnected());
-    QCOMPARE(beyond.messages.size(), size_t(0));
+    QVERIFY(beyond.waitConnected());
+    QVERIFY(waiting.front()->waitDisconnected());
+    QCOMPARE(waiting.front()->messages.size(), size_t(0));
+    beyond.send(request(GET_DB_REQUEST, 2));
+    QVERIFY(beyond.waitForMessages(1));
+    QCOMPARE(beyond.last().type, GET_DB_REQUEST_ACK);
+    for (size_t i = 1; i < waiting.size(); ++i)
+        QCOMPARE(waiting[i]->socket.state(), QAbstractSocket::ConnectedState);
 
     stations.front()->send(request(GET_SERVER_TIME_REQUEST, 2));
     QVERIFY(stations.front()->waitForMessages(2));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <netinet/in.h>
@@ -15,13 +16,14 @@
 #include "stationprocess.h"
 
 // The twenty station slots stay free for stations: connections that never
-// speak, stations beyond the limit and peers that vanish without a word all
-// give their slot back, and a real station then gets in. Time limits are
+// ask for the company data, stations beyond the limit and peers that vanish
+// without a word all give their slot back, a flood of connections cannot
+// keep a station out, and a real station then gets in. Time limits are
 // shortened through the server's connection limits.
 
 namespace {
 
-constexpr int FIRST_MESSAGE_MS = 500;
+constexpr int COMPANY_REQUEST_MS = 500;
 constexpr int RECONNECT_MS = 200;
 
 // A peer whose end of the connection disappears in silence, as when its PC
@@ -108,6 +110,41 @@ bool serverHasRead(quint16 serverPort, quint16 stationPort)
     return tcpQueues(stationPort, serverPort).unacknowledged == 0 && tcpQueues(serverPort, stationPort).unread == 0;
 }
 
+// Keeps every warning Qt prints while it lives, from any thread.
+class WarningCapture
+{
+public:
+    WarningCapture() { m_previous = qInstallMessageHandler(&WarningCapture::keep); }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+
+    static QStringList warnings()
+    {
+        const std::lock_guard lock(mutex());
+        return kept();
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        const std::lock_guard lock(mutex());
+        kept() << text;
+    }
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList &kept()
+    {
+        static QStringList list;
+        return list;
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class ServerSlotsTest : public QObject
@@ -118,10 +155,13 @@ private slots:
     void init();
     void cleanup();
     void silentConnectionsAreClosed();
+    void connectionsThatNeverAskHoldNoSlot();
+    void floodOfConnectionsKeepsNoStationOut();
     void stationBeyondTheLimitGetsInOnceASlotFrees();
     void vanishedPeerIsDroppedByKeepAlive();
     void loadedServerEnds();
     void handlerOutlastingTheStopEndsBeforeTheServerGoes();
+    void stopRightAfterAConnectionEndedWarnsOfNothing();
 
 private:
     void setLimits(const ConnectionLimits &limits);
@@ -160,8 +200,9 @@ std::unique_ptr<Station> ServerSlotsTest::servedStation()
     auto station = std::make_unique<Station>(m_server->port());
     if (!station->waitConnected())
         return nullptr;
-    station->send(request(NO_OPERATION, 1));
-    if (!station->waitForMessages(1) || station->last().type != NO_OPERATION)
+    // A station holds its slot from its first company-data request.
+    station->send(request(GET_DB_REQUEST, 1));
+    if (!station->waitForMessages(1) || station->last().type != GET_DB_REQUEST_ACK)
         return nullptr;
     return station;
 }
@@ -177,7 +218,7 @@ int ServerSlotsTest::connectionCount()
 void ServerSlotsTest::silentConnectionsAreClosed()
 {
     ConnectionLimits limits;
-    limits.firstMessageTimeoutMs = FIRST_MESSAGE_MS;
+    limits.companyRequestTimeoutMs = COMPANY_REQUEST_MS;
     setLimits(limits);
     std::unique_ptr<Station> served = servedStation();
     QVERIFY(served);
@@ -202,6 +243,76 @@ void ServerSlotsTest::silentConnectionsAreClosed()
 
     DriverProcess station(DriverProcess::station(m_server->port()));
     QVERIFY(!station.waitLine("synced").isEmpty());
+}
+
+void ServerSlotsTest::connectionsThatNeverAskHoldNoSlot()
+{
+    // As many peers as there are slots, each answered once and then idle:
+    // alive, but none ever asks for the company data.
+    ConnectionLimits limits;
+    limits.companyRequestTimeoutMs = 2000;
+    setLimits(limits);
+    QElapsedTimer sinceAccepted;
+    sinceAccepted.start();
+    std::vector<std::unique_ptr<Station>> idle;
+    for (int i = 0; i < TrackerServer::MAX_CONNECTIONS; ++i) {
+        idle.push_back(std::make_unique<Station>(m_server->port()));
+        QVERIFY(idle.back()->waitConnected());
+        idle.back()->send(request(NO_OPERATION, 1));
+        QVERIFY(idle.back()->waitForMessages(1));
+        QCOMPARE(idle.back()->last().type, NO_OPERATION);
+    }
+
+    DriverProcess station(DriverProcess::station(m_server->port(), 0, RECONNECT_MS));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QVERIFY(station.linesStartingWith("status").isEmpty());
+
+    // Their answer did not stop the clock: each is closed once its time
+    // since the accept is up.
+    for (auto &peer : idle)
+        QVERIFY(peer->waitDisconnected());
+    QVERIFY(sinceAccepted.elapsed() >= limits.companyRequestTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), 1, WAIT_MS);
+}
+
+void ServerSlotsTest::floodOfConnectionsKeepsNoStationOut()
+{
+    // Silent connections up to the cap of those that wait, each opened again
+    // as soon as the server closes it.
+    ConnectionLimits limits;
+    limits.companyRequestTimeoutMs = 5000;
+    setLimits(limits);
+    bool flooding = true;
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    const quint16 port = m_server->port();
+    for (int i = 0; i < TrackerServer::HARD_CONNECTION_CAP; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket *raw = socket.get();
+        connect(raw, &QTcpSocket::disconnected, raw, [raw, port, &flooding] {
+            if (flooding)
+                raw->connectToHost(QHostAddress::LocalHost, port);
+        }, Qt::QueuedConnection);
+        raw->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(raw->waitForConnected(WAIT_MS));
+        flood.push_back(std::move(socket));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), TrackerServer::HARD_CONNECTION_CAP, WAIT_MS);
+
+    // The station gets in before the first of them has used up its time.
+    QElapsedTimer clock;
+    clock.start();
+    DriverProcess station(DriverProcess::station(m_server->port(), 0, RECONNECT_MS));
+    const QString synced = station.waitLine("synced", 0, 3 * limits.companyRequestTimeoutMs);
+    const qint64 waited = clock.elapsed();
+    flooding = false;
+    QVERIFY2(!synced.isEmpty(), "the station never got in");
+    QVERIFY2(waited < limits.companyRequestTimeoutMs, qPrintable(QString("in after %1 ms").arg(waited)));
+    TrackerServer *server = m_server->server();
+    int served = -1;
+    inServerThread(server, [&] { served = server->servedCount(); });
+    QCOMPARE(served, 1);
+    for (auto &socket : flood)
+        socket->abort();
 }
 
 void ServerSlotsTest::stationBeyondTheLimitGetsInOnceASlotFrees()
@@ -231,7 +342,7 @@ void ServerSlotsTest::vanishedPeerIsDroppedByKeepAlive()
     setLimits(limits);
     VanishingPeer peer(m_server->port());
     QVERIFY(peer.isConnected());
-    QVERIFY(peer.send(request(NO_OPERATION, 1)));
+    QVERIFY(peer.send(request(GET_DB_REQUEST, 1)));
     QVERIFY(peer.receive());
     QCOMPARE(connectionCount(), 1);
 
@@ -299,6 +410,23 @@ void ServerSlotsTest::handlerOutlastingTheStopEndsBeforeTheServerGoes()
     }
     m_server.reset();
     QVERIFY(waiting->waitDisconnected());
+}
+
+void ServerSlotsTest::stopRightAfterAConnectionEndedWarnsOfNothing()
+{
+    WarningCapture capture;
+    {
+        std::unique_ptr<Station> station = servedStation();
+        QVERIFY(station);
+        station->socket.disconnectFromHost();
+        QVERIFY(station->waitDisconnected());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), 0, WAIT_MS);
+    // Stopped and deleted on this thread while the memory release that the
+    // ended connection armed is still due.
+    QVERIFY(m_server->stop());
+    m_server.reset();
+    QCOMPARE(WarningCapture::warnings(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(ServerSlotsTest)
