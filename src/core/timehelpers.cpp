@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QTime>
 
+#include "core/wallclock.h"
+
 namespace {
 
 QTime tmTime(const struct tm &t)
@@ -33,10 +35,48 @@ QDate dateOf(const struct tm &t)
 
 namespace {
 
+// A reading in the hour repeated when daylight saving ends names two
+// instants; a known tm_isdst (0 or 1) says which one is meant. chosen is the
+// instant taken for reading, whose fields are normalised and whose tm_isdst
+// is chosen's own flag. Gives the other pass when the flag asks for it and the
+// reading really has one; any other time keeps chosen, so a stale flag never
+// moves a time outside the repeated hour.
+time_t passOfFlag(const struct tm &reading, int flag, time_t chosen)
+{
+    if (flag < 0 || (flag > 0) == (reading.tm_isdst > 0))
+        return chosen;
+    struct tm other = reading;
+    other.tm_isdst = flag > 0 ? 1 : 0;
+    const time_t seconds = std::mktime(&other);
+    struct tm back {};
+    if (!localtime_r(&seconds, &back))
+        return chosen;
+    const bool sameReading = back.tm_isdst == (flag > 0 ? 1 : 0) && back.tm_year == reading.tm_year
+        && back.tm_mon == reading.tm_mon && back.tm_mday == reading.tm_mday && back.tm_hour == reading.tm_hour
+        && back.tm_min == reading.tm_min && back.tm_sec == reading.tm_sec;
+    return sameReading ? seconds : chosen;
+}
+
+// mktime decides daylight saving itself; t's own flag only picks the pass of
+// a repeated reading.
 time_t libraryLocalSeconds(struct tm t)
 {
+    const int flag = t.tm_isdst;
     t.tm_isdst = -1;
-    return std::mktime(&t);
+    const time_t seconds = std::mktime(&t);
+    if (seconds == time_t(-1))
+        return seconds;
+    return passOfFlag(t, flag, seconds);
+}
+
+// A local date-time's fields with the daylight-saving flag of its instant,
+// so that a reading in the repeated hour converts back to the same instant.
+struct tm localTmOf(const QDateTime &local)
+{
+    struct tm t = qDateTimeToTm(local);
+    if (local.isValid())
+        t.tm_isdst = local.isDaylightTime() ? 1 : 0;
+    return t;
 }
 
 // mktime looks the zone up again on every call, and the reports compare
@@ -57,6 +97,7 @@ public:
         Entry &entry = m_entries[std::size_t(key) % entryCount];
         if (!entry.filled || entry.key != key) {
             struct tm day {};
+            day.tm_isdst = -1;
             day.tm_year = t.tm_year;
             day.tm_mon = t.tm_mon;
             day.tm_mday = t.tm_mday;
@@ -101,8 +142,8 @@ private:
 
 } // namespace
 
-// tm_isdst -1 lets the C library decide daylight saving for each time
-// itself, whatever the operand carried.
+// The C library decides daylight saving for each time itself; the
+// operand's flag only picks the pass of a repeated reading.
 time_t localSeconds(struct tm t)
 {
     thread_local LocalMidnights midnights;
@@ -114,16 +155,24 @@ time_t localSeconds(struct tm t)
 
 QDateTime tmToQDateTime(const struct tm &t)
 {
-    QDateTime dt = tmFields(t, Qt::LocalTime);
+    const QDateTime dt = tmFields(t, Qt::LocalTime);
     if (dt.isNull())
         return dt;
     if (!dt.isValid()) {
-        // Skipped by a daylight-saving change: move forward by the gap.
-        dt = dt.toUTC().toLocalTime();
-        if (!dt.isValid())
-            return QDateTime();
+        // Skipped by a daylight-saving change: the reading moves forward by
+        // the gap, as mktime moves it. The flag plays no part here.
+        struct tm skipped = t;
+        skipped.tm_isdst = -1;
+        const time_t seconds = libraryLocalSeconds(skipped);
+        return seconds == time_t(-1) ? QDateTime() : QDateTime::fromSecsSinceEpoch(seconds);
     }
-    return dt;
+    if (t.tm_isdst < 0 || (t.tm_isdst > 0) == dt.isDaylightTime())
+        return dt;
+    struct tm reading = qDateTimeToTm(dt);
+    reading.tm_isdst = dt.isDaylightTime() ? 1 : 0;
+    const time_t chosen = time_t(dt.toSecsSinceEpoch());
+    const time_t meant = passOfFlag(reading, t.tm_isdst, chosen);
+    return meant == chosen ? dt : QDateTime::fromSecsSinceEpoch(meant);
 }
 
 struct tm qDateTimeToTm(const QDateTime &dt)
@@ -148,7 +197,7 @@ struct tm qDateTimeToTm(const QDateTime &dt)
 struct tm toLocalTm(const struct tm &utc)
 {
     const QDateTime dt = tmFields(utc, Qt::UTC);
-    return qDateTimeToTm(dt.isValid() ? dt.toLocalTime() : QDateTime());
+    return localTmOf(dt.isValid() ? dt.toLocalTime() : QDateTime());
 }
 
 struct tm toUtcTm(const struct tm &local)
@@ -160,6 +209,8 @@ struct tm toUtcTm(const struct tm &local)
 void dayBoundsUtc(const struct tm &date, struct tm &from, struct tm &to)
 {
     struct tm day = date;
+    // Midnight's own pass, not the one date's time of day was in.
+    day.tm_isdst = -1;
     day.tm_hour = 0;
     day.tm_min = 0;
     day.tm_sec = 0;
@@ -172,7 +223,7 @@ void dayBoundsUtc(const struct tm &date, struct tm &from, struct tm &to)
 
 struct tm currentLocalTm()
 {
-    const time_t now = std::time(nullptr);
+    const time_t now = wallClockSecs();
     struct tm t {};
     localtime_r(&now, &t);
     return t;
@@ -214,7 +265,7 @@ struct tm addDaysToTm(struct tm t, int days)
 struct tm addSecsToTm(struct tm t, int secs)
 {
     const QDateTime dt = tmToQDateTime(t);
-    return qDateTimeToTm(dt.isValid() ? dt.addSecs(secs) : QDateTime());
+    return localTmOf(dt.isValid() ? dt.addSecs(secs) : QDateTime());
 }
 
 int daysInMonth(int month, int year)

@@ -11,7 +11,14 @@
 // Weekdays: every result that passes through qDateTimeToTm counts tm_wday
 // 0 = Monday ... 6 = Sunday. Only currentLocalTm, the C library's local time,
 // counts 0 = Sunday. Converted times carry tm_yday of their date and
-// tm_isdst = -1 (unknown; mktime decides).
+// tm_isdst = -1 (unknown; mktime decides), except the local times of a known
+// instant (toLocalTm, addSecsToTm, currentLocalTm), which carry its flag.
+//
+// The hour repeated when daylight saving ends shows every reading twice. A
+// flag of 0 or 1 picks the pass meant wherever a local time is read back as
+// an instant (tmToQDateTime, toUtcTm, localSeconds and the differences), so
+// a check-in stamped in the repeated hour is stored and ordered as the
+// instant it was taken. Outside the repeated hour the flag is ignored.
 //
 // Fields that do not form a valid date and time (tm_mday 0, tm_hour 24, ...)
 // give an invalid QDateTime, and an invalid QDateTime gives a tm with every
@@ -19,7 +26,8 @@
 
 // Local date-time of the fields. A local time in the hour skipped by a
 // daylight-saving change is read as the same reading after the change
-// (01:30 becomes 02:30), as mktime does.
+// (01:30 becomes 02:30 in London, 02:30 becomes 03:30 in Berlin), as mktime
+// does.
 QDateTime tmToQDateTime(const struct tm &t);
 // dt's own date and time fields, no time-zone conversion.
 struct tm qDateTimeToTm(const QDateTime &dt);
@@ -36,8 +44,8 @@ struct tm currentLocalTm();
 
 // t's calendar day, from its fields alone; invalid for no valid date.
 QDate dateOf(const struct tm &t);
-// t read as local time by mktime with tm_isdst -1: the seconds whose
-// difference tmDiffSecs gives. Sorts and scans take them once per row.
+// t read as local time by mktime with tm_isdst -1, the flag only picking the
+// pass of a repeated reading: the seconds whose difference tmDiffSecs gives. Sorts and scans take them once per row.
 time_t localSeconds(struct tm t);
 
 // Seconds from b to a, both read as local time by mktime.

@@ -1,8 +1,10 @@
 #include <ctime>
+#include <utility>
 
 #include <QTest>
 
 #include "core/timehelpers.h"
+#include "fixedwallclock.h"
 #include "scopedtimezone.h"
 #include "tmfields.h"
 
@@ -41,7 +43,10 @@ private slots:
     void currentLocalTmIsSundayBased();
     void utcConversions_data();
     void utcConversions();
+    void skippedHourMovesForward_data();
     void skippedHourMovesForward();
+    void stampsKeepTheirInstant_data();
+    void stampsKeepTheirInstant();
     void dayBounds_data();
     void dayBounds();
     void tmDiffSecs_data();
@@ -165,15 +170,113 @@ void TimeHelpersTest::utcConversions()
     QCOMPARE(text(toLocalTm(utcTm)), text(localTm));
 }
 
+void TimeHelpersTest::skippedHourMovesForward_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("skipped");
+    QTest::addColumn<QString>("utc");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("minuteLater");
+    // 01:30 does not exist on 26 March 2023; it reads as 02:30 BST.
+    QTest::newRow("London") << QByteArray("Europe/London") << at(2023, 3, 26, 1, 30) << "2023-03-26 01:30:00"
+                            << "2023-03-26 02:30:00" << "2023-03-26 02:31:00";
+    QTest::newRow("Berlin") << QByteArray("Europe/Berlin") << at(2026, 3, 29, 2, 30) << "2026-03-29 01:30:00"
+                            << "2026-03-29 03:30:00" << "2026-03-29 03:31:00";
+    QTest::newRow("New York") << QByteArray("America/New_York") << at(2026, 3, 8, 2, 30)
+                              << "2026-03-08 07:30:00" << "2026-03-08 03:30:00" << "2026-03-08 03:31:00";
+}
+
+// A reading the spring change skips moves forward by the gap, never to
+// another day or by more than the gap.
 void TimeHelpersTest::skippedHourMovesForward()
 {
-    ScopedTimeZone zone("Europe/London");
-    // 01:30 does not exist on 26 March 2023; it reads as 02:30 BST.
-    const struct tm skipped = makeTm(2023, 3, 26, 1, 30);
-    QCOMPARE(tmText(toUtcTm(skipped)), QStringLiteral("2023-03-26 01:30:00"));
-    QCOMPARE(tmText(toLocalTm(toUtcTm(skipped))), QStringLiteral("2023-03-26 02:30:00"));
-    QVERIFY(tmToQDateTime(skipped).isValid());
-    QCOMPARE(tmText(addSecsToTm(skipped, 60)), QStringLiteral("2023-03-26 02:31:00"));
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, skipped);
+    QFETCH(QString, utc);
+    QFETCH(QString, after);
+    QFETCH(QString, minuteLater);
+    ScopedTimeZone scoped(zone.constData());
+    const struct tm t = qDateTimeToTm(skipped);
+    QCOMPARE(tmText(toUtcTm(t)), utc);
+    QCOMPARE(tmText(toLocalTm(toUtcTm(t))), after);
+    QVERIFY(tmToQDateTime(t).isValid());
+    QCOMPARE(tmToQDateTime(t).toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), utc);
+    QCOMPARE(tmText(addSecsToTm(t, 60)), minuteLater);
+}
+
+void TimeHelpersTest::stampsKeepTheirInstant_data()
+{
+    // Two instants of a check-in and its OUT, in UTC, and how the zone's
+    // clock reads them.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("first");
+    QTest::addColumn<QDateTime>("second");
+    QTest::addColumn<QString>("firstReading");
+    QTest::addColumn<QString>("secondReading");
+    const auto utc = [](int year, int month, int day, int hour, int minute, int second) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+    };
+    QTest::newRow("Berlin, summer pass then winter pass")
+        << QByteArray("Europe/Berlin") << utc(2026, 10, 25, 0, 29, 40) << utc(2026, 10, 25, 1, 44, 39)
+        << "2026-10-25 02:29:40" << "2026-10-25 02:44:39";
+    QTest::newRow("Berlin, 45 minutes to an earlier reading")
+        << QByteArray("Europe/Berlin") << utc(2026, 10, 25, 0, 28, 0) << utc(2026, 10, 25, 1, 13, 0)
+        << "2026-10-25 02:28:00" << "2026-10-25 02:13:00";
+    QTest::newRow("Berlin, the change itself")
+        << QByteArray("Europe/Berlin") << utc(2026, 10, 25, 0, 59, 59) << utc(2026, 10, 25, 1, 0, 0)
+        << "2026-10-25 02:59:59" << "2026-10-25 02:00:00";
+    QTest::newRow("New York, the same reading twice")
+        << QByteArray("America/New_York") << utc(2026, 11, 1, 5, 29, 40) << utc(2026, 11, 1, 6, 29, 40)
+        << "2026-11-01 01:29:40" << "2026-11-01 01:29:40";
+    QTest::newRow("New York, 45 minutes to an earlier reading")
+        << QByteArray("America/New_York") << utc(2026, 11, 1, 5, 28, 0) << utc(2026, 11, 1, 6, 13, 0)
+        << "2026-11-01 01:28:00" << "2026-11-01 01:13:00";
+    QTest::newRow("Berlin, over the spring gap")
+        << QByteArray("Europe/Berlin") << utc(2026, 3, 29, 0, 59, 59) << utc(2026, 3, 29, 1, 0, 0)
+        << "2026-03-29 01:59:59" << "2026-03-29 03:00:00";
+    QTest::newRow("New York, over the spring gap")
+        << QByteArray("America/New_York") << utc(2026, 3, 8, 6, 59, 59) << utc(2026, 3, 8, 7, 0, 0)
+        << "2026-03-08 01:59:59" << "2026-03-08 03:00:00";
+}
+
+// A time stamped from the wall clock, or read back from its UTC form, turns
+// into the instant it was taken at, in either pass of a repeated hour, and
+// two such times are as far apart as their instants.
+void TimeHelpersTest::stampsKeepTheirInstant()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, first);
+    QFETCH(QDateTime, second);
+    QFETCH(QString, firstReading);
+    QFETCH(QString, secondReading);
+    ScopedTimeZone scoped(zone.constData());
+    const QString utcFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const int apart = int(first.secsTo(second));
+
+    FixedWallClock clock(first);
+    const struct tm firstStamp = currentLocalTm();
+    clock.set(second);
+    const struct tm secondStamp = currentLocalTm();
+    QCOMPARE(tmText(firstStamp), firstReading);
+    QCOMPARE(tmText(secondStamp), secondReading);
+
+    const struct tm firstRead = toLocalTm(qDateTimeToTm(first));
+    const struct tm secondRead = toLocalTm(qDateTimeToTm(second));
+    QCOMPARE(tmText(firstRead), firstReading);
+    QCOMPARE(tmText(secondRead), secondReading);
+
+    const std::pair<struct tm, QDateTime> cases[] = {
+        {firstStamp, first}, {secondStamp, second}, {firstRead, first}, {secondRead, second}};
+    for (const auto &[local, instant] : cases) {
+        QCOMPARE(tmText(toUtcTm(local)), instant.toString(utcFormat));
+        QCOMPARE(tmToQDateTime(local).toSecsSinceEpoch(), instant.toSecsSinceEpoch());
+        QCOMPARE(qint64(localSeconds(local)), instant.toSecsSinceEpoch());
+        QCOMPARE(tmText(toUtcTm(addSecsToTm(local, 1))), instant.addSecs(1).toString(utcFormat));
+        QCOMPARE(tmText(toUtcTm(addSecsToTm(local, -1))), instant.addSecs(-1).toString(utcFormat));
+    }
+    QCOMPARE(::tmDiffSecs(secondStamp, firstStamp), apart);
+    QCOMPARE(::tmDiffSecs(secondRead, firstRead), apart);
+    QCOMPARE(::tmDiffSecs(secondStamp, firstRead), apart);
 }
 
 void TimeHelpersTest::dayBounds_data()

@@ -6,16 +6,19 @@
 
 #include "camera/capture/singleiriswidget.h"
 #include "checkinfixture.h"
+#include "clockchangecheckins.h"
 #include "core/bulletin.h"
 #include "core/clockguard.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "filemodes.h"
+#include "fixedwallclock.h"
 #include "rawsql.h"
 #include "mainwindow/quitprocess.h"
 #include "rawsql.h"
 #include "modaldialogdriver.h"
+#include "scopedtimezone.h"
 #include "services/employeemanager.h"
 #include "services/eventmanager.h"
 #include "services/eventmanagerclient.h"
@@ -107,6 +110,8 @@ private slots:
     void passwordCheckIn_data();
     void passwordCheckIn();
     void inThenOutWithPanelAndSound();
+    void checkInsThroughAClockChange_data();
+    void checkInsThroughAClockChange();
     void secondPressWithinASecondStoresNothing();
     void clockGuardRefuses();
     void employeeMissingFromStatusMapGetsAnIn();
@@ -300,6 +305,39 @@ void CheckInTest::inThenOutWithPanelAndSound()
     QVERIFY(childNamed<QLabel>(window.get(), "lblResult")->styleSheet().contains("#a32a2a"));
     QVERIFY(childNamed<QLabel>(window.get(), "lblGreeting")->text().startsWith("Goodbye "));
     QCOMPARE(sink.played, (QStringList{"welcome.wav", "goodbye.wav"}));
+}
+
+void CheckInTest::checkInsThroughAClockChange_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("in");
+    QTest::addColumn<QDateTime>("out");
+    for (const ClockChangeCheckIn &row : clockChangeCheckIns())
+        QTest::newRow(row.name) << row.zone << row.in << row.out;
+}
+
+// A stand-alone station whose clock runs through a daylight-saving change
+// takes the OUT and stores both events as the UTC of their instants, in
+// their order.
+void CheckInTest::checkInsThroughAClockChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, in);
+    QFETCH(QDateTime, out);
+    ScopedTimeZone scoped(zone.constData());
+    FixedWallClock clock(in);
+    auto window = startStation();
+    press(*window, "Anna Adler (P1)", "pw1");
+    QVERIFY2(statusText(*window).endsWith("Employee checked in successfully."), qPrintable(statusText(*window)));
+    clock.set(out);
+    press(*window, "Anna Adler (P1)", "pw1");
+    QVERIFY2(statusText(*window).endsWith("Employee checked out successfully."), qPrintable(statusText(*window)));
+
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const std::string stored = textOf("select group_concat(EventTime || '/' || EventType) from (select * from "
+                                      "Events where EmployeeID = 'P1' order by EventTime)");
+    QCOMPARE(QString::fromStdString(stored), in.toString(format) + "/0," + out.toString(format) + "/1");
+    QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'P1'"), 0);
 }
 
 void CheckInTest::secondPressWithinASecondStoresNothing()

@@ -7,6 +7,8 @@
 
 #include "network/messagevector.h"
 #include "network/recordbodies.h"
+#include "clockchangecheckins.h"
+#include "fixedwallclock.h"
 #include "network/wiretime.h"
 #include "scopedtimezone.h"
 #include "sentbytes.h"
@@ -45,6 +47,8 @@ private slots:
     void busyServerRefusesCompanyData();
     void checkIn_data();
     void checkIn();
+    void checkInsThroughAClockChange_data();
+    void checkInsThroughAClockChange();
     void noOperationComesBackToItsSender();
     void sideMessagesChangeNothing_data();
     void sideMessagesChangeNothing();
@@ -271,6 +275,53 @@ void ServerRequestsTest::checkIn()
     QCOMPARE(command.type, ADD_ATTENDANCE_CMD);
     QCOMPARE(command.broadcast, quint8(1));
     QCOMPARE(sentBytes(command).mid(40), frames::text(id.c_str()) + frames::le32(eventType));
+}
+
+void ServerRequestsTest::checkInsThroughAClockChange_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("in");
+    QTest::addColumn<QDateTime>("out");
+    for (const ClockChangeCheckIn &row : clockChangeCheckIns())
+        QTest::newRow(row.name) << row.zone << row.in << row.out;
+}
+
+// A clock run through a daylight-saving change: each check-in is stored as
+// the UTC of the instant it was taken at and goes back to the station as that
+// instant, the two are stored in their order, and the working state agrees
+// with the last event.
+void ServerRequestsTest::checkInsThroughAClockChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, in);
+    QFETCH(QDateTime, out);
+    ScopedTimeZone scoped(zone.constData());
+    execSql("delete from Events where EmployeeID = 'E0001'");
+    FixedWallClock clock(in);
+
+    Station station(m_server->port());
+    QVERIFY(station.waitConnected());
+    const auto checkIn = [&](int type, qint32 reference) {
+        station.send(request(ADD_ATTENDANCE_REQUEST, reference, checkInBody("E0001", type, nowMsecs())));
+        TrackerMessage *reply = station.waitForReply(reference);
+        AttendanceEvent answered;
+        if (reply && reply->type == ADD_ATTENDANCE_REQUEST_ACK)
+            readAttendanceEvent(*reply, answered);
+        return answered;
+    };
+    const AttendanceEvent answeredIn = checkIn(0, 21);
+    clock.set(out);
+    const AttendanceEvent answeredOut = checkIn(1, 22);
+    QCOMPARE(answeredIn.EventType, 0);
+    QCOMPARE(answeredOut.EventType, 1);
+    QCOMPARE(tmToUtcMsecs(answeredIn.EventTime), in.toMSecsSinceEpoch());
+    QCOMPARE(tmToUtcMsecs(answeredOut.EventTime), out.toMSecsSinceEpoch());
+
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const std::string stored = textOf("select group_concat(EventTime || '/' || EventType) from (select * from "
+                                      "Events where EmployeeID = 'E0001' order by EventTime)");
+    QCOMPARE(QString::fromStdString(stored), in.toString(format) + "/0," + out.toString(format) + "/1");
+    QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'E0001'"), 0);
 }
 
 void ServerRequestsTest::noOperationComesBackToItsSender()

@@ -3,10 +3,14 @@
 #include <optional>
 #include <vector>
 
+#include "clockchangecheckins.h"
 #include "codeof.h"
 #include "core/attendanceevent.h"
+#include "core/eventtype.h"
 #include "core/resultcode.h"
+#include "core/timehelpers.h"
 #include "eventtexts.h"
+#include "fixedwallclock.h"
 #include "rawsql.h"
 #include "scopedtimezone.h"
 #include "services/datainterfaces.h"
@@ -80,6 +84,8 @@ private slots:
     void rules_data();
     void rules();
     void nullArguments();
+    void checkInsOrderedByInstant_data();
+    void checkInsOrderedByInstant();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -219,6 +225,59 @@ void EventRulesTest::rules()
 
     QCOMPARE(runOperation(operation, given, oldEvents), code);
     QCOMPARE(intOf("select count(*) from Events"), int(storedEvents.size()) + added);
+}
+
+void EventRulesTest::checkInsOrderedByInstant_data()
+{
+    // A stored IN and the OUT checked against it, both stamped from the wall
+    // clock at instants given in UTC.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("in");
+    QTest::addColumn<QDateTime>("out");
+    QTest::addColumn<unsigned>("code");
+    for (const ClockChangeCheckIn &row : clockChangeCheckIns())
+        QTest::newRow(row.name) << row.zone << row.in << row.out << 0u;
+    // 02:13 winter time, then 02:28 summer time: a later reading of an
+    // earlier instant.
+    const QDateTime winter(QDate(2026, 10, 25), QTime(1, 13), Qt::UTC);
+    const QDateTime summer(QDate(2026, 10, 25), QTime(0, 28), Qt::UTC);
+    QTest::newRow("Berlin, OUT reads later, is earlier") << QByteArray("Europe/Berlin") << winter << summer
+                                                         << 1285u;
+}
+
+// The check-in rule compares the instants of the events, and each is stored
+// as the UTC of its instant, whatever the clock showed around a change.
+void EventRulesTest::checkInsOrderedByInstant()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, in);
+    QFETCH(QDateTime, out);
+    QFETCH(unsigned, code);
+    ScopedTimeZone scoped(zone.constData());
+    FixedWallClock clock(in);
+    const auto stamped = [](int type) {
+        AttendanceEvent event;
+        event.EmployeeID = "E1";
+        event.EventTime = currentLocalTm();
+        event.EventType = type;
+        event.EmployeeName = "Name";
+        event.DeptName = "Dept";
+        return event;
+    };
+
+    AttendanceEvent first = stamped(VKR_EVENT_IN);
+    QCOMPARE(codeOf([&] { eventDB->addEventCheckingLast(&first); }), unsigned(VKR_OK));
+    clock.set(out);
+    AttendanceEvent second = stamped(VKR_EVENT_OUT);
+    QCOMPARE(codeOf([&] { eventDB->addEventCheckingLast(&second); }), code);
+
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    std::string expected = in.toString(format).toStdString() + "/0";
+    if (code == VKR_OK)
+        expected += "," + out.toString(format).toStdString() + "/1";
+    const std::string stored =
+        textOf("select group_concat(EventTime || '/' || EventType) from (select * from Events order by EventTime)");
+    QCOMPARE(QString::fromStdString(stored), QString::fromStdString(expected));
 }
 
 void EventRulesTest::nullArguments()
