@@ -115,6 +115,10 @@ void ModifyEmployee::initialize(const QString &title, bool adding, const Employe
 
         if (!isUsingShift())
             m_ui->tWtEmpInf->removeTab(shiftTab);
+        // Last, so that a failure to read them leaves the rest of the form,
+        // the employee's department above all, loaded.
+        if (!addMode)
+            loadDefaultShiftsOrShowFailure();
     } catch (const std::exception &failure) {
         showError(editorText(failure.what()));
     }
@@ -183,7 +187,6 @@ void ModifyEmployee::loadEmployeeIntoForm()
     m_ui->chkActive->setChecked(employee.IsActive == 0);
     showRegisteredIrises();
     showStoredPhoto();
-    loadDefaultShifts();
     setOkButtonEnabled(m_ui->btOk, false);
 }
 

@@ -107,6 +107,7 @@ private:
     QComboBox *weekdayCombo(int dayOfWeek) const;
     void loadShifts();
     void loadDefaultShifts();
+    void loadDefaultShiftsOrShowFailure();
     bool shiftsOverlap(int dayIndex, int nextDayIndex) const;
     void checkConsecutiveDays();
     EmployeeShift buildDefaultShiftRow(int dayOfWeek, int shiftIndex) const;

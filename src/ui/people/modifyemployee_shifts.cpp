@@ -78,6 +78,25 @@ void ModifyEmployee::loadDefaultShifts()
     }
 }
 
+// Without the stored rows the days would show "Not Assigned" and a save
+// would replace rows it never read: the failure is shown and the Shifts tab
+// is locked, so a save leaves the stored rows as they are.
+void ModifyEmployee::loadDefaultShiftsOrShowFailure()
+{
+    try {
+        loadDefaultShifts();
+    } catch (const std::exception &failure) {
+        defaultShifts.clear();
+        loadedShiftIndex.clear();
+        for (int day = 1; day <= 7; ++day) {
+            if (weekdayCombo(day)->count() > 0)
+                weekdayCombo(day)->setCurrentIndex(unassigned);
+        }
+        m_ui->groupBox->setEnabled(false);
+        showError(editorText(failure.what()));
+    }
+}
+
 // An overnight shift (its end at or before its start) runs into the next
 // day; it overlaps the next day's shift when it ends after that one starts.
 bool ModifyEmployee::shiftsOverlap(int dayIndex, int nextDayIndex) const

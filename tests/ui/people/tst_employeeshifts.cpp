@@ -54,6 +54,7 @@ private slots:
     void editFailingRowsRestoresBackup();
     void editKeepsEveryLocalWeekday_data();
     void editKeepsEveryLocalWeekday();
+    void failedLoadKeepsDepartmentAndRows();
 
 private:
     ModifyEmployee *openEdit();
@@ -334,6 +335,45 @@ void EmployeeShiftsTest::editKeepsEveryLocalWeekday()
     QCOMPARE(defaults.size(), std::size_t(2));
     QCOMPARE(defaults.front().DayOfWeek, 1);
     QCOMPARE(defaults.front().ShiftID, day.ID);
+}
+
+// The default rows cannot be read while the editor opens: the failure is
+// shown, the employee's own department is selected, and a save neither moves
+// the employee nor touches the rows it could not read.
+void EmployeeShiftsTest::failedLoadKeepsDepartmentAndRows()
+{
+    storeShift("Day", QTime(8, 0), QTime(17, 0));
+    for (const char *name : {"Alpha", "Sales"}) {
+        Department department;
+        department.DeptName = name;
+        departmentDB->addDepartment(&department);
+    }
+    Department sales;
+    departmentDB->getDepartmentByName("Sales", &sales);
+    storeEmployee(QDate::currentDate().addDays(-30), sales.ID);
+    {
+        ModifyEmployee *first = openEdit();
+        weekday(first, 1)->setCurrentText("Day");
+        pressOk(first);
+        QCOMPARE(first->result(), int(QDialog::Accepted));
+        delete first;
+    }
+
+    execSql("alter table EmployeeShift rename to EmployeeShiftAway");
+    ModifyEmployee *dialog = openEdit();
+    execSql("alter table EmployeeShiftAway rename to EmployeeShift");
+    QVERIFY(!errorText(dialog).isEmpty());
+    QCOMPARE(field<QComboBox>(dialog, "cbDepartment")->currentText(), QString("Sales"));
+    QVERIFY(!field<QWidget>(dialog, "groupBox")->isEnabled());
+
+    QTest::keyClicks(lineEdit(dialog, "txtFirst"), "e");
+    QVERIFY(field<QPushButton>(dialog, "btOk")->isEnabled());
+    pressOk(dialog);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    delete dialog;
+    QCOMPARE(textOf("select FirstName from Employees"), std::string("Adae"));
+    QCOMPARE(intOf("select DeptID from Employees"), sales.ID);
+    QCOMPARE(defaultRows(), QString("1:Day"));
 }
 
 QTEST_MAIN(EmployeeShiftsTest)
