@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include "ui/common/filedialogs.h"
@@ -103,7 +104,7 @@ void TDPreviewDialog::buildReport()
             built->setShiftWorkingHourReport(shiftWorkingHourReports.front());
         installModel(built);
     } catch (const std::exception &e) {
-        showMessageBox(nullptr, tr("Error"), QString::fromUtf8(e.what()), QMessageBox::Critical, false);
+        showMessageBox(nullptr, tr("Error"), tr(e.what()), QMessageBox::Critical, false);
     }
     // Pages, print and export all read the model: after a failed fetch they
     // get an empty one of the kind.
@@ -290,7 +291,27 @@ void TDPreviewDialog::paintPage(int page)
 
 void TDPreviewDialog::processSlotSort(int choice)
 {
+    // The page drawing serves events after every row, where another choice
+    // can arrive (the wheel over the box): it is taken once that drawing is
+    // done, so the model being drawn is never replaced under it.
+    m_pendingSort = choice;
+    if (m_sorting)
+        return;
+    const QScopedValueRollback sorting(m_sorting, true);
+    while (m_pendingSort >= 0)
+        resort(std::exchange(m_pendingSort, -1));
+}
+
+void TDPreviewDialog::resort(int choice)
+{
     installModel(new CustomModel(this, choice, reportKind, nullptr, nullptr));
+    // The rows were fetched anew: their pages are counted again, and a page
+    // past the new end gives way to the last one.
+    layoutPages();
+    if (m_ui) {
+        updatePageControls();
+        currentPage = qMin(currentPage, m_ui->pageSpinBox->value());
+    }
     paintPage(currentPage);
     addPageFrame();
 }

@@ -162,6 +162,9 @@ private:
     // The kind's CSV table.
     void writeKindCsv(QStringList *list, QTextStream &data);
     int kindLineCount();
+    // Puts a status table sorted by choice in place, counts its pages and
+    // redraws the page shown.
+    void resort(int choice);
     // Puts newModel on the table view and lets the old model go.
     void installModel(CustomModel *newModel);
     // The installed table of the dialog's kind, for the next block of
@@ -185,4 +188,8 @@ private:
     Ui::TDPreviewDialog *m_ui = nullptr;
     // The report the block table shows; null when unknown.
     const void *m_blockReport = nullptr;
+    // A re-sort is drawing; the choice that came meanwhile waits in
+    // m_pendingSort (-1: none).
+    bool m_sorting = false;
+    int m_pendingSort = -1;
 };

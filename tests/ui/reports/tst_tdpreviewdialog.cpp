@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/errorhelper.h"
@@ -26,6 +27,7 @@
 #include "core/department.h"
 #include "services/idepartmentdb.h"
 #include "testdatabase.h"
+#include "rawsql.h"
 #include "tmfields.h"
 #include "ui/reports/custommodel.h"
 #include "ui/reports/reportdesktop.h"
@@ -96,6 +98,9 @@ private slots:
     void pagesZoomAndControls();
     void firstViewFollowsTheSortBox();
     void resortRefetchesAndReleasesTheOldModel();
+    void sortChosenWhileOneIsDrawnWaitsForIt();
+    void resortCountsThePagesAgain_data();
+    void resortCountsThePagesAgain();
     void sortBoxOnlyForStatus_data();
     void sortBoxOnlyForStatus();
     void emptyReportDisablesActions();
@@ -240,6 +245,124 @@ void TDPreviewDialogTest::resortRefetchesAndReleasesTheOldModel()
         child<QComboBox>(&d, "cbSort")->setCurrentIndex(0); // ID
         QVERIFY(!second);
         QCOMPARE(d.model->data(d.model->index(0, 1)).toString(), QString("E0000"));
+    });
+}
+
+// The IDs of a status table, in its order.
+QStringList idsOf(const CustomModel &model)
+{
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids << model.data(model.index(row, 1)).toString();
+    return ids;
+}
+
+// The page drawing lets events in after every row; a second choice that
+// arrives there (the wheel spun over the box) must not delete the model the
+// drawing still reads. It is taken once the first drawing is done.
+void TDPreviewDialogTest::sortChosenWhileOneIsDrawnWaitsForIt()
+{
+    storeEmployees(40);
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    runWith(dialog, [&](TDPreviewDialog &d) {
+        auto *box = child<QComboBox>(&d, "cbSort");
+        const QPointer<CustomModel> opening = d.model;
+        bool firstSortRunning = false;
+        bool secondChoiceRunning = false;
+        bool deliveredWhileDrawn = false;
+        QPointer<CustomModel> drawn;
+        std::function<void()> chooseAgain = [&] {
+            // The rows are fetched first, with events served too: wait for
+            // the drawing of the new table.
+            if (firstSortRunning && d.model == opening) {
+                QTimer::singleShot(0, &d, chooseAgain);
+                return;
+            }
+            deliveredWhileDrawn = firstSortRunning;
+            drawn = d.model;
+            QObject::connect(drawn, &QObject::destroyed, [&] {
+                // Past this point the drawing would read freed memory: stop.
+                if (secondChoiceRunning)
+                    qFatal("the table being drawn was deleted by the next sort choice");
+            });
+            secondChoiceRunning = true;
+            box->setCurrentIndex(2); // Status
+            secondChoiceRunning = false;
+        };
+        QTimer::singleShot(0, &d, chooseAgain);
+        firstSortRunning = true;
+        box->setCurrentIndex(3); // Time
+        firstSortRunning = false;
+
+        QVERIFY(deliveredWhileDrawn);
+        // The later choice wins, in the box and on the page; each table
+        // left is deleted.
+        QVERIFY(!opening);
+        QVERIFY(!drawn);
+        QCOMPARE(box->currentIndex(), 2);
+        const CustomModel byStatus(nullptr, 2, REPORT_EMPLOYEE_STATUS, nullptr, nullptr);
+        QCOMPARE(idsOf(*d.model), idsOf(byStatus));
+        QVERIFY(sceneHasText(d, "Page: 1 of 2"));
+        QVERIFY(sceneHasText(d, idsOf(byStatus).first()));
+        QCOMPARE(d.findChildren<CustomModel *>().size(), 1);
+    });
+}
+
+// The rows are fetched anew by a sort, so their pages are counted anew: a
+// report that grew reaches its last row, one that shrank keeps no empty
+// pages and shows its last page in place of one that is gone.
+void TDPreviewDialogTest::resortCountsThePagesAgain_data()
+{
+    QTest::addColumn<int>("employees");
+    QTest::addColumn<int>("shownBefore");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("retired");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("shownAfter");
+    // 34 rows and the two closing lines fill one page of 36.
+    QTest::newRow("rows on a second page") << 34 << 1 << 3 << 0 << 2 << 1;
+    QTest::newRow("two pages more") << 34 << 1 << 40 << 0 << 3 << 1;
+    QTest::newRow("the page shown is gone") << 40 << 2 << 0 << 10 << 1 << 1;
+    QTest::newRow("the page shown stays") << 80 << 2 << 0 << 10 << 2 << 2;
+}
+
+void TDPreviewDialogTest::resortCountsThePagesAgain()
+{
+    QFETCH(int, employees);
+    QFETCH(int, shownBefore);
+    QFETCH(int, added);
+    QFETCH(int, retired);
+    QFETCH(int, pages);
+    QFETCH(int, shownAfter);
+    storeEmployees(employees);
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    runWith(dialog, [&](TDPreviewDialog &d) {
+        auto *spin = child<QSpinBox>(&d, "pageSpinBox");
+        spin->setValue(shownBefore);
+        for (int i = 0; i < added; ++i) {
+            const std::string id = QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')).toStdString();
+            storeNamedEmployee(id, "New", "Hire");
+            storeCheck(id, makeTm(2023, 3, 9, 9), 0);
+        }
+        const QString lastRetired = QStringLiteral("E%1").arg(retired, 4, 10, QLatin1Char('0'));
+        execSql("UPDATE Employees SET IsActive = 0 WHERE EmployeeID LIKE 'E%' AND EmployeeID <= '"
+                + lastRetired.toStdString() + "'");
+        const int rows = employees + added - retired;
+
+        child<QComboBox>(&d, "cbSort")->setCurrentIndex(1); // Full Name
+        QCOMPARE(d.model->rowCount(), rows);
+        QCOMPARE(d.pageCount, pages);
+        QCOMPARE(spin->maximum(), pages);
+        QCOMPARE(spin->suffix(), " / " + QString::number(pages));
+        QCOMPARE(child<QSlider>(&d, "horizontalSlider")->maximum(), pages);
+        QCOMPARE(d.currentPage, shownAfter);
+        QCOMPARE(spin->value(), shownAfter);
+        QVERIFY(sceneHasText(d, QStringLiteral("Page: %1 of %2").arg(shownAfter).arg(pages)));
+
+        // The last row can be paged to.
+        spin->setValue((rows - 1) / d.linesPerPage + 1);
+        QVERIFY(sceneHasText(d, QString::number(rows)));
+        QVERIFY(sceneHasText(d, idsOf(*d.model).last()));
     });
 }
 
