@@ -59,6 +59,12 @@ void SystemDatetimeValidation::on_btConfirm_clicked()
 {
     try {
         checkPassword();
+    } catch (const DamagedDatabase &damage) {
+        // The error line cannot mend a damaged file; the caller's recovery
+        // offer can.
+        m_damage = damage;
+        done(DatabaseDamaged);
+        return;
     } catch (const std::exception &e) {
         showError(tr(e.what()));
         return;

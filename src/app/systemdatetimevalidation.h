@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 #include <QString>
+
+#include "storage/databaseopening.h"
 
 namespace Ui {
 class SystemDatetimeValidation;
@@ -18,6 +22,9 @@ public:
         Exit = 0,       // also Escape and the close button
         Confirmed = 1,  // the administrator password was right
         SwitchMode = 2, // continue as a client station
+        // The database file, opened by Confirm, is damaged (damage()): the
+        // caller offers what it has for a damaged database, then asks again.
+        DatabaseDamaged = 3,
     };
 
     explicit SystemDatetimeValidation(QWidget *parent = nullptr);
@@ -25,6 +32,9 @@ public:
 
     // Sizes the dialog and fills the time and date once.
     void initialize();
+
+    // The damage that ended the dialog with DatabaseDamaged; empty otherwise.
+    const std::optional<DamagedDatabase> &damage() const { return m_damage; }
 
 private slots:
     void on_btExit_clicked();
@@ -38,4 +48,5 @@ private:
     void showError(const QString &text);
 
     Ui::SystemDatetimeValidation *m_ui;
+    std::optional<DamagedDatabase> m_damage;
 };

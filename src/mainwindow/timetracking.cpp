@@ -16,6 +16,7 @@
 #include "core/clockguard.h"
 #include "core/metatypes.h"
 #include "core/settings.h"
+#include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/quitprocess.h"
 #include "network/messagehandler.h"
 #include "network/trackerclient.h"
@@ -193,20 +194,27 @@ void timetracking::validateSystemTimeAtStart()
         if (appMode == 2 || !requireAdminValidSystemTime || restartedWithAdmin)
             return;
     }
-    SystemDatetimeValidation dialog;
-    dialog.initialize();
-    switch (dialog.exec()) {
-    case SystemDatetimeValidation::Exit:
-        quitProcess(0);
-    case SystemDatetimeValidation::Confirmed:
-        storeClockOffset(0);
-        break;
-    case SystemDatetimeValidation::SwitchMode:
-        forceClientMode();
-        saveModeSettings();
-        break;
-    default:
-        break;
+    for (;;) {
+        SystemDatetimeValidation dialog;
+        dialog.initialize();
+        switch (dialog.exec()) {
+        case SystemDatetimeValidation::Exit:
+            quitProcess(0);
+        case SystemDatetimeValidation::Confirmed:
+            storeClockOffset(0);
+            return;
+        case SystemDatetimeValidation::SwitchMode:
+            forceClientMode();
+            saveModeSettings();
+            return;
+        case SystemDatetimeValidation::DatabaseDamaged:
+            // The offer of every start; it returns with another database
+            // open, and the confirmation is asked on that one.
+            recoverFromDamagedDatabase(this, *dialog.damage());
+            continue;
+        default:
+            return;
+        }
     }
 }
 

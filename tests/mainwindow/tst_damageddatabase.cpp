@@ -4,59 +4,15 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "ui/common/filedialogs.h"
 #include "core/settings.h"
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/timetracking.h"
 #include "modaldialogdriver.h"
 #include "rawsql.h"
+#include "recoveryanswers.h"
 #include "stationfixture.h"
 #include "storage/connectionpool.h"
 #include "syntheticcompany.h"
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Answers the damaged-database box with the button captioned choice, after
-// noting its text.
-ModalDialogDriver::Answer choose(const QString &choice, QStringList *texts)
-{
-    return [choice, texts](QWidget *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        QVERIFY(box);
-        texts->append(box->windowTitle() + QStringLiteral(": ") + box->text());
-        ModalDialogDriver::clickButton(dialog, choice);
-    };
-}
-
-// Answers every file chooser with the files given, in turn.
-class ChosenFiles
-{
-public:
-    explicit ChosenFiles(QStringList files)
-        : m_files(std::move(files))
-    {
-        setOpenFileDialog([this](QWidget *, const QString &caption, const QString &, const QString &) {
-            captions.append(caption);
-            return m_files.isEmpty() ? QString() : m_files.takeFirst();
-        });
-    }
-    ~ChosenFiles() { setOpenFileDialog({}); }
-    QStringList captions;
-
-private:
-    QStringList m_files;
-};
-
-const QString offer = QStringLiteral("\n\nKestravion has not written to it. You can restore the database from a backup, "
-                                     "change to another database file, or quit.");
-
-} // namespace
 
 // The start on a damaged database file: the program says so, with the path,
 // writes nothing into the file, and offers restore, change or quit. The
@@ -130,7 +86,8 @@ void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
 
     QVERIFY(driver.allAnswered());
     QCOMPARE(m_quitCode, 1);
-    QCOMPARE(texts, QStringList{"Damaged Database: The database file \"" + m_damaged + "\" is damaged." + offer});
+    QCOMPARE(texts,
+             QStringList{"Damaged Database: The database file \"" + m_damaged + "\" is damaged." + recoveryOffer});
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
     // The check reads through SQLite, which may leave an empty log beside
     // the file; nothing is logged for it.
@@ -206,8 +163,8 @@ void DamagedDatabaseTest::refusedChoiceIsSaidAndAskedAgain()
 
     QVERIFY(driver.allAnswered());
     QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts[1], QString("Damaged Database: Database version is not supported." + offer));
-    QCOMPARE(texts[2], "Damaged Database: The database file \"" + m_damaged + "\" is damaged." + offer);
+    QCOMPARE(texts[1], QString("Damaged Database: Database version is not supported." + recoveryOffer));
+    QCOMPARE(texts[2], "Damaged Database: The database file \"" + m_damaged + "\" is damaged." + recoveryOffer);
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
     QVERIFY(!QFile::exists(m_damaged + ".damaged"));
 }
