@@ -15,6 +15,10 @@
         <translation>
  Mitarbeiter: </translation>
     </message>
+    <message>
+        <source>Failed to select from database.</source>
+        <translation>Lesen aus der Datenbank fehlgeschlagen.</translation>
+    </message>
 </context>
 <context>
     <name>WarningAssignment</name>
@@ -29,6 +33,47 @@
 </context>
 <context>
     <name>ShiftList</name>
+    <message>
+        <source>Failed to operate database.</source>
+        <translation>Datenbankfehler.</translation>
+    </message>
+</context>
+<context>
+    <name>ShiftAssignment</name>
+    <message>
+        <source>Employees</source>
+        <translation>Mitarbeiter</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Abteilungen</translation>
+    </message>
+    <message>
+        <source>The [FROM] date must be earlier than the [TO] date!</source>
+        <translation>Das [VON]-Datum muss vor dem [BIS]-Datum liegen!</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionAssignment</name>
+    <message>
+        <source>Employees</source>
+        <translation>Mitarbeiter</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Abteilungen</translation>
+    </message>
+    <message>
+        <source>Warning Assignment</source>
+        <translation>Zuweisungswarnung</translation>
+    </message>
+    <message>
+        <source>The [FROM] date must be earlier than the [TO] date!</source>
+        <translation>Das [VON]-Datum muss vor dem [BIS]-Datum liegen!</translation>
+    </message>
+</context>
+<context>
+    <name>AssignmentThread</name>
     <message>
         <source>Failed to operate database.</source>
         <translation>Datenbankfehler.</translation>

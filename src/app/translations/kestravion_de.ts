@@ -34,4 +34,16 @@
     <message><source>Show All</source><translation>Alle zeigen</translation></message>
     <message><source>Working hours:</source><translation>Arbeitszeit:</translation></message>
 </context>
+<context>
+    <name>ShiftAssignment</name>
+    <message><source>Employees</source><translation>Mitarbeiter</translation></message>
+    <message><source>Departments</source><translation>Abteilungen</translation></message>
+    <message><source>Warning Assignment</source><translation>Zuweisungswarnung</translation></message>
+</context>
+<context>
+    <name>ExceptionAssignment</name>
+    <message><source>Employees</source><translation>Mitarbeiter</translation></message>
+    <message><source>Departments</source><translation>Abteilungen</translation></message>
+    <message><source>Warning Assignment</source><translation>Zuweisungswarnung</translation></message>
+</context>
 </TS>

@@ -136,20 +136,21 @@ AssignmentDialog::~AssignmentDialog()
     }
 }
 
-void AssignmentDialog::setUpChoice(const AssignmentForm &widgets)
+void AssignmentDialog::setUpChoice(const AssignmentForm &widgets, const AssignmentTexts &captions)
 {
     form = widgets;
+    texts = captions;
     messages = new MessageLine(form.lblError, this);
 
     try {
         loadEmployees();
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showFailure(e);
     }
     try {
         loadDepartments();
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showFailure(e);
     }
 
     const QLocale locale = programLocale();
@@ -198,7 +199,7 @@ void AssignmentDialog::loadEmployees()
                                     + ")");
     }
     form.radSelect->setEnabled(!allEmployees.empty());
-    employeeModel = makeCheckModel(this, tr("Employees"), labels);
+    employeeModel = makeCheckModel(this, texts.employeesHeader, labels);
     showCheckModel(form.tblEmp, employeeModel);
 }
 
@@ -209,7 +210,7 @@ void AssignmentDialog::loadDepartments()
     QStringList labels;
     for (const Department &department : allDepartments)
         labels << QString::fromUtf8(department.DeptName);
-    departmentModel = makeCheckModel(this, tr("Departments"), labels);
+    departmentModel = makeCheckModel(this, texts.departmentsHeader, labels);
     showCheckModel(form.tblDepartment, departmentModel);
 }
 
@@ -335,6 +336,12 @@ void AssignmentDialog::showError(const QString &text, bool isError)
     messages->show(text, isError);
 }
 
+void AssignmentDialog::showFailure(const std::exception &failure)
+{
+    // The class name is the context the subclass's own tr() uses.
+    showError(QCoreApplication::translate(metaObject()->className(), failure.what()), true);
+}
+
 void AssignmentDialog::slotClearError()
 {
     messages->clear();
@@ -355,7 +362,7 @@ void AssignmentDialog::onDateChanged()
         periodAccepted();
         slotClearError();
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showFailure(e);
     }
 }
 
@@ -410,7 +417,7 @@ void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &bui
             conflict = conflicts(rows, &replaced);
         }
         if (conflict) {
-            showMessageBox(this, tr("Warning Assignment"), warning, QMessageBox::Warning, false);
+            showMessageBox(this, texts.conflictTitle, warning, QMessageBox::Warning, false);
             return;
         }
         if (rows.empty())
@@ -421,7 +428,7 @@ void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &bui
         handRows(thread, rows, replaced);
         startJob(thread);
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showFailure(e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ AssignmentForm assignmentFormOf(Form *ui)
             ui->btApplyChanges};
 }
 
+// Texts of the shared widgets, translated in the concrete dialog's context.
+struct AssignmentTexts {
+    QString employeesHeader;
+    QString departmentsHeader;
+    QString conflictTitle;
+};
+
 // One employee an assignment applies to, with what its rows need.
 struct AssignedEmployee {
     std::string id;
@@ -102,7 +110,7 @@ protected:
     // Loads employees and departments, connects the widgets and sets the
     // starting state (today in both date edits, "All" checked). Failures are
     // shown in the message line.
-    void setUpChoice(const AssignmentForm &form);
+    void setUpChoice(const AssignmentForm &form, const AssignmentTexts &texts);
 
     // Selection checks: 4609 Selection without a checked employee; 4616
     // Department without a checked department, 4615 when the checked
@@ -120,6 +128,9 @@ protected:
     std::string departmentOf(const std::string &employeeId) const;
 
     void showError(const QString &text, bool isError);
+    // A caught failure as an error, its text through the concrete dialog's
+    // translation.
+    void showFailure(const std::exception &failure);
     // Enables Apply Changes, as the default button, while a day box is checked.
     void updateApplyButton();
 
@@ -150,6 +161,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     AssignmentForm form;
+    AssignmentTexts texts;
 
 private:
     void loadEmployees();

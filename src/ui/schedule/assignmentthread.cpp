@@ -69,7 +69,7 @@ void AssignmentThread::run()
         const QString message = storeJob();
         emit assignSucceeded(message);
     } catch (const std::exception &e) {
-        emit assignFailed(QString::fromUtf8(e.what()));
+        emit assignFailed(tr(e.what()));
     }
 }
 

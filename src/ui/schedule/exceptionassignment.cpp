@@ -21,7 +21,7 @@ ExceptionAssignment::ExceptionAssignment(QWidget *parent, QWidget *mainWindow,
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    setUpChoice(assignmentFormOf(m_ui));
+    setUpChoice(assignmentFormOf(m_ui), {tr("Employees"), tr("Departments"), tr("Warning Assignment")});
     resize(511, 610);
     setupExceptionTable();
     m_ui->btApplyChanges->setEnabled(false);

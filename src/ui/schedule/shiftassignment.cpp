@@ -37,7 +37,7 @@ ShiftAssignment::ShiftAssignment(QWidget *parent, QWidget *mainWindow, QStandard
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_ui->btApplyDefault->setEnabled(false);
-    setUpChoice(assignmentFormOf(m_ui));
+    setUpChoice(assignmentFormOf(m_ui), {tr("Employees"), tr("Departments"), tr("Warning Assignment")});
     resize(511, 610);
     setUpShiftTable();
     m_ui->btApplyChanges->setEnabled(false);
@@ -261,6 +261,6 @@ void ShiftAssignment::on_btApplyDefault_clicked()
         thread->setDefaultShiftAssignments(replaced, newRows, keptParts);
         startJob(thread);
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), true);
+        showFailure(e);
     }
 }
