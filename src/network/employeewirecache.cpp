@@ -3,12 +3,15 @@
 #include <unordered_set>
 #include <utility>
 
+#include <QMutexLocker>
+
 #include "core/avatardata.h"
 #include "core/employee.h"
 #include "network/handlerreplies.h"
 #include "network/recordbodies.h"
 #include "network/trackermessage.h"
 #include "services/datainterfaces.h"
+#include "storage/databasemutex.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ EmployeeWireCache &EmployeeWireCache::instance()
 std::vector<EmployeeWireCache::Entry> EmployeeWireCache::employees(const std::map<std::string, int> &storedIds)
 {
     const std::lock_guard lock(m_mutex);
+    forgetIfWrittenElsewhere();
     if (!m_listed || !listMatches(storedIds))
         relist();
     std::vector<Entry> listed;
@@ -54,6 +58,23 @@ std::vector<EmployeeWireCache::Entry> EmployeeWireCache::employees(const std::ma
     for (const std::string &employeeId : m_order)
         listed.push_back(m_entries.at(employeeId));
     return listed;
+}
+
+void EmployeeWireCache::forgetIfWrittenElsewhere()
+{
+    PoolFileVersion now;
+    {
+        // No commit of the program's own is then half counted.
+        QMutexLocker writes(DatabaseMutex::instance().mutex());
+        now = poolFileVersion();
+    }
+    if (changedOutsidePool(m_readAt, now)) {
+        m_entries.clear();
+        m_order.clear();
+        m_listed = false;
+    }
+    // What is read from here on is at least as new as this.
+    m_readAt = now;
 }
 
 bool EmployeeWireCache::listMatches(const std::map<std::string, int> &storedIds) const

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 
+#include "storage/connectionpool.h"
+
 // The employees of the company reply, encoded once and shared by every
 // connection that sends them: a reply is put together from these bytes, so
 // a company pushed to many stations at once is held once, and a push reads
@@ -20,8 +22,11 @@
 // The server forgets an employee on every change it tells the stations
 // about (added, edited, removed) and everything on a change that may touch
 // many (a department removed, the database replaced). A reply that finds the
-// listed employees no longer matching the stored ones lists them anew. Safe
-// from any thread; one thread fills it at a time, the others wait and share.
+// file written by a connection outside this program's pool (another
+// installation, the sqlite3 shell, a backup tool) encodes everything anew,
+// and one that finds the listed employees no longer matching the stored ones
+// lists them anew. Safe from any thread; one thread fills it at a time, the
+// others wait and share.
 class EmployeeWireCache
 {
 public:
@@ -46,9 +51,13 @@ public:
 private:
     bool listMatches(const std::map<std::string, int> &storedIds) const;
     void relist();
+    // Drops everything when the file was written outside the pool since the
+    // entries were read.
+    void forgetIfWrittenElsewhere();
 
     std::mutex m_mutex;
     bool m_listed = false;
     std::vector<std::string> m_order;
     std::unordered_map<std::string, Entry> m_entries;
+    PoolFileVersion m_readAt;
 };

@@ -1,11 +1,13 @@
 #include "storage/connectionpool.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include <soci/connection-pool.h>
+#include <soci/into.h>
 #include <soci/row.h>
 #include <soci/row-exchange.h>
 #include <soci/session.h>
@@ -37,11 +39,46 @@ std::mutex &poolStateMutex()
 
 std::string databasePath;
 
+// A session of the pool's shared cache that never writes: its data_version
+// grows by one with each commit of a pooled session and by one each time
+// the cache finds the file changed by a connection outside it.
+soci::session &watchingSession()
+{
+    static soci::session session;
+    return session;
+}
+
+std::uint64_t poolOpenings = 0;
+std::atomic<std::uint64_t> poolCommits{0};
+
+// SQLite's own check-point after a commit, which a commit hook of our own
+// replaces: the log is folded back once it holds this many pages.
+constexpr int autoCheckpointPages = 1000;
+
+// Called by SQLite after each commit of a pooled session that wrote pages,
+// inside the writer's DatabaseMutex.
+int countPoolCommit(void *, sqlite_api::sqlite3 *connection, const char *database, int logPages)
+{
+    ++poolCommits;
+    if (logPages >= autoCheckpointPages)
+        sqlite_api::sqlite3_wal_checkpoint(connection, database);
+    return 0;
+}
+
+void countCommitsOf(soci::session &session)
+{
+    auto *backend = static_cast<SqliteSessionBackend *>(session.get_backend());
+    sqlite_api::sqlite3_wal_hook(backend->conn_, &countPoolCommit, nullptr);
+}
+
 void closePooledSessions(std::size_t count)
 {
     soci::connection_pool &pool = connectionPool();
     for (std::size_t i = 0; i < count; ++i)
         pool.at(i).close();
+    // Shared caches are found by the file's name: one left open would keep
+    // the file it opened for sessions that reopen after it was replaced.
+    watchingSession().close();
 }
 
 void openPool()
@@ -68,7 +105,10 @@ void openPool()
             session.open(sqliteBackend(), connectString);
             session << " PRAGMA read_uncommitted=true;";
             session << " PRAGMA foreign_keys = ON;";
+            countCommitsOf(session);
         }
+        watchingSession().open(sqliteBackend(), connectString);
+        ++poolOpenings;
     } catch (...) {
         // A half-open pool would serve some callers and fail others; close it
         // all so the failure shows at once and the next call retries.
@@ -110,6 +150,7 @@ int closeAllSessions()
     soci::connection_pool &pool = connectionPool();
     int closed = 0;
     try {
+        watchingSession().close();
         for (std::size_t i = 0; i < connectionPoolSize; ++i) {
             pool.at(i).close();
             ++closed;
@@ -153,4 +194,38 @@ soci::session &openSecondaryDatabase(const std::string &path)
         session.close();
     }
     return session;
+}
+
+PoolFileVersion poolFileVersion()
+{
+    PoolFileVersion version;
+    try {
+        getConnectionPool();
+    } catch (const soci::soci_error &) {
+        return version;
+    }
+    std::lock_guard<std::mutex> lock(poolStateMutex());
+    version.opening = poolOpenings;
+    version.poolCommits = poolCommits.load();
+    soci::session &watching = watchingSession();
+    if (watching.get_backend() == nullptr)
+        return version;
+    try {
+        long long dataVersion = -1;
+        watching << "PRAGMA data_version", soci::into(dataVersion);
+        version.dataVersion = dataVersion;
+    } catch (const soci::soci_error &) {
+        // Unread: taken as changed.
+    }
+    return version;
+}
+
+bool changedOutsidePool(const PoolFileVersion &from, const PoolFileVersion &to)
+{
+    if (from.opening != to.opening || from.dataVersion < 0 || to.dataVersion < 0)
+        return true;
+    // Every pooled commit counted raised data_version by one; anything more
+    // came from outside. A commit that wrote nothing raises it uncounted,
+    // which only costs a needless refresh.
+    return std::uint64_t(to.dataVersion - from.dataVersion) > to.poolCommits - from.poolCommits;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace soci {
@@ -39,3 +40,23 @@ void warmUpConnectionPool();
 // opening failure leaves the session unopened; a path refused as by
 // setDatabasePath throws RetExcept 264.
 soci::session &openSecondaryDatabase(const std::string &path);
+
+// Where the pool's file stands, to tell whether a connection outside the pool
+// (another installation, the sqlite3 shell, a backup tool) has committed to
+// it since. Take it while holding DatabaseMutex, so that no commit of the
+// pool is half way through.
+struct PoolFileVersion
+{
+    std::uint64_t opening = 0; // which opening of the pool
+    std::int64_t dataVersion = -1; // SQLite's data_version, -1 when unread
+    std::uint64_t poolCommits = 0; // commits of the pool's own sessions
+};
+
+// Opens the pool first if it is not open; a pool that cannot be opened
+// gives a version that counts as changed.
+PoolFileVersion poolFileVersion();
+
+// True when something outside the pool may have committed to the file
+// between from and to, or the pool was opened anew. A version that could
+// not be read counts as changed.
+bool changedOutsidePool(const PoolFileVersion &from, const PoolFileVersion &to);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QProcess>
+
 #include "network/messagevector.h"
 #include "network/recordbodies.h"
 #include "clockchangecheckins.h"
@@ -45,6 +47,7 @@ private slots:
     void cleanup();
     void companyDataAndServerTime();
     void busyServerRefusesCompanyData();
+    void companyDataFollowsAnotherProgramsWrites();
     void checkIn_data();
     void checkIn();
     void checkInsThroughAClockChange_data();
@@ -160,6 +163,58 @@ void ServerRequestsTest::busyServerRefusesCompanyData()
     QVERIFY(station.waitForMessages(1));
     QCOMPARE(sentBytes(station.last()).mid(15, 8), frames::le32(GET_DB_REQUEST_NACK) + frames::le32(7));
     QCOMPARE(sentBytes(station.last()).mid(40), frames::le32(1792));
+}
+
+namespace {
+
+// E0100 as the company data that a station asks for with reference gives it.
+Employee companyEmployee(Station &station, qint32 reference)
+{
+    station.send(request(GET_DB_REQUEST, reference));
+    TrackerMessage *company = station.waitForReply(reference);
+    Employee found;
+    if (!company || company->type != GET_DB_REQUEST_ACK)
+        return found;
+    std::vector<Department> departments;
+    std::vector<Employee> employees;
+    readVector(*company, departments, readDepartment);
+    readVector(*company, employees, readEmployee);
+    for (Employee &employee : employees) {
+        if (employee.EmployeeID == "E0100")
+            found = employee;
+    }
+    return found;
+}
+
+} // namespace
+
+void ServerRequestsTest::companyDataFollowsAnotherProgramsWrites()
+{
+    Station station(m_server->port());
+    QVERIFY(station.waitConnected());
+    const Employee before = companyEmployee(station, 1);
+    QCOMPARE(before.Password.size(), size_t(64));
+    QCOMPARE(before.FirstName, std::string("Iris"));
+    // A check-in stored by the server itself in between.
+    execSql("insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
+            "values(datetime('now', '-1 hour'), 0, 'h-own', 'E0002', 0, 'n', 'd', 1)");
+    QCOMPARE(companyEmployee(station, 2).Password, before.Password);
+
+    // The sqlite3 shell changes the password and the name on the same file.
+    const std::string digest(64, 'c');
+    QProcess shell;
+    shell.start("sqlite3", {"-cmd", ".timeout 5000", m_pc->db.filePath(),
+                            QString::fromStdString("update Employees set Password = '" + digest
+                                                   + "', FirstName = 'Renamed' where EmployeeID = 'E0100'")});
+    QVERIFY(shell.waitForFinished(WAIT_MS));
+    QCOMPARE(shell.exitCode(), 0);
+
+    const Employee after = companyEmployee(station, 3);
+    QCOMPARE(after.Password, digest);
+    QCOMPARE(after.FirstName, std::string("Renamed"));
+    Station another(m_server->port());
+    QVERIFY(another.waitConnected());
+    QCOMPARE(companyEmployee(another, 4).Password, digest);
 }
 
 void ServerRequestsTest::checkIn_data()
