@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
+#include <QHash>
 #include <QHostAddress>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
@@ -251,6 +254,7 @@ private:
     void addOthersGroup();
     void appendGroupOfEmployees(const QString &text, const Department &department);
     QStandardItem *createEmployeeItem(const Employee &employee);
+    QIcon treeIcon(const char *fileName);
     QStandardItem *findDepartmentItem(int deptId) const;
     QStandardItem *findEmployeeItem(const std::string &employeeId, QStandardItem *group) const;
     void addEmployeeItem(const Employee &employee, QStandardItem *group);
@@ -272,9 +276,12 @@ private:
     // An iris identification of someone who has just checked in here by
     // iris and stayed at the camera: told, nothing stored.
     bool refuseIrisRepeat(const Employee &employee);
-    void noteIrisCheckIn(const std::string &employeeId, int eventType);
-    void settlePendingIrisCheckIn(const std::string &employeeId, int eventType);
-    // False when a client queued the event for its server.
+    // storedAt: the stored event's local time, which the repeat message names.
+    void noteIrisCheckIn(const std::string &employeeId, int eventType, const QDateTime &storedAt);
+    // storedAt: the time the server stored, when its answer carried it.
+    void settlePendingIrisCheckIn(const std::string &employeeId, int eventType, const QDateTime &storedAt = {});
+    // False when a client queued the event for its server. A stored event's
+    // local time is left in storedCheckInTime.
     bool createAndStoreEvent(Employee &employee, int eventType);
     void copyEditedFlagFromIn(AttendanceEvent &event);
     int statusOf(const std::string &employeeId);
@@ -332,6 +339,7 @@ private:
     IrisRepeatGuard irisRepeatGuard;
     // The employee whose iris check-in a client has handed to its server.
     std::string pendingIrisCheckIn;
+    QDateTime storedCheckInTime;
     VKR_RESULT_CODE mainStatusCode = VKR_RESULT_CODE(0);
     AppModeDialog *modeDialog = nullptr;
     TrackerServerThread *serverThread = nullptr;
@@ -344,6 +352,9 @@ private:
     QStandardItemModel *employeeTreeModel = nullptr;
     int departmentGroupCount = 0;
     std::vector<Employee> groupEmployees;
+    // The tree's few icons, each loaded once and shared by every row: an
+    // icon of its own would hold its full-size image per employee.
+    QHash<QString, QIcon> treeIcons;
     // The password view's name list: the employees of nameListDeptId.
     std::vector<Employee> nameListEmployees;
     QCompleter *nameCompleter = nullptr;

@@ -39,20 +39,38 @@ QString utf8(const std::string &text)
     return QString::fromUtf8(text.c_str());
 }
 
-// The ID in a name-box text "First Last (ID)": between the first "(" and the first ")".
-QString idInNameText(const QString &text)
-{
-    const qsizetype open = text.indexOf(QLatin1Char('('));
-    const qsizetype close = text.indexOf(QLatin1Char(')'));
-    if (open < 0 || close < open)
-        return QString();
-    return text.mid(open + 1, close - open - 1);
-}
-
 QString nameItemText(const Employee &employee)
 {
     return utf8(employee.FirstName) + QLatin1Char(' ') + utf8(employee.LastName) + QStringLiteral(" (")
         + utf8(employee.EmployeeID) + QLatin1Char(')');
+}
+
+// A name-box text "First Last (ID)" taken apart.
+struct NameBoxText
+{
+    QString name; // without the blank in front of "("
+    QString id;
+};
+
+// The text of one of listed's entries is that employee's, whatever its name
+// or ID hold. Other text is read by its last parenthesised part, with nested
+// parentheses kept together, so that an ID such as "Q(1)" stays whole.
+NameBoxText splitNameBoxText(const QString &text, const std::vector<Employee> &listed)
+{
+    for (const Employee &employee : listed) {
+        if (employee.UsePassw && nameItemText(employee) == text)
+            return {utf8(employee.FirstName) + QLatin1Char(' ') + utf8(employee.LastName), utf8(employee.EmployeeID)};
+    }
+    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+    int depth = 0;
+    for (qsizetype at = close; at >= 0; --at) {
+        if (text.at(at) == QLatin1Char(')')) {
+            ++depth;
+        } else if (text.at(at) == QLatin1Char('(') && --depth == 0) {
+            return {text.left(std::max<qsizetype>(at - 1, 0)), text.mid(at + 1, close - at - 1)};
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -73,6 +91,11 @@ void timetracking::connectCheckIn()
     connect(&nameListTimer, &QTimer::timeout, this, qOverload<>(&timetracking::slotUpdateEmployeeUsePassword));
     connect(enterShortcut, &QShortcut::activated, this, &timetracking::slotActivatedShortcut);
     connect(returnShortcut, &QShortcut::activated, this, &timetracking::slotActivatedShortcut);
+    // Comes just before updateEmployeeStatus, with the time the server stored.
+    connect(MessageHandler::getInstance(), &MessageHandler::checkInStored, this,
+            [this](int eventType, const std::string &employeeId, const QDateTime &storedAt) {
+                settlePendingIrisCheckIn(employeeId, eventType, storedAt);
+            });
     connect(MessageHandler::getInstance(), &MessageHandler::updateEmployeeStatus, this,
             &timetracking::slotUpdateEmployeeStatus);
 }
@@ -118,7 +141,8 @@ void timetracking::slotProcessResultCheckInUseIris()
         if (appMode == 2)
             pendingIrisCheckIn = employee.EmployeeID;
         if (processCheckIn(employee))
-            noteIrisCheckIn(employee.EmployeeID, employee.IsWorking == 1 ? VKR_EVENT_IN : VKR_EVENT_OUT);
+            noteIrisCheckIn(employee.EmployeeID, employee.IsWorking == 1 ? VKR_EVENT_IN : VKR_EVENT_OUT,
+                            storedCheckInTime);
     } catch (const std::exception &failure) {
         checkInWidget->processingCheckIn = false;
         showStatusMessage(tr(failure.what()), true, false);
@@ -139,17 +163,20 @@ bool timetracking::refuseIrisRepeat(const Employee &employee)
     return true;
 }
 
-void timetracking::noteIrisCheckIn(const std::string &employeeId, int eventType)
+void timetracking::noteIrisCheckIn(const std::string &employeeId, int eventType, const QDateTime &storedAt)
 {
-    const QDateTime now = tmToQDateTime(toLocalTm(TrackerTimeManager::nowUtcTm(appMode)));
-    irisRepeatGuard.noteCheckIn(employeeId, {eventType, now});
+    irisRepeatGuard.noteCheckIn(employeeId, {eventType, storedAt});
 }
 
-// The server's answer to a client's check-in: an iris one counts from now.
-void timetracking::settlePendingIrisCheckIn(const std::string &employeeId, int eventType)
+// The server's answer to a client's check-in: an iris one is held back from
+// now on. An answer without the stored time (a check-in recorded earlier)
+// names the server's time as the station keeps it.
+void timetracking::settlePendingIrisCheckIn(const std::string &employeeId, int eventType, const QDateTime &storedAt)
 {
     if (!pendingIrisCheckIn.empty() && pendingIrisCheckIn == employeeId)
-        noteIrisCheckIn(employeeId, eventType);
+        noteIrisCheckIn(employeeId, eventType,
+                        storedAt.isValid() ? storedAt
+                                           : tmToQDateTime(toLocalTm(TrackerTimeManager::nowUtcTm(appMode))));
     pendingIrisCheckIn.clear();
 }
 
@@ -200,15 +227,14 @@ void timetracking::verifyNameAndPassword(Employee &employee)
         m_ui->txtPass->setFocus();
         throw RetExcept(VKR_PASSWORD_EMPTY);
     }
-    const QString text = m_ui->cbName->currentText();
-    const std::string id = idInNameText(text).toStdString();
+    const NameBoxText typed = splitNameBoxText(m_ui->cbName->currentText(), nameListEmployees);
+    const std::string id = typed.id.toStdString();
     employeeDB->getEmployee(id, &employee);
     if (!employee.EmployeeID.empty() && !employee.UsePassw)
         throw RetExcept(VKR_EMPLOYEE_NO_PASSWORD);
-    // The name in front of " (": an ID that no employee has leaves an empty
-    // name, a single blank, which never matches.
-    const QString typedName = text.left(std::max<qsizetype>(text.indexOf(QLatin1Char('(')) - 1, 0));
-    if (typedName != utf8(employee.FirstName) + QLatin1Char(' ') + utf8(employee.LastName))
+    // An ID that no employee has leaves an empty name, a single blank, which
+    // never matches.
+    if (typed.name != utf8(employee.FirstName) + QLatin1Char(' ') + utf8(employee.LastName))
         throw RetExcept(VKR_EMPLOYEE_NOT_EXIST);
     if (!employee.IsActive)
         throw RetExcept(VKR_EMPLOYEE_DISABLED_CHECKIN);
@@ -291,6 +317,7 @@ bool timetracking::createAndStoreEvent(Employee &employee, int eventType)
         // disk, a read-only file), which its code alone does not.
         throw;
     }
+    storedCheckInTime = tmToQDateTime(event.EventTime);
     showStatusMessage(eventType == VKR_EVENT_OUT ? tr("Employee checked out successfully.")
                                                  : tr("Employee checked in successfully."),
                       false, false);
@@ -421,7 +448,7 @@ void timetracking::slotUpdateEmployeeUsePassword(int index)
 {
     (void)index;
     try {
-        const QString id = idInNameText(m_ui->cbName->currentText());
+        const QString id = splitNameBoxText(m_ui->cbName->currentText(), nameListEmployees).id;
         if (!id.isEmpty()) {
             Employee employee;
             employeeDB->getEmployee(id.toStdString(), &employee);
@@ -438,7 +465,7 @@ void timetracking::slotUpdateEmployeeUsePassword(int index)
 
 void timetracking::updateCheckButtonFor(const std::string &employeeId)
 {
-    if (idInNameText(m_ui->cbName->currentText()) != utf8(employeeId))
+    if (splitNameBoxText(m_ui->cbName->currentText(), nameListEmployees).id != utf8(employeeId))
         return;
     const auto status = employeeStatusMap.find(employeeId);
     const bool checkedIn = status != employeeStatusMap.end() && status->second == VKR_EVENT_IN;

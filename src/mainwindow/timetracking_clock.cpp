@@ -8,6 +8,7 @@
 #include "network/trackertimemanager.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/programlocale.h"
+#include "ui/common/scopeguards.h"
 
 #include "ui_timetracking.h"
 
@@ -45,6 +46,7 @@ void timetracking::slotProcessSystemClockChanged()
         if (allowSystemClockChange || resultApp == 0 || appMode == 2)
             return;
     }
+    TrayMenuGuard trayGuard(trayIcon, trayMenu);
     showMessageBox(this, tr("System Clock Changed"),
                    tr("The system clock appears to have been changed while Kestravion was running.\n\n"
                       " You will not be able to check in or out from the software until a Kestravion\n"

@@ -60,12 +60,21 @@ QStandardItem *timetracking::createEmployeeItem(const Employee &employee)
     const char *icon = !employee.IsActive                                           ? "disable.png"
                        : status != employeeStatusMap.end() && status->second == 0 ? "online-user-icon.png"
                                                                                     : "offline-user-icon.png";
-    auto *item = new QStandardItem(QIcon(QLatin1String(iconFolder) + QLatin1String(icon)),
+    auto *item = new QStandardItem(treeIcon(icon),
                                    utf8(employee.FirstName) + QLatin1Char(' ') + utf8(employee.LastName)
                                        + QStringLiteral(" (") + utf8(employee.EmployeeID) + QLatin1Char(')'));
     item->setData(QVariant::fromValue(employee), Qt::UserRole);
     item->setEditable(false);
     return item;
+}
+
+QIcon timetracking::treeIcon(const char *fileName)
+{
+    const QString name = QLatin1String(fileName);
+    auto found = treeIcons.constFind(name);
+    if (found == treeIcons.constEnd())
+        found = treeIcons.insert(name, QIcon(QLatin1String(iconFolder) + name));
+    return found.value();
 }
 
 void timetracking::rebuildEmployeeTreeModel()
@@ -155,7 +164,7 @@ void timetracking::updateTreeHeader()
     employeeDB->countEmployees(&employees);
     const QString text = employees > 0 ? tr("Employees (") + QString::number(employees) + tr(")") : tr("Employees");
     employeeTreeModel->setHorizontalHeaderItem(
-        0, new QStandardItem(QIcon(QLatin1String(iconFolder) + QStringLiteral("Employee.png")), text));
+        0, new QStandardItem(treeIcon("Employee.png"), text));
 }
 
 void timetracking::updateNoEmployeeStatus(int employeeCount)

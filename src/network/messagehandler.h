@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 
@@ -51,6 +52,9 @@ signals:
     void raiseError(VKR_RESULT_CODE errorCode);
     void raiseErrorAddEvent(VKR_RESULT_CODE errorCode, bool isError);
     void changeMainStatus(VKR_RESULT_CODE errorCode);
+    // A station's check-in as the server stored it, eventTime in local time;
+    // emitted just before updateEmployeeStatus.
+    void checkInStored(int eventType, const std::string &employeeId, const QDateTime &eventTime);
 
 private:
     MessageHandler() = default;

@@ -13,6 +13,7 @@
 #include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "core/timehelpers.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
 #include "network/messagevector.h"
@@ -93,6 +94,7 @@ TrackerMessage *add_Attendance_Request_ACK_Handler(TrackerMessage *message)
                 bulletinDB->addBulletin(&bulletin);
         }
         setCachedWorkingHours(hours[0] * 100, hours[1] * 100, hours[2] * 100);
+        emit notifier()->checkInStored(event.EventType, event.EmployeeID, tmToQDateTime(event.EventTime));
         emit notifier()->updateEmployeeStatus(event.EventType, event.EmployeeID);
     } catch (const RetExcept &) {
         // The steps done so far stay; the check-in is not confirmed.

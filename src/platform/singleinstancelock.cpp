@@ -20,6 +20,20 @@ int openLockFile(const std::string &path)
     return fd;
 }
 
+// A lock file left from an earlier run opens even where the folder itself
+// refuses this user: the folder's own write access is what the data files
+// need. The effective IDs and capabilities decide, as they do for open().
+int folderWriteError(const std::string &lockPath)
+{
+    const std::string::size_type slash = lockPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : lockPath.substr(0, slash);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno;
+}
+
 } // namespace
 
 SingleInstanceLock::SingleInstanceLock(std::string path)
@@ -52,6 +66,12 @@ bool SingleInstanceLock::tryAcquire()
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        return false;
+    }
+    if (const int error = folderWriteError(m_path)) {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        m_openFailure = std::strerror(error);
         return false;
     }
     m_fd = fd;

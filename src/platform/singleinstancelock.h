@@ -19,11 +19,12 @@ public:
     const std::string &path() const { return m_path; }
 
     // Takes the lock unless it is held already; false when another process
-    // holds it or when the lock file cannot be opened or made, which
-    // openFailure then tells apart.
+    // holds it, or when the lock file cannot be opened or made or its folder
+    // cannot be written, which openFailure then tells apart.
     bool tryAcquire();
     // The system's reason why the last tryAcquire could not open or make the
-    // lock file (a read-only or missing data folder); empty when it could.
+    // lock file or write to its folder (a read-only or missing data folder,
+    // also with a lock file left in it); empty when it could.
     const std::string &openFailure() const { return m_openFailure; }
     // True when another process holds the lock; leaves this one's state
     // alone. A lock file that cannot be opened is held by nobody.

@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "core/attendanceevent.h"
+#include "core/bulletin.h"
 #include "core/department.h"
 #include "core/employee.h"
 #include "core/settings.h"
@@ -71,6 +72,18 @@ inline void storePastEvent(const std::string &employeeId, int type, int isEdited
     event.EmployeeName = employeeId;
     event.DeptName = "Other";
     eventDB->addEventCheckingLast(&event);
+}
+
+// A bulletin for everybody, active from yesterday to tomorrow.
+inline void storeActiveBulletin()
+{
+    Bulletin bulletin;
+    bulletin.Title = "Fire drill";
+    bulletin.Content = "At noon.";
+    bulletin.IsActive = 1;
+    bulletin.StartDate = addSecsToTm(currentLocalTm(), -86400);
+    bulletin.EndDate = addSecsToTm(currentLocalTm(), 86400);
+    bulletinDB->addBulletin(&bulletin);
 }
 
 inline CheckInCompany storeCheckInCompany()

@@ -74,17 +74,6 @@ public:
 };
 
 // A bulletin for everybody, active from yesterday to tomorrow.
-void storeActiveBulletin()
-{
-    Bulletin bulletin;
-    bulletin.Title = "Fire drill";
-    bulletin.Content = "At noon.";
-    bulletin.IsActive = 1;
-    bulletin.StartDate = addSecsToTm(currentLocalTm(), -86400);
-    bulletin.EndDate = addSecsToTm(currentLocalTm(), 86400);
-    bulletinDB->addBulletin(&bulletin);
-}
-
 // The window drops presses within a second of the last accepted one.
 QElapsedTimer lastPress;
 
@@ -105,10 +94,13 @@ private slots:
     void cleanup();
 
     void treeGroupsInOrder();
+    void treeRowsShareTheirIcons();
     void treeFollowsEmployeeChanges();
     void treeFollowsDepartmentChanges();
     void passwordCheckIn_data();
     void passwordCheckIn();
+    void parenthesesInNameOrId_data();
+    void parenthesesInNameOrId();
     void inThenOutWithPanelAndSound();
     void checkInsThroughAClockChange_data();
     void checkInsThroughAClockChange();
@@ -180,6 +172,33 @@ void CheckInTest::treeGroupsInOrder()
     QCOMPARE(iconImage(others->child(0)->icon()), iconNamed("offline-user-icon.png"));
     QCOMPARE(iconImage(others->child(1)->icon()), iconNamed("disable.png"));
     QCOMPARE(iconImage(others->child(2)->icon()), iconNamed("online-user-icon.png"));
+}
+
+// Rows of one state share one icon, also after a row changed state and after
+// a rebuild: no row holds an image of its own.
+void CheckInTest::treeRowsShareTheirIcons()
+{
+    auto window = startStation();
+    auto *tree = childNamed<QTreeView>(window.get(), "tvwEmployee");
+    auto *model = qobject_cast<QStandardItemModel *>(tree->model());
+    QVERIFY(model);
+    QStandardItem *others = model->item(2);
+    const qint64 out = others->child(0)->icon().cacheKey(); // N1
+    const qint64 in = others->child(2)->icon().cacheKey();  // N3
+    QVERIFY(out != in);
+    QCOMPARE(model->item(0)->child(0)->icon().cacheKey(), out); // P1
+    QCOMPARE(model->item(1)->child(0)->icon().cacheKey(), out); // P2
+
+    press(*window, "Anna Adler (P1)", "pw1");
+    QCOMPARE(eventsOf("P1").size(), std::size_t(1));
+    QCOMPARE(model->item(0)->child(0)->icon().cacheKey(), in);
+
+    window->slotRefreshGUI();
+    model = qobject_cast<QStandardItemModel *>(tree->model());
+    QVERIFY(model);
+    QCOMPARE(model->item(0)->child(0)->icon().cacheKey(), in);
+    QCOMPARE(model->item(2)->child(2)->icon().cacheKey(), in);
+    QCOMPARE(model->item(1)->child(0)->icon().cacheKey(), out);
 }
 
 void CheckInTest::treeFollowsEmployeeChanges()
@@ -275,6 +294,42 @@ void CheckInTest::passwordCheckIn()
     QWidget *focused = QApplication::focusWidget();
     if (focused)
         QCOMPARE(focused->objectName(), focus);
+}
+
+void CheckInTest::parenthesesInNameOrId_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("ID with parentheses") << "Q(1)" << "Quinn" << "Quinn Quist (Q(1))";
+    QTest::newRow("first name with parentheses") << "R2" << "Ro (Rosie)" << "Ro (Rosie) Quist (R2)";
+    // Read from the chosen entry: its parentheses need not pair up.
+    QTest::newRow("ID with an unpaired parenthesis") << "S)" << "Sam" << "Sam Quist (S))";
+}
+
+// The name typed into the name box, as the completer offers it, checks in
+// whatever parentheses the name or the ID hold.
+void CheckInTest::parenthesesInNameOrId()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, firstName);
+    QFETCH(QString, typed);
+    storeEmployee(id.toStdString(), firstName.toStdString(), "Quist", 0, "pwq");
+    auto window = startStation();
+    QApplication::setActiveWindow(window.get());
+    awaitPressGap();
+    window->slotShowPasswordCheckInWidget();
+    window->slotShowAllEmployeeUsePassword();
+    auto *box = childNamed<QComboBox>(window.get(), "cbName");
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QCOMPARE(box->currentText(), typed);
+    QTest::keyClicks(childNamed<QLineEdit>(window.get(), "txtPass"), "pwq");
+    window->slotProcessResultCheckInUsePass();
+    lastPress.start();
+    QVERIFY2(statusText(*window).endsWith("Employee checked in successfully."), qPrintable(statusText(*window)));
+    QCOMPARE(eventsOf(id.toStdString()).size(), std::size_t(1));
+    QCOMPARE(childNamed<QLabel>(window.get(), "lblId")->text(), "ID:" + id);
 }
 
 void CheckInTest::inThenOutWithPanelAndSound()

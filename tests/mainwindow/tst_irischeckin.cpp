@@ -15,7 +15,9 @@
 #include "core/resultcode.h"
 #include "core/steadyclock.h"
 #include "mainwindow/irisrepeatguard.h"
+#include "scopedtimezone.h"
 #include "simulatoririses.h"
+#include "ui/common/programlocale.h"
 
 // Check-in by iris end to end: the simulated camera captures a subject, the
 // gallery built from the stored irises identifies it, and the window stores
@@ -31,6 +33,8 @@ private slots:
     void identifiesAndStores();
     void selectedEmployeeChoosesTheView();
     void lingeringEyeChecksInOnce();
+    void repeatNamesTheStoredTime_data();
+    void repeatNamesTheStoredTime();
 
 private:
     std::unique_ptr<StationFixture> m_station;
@@ -165,6 +169,40 @@ void IrisCheckInTest::lingeringEyeChecksInOnce()
     QTRY_COMPARE_WITH_TIMEOUT(eventsOf("P2").size(), std::size_t(1), 20000);
     QCOMPARE(eventsOf("P2").front().EventType, int(VKR_EVENT_IN));
     QCOMPARE(eventsOf("P1").size(), std::size_t(2));
+    QCOMPARE(m_simulator->control("nosubject"), QString("ok"));
+    widget->stopCapture();
+}
+
+void IrisCheckInTest::repeatNamesTheStoredTime_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east of UTC") << QByteArray("Asia/Kolkata");
+    QTest::newRow("west of UTC") << QByteArray("America/Los_Angeles");
+}
+
+// The bulletins and the welcome panel take their seconds after the event is
+// stored: the employee who stays at the camera is told the stored time.
+void IrisCheckInTest::repeatNamesTheStoredTime()
+{
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone inZone(zone.constData());
+    storeActiveBulletin();
+    auto window = startStation();
+    {
+        std::lock_guard lock(settingsMutex());
+        cameraAlwayOn = true;
+        messageWelcomeTimeout = 1;
+        showBulletinTimeout = 3;
+    }
+    auto *widget = window->findChild<SingleIrisWidget *>();
+    QVERIFY(widget);
+    QCOMPARE(m_simulator->control("subject P1"), QString("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).contains("Already checked in at "), 30000);
+    const std::vector<AttendanceEvent> events = eventsOf("P1");
+    QCOMPARE(events.size(), std::size_t(1));
+    const QString stored = programLocale().toString(tmToQDateTime(events.front().EventTime), "hh:mm:ss AP");
+    QVERIFY2(statusText(*window).endsWith("Already checked in at " + stored + "."), qPrintable(statusText(*window)));
     QCOMPARE(m_simulator->control("nosubject"), QString("ok"));
     widget->stopCapture();
 }

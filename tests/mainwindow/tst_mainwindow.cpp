@@ -49,6 +49,7 @@ private slots:
     void startUp();
     void secondInstance_data();
     void secondInstance();
+    void unwritableDataFolderIsNoOtherInstance_data();
     void unwritableDataFolderIsNoOtherInstance();
     void titlePerMode_data();
     void titlePerMode();
@@ -64,6 +65,7 @@ private slots:
     void missingCameraKeepsStatusBar();
     void clockChangeBox_data();
     void clockChangeBox();
+    void clockChangeBoxHoldsTheTrayMenu();
     void powerCallbacksStopAndStartClockWatch();
     void closeDecisions_data();
     void closeDecisions();
@@ -297,15 +299,28 @@ void MainWindowTest::secondInstance()
     QVERIFY(first.tryAcquire());
 }
 
-// A lock file that cannot be made is a data-folder problem, said as such:
-// no question about another instance, and the start ends.
+void MainWindowTest::unwritableDataFolderIsNoOtherInstance_data()
+{
+    QTest::addColumn<bool>("lockFileLeft");
+    QTest::newRow("no lock file") << false;
+    QTest::newRow("lock file left from an earlier run") << true;
+}
+
+// A data folder that cannot be written to is said as such, also when a lock
+// file from an earlier run still opens: no question about another instance,
+// and the start ends.
 void MainWindowTest::unwritableDataFolderIsNoOtherInstance()
 {
+    QFETCH(bool, lockFileLeft);
     const QString folder = QFileInfo(singleInstanceLockPath()).absolutePath();
     const QByteArray folderName = QFile::encodeName(folder);
     const mode_t mode = modeOf(folder);
-    // Left by the tests before; a folder that cannot be written to has none.
-    QFile::remove(singleInstanceLockPath());
+    if (lockFileLeft) {
+        SingleInstanceLock earlier(singleInstanceLockPath().toStdString());
+        QVERIFY(earlier.tryAcquire());
+    } else {
+        QFile::remove(singleInstanceLockPath());
+    }
     QCOMPARE(::chmod(folderName.constData(), 0555), 0);
     MessageBoxRecorder boxes;
     {
@@ -639,6 +654,40 @@ void MainWindowTest::clockChangeBox()
         QCOMPARE(boxes.requests().first().icon, QMessageBox::Information);
         QCOMPARE(boxes.requests().first().parent, window.get());
     }
+}
+
+// Like every modal dialog of the window the box takes the tray menu away,
+// so the tray's Exit cannot start the quit login on top of it, and a close
+// request while it is shown leaves the window as it is.
+void MainWindowTest::clockChangeBoxHoldsTheTrayMenu()
+{
+    auto window = start();
+    QVERIFY(window);
+    window->show();
+    // Logged in and without a tray, a close would otherwise end the window.
+    window->restoreAdminLogin();
+    setSetting([] {
+        allowSystemClockChange = false;
+        resultApp = 60000;
+    });
+    auto *tray = window->findChild<QSystemTrayIcon *>();
+    QVERIFY(tray && tray->contextMenu());
+    int shown = 0;
+    bool trayMenuWhileShown = true;
+    bool closedWhileShown = true;
+    setMessageBoxAnswerFunction([&](const MessageBoxRequest &) {
+        ++shown;
+        trayMenuWhileShown = tray->contextMenu() != nullptr;
+        closedWhileShown = window->close();
+        return true;
+    });
+    window->slotProcessSystemClockChanged();
+    setMessageBoxAnswerFunction({});
+    QCOMPARE(shown, 1);
+    QVERIFY(!trayMenuWhileShown);
+    QVERIFY(!closedWhileShown);
+    QVERIFY(window->isVisible());
+    QVERIFY(tray->contextMenu());
 }
 
 void MainWindowTest::powerCallbacksStopAndStartClockWatch()

@@ -99,7 +99,7 @@ void MessageHandlerTest::signalsInOrder()
     QCOMPARE(signalNames, QStringList({"refreshGUI", "stopClient", "updateEmployeeStatus", "clearLastStatusError",
                                        "addAttendanceCommand", "updateEmployeeTreeView", "updateDepartmentTreeView",
                                        "updateBulletinForAll", "raiseError", "raiseErrorAddEvent",
-                                       "changeMainStatus"}));
+                                       "changeMainStatus", "checkInStored"}));
     QCOMPARE(MessageHandler::getInstance(), MessageHandler::getInstance());
 }
 

@@ -11,6 +11,7 @@
 #include "network/messagetypes.h"
 #include "network/recordbodies.h"
 #include "network/trackertimemanager.h"
+#include "scopedtimezone.h"
 #include "stationcaches.h"
 
 // The station's side of the handler table, one message at a time, from
@@ -31,6 +32,8 @@ private slots:
     void companyCopyCutShortKeepsTheRest();
     void checkInStateChangesDoNoCameraWork();
     void ackStoresTheHoursInHundredths();
+    void ackNamesTheStoredTime_data();
+    void ackNamesTheStoredTime();
     void queuedCheckInBecomesTheRequest();
     void checkInNotQueuedSendsNothing();
     void serverTimeSetsTheStationClock();
@@ -231,6 +234,42 @@ void StationHandlersTest::ackStoresTheHoursInHundredths()
     QCOMPARE(cachedWorkingHours.today, 750.0f);
     QCOMPARE(cachedWorkingHours.week, 2400.0f);
     QCOMPARE(cachedWorkingHours.month, 9625.0f);
+}
+
+void StationHandlersTest::ackNamesTheStoredTime_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east of UTC") << QByteArray("Asia/Kolkata");
+    QTest::newRow("west of UTC") << QByteArray("America/Los_Angeles");
+}
+
+// The answer tells the window when the server stored the check-in, in local
+// time, before it reports the check-in itself.
+void StationHandlersTest::ackNamesTheStoredTime()
+{
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone inZone(zone.constData());
+    QStringList order;
+    QDateTime storedAt;
+    const QMetaObject::Connection stored = connect(
+        MessageHandler::getInstance(), &MessageHandler::checkInStored, this,
+        [&](int type, const std::string &id, const QDateTime &time) {
+            order << QString("stored %1 %2").arg(type).arg(QString::fromStdString(id));
+            storedAt = time;
+        });
+    const QMetaObject::Connection status = connect(
+        MessageHandler::getInstance(), &MessageHandler::updateEmployeeStatus, this,
+        [&](int type, const std::string &id) {
+            order << QString("status %1 %2").arg(type).arg(QString::fromStdString(id));
+        });
+    run(frames::frame(ADD_ATTENDANCE_REQUEST_ACK, 3, 1, 0, station::ackBody("E2", 0, frames::le32(0))));
+    disconnect(stored);
+    disconnect(status);
+    QCOMPARE(order, (QStringList{"stored 0 E2", "status 0 E2"}));
+    QCOMPARE(storedAt.toMSecsSinceEpoch(), 1399365000000LL);
+    // As the station's clock reads it, for the message it names it in.
+    QCOMPARE(storedAt.time(), QDateTime::fromMSecsSinceEpoch(1399365000000LL).toLocalTime().time());
 }
 
 void StationHandlersTest::queuedCheckInBecomesTheRequest()

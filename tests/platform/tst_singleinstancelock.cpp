@@ -22,6 +22,7 @@ private slots:
     void probeTakesNothing();
     void killedHolderLeavesNoPhantom();
     void lockFileIsShared();
+    void unwritableFolderIsNoOtherInstance_data();
     void unwritableFolderIsNoOtherInstance();
 
 private:
@@ -99,10 +100,24 @@ void SingleInstanceLockTest::lockFileIsShared()
 
 // A lock file that cannot be made is told apart from a lock held by another
 // process, with the system's reason.
+void SingleInstanceLockTest::unwritableFolderIsNoOtherInstance_data()
+{
+    QTest::addColumn<bool>("lockFileLeft");
+    QTest::newRow("no lock file") << false;
+    // Left by an earlier run: the file opens, the folder still refuses.
+    QTest::newRow("lock file left") << true;
+}
+
 void SingleInstanceLockTest::unwritableFolderIsNoOtherInstance()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("read-only"));
+    QFETCH(bool, lockFileLeft);
+    const QString folder =
+        m_dir.filePath(lockFileLeft ? QStringLiteral("read-only, left") : QStringLiteral("read-only"));
     QVERIFY(QDir().mkdir(folder));
+    if (lockFileLeft) {
+        SingleInstanceLock earlier((folder + QStringLiteral("/{key}.lock")).toStdString());
+        QVERIFY(earlier.tryAcquire());
+    }
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     SingleInstanceLock lock((folder + QStringLiteral("/{key}.lock")).toStdString());
     bool acquired = true;
