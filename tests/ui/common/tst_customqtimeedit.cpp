@@ -1,6 +1,11 @@
 #include <QTest>
 
+#include <QInputMethodEvent>
+#include <QVBoxLayout>
+
+#include "typedtime.h"
 #include "ui/common/customqtimeedit.h"
+#include "ui/common/programlocale.h"
 
 namespace {
 
@@ -31,6 +36,24 @@ QValidator::State plainValidate(const QLocale &locale, QString text)
     return edit.validate(text, pos);
 }
 
+// A shown window with a time edit at 09:00 and a field after it.
+struct TypingWindow {
+    QWidget window;
+    CustomQTimeEdit *edit = new CustomQTimeEdit(&window);
+    QLineEdit *next = new QLineEdit(&window);
+
+    explicit TypingWindow(const QLocale &locale)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(next);
+        edit->setLocale(locale);
+        edit->setTime(QTime(9, 0));
+        window.show();
+        window.activateWindow();
+    }
+};
+
 } // namespace
 
 class CustomQTimeEditTest : public QObject
@@ -44,6 +67,11 @@ private slots:
     void localeWords();
     void englishLocaleActsAsTimeEdit_data();
     void englishLocaleActsAsTimeEdit();
+    void typedTimeAsShown_data();
+    void typedTimeAsShown();
+    void refusedTextKeepsTheEarlierTime_data();
+    void refusedTextKeepsTheEarlierTime();
+    void wordFromAnInputMethod();
 };
 
 void CustomQTimeEditTest::mapping_data()
@@ -139,6 +167,82 @@ void CustomQTimeEditTest::englishLocaleActsAsTimeEdit()
     plain.setLocale(locale);
     plain.setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
     QCOMPARE(edit.dateTimeFromText(typed), plain.dateTimeFromText(typed));
+}
+
+void CustomQTimeEditTest::typedTimeAsShown_data()
+{
+    addTypedTimeRows();
+}
+
+// Typed over the selected field, ended with Tab: a time is taken as shown,
+// anything else is refused and the field keeps its time and the cursor.
+void CustomQTimeEditTest::typedTimeAsShown()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QTime, time);
+
+    const ScopedProgramLanguage programLanguage(language);
+    TypingWindow typing(programLocale());
+    QVERIFY(QTest::qWaitForWindowExposed(&typing.window));
+    typeTimeAsUser(typing.edit, typed);
+
+    if (taken) {
+        QCOMPARE(typing.edit->time(), time);
+        QVERIFY(!timeRefusalShown(typing.edit));
+        QVERIFY(typing.next->hasFocus());
+        QCOMPARE(typing.edit->text(), programLocale().toString(time, QStringLiteral("hh:mm:ss AP")));
+    } else {
+        QCOMPARE(typing.edit->time(), QTime(9, 0));
+        QVERIFY(timeRefusalShown(typing.edit));
+        QVERIFY(timeRefusalNote(typing.edit)->text().contains(typed));
+        QVERIFY(typing.edit->hasFocus());
+        QCOMPARE(typing.edit->text(), programLocale().toString(QTime(9, 0), QStringLiteral("hh:mm:ss AP")));
+    }
+}
+
+void CustomQTimeEditTest::refusedTextKeepsTheEarlierTime_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("focus moved") << int(Qt::Key_unknown);
+}
+
+// "10:00:00 AM" reads as a time on the way to "10:00:00 XM": the refusal
+// goes back to 09:00, not to the 10:00 read from part of the text; the note
+// goes with the next key typed into the field.
+void CustomQTimeEditTest::refusedTextKeepsTheEarlierTime()
+{
+    QFETCH(int, ending);
+
+    TypingWindow typing(QLocale::c());
+    QVERIFY(QTest::qWaitForWindowExposed(&typing.window));
+    typeTimeAsUser(typing.edit, QStringLiteral("10:00:00 XM"), Qt::Key(ending));
+    if (ending == Qt::Key_unknown)
+        typing.next->setFocus();
+    QCOMPARE(typing.edit->time(), QTime(9, 0));
+    QVERIFY(timeRefusalShown(typing.edit));
+
+    typeTimeAsUser(typing.edit, QStringLiteral("11:00:00 AM"));
+    QCOMPARE(typing.edit->time(), QTime(11, 0));
+    QVERIFY(!timeRefusalShown(typing.edit));
+}
+
+// A word composed with an input method arrives whole, not as keys.
+void CustomQTimeEditTest::wordFromAnInputMethod()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    TypingWindow typing(chinese);
+    QVERIFY(QTest::qWaitForWindowExposed(&typing.window));
+    typeTimeAsUser(typing.edit, QStringLiteral("10:00:00 "), Qt::Key_unknown);
+    QInputMethodEvent word;
+    word.setCommitString(chinese.pmText());
+    QCoreApplication::sendEvent(typing.edit, &word);
+    QTest::keyClick(typing.edit, Qt::Key_Tab);
+    QCOMPARE(typing.edit->time(), QTime(22, 0));
+    QVERIFY(!timeRefusalShown(typing.edit));
 }
 
 QTEST_MAIN(CustomQTimeEditTest)

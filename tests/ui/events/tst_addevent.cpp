@@ -11,6 +11,7 @@
 #include "messageboxrecorder.h"
 #include "scopedtimezone.h"
 #include "testdatabase.h"
+#include "typedtime.h"
 #include "ui/events/addevent.h"
 
 namespace {
@@ -94,6 +95,8 @@ private slots:
     void clockQuestion_data();
     void clockQuestion();
     void clockQuestionAskedOnce();
+    void typedTimeIsStored_data();
+    void typedTimeIsStored();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -582,6 +585,36 @@ void AddEventTest::clockQuestionAskedOnce()
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(eventCount(), 2);
+}
+
+void AddEventTest::typedTimeIsStored_data()
+{
+    addTypedTimeRows();
+}
+
+// A lone IN two days ago, its time typed into the field as it is shown.
+void AddEventTest::typedTimeIsStored()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QTime, time);
+
+    storeEmployee();
+    const ScopedProgramLanguage programLanguage(language);
+    AddDialog add;
+    add.choose("in");
+    child<QDateTimeEdit>(&add.dialog, "detCheckIn")->setDate(base().date());
+    auto *input = child<QTimeEdit>(&add.dialog, "timeCheckIn");
+    typeTimeAsUser(input, typed);
+    QCOMPARE(timeRefusalShown(input), !taken);
+    const QTime expected = taken ? time : QTime(9, 0);
+    QCOMPARE(input->time(), expected);
+    add.clickOk();
+    QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
+    const std::vector<AttendanceEvent> events = storedEvents();
+    QCOMPARE(events.size(), std::size_t(1));
+    QCOMPARE(tmToQDateTime(events.front().EventTime), QDateTime(base().date(), expected));
 }
 
 QTEST_MAIN(AddEventTest)

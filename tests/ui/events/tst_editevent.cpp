@@ -10,6 +10,7 @@
 #include "eventdialogfixture.h"
 #include "messageboxrecorder.h"
 #include "testdatabase.h"
+#include "typedtime.h"
 #include "ui/events/editevent.h"
 
 namespace {
@@ -117,6 +118,8 @@ private slots:
     void clockQuestion();
     void keyReleaseClearsTheError_data();
     void keyReleaseClearsTheError();
+    void typedTimeIsStored_data();
+    void typedTimeIsStored();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -471,6 +474,33 @@ void EditEventTest::keyReleaseClearsTheError()
     QCOMPARE(edit.error()->text().isEmpty(), clears);
     if (clears)
         QCOMPARE(edit.error()->styleSheet(), QStringLiteral("border-image:none;background-color:none;"));
+}
+
+void EditEventTest::typedTimeIsStored_data()
+{
+    addTypedTimeRows();
+}
+
+// A lone IN three days ago at 09:00, its time typed over as it is shown.
+void EditEventTest::typedTimeIsStored()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QTime, time);
+
+    const std::vector<AttendanceEvent> events = storeEvents("IN 3 09:00");
+    const ScopedProgramLanguage programLanguage(language);
+    EditDialog edit(events);
+    typeTimeAsUser(edit.inTime(), typed);
+    QCOMPARE(timeRefusalShown(edit.inTime()), !taken);
+    const QTime expected = taken ? time : QTime(9, 0);
+    QCOMPARE(edit.inTime()->time(), expected);
+    if (edit.ok()->isEnabled())
+        edit.ok()->click();
+    const std::vector<AttendanceEvent> stored = storedEvents();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(tmToQDateTime(stored.front().EventTime), at(3, "09:00").addSecs(QTime(9, 0).secsTo(expected)));
 }
 
 QTEST_MAIN(EditEventTest)

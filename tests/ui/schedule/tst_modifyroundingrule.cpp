@@ -8,6 +8,7 @@
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "schedulefixture.h"
+#include "typedtime.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/schedule/modifyroundingrule.h"
 
@@ -21,6 +22,8 @@ private slots:
     void addWritesTheTimesAndKeepsTheRest();
     void failureShowsItsTextAndKeepsTheDialogOpen();
     void editEnablesOkOnlyAfterAKey();
+    void typedRoundedTime_data();
+    void typedRoundedTime();
 };
 
 void ModifyRoundingRuleTest::addWritesTheTimesAndKeepsTheRest()
@@ -88,6 +91,33 @@ void ModifyRoundingRuleTest::editEnablesOkOnlyAfterAKey()
     ok->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(tmTimeOfDay(dialog.getRule().ToTime), QTime(9, 30));
+}
+
+void ModifyRoundingRuleTest::typedRoundedTime_data()
+{
+    addTypedTimeRows();
+}
+
+// The rounded time of a rule that covers the whole day, typed as shown.
+void ModifyRoundingRuleTest::typedRoundedTime()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QTime, time);
+
+    const ScopedProgramLanguage programLanguage(language);
+    const RoundingRule proposed = makeRule(0, QTime(0, 0), QTime(23, 59, 59), QTime(9, 0));
+    ModifyRoundingRule dialog(nullptr, {}, proposed, QTime(0, 0), QTime(23, 59, 59), "Add Rounding Rule", true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *rounded = child<CustomQTimeEdit>(&dialog, "cusTetRounded");
+    typeTimeAsUser(rounded, typed);
+    QCOMPARE(timeRefusalShown(rounded), !taken);
+    const QTime expected = taken ? time : QTime(9, 0);
+    QCOMPARE(rounded->time(), expected);
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(tmTimeOfDay(dialog.getRule().Rounded), expected);
 }
 
 QTEST_MAIN(ModifyRoundingRuleTest)

@@ -14,6 +14,7 @@
 #include "modaldialogdriver.h"
 #include "schedulefixture.h"
 #include "testdatabase.h"
+#include "typedtime.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/schedule/modifyroundingrule.h"
 #include "ui/schedule/modifyshift.h"
@@ -90,6 +91,8 @@ private slots:
     void overlapQuestionDeletesListedRowsWithTheUpdate();
     void roundingFieldsFollowRoundTo();
     void firstEditOfStartAndEndMovesTheWindow();
+    void typedStartIsStored_data();
+    void typedStartIsStored();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -418,6 +421,37 @@ void ModifyShiftTest::firstEditOfStartAndEndMovesTheWindow()
     emit end->editingFinished();
     QCOMPARE(max->time(), QTime(0, 30));
     QVERIFY(child<QPushButton>(&dialog, "btOk")->isEnabled());
+}
+
+void ModifyShiftTest::typedStartIsStored_data()
+{
+    addTypedTimeRows();
+}
+
+// A new shift whose start is typed into its field as it is shown.
+void ModifyShiftTest::typedStartIsStored()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QTime, time);
+
+    const ScopedProgramLanguage programLanguage(language);
+    ModifyShift dialog(nullptr, "Add Shift", true, Shift());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "txtName"), "Typed");
+    auto *start = child<CustomQTimeEdit>(&dialog, "cusTetStart");
+    typeTimeAsUser(start, typed);
+    QCOMPARE(timeRefusalShown(start), !taken);
+    const QTime expected = taken ? time : QTime(9, 0);
+    QCOMPARE(start->time(), expected);
+
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    Shift stored;
+    ShiftManager::getShift(intOf("select ID from Shifts"), &stored);
+    QCOMPARE(tmTimeOfDay(stored.Start), expected);
 }
 
 QTEST_MAIN(ModifyShiftTest)

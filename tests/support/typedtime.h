@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QTest>
+#include <QTime>
+
+#include "core/settings.h"
+
+// Typing a time into a time edit as a user does at the keyboard, and the
+// texts to type: each as the field shows it, in the locale of the program's
+// language, with and without the blank before the AM/PM word.
+
+// Sets the Language setting, which the time fields take their locale from,
+// for the life of the object.
+class ScopedProgramLanguage
+{
+public:
+    explicit ScopedProgramLanguage(const QString &name)
+    {
+        QMutexLocker lock(&settingsMutex());
+        m_previous = language;
+        language = name;
+    }
+    ~ScopedProgramLanguage()
+    {
+        QMutexLocker lock(&settingsMutex());
+        language = m_previous;
+    }
+    ScopedProgramLanguage(const ScopedProgramLanguage &) = delete;
+    ScopedProgramLanguage &operator=(const ScopedProgramLanguage &) = delete;
+
+private:
+    QString m_previous;
+};
+
+// Selects the field's text and types text into the edit's own line edit;
+// Shift goes down before a capital letter or a colon and up after it, as on
+// a keyboard. ending (Tab by default) closes the entry.
+inline void typeTimeAsUser(QAbstractSpinBox *edit, const QString &text, Qt::Key ending = Qt::Key_Tab)
+{
+    edit->setFocus();
+    edit->selectAll();
+    auto *line = edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(line);
+    for (const QChar c : text) {
+        const bool shifted = c.isUpper() || c == QLatin1Char(':');
+        if (shifted)
+            QTest::keyPress(line, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClicks(line, QString(c), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+        if (shifted)
+            QTest::keyRelease(line, Qt::Key_Shift);
+    }
+    if (ending != Qt::Key_unknown)
+        QTest::keyClick(line, ending);
+}
+
+// The note a refused text leaves under its field, or null.
+inline QLabel *timeRefusalNote(QWidget *edit)
+{
+    return edit->window()->findChild<QLabel *>(QStringLiteral("lblTimeRefused"));
+}
+
+inline bool timeRefusalShown(QWidget *edit)
+{
+    QLabel *note = timeRefusalNote(edit);
+    return note && note->isVisible();
+}
+
+// Columns: language (the Language setting), typed, taken (false: the text
+// must be refused and the field keep its time) and time (when taken).
+inline void addTypedTimeRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QTime>("time");
+
+    QTest::newRow("PM with the blank") << "default" << "10:00:00 PM" << true << QTime(22, 0);
+    QTest::newRow("PM without the blank") << "default" << "10:00:00PM" << true << QTime(22, 0);
+    QTest::newRow("AM with the blank") << "default" << "07:15:30 AM" << true << QTime(7, 15, 30);
+    QTest::newRow("midnight") << "default" << "12:00:00 AM" << true << QTime(0, 0);
+    QTest::newRow("noon without the blank") << "default" << "12:30:00PM" << true << QTime(12, 30);
+    QTest::newRow("German PM") << "de_DE" << "11:45:00 PM" << true << QTime(23, 45);
+    QTest::newRow("Vietnamese PM word") << "vi_VN" << "10:00:00 CH" << true << QTime(22, 0);
+    QTest::newRow("Vietnamese PM word without the blank") << "vi_VN" << "10:00:00CH" << true << QTime(22, 0);
+    QTest::newRow("Vietnamese AM word") << "vi_VN" << "06:30:00 SA" << true << QTime(6, 30);
+    QTest::newRow("English PM under Vietnamese") << "vi_VN" << "10:00:00 PM" << true << QTime(22, 0);
+    QTest::newRow("hour 25") << "default" << "25:00:00 PM" << false << QTime();
+    QTest::newRow("letter O for a zero") << "default" << "1O:00:00 PM" << false << QTime();
+    QTest::newRow("seconds left out") << "default" << "10:00 PM" << false << QTime();
+    QTest::newRow("no such word") << "vi_VN" << "10:00:00 XM" << false << QTime();
+}
