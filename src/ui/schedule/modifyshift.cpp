@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 
 #include "core/resultcode.h"
 #include "core/retexcept.h"
@@ -109,6 +110,7 @@ void ModifyShift::createTimeEdits()
 
 void ModifyShift::loadForm()
 {
+    const QScopedValueRollback<bool> loading(loadingForm, true);
     try {
         m_ui->txtName->setText(QString::fromUtf8(shift.Name.c_str()));
         cusTetStart->setTime(tmTimeOfDay(shift.Start));
@@ -242,7 +244,7 @@ void ModifyShift::on_btCancel_clicked()
 
 void ModifyShift::slotCusTetStartEditingFinished()
 {
-    if (minAdjusted)
+    if (minAdjusted || !startChanged)
         return;
     cusTetMin->setTime(cusTetStart->time().addSecs(-secsPerHour));
     minAdjusted = true;
@@ -250,7 +252,7 @@ void ModifyShift::slotCusTetStartEditingFinished()
 
 void ModifyShift::slotCusTetEndEditingFinished()
 {
-    if (maxAdjusted)
+    if (maxAdjusted || !endChanged)
         return;
     cusTetMax->setTime(cusTetEnd->time().addSecs(secsPerHour));
     maxAdjusted = true;
@@ -258,12 +260,18 @@ void ModifyShift::slotCusTetEndEditingFinished()
 
 void ModifyShift::slotCusTetStartTimeChanged(const QTime &)
 {
+    if (loadingForm)
+        return;
+    startChanged = true;
     cusTetStart->setFocus();
     m_ui->btOk->setEnabled(true);
 }
 
 void ModifyShift::slotCusTetEndTimeChanged(const QTime &)
 {
+    if (loadingForm)
+        return;
+    endChanged = true;
     cusTetEnd->setFocus();
     m_ui->btOk->setEnabled(true);
 }

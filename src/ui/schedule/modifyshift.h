@@ -96,6 +96,11 @@ private:
     bool isAddMode;
     bool minAdjusted = false;
     bool maxAdjusted = false;
+    // Min and Max follow Start and End only once the user has changed them
+    // here; the times the form loads are no such change.
+    bool startChanged = false;
+    bool endChanged = false;
+    bool loadingForm = false;
     MessageLine *m_message = nullptr;
     std::vector<RoundingRule> inRules;
     std::vector<RoundingRule> outRules;

@@ -93,6 +93,7 @@ private slots:
     void firstEditOfStartAndEndMovesTheWindow();
     void typedStartIsStored_data();
     void typedStartIsStored();
+    void untouchedWindowKeepsItsStoredTimes();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -452,6 +453,43 @@ void ModifyShiftTest::typedStartIsStored()
     Shift stored;
     ShiftManager::getShift(intOf("select ID from Shifts"), &stored);
     QCOMPARE(tmTimeOfDay(stored.Start), expected);
+}
+
+// Editing only the name of a night shift keeps its Min and Max; a changed
+// End still moves Max, and only Max.
+void ModifyShiftTest::untouchedWindowKeepsItsStoredTimes()
+{
+    const Shift night = storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(20, 0), QTime(8, 0)));
+    {
+        ModifyShift dialog(nullptr, "Edit Shift", false, night);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *name = child<QLineEdit>(&dialog, "txtName");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, "s");
+        child<QPushButton>(&dialog, "btOk")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    Shift stored;
+    ShiftManager::getShift(night.ID, &stored);
+    QCOMPARE(stored.Name, std::string("Nights"));
+    QCOMPARE(tmTimeOfDay(stored.Min), QTime(20, 0));
+    QCOMPARE(tmTimeOfDay(stored.Max), QTime(8, 0));
+
+    ModifyShift dialog(nullptr, "Edit Shift", false, stored);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    typeTimeAsUser(child<CustomQTimeEdit>(&dialog, "cusTetEnd"), "05:00:00 AM");
+    QTest::mouseClick(child<QLineEdit>(&dialog, "txtName"), Qt::LeftButton);
+    QCOMPARE(child<CustomQTimeEdit>(&dialog, "cusTetMax")->time(), QTime(6, 0));
+    QCOMPARE(child<CustomQTimeEdit>(&dialog, "cusTetMin")->time(), QTime(20, 0));
+    child<QPushButton>(&dialog, "btOk")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    ShiftManager::getShift(night.ID, &stored);
+    QCOMPARE(tmTimeOfDay(stored.End), QTime(5, 0));
+    QCOMPARE(tmTimeOfDay(stored.Min), QTime(20, 0));
+    QCOMPARE(tmTimeOfDay(stored.Max), QTime(6, 0));
 }
 
 QTEST_MAIN(ModifyShiftTest)
