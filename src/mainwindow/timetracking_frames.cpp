@@ -186,7 +186,7 @@ bool timetracking::deleteOnVisiblePage()
             bulletinBoard->deleteSelectedBulletins();
     } else if (m_ui->frameAttendanceEventManagement->isVisible()) {
         if (acts(m_ui->frameAttendanceEventManagement, eventWidget))
-            eventWidget->slotOpenDeleteEventDialog();
+            eventWidget->deleteByKey();
     } else if (m_ui->frameShiftManagement->isVisible()) {
         if (acts(m_ui->frameShiftManagement, shiftList))
             shiftList->deleteSelectedShifts();

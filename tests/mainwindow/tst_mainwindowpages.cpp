@@ -1,6 +1,7 @@
 #include <memory>
 #include <mutex>
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "network/messagetypes.h"
+#include "rawsql.h"
 #include "stationfixture.h"
 #include "syntheticcompany.h"
 #include "ui/events/eventwidget.h"
@@ -62,6 +64,7 @@ private slots:
     void tilesShowTheirPages();
     void deleteKeyActsOnce_data();
     void deleteKeyActsOnce();
+    void deleteKeyOutsideEventsSparesADisabledEmployee();
 
 private:
     std::unique_ptr<timetracking> start(int mode = 0);
@@ -459,6 +462,41 @@ void MainWindowPagesTest::deleteKeyActsOnce()
     }
     QCOMPARE(messages->size(), 1);
     QCOMPARE(messages->first().at(0).toString(), text);
+}
+
+// The Delete key typed outside the events page follows the page's rule: a
+// disabled employee's events are not offered for deletion.
+void MainWindowPagesTest::deleteKeyOutsideEventsSparesADisabledEmployee()
+{
+    fillCompany(2);
+    execSql("update Employees set IsActive = 0");
+    const int events = intOf("select count(*) from Events");
+    QVERIFY(events > 0);
+    auto window = start();
+    window->restoreAdminLogin();
+    child<QToolButton>(window.get(), "toolEvent")->click();
+
+    auto *page = window->findChild<EventWidget *>();
+    QVERIFY(page);
+    child<QComboBox>(page, "cbViewType")->setCurrentIndex(5); // all events
+    auto *tree = child<QTreeView>(page, "tvwEmployee");
+    tree->expandAll();
+    const QModelIndex employee = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    QVERIFY(employee.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(employee).center());
+    auto *table = child<QTableView>(page, "tblEvent");
+    QVERIFY(table->model() && table->model()->rowCount() > 0);
+    QVERIFY(!child<QPushButton>(page, "btDelete")->isEnabled());
+    table->selectRow(0);
+
+    QSignalSpy messages(page, SIGNAL(errorMessage(QString, bool)));
+    ModalDialogDriver driver;
+    window->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    QCOMPARE(driver.seenTitles(), QStringList());
+    QCOMPARE(messages.size(), 0);
+    QCOMPARE(intOf("select count(*) from Events"), events);
 }
 
 QTEST_MAIN(MainWindowPagesTest)

@@ -135,6 +135,22 @@ void EventWidget::connectControls()
     connect(m_ui->btEdit, &QPushButton::clicked, this, qOverload<>(&EventWidget::slotOpenEditEventDialog));
     connect(m_ui->btCheckOut, &QPushButton::clicked, this, &EventWidget::slotCheckOutEmployee);
     connect(m_ui->btDelete, &QPushButton::clicked, this, &EventWidget::slotOpenDeleteEventDialog);
+    followTreeSelection();
+}
+
+// The events follow the employee chosen in the tree however it was chosen:
+// a click, the arrow keys, or a selection the window sets. A click on the
+// chosen employee reloads it too (clicked).
+void EventWidget::followTreeSelection()
+{
+    if (QItemSelectionModel *selection = m_ui->tvwEmployee->selectionModel())
+        connect(selection, &QItemSelectionModel::selectionChanged, this, &EventWidget::treeSelectionChanged,
+                Qt::UniqueConnection);
+}
+
+void EventWidget::treeSelectionChanged()
+{
+    reload();
 }
 
 int EventWidget::pageCount() const
@@ -151,6 +167,7 @@ void EventWidget::setEmployeeModel(QStandardItemModel *model)
 {
     m_employeeTreeModel = model;
     m_ui->tvwEmployee->setModel(model);
+    followTreeSelection();
     if (model != nullptr)
         model->setHorizontalHeaderItem(
             0, new QStandardItem(QIcon(QStringLiteral(":/timetracking/Resources/icon/Employee.png")), tr("Employees")));
@@ -209,10 +226,20 @@ void EventWidget::computePeriod()
 
 void EventWidget::updatePageCount()
 {
+    followTreeEmployee();
+    countPages();
+}
+
+void EventWidget::followTreeEmployee()
+{
     const QItemSelectionModel *selection = m_ui->tvwEmployee->selectionModel();
     const QModelIndexList selected = selection != nullptr ? selection->selectedIndexes() : QModelIndexList();
     if (!selected.isEmpty())
         m_currentEmployeeId = employeeIdOf(selected.first());
+}
+
+void EventWidget::countPages()
+{
     if (m_currentEmployeeId.isEmpty()) {
         m_pageBar->setPageCount(0);
         return;
@@ -228,7 +255,13 @@ void EventWidget::updatePageCount()
 
 void EventWidget::reload()
 {
-    updatePageCount();
+    followTreeEmployee();
+    showCurrentEmployee();
+}
+
+void EventWidget::showCurrentEmployee()
+{
+    countPages();
     try {
         if (m_currentEmployeeId.isEmpty()) {
             m_currentEmployee = Employee();

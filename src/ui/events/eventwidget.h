@@ -63,6 +63,11 @@ public:
     int currentPage() const;
     int pageSize() const { return m_pageSize; }
 
+    // The Delete key, typed in the page or elsewhere in the main window:
+    // deletes the selected events, but not those of a disabled employee,
+    // whose Delete button is off as well.
+    void deleteByKey();
+
 signals:
     void errorMessage(QString text, bool isError);
     void addedAttendanceEvent(std::string employeeId, VKR_EVENT_TYPE type);
@@ -96,11 +101,16 @@ private:
 
     void replacePagePlaceholders();
     void connectControls();
+    void followTreeSelection();
+    void treeSelectionChanged();
 
     // Page structure (eventwidget.cpp)
     void computePeriod();
     void updatePageCount();
+    void followTreeEmployee();
+    void countPages();
     void reload();
+    void showCurrentEmployee();
     void loadEventPage();
     void readEventPage();
     void fillEventTable();
@@ -119,11 +129,12 @@ private:
     void checkOutEmployee();
     AttendanceEvent buildCheckOutEvent();
     void checkCheckOutTime(const AttendanceEvent &checkOut);
-    void reloadWithSelectedEmployee(bool refreshIcon);
+    void showChangedEmployee(const QString &employeeId, bool refreshIcon);
     void updateEmployeeIcon(QStandardItem *item);
     VKR_EVENT_TYPE stateAfterChange() const;
     std::string currentEmployeeId() const;
     QStandardItem *selectedTreeItem() const;
+    QStandardItem *treeItemOf(const QString &employeeId) const;
 
     Ui::Event *m_ui;
     QStandardItemModel *m_employeeTreeModel;

@@ -30,6 +30,21 @@ namespace {
 constexpr int longestPairSecs = 24 * 60 * 60;
 constexpr int idColumn = 7;
 
+QStandardItem *employeeItemUnder(QStandardItem *parent, const std::string &employeeId)
+{
+    for (int row = 0; row < parent->rowCount(); ++row) {
+        QStandardItem *item = parent->child(row);
+        if (item == nullptr)
+            continue;
+        const QVariant data = item->data(Qt::UserRole);
+        if (data.metaType() == QMetaType::fromType<Employee>() && data.value<Employee>().EmployeeID == employeeId)
+            return item;
+        if (QStandardItem *found = employeeItemUnder(item, employeeId))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<AttendanceEvent> EventWidget::collectSelectedEvents(SelectionUse use) const
@@ -64,13 +79,23 @@ VKR_EVENT_TYPE EventWidget::stateAfterChange() const
     return m_currentEmployee.isCheckedIn() ? VKR_EVENT_IN : VKR_EVENT_OUT;
 }
 
-void EventWidget::reloadWithSelectedEmployee(bool refreshIcon)
+QStandardItem *EventWidget::treeItemOf(const QString &employeeId) const
 {
-    QStandardItem *item = selectedTreeItem();
-    if (item == nullptr)
-        return;
-    slotUpdateEventByEmployee(item->index());
-    if (refreshIcon)
+    if (m_employeeTreeModel == nullptr)
+        return nullptr;
+    return employeeItemUnder(m_employeeTreeModel->invisibleRootItem(), employeeId.toStdString());
+}
+
+// After a change the page stays on the employee whose events changed, and
+// the tree shows that employee chosen, whatever was chosen meanwhile.
+void EventWidget::showChangedEmployee(const QString &employeeId, bool refreshIcon)
+{
+    m_currentEmployeeId = employeeId;
+    QStandardItem *item = treeItemOf(employeeId);
+    if (item != nullptr && selectedTreeItem() != item)
+        m_ui->tvwEmployee->setCurrentIndex(item->index());
+    showCurrentEmployee();
+    if (refreshIcon && item != nullptr)
         updateEmployeeIcon(item);
 }
 
@@ -103,14 +128,15 @@ void EventWidget::openAddEventDialog()
         emit errorMessage(tr("Please select one employee to add event!"), true);
         return;
     }
+    const QString employeeId = m_currentEmployeeId;
     TrayMenuGuard tray(m_trayIcon, m_trayMenu);
-    AddEvent dialog(this, m_currentEmployeeId, m_acceptedSystemChange);
+    AddEvent dialog(this, employeeId, m_acceptedSystemChange);
     connect(&dialog, &AddEvent::successMessage, this, &EventWidget::slotShowSuccessMessage);
     connect(&dialog, &AddEvent::acceptedSystemChange, this, &EventWidget::slotAcceptedSystemTimeChange);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    reloadWithSelectedEmployee(true);
-    emit addedAttendanceEvent(currentEmployeeId(), stateAfterChange());
+    showChangedEmployee(employeeId, true);
+    emit addedAttendanceEvent(employeeId.toStdString(), stateAfterChange());
 }
 
 void EventWidget::slotOpenEditEventDialog()
@@ -138,6 +164,7 @@ void EventWidget::openEditEventDialog()
     const QItemSelectionModel *selection = m_ui->tblEvent->selectionModel();
     if (selection != nullptr && selection->selectedRows().size() > 1)
         throw std::runtime_error(tr("You can only edit one event at a time.").toStdString());
+    const QString employeeId = m_currentEmployeeId;
     const std::vector<AttendanceEvent> events = collectSelectedEvents(SelectionUse::Edit);
 
     TrayMenuGuard tray(m_trayIcon, m_trayMenu);
@@ -146,8 +173,8 @@ void EventWidget::openEditEventDialog()
     connect(&dialog, &EditEvent::acceptedSystemChange, this, &EventWidget::slotAcceptedSystemTimeChange);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    reloadWithSelectedEmployee(false);
-    emit editedAttendanceEvent(currentEmployeeId(), stateAfterChange());
+    showChangedEmployee(employeeId, false);
+    emit editedAttendanceEvent(employeeId.toStdString(), stateAfterChange());
 }
 
 void EventWidget::slotOpenDeleteEventDialog()
@@ -161,6 +188,7 @@ void EventWidget::slotOpenDeleteEventDialog()
 
 void EventWidget::deleteSelectedEvents()
 {
+    const QString employeeId = m_currentEmployeeId;
     const std::vector<AttendanceEvent> events = collectSelectedEvents(SelectionUse::Delete);
 
     TrayMenuGuard tray(m_trayIcon, m_trayMenu);
@@ -184,8 +212,8 @@ void EventWidget::deleteSelectedEvents()
             emit errorMessage(tr("Events were deleted successfully."), false);
     }
 
-    reloadWithSelectedEmployee(true);
-    emit deletedAttendanceEvent(currentEmployeeId(), stateAfterChange());
+    showChangedEmployee(employeeId, true);
+    emit deletedAttendanceEvent(employeeId.toStdString(), stateAfterChange());
     // Some were deleted and the page shows the rest; the failures still count.
     if (failed > 0)
         emit errorMessage(tr("Failed to delete %1 events.").arg(failed), true);
@@ -205,10 +233,16 @@ int EventWidget::deleteEvents(const std::vector<AttendanceEvent> &events)
     return failed;
 }
 
+void EventWidget::deleteByKey()
+{
+    if (!m_inactive)
+        slotOpenDeleteEventDialog();
+}
+
 void EventWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && !m_inactive) {
-        slotOpenDeleteEventDialog();
+    if (event->key() == Qt::Key_Delete) {
+        deleteByKey();
         return;
     }
     QWidget::keyReleaseEvent(event);

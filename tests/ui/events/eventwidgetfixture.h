@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 
 #include "eventdialogfixture.h"
@@ -72,6 +73,14 @@ struct EventPage
         const QModelIndex index = tree->index(row, 0, tree->index(0, 0));
         treeView()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
         emit treeView()->clicked(index);
+    }
+    QModelIndex employeeIndex(int row) { return tree->index(row, 0, tree->index(0, 0)); }
+    // Clicks the employee in the tree, its department opened, as a user does.
+    void clickEmployee(int row)
+    {
+        treeView()->expandAll();
+        QTest::mouseClick(treeView()->viewport(), Qt::LeftButton, {},
+                          treeView()->visualRect(employeeIndex(row)).center());
     }
     // "All events", which reloads.
     void viewAllEvents() { child<QComboBox>(page.get(), "cbViewType")->setCurrentIndex(5); }

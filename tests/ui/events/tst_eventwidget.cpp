@@ -31,6 +31,38 @@ QList<int> idsWithout(const std::vector<AttendanceEvent> &events, const QList<in
     return ids;
 }
 
+// A second employee, E2, with a pair of events three and a half days back.
+const std::string secondId = "E2";
+
+void storeSecondEmployee()
+{
+    Employee employee;
+    employee.EmployeeID = secondId;
+    employee.FirstName = "Bo";
+    employee.LastName = "Ek";
+    employee.StartedDay = qDateTimeToTm(QDateTime(QDate::currentDate().addDays(-400), QTime(0, 0)));
+    insertEmployee(employee);
+    for (const int type : {VKR_EVENT_IN, VKR_EVENT_OUT}) {
+        AttendanceEvent event;
+        event.EventTime = qDateTimeToTm(daysAgo(4, type == VKR_EVENT_IN ? QTime(9, 0) : QTime(12, 0)));
+        event.EventType = type;
+        event.EmployeeID = secondId;
+        event.EmployeeName = "Bo Ek";
+        event.DeptName = "Other";
+        insertEventWithLock(&event);
+    }
+}
+
+int eventCountOf(const std::string &id)
+{
+    return intOf("select count(*) from Events where EmployeeID = '" + id + "'");
+}
+
+int editedCountOf(const std::string &id)
+{
+    return intOf("select count(*) from Events where IsEdited = 1 and EmployeeID = '" + id + "'");
+}
+
 QStringList errorTexts(const QSignalSpy &spy, bool isError)
 {
     QStringList texts;
@@ -75,6 +107,9 @@ private slots:
     void inactiveEmployee();
     void addAndEditSignalTheStateAfter();
     void entriesOfTheMainWindow();
+    void listFollowsTheTreeByKeys();
+    void changeStaysOnItsEmployee_data();
+    void changeStaysOnItsEmployee();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -618,6 +653,102 @@ void EventWidgetTest::entriesOfTheMainWindow()
     QTest::keyClick(page.page.get(), Qt::Key_Delete);
     QCOMPARE(errorTexts(messages, true),
              (QStringList{"Please select one employee to add event!", "Please select one event to delete!"}));
+}
+
+// E1 chosen by a click, then E2 and back with the arrow keys in the tree.
+void EventWidgetTest::listFollowsTheTreeByKeys()
+{
+    storeEvents("IN 3 08:00, OUT 3 17:00, IN 2 08:00");
+    storeSecondEmployee();
+    EventPage page({employeeId, secondId});
+    page.viewAllEvents();
+    QTreeView *tree = page.treeView();
+    page.clickEmployee(0);
+    QCOMPARE(page.table()->model()->rowCount(), 3);
+    QVERIFY(page.button("btCheckOut")->isEnabled());
+
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(page.table()->model()->rowCount(), 2);
+    QCOMPARE(page.cell(0, 2), QStringLiteral("09:00:00 AM"));
+    QVERIFY(!page.button("btCheckOut")->isEnabled());
+
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(page.table()->model()->rowCount(), 3);
+    QVERIFY(page.button("btCheckOut")->isEnabled());
+}
+
+void EventWidgetTest::changeStaysOnItsEmployee_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("choiceDuringDialog");
+    for (const char *action : {"add", "edit", "delete"}) {
+        QTest::addRow("%s after an arrow key", action) << QString::fromLatin1(action) << false;
+        QTest::addRow("%s, tree choice during the dialog", action) << QString::fromLatin1(action) << true;
+    }
+}
+
+// The employee whose events an action changes is the one announced and the
+// one the page and the tree show afterwards. E2 is chosen with an arrow key
+// after a click on E1; or by a click, and E1 becomes the tree's choice while
+// the dialog is open.
+void EventWidgetTest::changeStaysOnItsEmployee()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, choiceDuringDialog);
+
+    storeEvents("IN 3 08:00, OUT 3 17:00");
+    storeSecondEmployee();
+    EventPage page({employeeId, secondId});
+    page.viewAllEvents();
+    QTreeView *tree = page.treeView();
+    const QModelIndex first = page.employeeIndex(0);
+    const QModelIndex second = page.employeeIndex(1);
+    if (choiceDuringDialog) {
+        page.clickEmployee(1);
+    } else {
+        page.clickEmployee(0);
+        QTest::keyClick(tree, Qt::Key_Down);
+    }
+    QCOMPARE(tree->currentIndex(), second);
+
+    QSignalSpy added(page.page.get(), &EventWidget::addedAttendanceEvent);
+    QSignalSpy edited(page.page.get(), &EventWidget::editedAttendanceEvent);
+    QSignalSpy deleted(page.page.get(), &EventWidget::deletedAttendanceEvent);
+    const QString countsBefore = QStringLiteral("%1 %2").arg(eventCountOf(employeeId)).arg(eventCountOf(secondId));
+
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        if (choiceDuringDialog)
+            tree->setCurrentIndex(first);
+        if (action == "add") {
+            child<QRadioButton>(dialog, "radIn")->setChecked(true);
+            setRow(child<QDateTimeEdit>(dialog, "detCheckIn"), child<QTimeEdit>(dialog, "timeCheckIn"),
+                   daysAgo(1, QTime(7, 0)));
+        } else if (action == "edit") {
+            setRow(child<QDateTimeEdit>(dialog, "detCheckIn"), child<QTimeEdit>(dialog, "timeCheckIn"),
+                   daysAgo(4, QTime(8, 30)));
+        }
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    if (action != "add")
+        page.selectRows({0});
+    QTest::mouseClick(page.button(action == "add" ? "btAdd" : action == "edit" ? "btEdit" : "btDelete"),
+                      Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+
+    // Only E2's events changed, and only E2 is announced.
+    QCOMPARE(QStringLiteral("%1 %2").arg(eventCountOf(employeeId)).arg(eventCountOf(secondId)),
+             action == "add"      ? QStringLiteral("2 3")
+             : action == "delete" ? QStringLiteral("2 0")
+                                  : countsBefore);
+    QCOMPARE(editedCountOf(employeeId), 0);
+    if (action == "edit")
+        QVERIFY(editedCountOf(secondId) > 0);
+    QSignalSpy &announced = action == "add" ? added : action == "edit" ? edited : deleted;
+    QCOMPARE(added.size() + edited.size() + deleted.size(), 1);
+    QCOMPARE(announced.at(0).at(0).value<std::string>(), secondId);
+    QCOMPARE(tree->currentIndex(), second);
+    QCOMPARE(page.table()->model()->rowCount(), action == "add" ? 3 : action == "delete" ? 0 : 2);
 }
 
 QTEST_MAIN(EventWidgetTest)
