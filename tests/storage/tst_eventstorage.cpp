@@ -88,6 +88,8 @@ private slots:
 
     void insertStoresUtcAndHashesLocalTime_data();
     void insertStoresUtcAndHashesLocalTime();
+    void skippedReadingStoredAfterTheGap_data();
+    void skippedReadingStoredAfterTheGap();
     void updateRehashesAndMarksEdited();
     void updateOfNamesOnlyKeepsHash();
     void updateOfUnknownHashChangesNothing();
@@ -150,6 +152,38 @@ void EventStorageTest::insertStoresUtcAndHashesLocalTime()
     QCOMPARE(tmText(read[0].EventTime), QString("2014-05-01 08:05:09"));
     QCOMPARE(read[0].ID, event.ID);
     QCOMPARE(read[0].DeptName, std::string("Dispatch"));
+}
+
+void EventStorageTest::skippedReadingStoredAfterTheGap_data()
+{
+    // 02:30 on the day the clocks go forward at 02:00 does not exist.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("changeDay");
+    QTest::addColumn<QString>("storedUtc");
+    QTest::newRow("east of UTC") << QByteArray("Europe/Berlin") << QDate(2026, 3, 29) << "2026-03-29 01:30:00";
+    QTest::newRow("west of UTC") << QByteArray("America/New_York") << QDate(2026, 3, 8) << "2026-03-08 07:30:00";
+}
+
+// An event typed at a reading the spring change skips is stored at the same
+// reading after the change, on its own day.
+void EventStorageTest::skippedReadingStoredAfterTheGap()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, changeDay);
+    QFETCH(QString, storedUtc);
+    ScopedTimeZone timeZone(zone.constData());
+    const QString after = changeDay.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 03:30:00");
+
+    const tm skipped = makeTm(changeDay.year(), changeDay.month(), changeDay.day(), 2, 30);
+    AttendanceEvent event = makeEvent("M12", skipped, VKR_EVENT_IN);
+    insertEventNoLock(&event);
+    QCOMPARE(QString::fromStdString(storedRow(event.ID).time), storedUtc);
+    QCOMPARE(tmText(event.EventTime), after);
+
+    std::vector<AttendanceEvent> read;
+    selectEventsOfEmployee("M12", &read, 0, -1, nullptr, nullptr);
+    QCOMPARE(read.size(), std::size_t(1));
+    QCOMPARE(tmText(read[0].EventTime), after);
 }
 
 void EventStorageTest::updateRehashesAndMarksEdited()
