@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "benchstation.h"
 #include "benchsupport.h"
 #include "camera/capture/clickableqlabel.h"
 #include "camera/capture/gallerysync.h"
@@ -62,12 +63,7 @@ double longestGapMs = 0.0;
 
 void prepareStation()
 {
-    QDir().mkpath(environment->filePath("data/Brimost/Kestravion"));
-    const QString file = environment->filePath("checkin.sqlite");
-    if (!createDatabaseFromDefault(file)) {
-        std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
-        std::exit(1);
-    }
+    const QString file = createStationDatabase(*environment, QStringLiteral("checkin.sqlite"));
     SyntheticCompanyOptions options;
     options.employees = kEmployees;
     options.departments = 10;
@@ -87,19 +83,7 @@ void prepareStation()
         std::string password = "pw";
         employeeDB->changePassword(password, id);
     }
-    initDefaultRows();
-    setAdminPassword("bench1");
-    resolveDatabasePath();
-    std::lock_guard lock(settingsMutex());
-    databaseFullPath = file.toStdString();
-    appMode = 0;
-    requireAdminValidSystemTime = false;
-    allowSystemClockChange = true;
-    playSound = false;
-    cameraAlwayOn = false;
-    messageWelcomeTimeout = 60;
-    language = QStringLiteral("default");
-    saveAppSettings();
+    useStationDatabase(file);
 }
 
 // Runs the event loop until the window finished the check-in started by
