@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include <QSettings>
+#include <QtGlobal>
 #include <QVariant>
 
 #include "core/clockguard.h"
@@ -74,6 +75,12 @@ void loadSettings(const std::string &iniPath)
     resultApp = ini.value("ResultApp", 0).toInt();
     serverPort = ini.value("ServerPort", 50001).toInt();
     appMode = ini.value("AppMode", 0).toInt();
+    if (appMode < 0 || appMode > 2) {
+        // A hand edit or a damaged file: without a known mode no data
+        // service would be set up at all.
+        qWarning("settings: AppMode=%d is no known mode (0, 1 or 2); running stand-alone (0)", appMode);
+        appMode = 0;
+    }
     overtimeType = ini.value("OvertimeType", 0).toInt();
     weeklyOvertime = ini.value("WeeklyOvertime", 0).toInt();
     databaseFullPath = ini.value("DatabaseFullPath", QString()).toString().toStdString();

@@ -275,7 +275,10 @@ void timetracking::reconnectClient()
 {
     if (appMode != 2 || !trackerClient || trackerClient->isConnected())
         return;
-    m_ui->lblBulletinNoEmployee->setText(tr("Cannot connect to server, please check server's IP!"));
+    // A server without a free slot was reached: its answer stays in view
+    // while the station tries again.
+    if (mainStatusCode != VKR_TOO_MANY_CONNECTIONS)
+        m_ui->lblBulletinNoEmployee->setText(tr("Cannot connect to server, please check server's IP!"));
     trackerClient->connectToServer();
 }
 
@@ -288,7 +291,11 @@ void timetracking::slotProcessConnectToServerError(const QString &title, const Q
     // only comes again on connecting, so the caches go with the connection.
     if (!trackerClient || !trackerClient->isConnected()) {
         clearClientCaches();
-        if (mainStatusCode != VKR_CANNOT_CONNECT)
+        // The server cannot be reached now: no longer a matter of its limit.
+        const bool wasRefused = mainStatusCode == VKR_TOO_MANY_CONNECTIONS;
+        if (wasRefused)
+            mainStatusCode = VKR_CANNOT_CONNECT;
+        if (mainStatusCode != VKR_CANNOT_CONNECT || wasRefused)
             slotRefreshGUI();
     }
     showStatusMessage(msg, true, false);
@@ -298,7 +305,9 @@ void timetracking::refreshMainStatus()
 {
     if (mainStatusCode == 0)
         return;
-    if (appMode == 2 && !trackerClient->isConnected()) {
+    // A server that answered "too many connections" was reached; that stays
+    // in view until it takes the station or cannot be reached.
+    if (appMode == 2 && !trackerClient->isConnected() && mainStatusCode != VKR_TOO_MANY_CONNECTIONS) {
         mainStatusCode = connecting ? VKR_CONNECTING : VKR_CANNOT_CONNECT;
         connecting = false;
     }

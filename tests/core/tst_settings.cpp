@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <QTemporaryDir>
@@ -98,6 +99,8 @@ private slots:
     void valuesRoundTrip();
     void loadConvertsWithoutChecks_data();
     void loadConvertsWithoutChecks();
+    void unknownModeReadAsStandAlone_data();
+    void unknownModeReadAsStandAlone();
     void autoStartComesFromEntryOnly();
     void saveAppSettingsSharesTheFile();
     void clockGuard_data();
@@ -231,7 +234,6 @@ void SettingsTest::loadConvertsWithoutChecks_data()
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("out-of-range timeout kept") << QByteArray("CameraStopTimeout=500") << "CameraStopTimeout" << QVariant(500);
     QTest::newRow("port not a number") << QByteArray("ServerPort=abc") << "ServerPort" << QVariant(0);
-    QTest::newRow("negative mode kept") << QByteArray("AppMode=-1") << "AppMode" << QVariant(-1);
     QTest::newRow("empty port") << QByteArray("ServerPort=") << "ServerPort" << QVariant(0);
     QTest::newRow("bool as text") << QByteArray("UsingShift=true") << "UsingShift" << QVariant(true);
     QTest::newRow("bool not a bool") << QByteArray("PlaySound=maybe") << "PlaySound" << QVariant(true);
@@ -249,6 +251,37 @@ void SettingsTest::loadConvertsWithoutChecks()
     QVERIFY(writeAll(path, line + "\n"));
     loadSettings(path.toStdString());
     QCOMPARE(currentValues().value(key), expected);
+}
+
+void SettingsTest::unknownModeReadAsStandAlone_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("hand-edited 7") << QByteArray("AppMode=7") << 0 << true;
+    QTest::newRow("one past client") << QByteArray("AppMode=3") << 0 << true;
+    QTest::newRow("negative") << QByteArray("AppMode=-1") << 0 << true;
+    QTest::newRow("client kept") << QByteArray("AppMode=2") << 2 << false;
+    QTest::newRow("server kept") << QByteArray("AppMode=1") << 1 << false;
+    QTest::newRow("not a number") << QByteArray("AppMode=client") << 0 << false;
+}
+
+// A mode outside 0-2 would set up no data service at all: it is read as
+// stand-alone, and the log says so.
+void SettingsTest::unknownModeReadAsStandAlone()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, expected);
+    QFETCH(bool, logged);
+    const QString path = freshPath();
+    QVERIFY(writeAll(path, line + "\n"));
+    if (logged)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("AppMode=-?\\d+ is no known mode.*stand-alone")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    loadSettings(path.toStdString());
+    std::lock_guard lock(settingsMutex());
+    QCOMPARE(appMode, expected);
 }
 
 void SettingsTest::autoStartComesFromEntryOnly()

@@ -25,6 +25,8 @@
 #include "mainwindow/closedecision.h"
 #include "mainwindow/statusmessage.h"
 #include "mainwindow/timetracking.h"
+#include "network/messagebytes.h"
+#include "network/messagetypes.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "platform/singleinstancelock.h"
@@ -54,6 +56,7 @@ private slots:
     void titlePerMode_data();
     void titlePerMode();
     void clientConnectsAndRetries();
+    void overLimitStationRetriesQuietly();
     void clientMessageKeepsCachesWhileConnected_data();
     void clientMessageKeepsCachesWhileConnected();
     void switchingServerToClientStopsServer();
@@ -392,6 +395,68 @@ void MainWindowTest::clientConnectsAndRetries()
     QVERIFY(server.listen(QHostAddress::LocalHost, quint16(port)));
     QSignalSpy connections(&server, &QTcpServer::newConnection);
     QVERIFY(connections.wait(8000));
+}
+
+// A server without a free slot answers every connection "too many
+// connections" and closes it. The station keeps that in view while it tries
+// again on its tick; the address message comes only once the server cannot
+// be reached at all.
+void MainWindowTest::overLimitStationRetriesQuietly()
+{
+    const QString tooMany = QStringLiteral("Server is too many connections.");
+    const QString unreachable = QStringLiteral("Cannot connect to server, please check server's IP!");
+    const int port = unusedLocalPort();
+    QVERIFY(port > 0);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, quint16(port)));
+    timetracking *shown = nullptr;
+    QStringList textsAtRetry;
+    QStringList statusAtRetry;
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket *peer = server.nextPendingConnection()) {
+            // Reached only from the event loop: what the reconnect tick left.
+            if (++connections > 1 && shown) {
+                textsAtRetry << noEmployeeText(*shown);
+                statusAtRetry << shown->statusBar()->currentMessage();
+            }
+            connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                if (peer->property("refused").toBool())
+                    return;
+                peer->setProperty("refused", true);
+                TrackerMessage refusal;
+                refusal.type = TOO_MANY_CONNECTIONS_NACK;
+                refusal.reference = 1;
+                peer->write(messageBytes(refusal));
+                peer->disconnectFromHost();
+            });
+        }
+    });
+    setSetting([&] {
+        appMode = 2;
+        serverAddress = QStringLiteral("127.0.0.1");
+        serverPort = port;
+    });
+    auto window = start();
+    QVERIFY(window);
+    shown = window.get();
+    QTRY_COMPARE(noEmployeeText(*window), tooMany);
+    QCOMPARE(window->mainStatus(), VKR_TOO_MANY_CONNECTIONS);
+
+    // Two retries on the tick, 5.5 s apart, each refused again.
+    QTRY_VERIFY_WITH_TIMEOUT(connections >= 3, 14000);
+    QCOMPARE(textsAtRetry.mid(0, 2), QStringList({tooMany, tooMany}));
+    for (const QString &status : std::as_const(statusAtRetry))
+        QVERIFY2(!status.contains(unreachable), qPrintable(status));
+    QTRY_COMPARE(window->mainStatus(), VKR_TOO_MANY_CONNECTIONS);
+    QCOMPARE(noEmployeeText(*window), tooMany);
+
+    // The server goes away: now the address is worth checking.
+    server.close();
+    QTRY_COMPARE_WITH_TIMEOUT(noEmployeeText(*window), unreachable, 8000);
+    QCOMPARE(window->mainStatus(), VKR_CANNOT_CONNECT);
+    QVERIFY(window->statusBar()->currentMessage().endsWith(unreachable));
 }
 
 void MainWindowTest::clientMessageKeepsCachesWhileConnected_data()
