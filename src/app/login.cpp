@@ -80,6 +80,12 @@ void Login::logIn()
     if (password.isEmpty())
         throw RetExcept(VKR_PASSWORD_EMPTY);
 
+    if (m_storedPassword) {
+        checkAdminPasswordAgainst(password.toStdString(), *m_storedPassword);
+        accept();
+        return;
+    }
+
     if (!isDatabaseOpen()) {
         std::string path;
         readDatabasePathSetting(&path);

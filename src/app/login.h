@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <QDialog>
 
 class QTimer;
@@ -19,6 +22,10 @@ public:
     explicit Login(QWidget *parent = nullptr);
     ~Login() override;
 
+    // Checks the typed password against this stored form only: no database
+    // is opened, and nothing is written.
+    void checkAgainst(const std::string &storedPassword) { m_storedPassword = storedPassword; }
+
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -36,4 +43,5 @@ private:
 
     Ui::Login *m_ui;
     QTimer *m_clearErrorTimer;
+    std::optional<std::string> m_storedPassword;
 };

@@ -14,6 +14,7 @@
 #include "camera/capture/singleiriswidget.h"
 #include "camera/kesautil.h"
 #include "core/clockguard.h"
+#include "core/datafolder.h"
 #include "core/metatypes.h"
 #include "core/settings.h"
 #include "mainwindow/damageddatabaseprompt.h"
@@ -146,6 +147,11 @@ void timetracking::connectCheckInWidget()
 void timetracking::createTrackerClient()
 {
     trackerClient = new TrackerClient(QHostAddress(), 50001, nullptr);
+    try {
+        trackerClient->keepUnansweredCheckInsIn(dataFolderPath() + QStringLiteral("unansweredcheckins.json"));
+    } catch (const std::exception &) {
+        // No data folder: they are kept in memory only, until the program ends.
+    }
     connect(this, &timetracking::addNewEvent, trackerClient, &TrackerClient::slotAddEvent);
     connect(trackerClient, &TrackerClient::showMessage, this, &timetracking::slotProcessConnectToServerError);
     connect(trackerClient, &TrackerClient::checkInRecordedEarlier, this, &timetracking::slotCheckInRecordedEarlier);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,7 +235,11 @@ private:
     void switchModeWhileBusy();
     void setAdminLogin(int state, bool force = false);
     void resetLoginButton();
-    bool runAdminLogin(const QString &title);
+    // With storedPassword the login only checks against it (see Login::checkAgainst).
+    bool runAdminLogin(const QString &title, const std::optional<std::string> &storedPassword = std::nullopt);
+    // The stored form of the administrator password that the Mode button
+    // checks; empty when there is none to check against.
+    std::string modeSwitchPassword() const;
 
     // The restore disables the window and detaches the tray menu until its
     // thread reports.

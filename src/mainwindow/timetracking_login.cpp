@@ -13,11 +13,13 @@
 
 #include "ui_timetracking.h"
 
-bool timetracking::runAdminLogin(const QString &title)
+bool timetracking::runAdminLogin(const QString &title, const std::optional<std::string> &storedPassword)
 {
     Login login(this);
     if (!title.isEmpty())
         login.setWindowTitle(title);
+    if (storedPassword)
+        login.checkAgainst(*storedPassword);
     centerDialog(&login);
     return login.exec() == QDialog::Accepted;
 }

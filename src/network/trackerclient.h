@@ -77,6 +77,8 @@ public:
     // minutes and got no answer: a new check-in of that employee repeats it
     // (see UnansweredCheckIns).
     std::optional<int> unansweredCheckInType(const std::string &employeeId);
+    // Keeps the unanswered check-ins in this file too, across a restart.
+    void keepUnansweredCheckInsIn(const QString &path) { m_unanswered.keepInFile(path); }
 
     std::int32_t requestCounter() const { return m_requestCounter; }
     bool hasPendingRequest(int reference) const { return m_pendingRequests.contains(reference); }

@@ -1,5 +1,8 @@
 #include "storage/adminpassword.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include <QMutexLocker>
 
 #include <soci/soci.h>
@@ -10,10 +13,13 @@
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
+#include "storage/sqlitefile.h"
 
 namespace {
 
 constexpr int adminId = 1;
+// The row's value while no password is set.
+const std::string unsetPassword = "default";
 
 void storePassword(soci::session &sql, const std::string &digest)
 {
@@ -53,7 +59,7 @@ bool isAdminPasswordUnset()
     try {
         soci::session sql(getConnectionPool());
         const std::string stored = readStoredAdminPassword(sql);
-        return stored.empty() || stored == "default";
+        return stored.empty() || stored == unsetPassword;
     } catch (const std::exception &) {
         // An unreadable database counts as having a password: the first-run
         // prompt must not offer to set one over it.
@@ -67,8 +73,28 @@ void checkAdminPassword(const std::string &password)
         soci::session sql(getConnectionPool());
         return readStoredAdminPassword(sql);
     });
+    checkAdminPasswordAgainst(password, stored);
+}
+
+void checkAdminPasswordAgainst(const std::string &password, const std::string &stored)
+{
     if (digestOf(password) != stored)
         throw RetExcept(VKR_PASSWORD_WRONG);
+}
+
+std::string readSetAdminPasswordOfFile(const std::string &path)
+{
+    if (path.empty())
+        return {};
+    std::optional<std::string> stored;
+    try {
+        stored = readTextOfDatabaseFile(path, "select Password from Admin where ID = 1");
+    } catch (const std::runtime_error &) {
+        return {};
+    }
+    if (!stored || *stored == unsetPassword)
+        return {};
+    return *stored;
 }
 
 void setAdminPassword(const std::string &password)

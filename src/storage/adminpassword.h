@@ -24,6 +24,16 @@ bool isAdminPasswordUnset();
 // VKR_DB_FAILED on a database error.
 void checkAdminPassword(const std::string &password);
 
+// RetExcept VKR_PASSWORD_WRONG when password is not the one whose stored
+// form is stored.
+void checkAdminPasswordAgainst(const std::string &password, const std::string &stored);
+
+// The stored form of the password set in the database file at path, read
+// without the pool on a connection that never writes; empty when there is
+// none to check against: no file, one that cannot be read or is damaged, no
+// Admin row, or no password set.
+std::string readSetAdminPasswordOfFile(const std::string &path);
+
 // Stores password without asking for the old one. VKR_DB_FAILED on a
 // database error, or when there is no Admin row to hold it.
 void setAdminPassword(const std::string &password);

@@ -46,6 +46,19 @@ Connection openExisting(const std::string &path)
     return connection;
 }
 
+// Never creates the file and never writes to it.
+Connection openReadOnly(const std::string &path)
+{
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(plainFileName(path).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    Connection connection(handle);
+    if (rc != SQLITE_OK)
+        fail("Cannot open database", path, connection.get(), rc);
+    sqlite3_extended_result_codes(connection.get(), 1);
+    sqlite3_busy_timeout(connection.get(), foreignLockWaitSeconds * 1000);
+    return connection;
+}
+
 // Result codes by which SQLite says that the file's content is broken, as
 // opposed to a file it cannot get at.
 bool isDamageCode(int rc)
@@ -94,13 +107,8 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target)
 
 std::string quickCheckDatabaseFile(const std::string &path)
 {
-    sqlite3 *handle = nullptr;
-    int rc = sqlite3_open_v2(plainFileName(path).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    Connection connection(handle);
-    if (rc != SQLITE_OK)
-        fail("Cannot open database", path, connection.get(), rc);
-    sqlite3_extended_result_codes(connection.get(), 1);
-    sqlite3_busy_timeout(connection.get(), foreignLockWaitSeconds * 1000);
+    Connection connection = openReadOnly(path);
+    int rc = SQLITE_OK;
 
     // One problem is enough to refuse the file; the limit spares reading the
     // rest of a badly damaged one.
@@ -118,4 +126,22 @@ std::string quickCheckDatabaseFile(const std::string &path)
     if (isDamageCode(rc))
         return sqlite3_errmsg(connection.get());
     fail("Cannot check database", path, connection.get(), rc);
+}
+
+std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query)
+{
+    Connection connection = openReadOnly(path);
+    sqlite3_stmt *prepared = nullptr;
+    int rc = sqlite3_prepare_v2(connection.get(), query, -1, &prepared, nullptr);
+    Statement statement(prepared);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        fail("Cannot read database", path, connection.get(), rc);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0));
+    if (text == nullptr)
+        return std::nullopt;
+    return std::string(text, std::size_t(sqlite3_column_bytes(statement.get(), 0)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Whole-file work on a database through a private connection outside the
@@ -24,3 +25,10 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target);
 // cannot be opened or read for a reason other than damage (a lock held by
 // another process for too long, a read error).
 std::string quickCheckDatabaseFile(const std::string &path);
+
+// The first column of the first row of query (a fixed statement without
+// parameters), read on a read-only connection that never writes to the file;
+// nothing when there is no row or the value is NULL. Throws
+// std::runtime_error when the file cannot be opened or the query fails (a
+// missing table, a damaged file).
+std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query);

@@ -1,13 +1,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include "../network/droppingproxy.h"
 #include "../network/stationprocess.h"
 #include "checkinfixture.h"
+#include "core/datafolder.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "core/steadyclock.h"
 #include "network/messagetypes.h"
 #include "rawsql.h"
 
@@ -21,6 +26,8 @@ class ClientCheckInTest : public QObject
 private slots:
     void pendingRequestRefusesTheNextCheckIn();
     void lostAnswerIsNotTurnedIntoTheOpposite();
+    void lostAnswerIsForgottenMinutesLater();
+    void lostAnswerOutlivesARestart();
 };
 
 namespace {
@@ -64,6 +71,43 @@ void pressCheckIn(timetracking &window, const QString &name, const QString &pass
     window.slotProcessResultCheckInUsePass();
 }
 
+// What an earlier test's station kept goes with it.
+bool forgetUnansweredCheckIns()
+{
+    const QString path = dataFolderPath() + QStringLiteral("unansweredcheckins.json");
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
+// Waits out the employee's check-in that times out at the station.
+bool timedOut(timetracking &window)
+{
+    return QTest::qWaitFor(
+        [&] { return statusText(window).endsWith("Cannot connect to server, request timeout!"); }, 40000);
+}
+
+// The stored company served by a server in a process of its own, reached
+// through a proxy that loses the server's first answer to a check-in.
+struct FirstAnswerLost
+{
+    bool start()
+    {
+        if (!station.isValid() || !forgetUnansweredCheckIns())
+            return false;
+        storeCheckInCompany();
+        server = std::make_unique<DriverProcess>(QStringList{"server", station.database().filePath()});
+        const QString portLine = server->waitLine("port ");
+        if (portLine.isEmpty())
+            return false;
+        proxy.dropFromServer = [this](qint32 type) { return type == ADD_ATTENDANCE_REQUEST_ACK && answers++ == 0; };
+        return proxy.listen(quint16(portLine.mid(5).toInt()));
+    }
+
+    StationFixture station;
+    std::unique_ptr<DriverProcess> server;
+    int answers = 0;
+    DroppingProxy proxy;
+};
+
 } // namespace
 
 void ClientCheckInTest::pendingRequestRefusesTheNextCheckIn()
@@ -99,16 +143,9 @@ void ClientCheckInTest::pendingRequestRefusesTheNextCheckIn()
 // check-in after that is a normal one, the OUT.
 void ClientCheckInTest::lostAnswerIsNotTurnedIntoTheOpposite()
 {
-    StationFixture station;
-    QVERIFY(station.isValid());
-    storeCheckInCompany();
-    DriverProcess server({"server", station.database().filePath()});
-    const QString portLine = server.waitLine("port ");
-    QVERIFY2(!portLine.isEmpty(), "the server did not start");
-    DroppingProxy proxy;
-    int answers = 0;
-    proxy.dropFromServer = [&](qint32 type) { return type == ADD_ATTENDANCE_REQUEST_ACK && answers++ == 0; };
-    QVERIFY(proxy.listen(quint16(portLine.mid(5).toInt())));
+    FirstAnswerLost link;
+    QVERIFY2(link.start(), "the server did not start");
+    DroppingProxy &proxy = link.proxy;
     auto window = startClientStation(proxy.port());
     QVERIFY(companyArrived(*window));
 
@@ -135,6 +172,60 @@ void ClientCheckInTest::lostAnswerIsNotTurnedIntoTheOpposite()
     QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).endsWith("Employee checked out successfully."), 30000);
     QCOMPARE(storedEvents("P1", VKR_EVENT_IN), 1);
     QCOMPARE(storedEvents("P1", VKR_EVENT_OUT), 1);
+}
+
+// The answer to a check-out is lost, and the employee comes back five
+// minutes later: that is a new check-in, the IN, not the lost OUT again.
+void ClientCheckInTest::lostAnswerIsForgottenMinutesLater()
+{
+    FirstAnswerLost link;
+    QVERIFY2(link.start(), "the server did not start");
+    DroppingProxy &proxy = link.proxy;
+    auto window = startClientStation(proxy.port());
+    QVERIFY(companyArrived(*window));
+
+    // N3's last event is an IN: this is the check-out, stored, its answer lost.
+    QTest::qWait(1100); // the press debounce, after an earlier test's press
+    pressCheckIn(*window, "Emeka Eriksen (N3)", "pw5");
+    QVERIFY2(timedOut(*window), qPrintable(statusText(*window)));
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.dropped, 1, 20000);
+    QCOMPARE(storedEvents("N3", VKR_EVENT_OUT), 1);
+
+    const qint64 startMs = steadyClockMs();
+    QElapsedTimer running;
+    running.start();
+    setSteadyClock([=] { return startMs + running.elapsed() + 5 * 60 * 1000; });
+    auto realClock = qScopeGuard([] { setSteadyClock(nullptr); });
+    pressCheckIn(*window, "Emeka Eriksen (N3)", "pw5");
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).endsWith("Employee checked in successfully."), 30000);
+    QCOMPARE(storedEvents("N3", VKR_EVENT_IN), 2);
+    QCOMPARE(storedEvents("N3", VKR_EVENT_OUT), 1);
+}
+
+// The answer to a check-in is lost and the station program restarts (a
+// crash, a power cut). The employee tries again within the minute: the
+// restarted station still repeats the IN, and the server keeps no OUT.
+void ClientCheckInTest::lostAnswerOutlivesARestart()
+{
+    FirstAnswerLost link;
+    QVERIFY2(link.start(), "the server did not start");
+    DroppingProxy &proxy = link.proxy;
+    auto window = startClientStation(proxy.port());
+    QVERIFY(companyArrived(*window));
+
+    QTest::qWait(1100); // the press debounce, after an earlier test's press
+    pressCheckIn(*window, "Bao Baptiste (P2)", "pw2");
+    QVERIFY2(timedOut(*window), qPrintable(statusText(*window)));
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.dropped, 1, 20000);
+    QCOMPARE(storedEvents("P2", VKR_EVENT_IN), 1);
+
+    window.reset();
+    window = startClientStation(proxy.port());
+    QVERIFY(companyArrived(*window));
+    pressCheckIn(*window, "Bao Baptiste (P2)", "pw2");
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*window).endsWith("Your check-in was already recorded."), 30000);
+    QCOMPARE(storedEvents("P2", VKR_EVENT_IN), 1);
+    QCOMPARE(storedEvents("P2", VKR_EVENT_OUT), 0);
 }
 
 QTEST_MAIN(ClientCheckInTest)

@@ -20,6 +20,7 @@
 #include "core/datafolder.h"
 #include "core/settings.h"
 #include "core/settingsinmemory.h"
+#include "filedamage.h"
 #include "filemodes.h"
 #include "lockingprocess.h"
 #include "mainwindow/closedecision.h"
@@ -30,6 +31,7 @@
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "platform/singleinstancelock.h"
+#include "rawsql.h"
 #include "stationfixture.h"
 #include "storage/adminpassword.h"
 #include "unusedport.h"
@@ -62,6 +64,8 @@ private slots:
     void switchingServerToClientStopsServer();
     void modeButtonAsksForAdministrator_data();
     void modeButtonAsksForAdministrator();
+    void stationModeButtonWritesNothing_data();
+    void stationModeButtonWritesNothing();
     void statusMessages_data();
     void statusMessages();
     void statusStampAndClear();
@@ -614,6 +618,86 @@ void MainWindowTest::modeButtonAsksForAdministrator()
     QCOMPARE(window->applicationMode(), 0);
     // The password only opened the dialog; nobody is logged in.
     QVERIFY(!window->isAdminLoggedIn());
+}
+
+void MainWindowTest::stationModeButtonWritesNothing_data()
+{
+    QTest::addColumn<QString>("localFile");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QStringList>("titles");
+
+    const QString loginTitle = QStringLiteral("Input Administrator Password");
+    const QString modeTitle = QStringLiteral("Application Mode Settings");
+    QTest::newRow("password set, wrong one typed") << "password" << "login-wrong" << QStringList{loginTitle};
+    QTest::newRow("password set, right one typed") << "password" << "login-right"
+                                                   << QStringList{loginTitle, modeTitle};
+    QTest::newRow("no password set") << "unset" << "" << QStringList{modeTitle};
+    QTest::newRow("no Admin row") << "no-admin-row" << "" << QStringList{modeTitle};
+    QTest::newRow("no local file") << "missing" << "" << QStringList{modeTitle};
+    QTest::newRow("damaged local file") << "damaged" << "" << QStringList{modeTitle};
+}
+
+// On a station the Mode button checks the password of the station's own
+// database file when it holds one, and writes into no database. Without a
+// password to check against the mode dialog opens at once.
+void MainWindowTest::stationModeButtonWritesNothing()
+{
+    QFETCH(QString, localFile);
+    QFETCH(QString, login);
+    QFETCH(QStringList, titles);
+
+    m_station.reset();
+    m_station = std::make_unique<StationFixture>(localFile != QLatin1String("unset"));
+    QVERIFY(m_station->isValid());
+    QString path = m_station->database().filePath();
+    if (localFile == QLatin1String("no-admin-row"))
+        execSql("delete from Admin");
+    if (localFile == QLatin1String("missing"))
+        path = m_station->database().folder() + QStringLiteral("/gone/default.sqlite");
+    setSetting([&] {
+        appMode = 2;
+        serverPort = unusedLocalPort();
+        databaseFullPath = path.toStdString();
+    });
+    auto window = start();
+    QVERIFY(window);
+    if (localFile == QLatin1String("damaged"))
+        QVERIFY(overwrite(path, 0, noise(100)));
+    QByteArray before;
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            before = file.readAll();
+    }
+
+    // Right after the station's start a dialog may take a moment to be
+    // enabled and active; typed keys would be lost before.
+    const auto whenReady = [](const ModalDialogDriver::Answer &answer) {
+        return [answer](QWidget *dialog) {
+            QTest::qWaitFor([dialog] { return dialog->isEnabled() && dialog->isActiveWindow(); }, 5000);
+            answer(dialog);
+        };
+    };
+    ModalDialogDriver driver;
+    if (!login.isEmpty())
+        driver.answer(whenReady(answerNamed(login)));
+    if (titles.last() == QLatin1String("Application Mode Settings"))
+        driver.answer(whenReady(answerNamed(QStringLiteral("mode-cancel"))));
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(driver.seenTitles(), titles);
+    QCOMPARE(window->applicationMode(), 2);
+    QVERIFY(!window->isAdminLoggedIn());
+    QFile after(path);
+    if (localFile == QLatin1String("missing")) {
+        QVERIFY(!after.exists());
+        QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath()));
+    } else {
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY2(after.readAll() == before, "the station's database file changed");
+    }
 }
 
 void MainWindowTest::statusMessages_data()

@@ -1,0 +1,86 @@
+#include "network/unansweredcheckinsfile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "core/eventtype.h"
+
+namespace {
+
+const QString unansweredFormat = QStringLiteral("Kestravion unanswered check-ins");
+constexpr int unansweredFormatVersion = 1;
+// Far more than one station sees within the time an entry is kept.
+constexpr qint64 unansweredFileLimit = 1024 * 1024;
+
+bool readStoredCheckIn(const QJsonValue &value, StoredCheckIn *out)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject entry = value.toObject();
+    const QJsonValue employeeId = entry.value(QStringLiteral("employeeId"));
+    const QJsonValue eventType = entry.value(QStringLiteral("eventType"));
+    const QJsonValue at = entry.value(QStringLiteral("atUtcMs"));
+    if (!employeeId.isString() || employeeId.toString().isEmpty() || !eventType.isDouble() || !at.isDouble())
+        return false;
+    const int type = eventType.toInt(-1);
+    if (type != VKR_EVENT_IN && type != VKR_EVENT_OUT)
+        return false;
+    out->employeeId = employeeId.toString().toStdString();
+    out->eventType = type;
+    out->atUtcMs = qint64(at.toDouble());
+    return true;
+}
+
+} // namespace
+
+bool readUnansweredCheckInsFile(const QString &path, std::vector<StoredCheckIn> *out)
+{
+    out->clear();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > unansweredFileLimit)
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonObject root = document.object();
+    if (error.error != QJsonParseError::NoError || !document.isObject()
+        || root.value(QStringLiteral("format")).toString() != unansweredFormat
+        || root.value(QStringLiteral("version")).toInt() != unansweredFormatVersion
+        || !root.value(QStringLiteral("checkIns")).isArray())
+        return false;
+    std::vector<StoredCheckIn> checkIns;
+    for (const QJsonValue &value : root.value(QStringLiteral("checkIns")).toArray()) {
+        StoredCheckIn checkIn;
+        if (!readStoredCheckIn(value, &checkIn))
+            return false;
+        checkIns.push_back(std::move(checkIn));
+    }
+    *out = std::move(checkIns);
+    return true;
+}
+
+bool writeUnansweredCheckInsFile(const QString &path, const std::vector<StoredCheckIn> &checkIns)
+{
+    QJsonArray entries;
+    for (const StoredCheckIn &checkIn : checkIns) {
+        entries.append(QJsonObject{
+            {QStringLiteral("employeeId"), QString::fromStdString(checkIn.employeeId)},
+            {QStringLiteral("eventType"), checkIn.eventType},
+            {QStringLiteral("atUtcMs"), double(checkIn.atUtcMs)},
+        });
+    }
+    const QJsonObject root{
+        {QStringLiteral("format"), unansweredFormat},
+        {QStringLiteral("version"), unansweredFormatVersion},
+        {QStringLiteral("checkIns"), entries},
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    return file.commit();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QtGlobal>
+
+// The station's unanswered check-ins as a small file in its data folder, so
+// that they outlive a restart of the station program. Written whole and
+// atomically (a crash leaves the old file or the new one, never a mix).
+struct StoredCheckIn
+{
+    std::string employeeId;
+    int eventType = 0;
+    qint64 atUtcMs = 0; // when it went out, by the PC's clock
+};
+
+// False when the file is there but is not such a file (damaged, foreign, of
+// another version); *out is then empty. A missing file reads as empty.
+bool readUnansweredCheckInsFile(const QString &path, std::vector<StoredCheckIn> *out);
+
+// False when the file cannot be written; the old one is then left as it was.
+bool writeUnansweredCheckInsFile(const QString &path, const std::vector<StoredCheckIn> &checkIns);
