@@ -1,8 +1,9 @@
 // The integrity check at the opening of a database, on a company of 500
-// employees with 3 years of history: the check alone, the opening as the
-// program does it at start (version and integrity check, the pool pointed at
-// the file, the first read that opens the pool's sessions), and the same
-// opening without the integrity check as the baseline.
+// employees with 3 years of history: the full check alone (every index
+// compared with its table), the quick check alone (structure only), the
+// opening as the program does it at start (version and full check, the pool
+// pointed at the file, the first read that opens the pool's sessions), and
+// the same opening without the check as the baseline.
 //
 //     build/bench/bench_opencheck [--benchmark_filter=...]
 //
@@ -11,9 +12,11 @@
 // printed in the summary lets one estimate.
 //
 // Goal, checked in the summary (medians of five interleaved repetitions):
-// the opening with the check within 1 second of processor time on this
-// company. Processor time, because the wall time of a single pass over the
-// file swings with the load of a shared machine; both are printed.
+// the opening with the check within 5 seconds of processor time on this
+// company of about 210 MB. The full check is what finds an index out of step
+// with its table before anything is written; the quick check, ten times
+// cheaper, does not. Processor time, because the wall time of a single pass
+// over the file swings with the load of a shared machine; both are printed.
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,7 @@
 #include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
+#include "storage/sqlitefile.h"
 #include "syntheticcompany.h"
 
 namespace {
@@ -70,6 +74,12 @@ void integrityCheck(benchmark::State &state)
 {
     for (auto _ : state)
         checkDatabaseIntegrity(companyFile);
+}
+
+void quickCheck(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quickCheckDatabaseFile(companyFile));
 }
 
 // What the program's start does with the file: the checks, the pool on the
@@ -129,9 +139,10 @@ double medianMilliseconds(const OpenCheckReporter &results, const std::string &n
 
 void printSummary(const OpenCheckReporter &results)
 {
-    constexpr double goalMilliseconds = 1000.0;
+    constexpr double goalMilliseconds = 5000.0;
     const double megabytes = double(QFileInfo(QString::fromStdString(companyFile)).size()) / 1e6;
-    const char *const names[] = {"integrity check", "opening with the check", "opening without the check"};
+    const char *const names[] = {"integrity check", "quick check", "opening with the check",
+                                 "opening without the check"};
 
     std::printf("\nOpening a database of %d employees and 3 years (%.1f MB), milliseconds (medians)\n", employees,
                 megabytes);
@@ -169,6 +180,7 @@ int main(int argc, char *argv[])
 
     makeCompany();
     benchmark::RegisterBenchmark("integrity check", integrityCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("quick check", quickCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("opening with the check", opening, true)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -100,6 +100,8 @@ int restoreDatabase(const std::string &backupPath)
     bool needsUpgrade = false;
     try {
         checkSchemaVersion(backupPath, &needsUpgrade);
+    } catch (const DamagedDatabase &) {
+        throw;
     } catch (const RetExcept &e) {
         return int(e.getCode());
     }

@@ -24,6 +24,8 @@ bool databaseOpen = false;
 
 constexpr qint64 headerSize = 100;
 constexpr int userVersionOffset = 60;
+// Every database file begins with these 16 bytes.
+constexpr char databaseMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 [[noreturn]] void throwOpenFailure(const std::string &path)
 {
@@ -79,8 +81,10 @@ void readSchemaVersion(const std::string &path, int *version)
         throwOpenFailure(path);
     FileCloseGuard closeGuard(file);
     const QByteArray header = file.read(headerSize);
-    if (header.size() < headerSize)
-        throw RetExcept(VKR_DB_CORRUPTED);
+    // Too short for a database, or not one at all: offered for repair as a
+    // damaged database would be.
+    if (header.size() < headerSize || !header.startsWith(QByteArrayView(databaseMagic, sizeof databaseMagic)))
+        throw DamagedDatabase(path);
     const auto byte = [&header](int i) { return static_cast<unsigned>(static_cast<unsigned char>(header[i])); };
     *version = static_cast<int>(byte(userVersionOffset) << 24 | byte(userVersionOffset + 1) << 16
                                 | byte(userVersionOffset + 2) << 8 | byte(userVersionOffset + 3));
@@ -100,7 +104,7 @@ void checkDatabaseIntegrity(const std::string &path)
 {
     std::string problem;
     try {
-        problem = quickCheckDatabaseFile(path);
+        problem = integrityCheckDatabaseFile(path);
     } catch (const std::runtime_error &) {
         throwOpenFailure(path);
     }

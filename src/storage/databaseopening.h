@@ -33,7 +33,7 @@ void readDatabasePathSetting(std::string *out);
 // The file's user_version: the big-endian 32-bit value at byte 60 of its
 // header. A file that cannot be opened throws std::runtime_error (the text of
 // VKR_DB_OPEN_FAILED with " Location: " and the path); a header shorter than
-// 100 bytes throws RetExcept VKR_DB_CORRUPTED.
+// 100 bytes, or one that is not a database's, throws DamagedDatabase.
 void readSchemaVersion(const std::string &path, int *version);
 
 // Returns, with *needsUpgrade false, only for a file of the supported
@@ -54,10 +54,10 @@ private:
     std::string m_path;
 };
 
-// Reads the whole file with SQLite's quick check, without writing to it.
-// Throws DamagedDatabase when the file is damaged; a file that cannot be
-// read throws std::runtime_error (the text of VKR_DB_OPEN_FAILED with
-// " Location: " and the path).
+// Reads the whole file with SQLite's full integrity check, indexes against
+// their tables included, without writing to it. Throws DamagedDatabase when
+// the file is damaged; a file that cannot be read throws std::runtime_error
+// (the text of VKR_DB_OPEN_FAILED with " Location: " and the path).
 void checkDatabaseIntegrity(const std::string &path);
 
 // Checks the path (RetExcept VKR_DB_PATH_INVALID), the version and the

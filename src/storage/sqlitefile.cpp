@@ -9,6 +9,9 @@
 
 namespace {
 
+// The most of a file the checks read through a memory map.
+constexpr long long checkMapBytes = 1LL << 30;
+
 struct ConnectionCloser
 {
     void operator()(sqlite3 *connection) const { sqlite3_close(connection); }
@@ -105,15 +108,22 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target)
         fail("Cannot copy database", source, connection.get(), rc);
 }
 
-std::string quickCheckDatabaseFile(const std::string &path)
+namespace {
+
+// pragma: "quick_check" or "integrity_check".
+std::string checkDatabaseFile(const std::string &path, const char *pragma)
 {
     Connection connection = openReadOnly(path);
-    int rc = SQLITE_OK;
+    // The index comparison looks up every row in every index: pages read
+    // through the system's cache instead of copied into SQLite's own.
+    const std::string mapSize = "PRAGMA mmap_size = " + std::to_string(checkMapBytes);
+    sqlite3_exec(connection.get(), mapSize.c_str(), nullptr, nullptr, nullptr);
 
     // One problem is enough to refuse the file; the limit spares reading the
     // rest of a badly damaged one.
+    const std::string statementText = std::string("PRAGMA ") + pragma + "(1)";
     sqlite3_stmt *prepared = nullptr;
-    rc = sqlite3_prepare_v2(connection.get(), "PRAGMA quick_check(1)", -1, &prepared, nullptr);
+    int rc = sqlite3_prepare_v2(connection.get(), statementText.c_str(), -1, &prepared, nullptr);
     Statement statement(prepared);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(statement.get());
@@ -126,6 +136,18 @@ std::string quickCheckDatabaseFile(const std::string &path)
     if (isDamageCode(rc))
         return sqlite3_errmsg(connection.get());
     fail("Cannot check database", path, connection.get(), rc);
+}
+
+} // namespace
+
+std::string quickCheckDatabaseFile(const std::string &path)
+{
+    return checkDatabaseFile(path, "quick_check");
+}
+
+std::string integrityCheckDatabaseFile(const std::string &path)
+{
+    return checkDatabaseFile(path, "integrity_check");
 }
 
 std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query)

@@ -26,6 +26,10 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target);
 // another process for too long, a read error).
 std::string quickCheckDatabaseFile(const std::string &path);
 
+// As quickCheckDatabaseFile, with SQLite's full integrity_check, which also
+// compares every index with its table.
+std::string integrityCheckDatabaseFile(const std::string &path);
+
 // The first column of the first row of query (a fixed statement without
 // parameters), read on a read-only connection that never writes to the file;
 // nothing when there is no row or the value is NULL. Throws

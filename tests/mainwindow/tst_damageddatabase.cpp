@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <soci/soci.h>
+
 #include "core/settings.h"
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/timetracking.h"
@@ -12,6 +14,8 @@
 #include "recoveryanswers.h"
 #include "stationfixture.h"
 #include "storage/connectionpool.h"
+#include "storage/connectionstring.h"
+#include "storage/sqlitebackend.h"
 #include "syntheticcompany.h"
 
 // The start on a damaged database file: the program says so, with the path,
@@ -25,6 +29,7 @@ private slots:
     void init();
     void cleanup();
 
+    void quitLeavesTheFileAsItWas_data();
     void quitLeavesTheFileAsItWas();
     void restoreFromBackupAtStart();
     void changeToAnotherDatabase();
@@ -77,8 +82,38 @@ std::unique_ptr<timetracking> DamagedDatabaseTest::start()
     }
 }
 
+void DamagedDatabaseTest::quitLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut to 40 percent") << "cut";
+    QTest::newRow("shorter than a header") << "short";
+    QTest::newRow("not a database") << "foreign";
+    QTest::newRow("an index out of step with its table") << "index";
+}
+
 void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
 {
+    QFETCH(QString, damage);
+    if (damage != "cut") {
+        QFile::remove(m_damaged);
+        QVERIFY(QFile::copy(m_backup, m_damaged));
+        QFile file(m_damaged);
+        if (damage == "short") {
+            QVERIFY(QFile::resize(m_damaged, 99));
+        } else if (damage == "foreign") {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("Hours of the staff, one a line.\n").repeated(40));
+            file.close();
+        } else {
+            // Every page sound; only the comparison of the index with its
+            // table finds the entries that belong to another column.
+            soci::session sql(sqliteBackend(), quotedConnectionString(m_damaged.toStdString(), false));
+            sql << "pragma writable_schema = on";
+            sql << "update sqlite_master set sql = 'CREATE INDEX EventsHash ON Events(EmployeeID)' "
+                   "where name = 'EventsHash'";
+        }
+        m_damagedBytes = fileBytes(m_damaged);
+    }
     QStringList texts;
     ModalDialogDriver driver;
     driver.answer(choose(QStringLiteral("&Quit"), &texts));
@@ -163,7 +198,7 @@ void DamagedDatabaseTest::refusedChoiceIsSaidAndAskedAgain()
 
     QVERIFY(driver.allAnswered());
     QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts[1], QString("Damaged Database: Database version is not supported." + recoveryOffer));
+    QCOMPARE(texts[1], "Damaged Database: The database file \"" + text + "\" is damaged." + recoveryOffer);
     QCOMPARE(texts[2], "Damaged Database: The database file \"" + m_damaged + "\" is damaged." + recoveryOffer);
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
     QVERIFY(!QFile::exists(m_damaged + ".damaged"));

@@ -180,6 +180,7 @@ private slots:
 
     void restoreRefusesAndChangesNothing_data();
     void restoreRefusesAndChangesNothing();
+    void restoreRefusesADamagedBackupByName_data();
     void restoreRefusesADamagedBackupByName();
     void restoreReplacesDataAndKeepsPassword();
     void restoreRollsBackWhenThePasswordCannotBeWritten();
@@ -326,7 +327,6 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
     QTest::newRow("older version") << "version4" << 15;
-    QTest::newRow("short header") << "short" << 14;
     QTest::newRow("the database in use") << "same" << 265;
     QTest::newRow("a symlink to it") << "symlink" << 265;
     QTest::newRow("its .bak") << "bak" << 265;
@@ -344,9 +344,6 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing()
     if (kind == "version4") {
         QVERIFY(!makeDatabaseFile(backup, true, "Old", 1).isEmpty());
         setSchemaVersion(backup, 4);
-    } else if (kind == "short") {
-        QVERIFY(writeBytes(backup, QByteArray(99, 'x')));
-
     } else if (kind == "same") {
         backup = db.filePath();
     } else if (kind == "symlink") {
@@ -366,12 +363,27 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing()
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);
 }
 
+void DatabaseFilesTest::restoreRefusesADamagedBackupByName_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("damaged pages") << "damaged";
+    QTest::newRow("short header") << "short";
+    QTest::newRow("not a database") << "foreign";
+}
+
 void DatabaseFilesTest::restoreRefusesADamagedBackupByName()
 {
+    QFETCH(QString, kind);
     TestDatabase db;
     QVERIFY(db.isValid());
     useDatabase(db, "Live", 2);
-    const QString backup = makeDamagedDatabaseFile(db.folder() + "/backup.sqlite");
+    QString backup = db.folder() + "/backup.sqlite";
+    if (kind == "damaged")
+        backup = makeDamagedDatabaseFile(backup);
+    else if (kind == "short")
+        QVERIFY(writeBytes(backup, QByteArray(99, 'x')));
+    else
+        QVERIFY(writeBytes(backup, QByteArray("Hours of the staff, one a line.\n").repeated(40)));
     QVERIFY(!backup.isEmpty());
     closeAllSessions();
     const QByteArray before = readBytes(db.filePath());

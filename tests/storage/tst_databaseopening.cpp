@@ -13,6 +13,7 @@
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
 #include "storage/sqlitebackend.h"
+#include "storage/sqlitefile.h"
 #include "storage/connectionstring.h"
 #include "syntheticcompany.h"
 #include "testdatabase.h"
@@ -80,8 +81,8 @@ private slots:
     void refusedPaths();
     void damagedDatabaseIsRefusedUntouched_data();
     void damagedDatabaseIsRefusedUntouched();
-    void otherFilesKeepTheirMessages_data();
-    void otherFilesKeepTheirMessages();
+    void shortAndForeignFilesAreDamaged_data();
+    void shortAndForeignFilesAreDamaged();
 
     void defaultRowsTwice();
     void defaultRowsRestoreKindsAndKeepAssignments();
@@ -234,6 +235,7 @@ void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched_data()
     QTest::newRow("noise over the events table's root page") << "table page";
     QTest::newRow("8 KiB of noise in the middle") << "middle";
     QTest::newRow("cut to 40 percent") << "truncated";
+    QTest::newRow("an index out of step with its table") << "index";
 }
 
 void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched()
@@ -256,6 +258,19 @@ void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched()
         QVERIFY(overwrite(path, size / 2, noise(8192)));
     else if (damage == "truncated")
         QVERIFY(QFile::resize(path, size * 4 / 10));
+    else if (damage == "index") {
+        // The index's entries stay as they are while its definition names
+        // another column: every page is sound, only the full check, which
+        // compares each index with its table, sees it.
+        {
+            soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+            sql << "pragma writable_schema = on";
+            sql << "update sqlite_master set sql = 'CREATE INDEX EventsHash ON Events(EmployeeID)' "
+                   "where name = 'EventsHash'";
+        }
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QCOMPARE(quickCheckDatabaseFile(path.toStdString()), std::string());
+    }
     const QByteArray before = fileBytes(path);
 
     if (damage == "none") {
@@ -278,19 +293,18 @@ void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched()
     QVERIFY(isDatabaseOpen());
 }
 
-void DatabaseOpeningTest::otherFilesKeepTheirMessages_data()
+void DatabaseOpeningTest::shortAndForeignFilesAreDamaged_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("text file") << QByteArray("Names and hours of the staff, one a line.\n").repeated(20)
-                               << "Database version is not supported.";
-    QTest::newRow("empty file") << QByteArray() << "Database was corrupted.";
+    QTest::newRow("text file") << QByteArray("Names and hours of the staff, one a line.\n").repeated(20);
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("99 bytes of a database") << fileBytes(TestDatabase::templatePath()).left(99);
+    QTest::newRow("a database's size, zeros") << QByteArray(int(fileBytes(TestDatabase::templatePath()).size()), '\0');
 }
 
-void DatabaseOpeningTest::otherFilesKeepTheirMessages()
+void DatabaseOpeningTest::shortAndForeignFilesAreDamaged()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath("notes.sqlite");
     QFile file(path);
@@ -301,9 +315,9 @@ void DatabaseOpeningTest::otherFilesKeepTheirMessages()
         openDatabase(path.toStdString());
         QFAIL("the file opened as a database");
     } catch (const DamagedDatabase &e) {
-        QFAIL(e.what());
-    } catch (const RetExcept &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_CORRUPTED));
+        QCOMPARE(std::string(e.what()), "The database file \"" + path.toStdString() + "\" is damaged.");
+        QCOMPARE(e.path(), path.toStdString());
     }
     QCOMPARE(fileBytes(path), content);
 }
