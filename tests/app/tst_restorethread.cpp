@@ -48,7 +48,7 @@ void RestoreThreadTest::endsInOneSignalAndDeletesItself_data()
 
     QTest::newRow("good backup") << "good" << QString();
     QTest::newRow("wrong schema version") << "version 4" << "Database version is not supported.";
-    QTest::newRow("short header") << "short header" << "Database was corrupted.";
+    QTest::newRow("short header") << "short header" << "The database file \"";
     QTest::newRow("missing file") << "missing" << "Failed to open the database file.";
 }
 

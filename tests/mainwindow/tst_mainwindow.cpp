@@ -32,6 +32,7 @@
 #include "modaldialogdriver.h"
 #include "platform/singleinstancelock.h"
 #include "rawsql.h"
+#include "recoveryanswers.h"
 #include "stationfixture.h"
 #include "storage/adminpassword.h"
 #include "unusedport.h"
@@ -185,12 +186,14 @@ void MainWindowTest::brokenDatabaseEndsWithOne()
     file.close();
     setSetting([&] { databaseFullPath = broken.toStdString(); });
 
-    MessageBoxRecorder boxes;
+    // Offered for repair as a damaged database, naming it; Quit ends the start.
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(choose(QStringLiteral("&Quit"), &texts));
     QVERIFY(!start());
+    QVERIFY(driver.allAnswered());
     QCOMPARE(m_quitCode, 1);
-    QCOMPARE(boxes.requests().size(), 1);
-    QCOMPARE(boxes.requests().first().title, QStringLiteral("Error"));
-    QCOMPARE(boxes.requests().first().icon, QMessageBox::Critical);
+    QCOMPARE(texts, QStringList{"Damaged Database: The database file \"" + broken + "\" is damaged." + recoveryOffer});
     // The lock of a failed start is released at once.
     SingleInstanceLock other(singleInstanceLockPath().toStdString());
     QVERIFY(other.tryAcquire());
