@@ -15,6 +15,17 @@
 // bounded and goes back when they end, so a second round of the same does
 // not raise the peak of the first.
 
+// AddressSanitizer and ThreadSanitizer bring allocators of their own, which
+// keep freed memory in quarantine and shadow every byte: resident sizes then
+// tell about them, not about the server.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
 constexpr int PHOTO_BYTES = 256 * 1024;
@@ -123,6 +134,9 @@ private slots:
 
 void ServerMemoryTest::secondRoundDoesNotRaiseThePeak()
 {
+#ifdef SANITIZER_ALLOCATOR
+    QSKIP("Built with a sanitizer, whose allocator decides the resident sizes compared here");
+#endif
     ServerPc pc;
     QVERIFY(pc.db.isValid());
     Employee employee;

@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kReplyTimeoutMs = 10000;
+// A loaded machine running instrumented builds may take long to end it.
+constexpr int kStopTimeoutMs = 30000;
 
 } // namespace
 
@@ -51,15 +53,29 @@ bool CameraSimulator::start(const QStringList &args)
 
 void CameraSimulator::stop()
 {
-    if (m_socket.state() == QLocalSocket::ConnectedState)
-        m_socket.disconnectFromServer();
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(kStartTimeoutMs)) {
+        // Asked in turn on its control socket, the simulator unplugs its
+        // camera and ends; a signal is the way only without the socket. A
+        // simulator that has to be killed leaves its camera node behind.
+        if (m_socket.state() == QLocalSocket::ConnectedState) {
+            m_socket.write("quit\n");
+            m_socket.flush();
+        } else {
+            m_process.terminate();
+        }
+        if (!m_process.waitForFinished(kStopTimeoutMs)) {
             m_process.kill();
-            m_process.waitForFinished(kStartTimeoutMs);
+            m_process.waitForFinished(kStopTimeoutMs);
         }
     }
+    if (m_socket.state() == QLocalSocket::ConnectedState)
+        m_socket.disconnectFromServer();
+}
+
+bool CameraSimulator::endedByItself() const
+{
+    return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+        && m_process.exitCode() == 0;
 }
 
 QString CameraSimulator::readLine(int timeoutMs)

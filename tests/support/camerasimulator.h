@@ -42,7 +42,11 @@ public:
     // Starts kestravion_camerasim with args (a control socket is added) and
     // waits until its camera is there. False with the reason in errorText().
     bool start(const QStringList &args = {});
+    // Asks the simulator to end and waits for it; kills it only when it
+    // does not end in time.
     void stop();
+    // It has ended on its own, with exit code 0.
+    bool endedByItself() const;
 
     // The folder entry, or with --serial the terminal's path.
     QString path() const { return m_path; }

@@ -203,6 +203,7 @@ void CameraSimTest::exitRemovesNode()
     const QString node = simulator.path();
     QVERIFY(QFileInfo::exists(node));
     simulator.stop();
+    QVERIFY(simulator.endedByItself());
     QVERIFY(!QFileInfo::exists(node));
 }
 
