@@ -4,8 +4,6 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include <soci/soci.h>
-
 #include "core/settings.h"
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/timetracking.h"
@@ -13,9 +11,8 @@
 #include "rawsql.h"
 #include "recoveryanswers.h"
 #include "stationfixture.h"
+#include "filedamage.h"
 #include "storage/connectionpool.h"
-#include "storage/connectionstring.h"
-#include "storage/sqlitebackend.h"
 #include "syntheticcompany.h"
 
 // The start on a damaged database file: the program says so, with the path,
@@ -105,12 +102,7 @@ void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
             file.write(QByteArray("Hours of the staff, one a line.\n").repeated(40));
             file.close();
         } else {
-            // Every page sound; only the comparison of the index with its
-            // table finds the entries that belong to another column.
-            soci::session sql(sqliteBackend(), quotedConnectionString(m_damaged.toStdString(), false));
-            sql << "pragma writable_schema = on";
-            sql << "update sqlite_master set sql = 'CREATE INDEX EventsHash ON Events(EmployeeID)' "
-                   "where name = 'EventsHash'";
+            putIndexOutOfStep(m_damaged);
         }
         m_damagedBytes = fileBytes(m_damaged);
     }

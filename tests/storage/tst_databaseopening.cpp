@@ -259,15 +259,7 @@ void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched()
     else if (damage == "truncated")
         QVERIFY(QFile::resize(path, size * 4 / 10));
     else if (damage == "index") {
-        // The index's entries stay as they are while its definition names
-        // another column: every page is sound, only the full check, which
-        // compares each index with its table, sees it.
-        {
-            soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
-            sql << "pragma writable_schema = on";
-            sql << "update sqlite_master set sql = 'CREATE INDEX EventsHash ON Events(EmployeeID)' "
-                   "where name = 'EventsHash'";
-        }
+        putIndexOutOfStep(path);
         QVERIFY(!QFile::exists(path + "-wal"));
         QCOMPARE(quickCheckDatabaseFile(path.toStdString()), std::string());
     }

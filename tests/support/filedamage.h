@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QString>
 
+#include <soci/soci.h>
+
+#include "storage/connectionstring.h"
+#include "storage/sqlitebackend.h"
+
 // Bytes that no page of a database holds, the same on every run.
 inline QByteArray noise(int size)
 {
@@ -23,4 +28,15 @@ inline bool overwrite(const QString &path, qint64 offset, const QByteArray &byte
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
+}
+
+// Gives the index EventsHash of the database at path another column while its
+// entries stay as they are: every page is sound, and only a check that
+// compares each index with its table finds the entries that belong to
+// another column.
+inline void putIndexOutOfStep(const QString &path)
+{
+    soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+    sql << "pragma writable_schema = on";
+    sql << "update sqlite_master set sql = 'CREATE INDEX EventsHash ON Events(EmployeeID)' where name = 'EventsHash'";
 }
