@@ -26,6 +26,17 @@ constexpr int errorClearMs = 5000;
 const char hourCountFailedStyleSheet[] = "color: rgb(255, 0, 0);";
 const char hourCountStyleSheet[] = "color: rgb(0, 0, 0);";
 
+// A row shows a reading, which in the hour repeated when daylight saving ends
+// stands for two instants. A row left at its stored reading keeps the stored
+// pass, so that saving the other event of a pair cannot move this one.
+struct tm keepStoredPass(struct tm shown, const struct tm &stored)
+{
+    if (shown.tm_year == stored.tm_year && shown.tm_mon == stored.tm_mon && shown.tm_mday == stored.tm_mday
+        && shown.tm_hour == stored.tm_hour && shown.tm_min == stored.tm_min && shown.tm_sec == stored.tm_sec)
+        shown.tm_isdst = stored.tm_isdst;
+    return shown;
+}
+
 } // namespace
 
 EditEvent::EditEvent(QWidget *parent, const std::vector<AttendanceEvent> &events, bool acceptedSystemChange)
@@ -248,8 +259,8 @@ void EditEvent::slotUpdateEvent()
         return;
     try {
         checkInputs();
-        m_edited.newIn.EventTime = m_rows.checkIn();
-        m_edited.newOut.EventTime = m_rows.checkOut();
+        m_edited.newIn.EventTime = keepStoredPass(m_rows.checkIn(), m_edited.oldIn.EventTime);
+        m_edited.newOut.EventTime = keepStoredPass(m_rows.checkOut(), m_edited.oldOut.EventTime);
         checkAgainstPreviousEvent();
         writeEditedEvents(m_employee.EmployeeID, m_edited);
     } catch (const std::exception &e) {

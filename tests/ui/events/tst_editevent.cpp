@@ -9,6 +9,7 @@
 #include "ui/common/dialoginput.h"
 #include "eventdialogfixture.h"
 #include "messageboxrecorder.h"
+#include "scopedtimezone.h"
 #include "testdatabase.h"
 #include "typedtime.h"
 #include "ui/events/editevent.h"
@@ -120,6 +121,8 @@ private slots:
     void keyReleaseClearsTheError();
     void typedTimeIsStored_data();
     void typedTimeIsStored();
+    void repeatedHourKeepsTheUntouchedPass_data();
+    void repeatedHourKeepsTheUntouchedPass();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -501,6 +504,67 @@ void EditEventTest::typedTimeIsStored()
     const std::vector<AttendanceEvent> stored = storedEvents();
     QCOMPARE(stored.size(), std::size_t(1));
     QCOMPARE(tmToQDateTime(stored.front().EventTime), at(3, "09:00").addSecs(QTime(9, 0).secsTo(expected)));
+}
+
+
+void EditEventTest::repeatedHourKeepsTheUntouchedPass_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("inUtc");
+    QTest::addColumn<QDateTime>("outUtc");
+    QTest::addColumn<QTime>("newIn");
+
+    // The clocks go back at 03:00 in Berlin on 2026-10-25 and at 02:00 in
+    // New York on 2026-11-01: each pair's OUT reads inside the repeated hour,
+    // once in the pass before the change and once in the pass after it.
+    const auto utc = [](int month, int day, int hour, int minute, int second) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), Qt::UTC);
+    };
+    QTest::newRow("Berlin, OUT after the change")
+        << QByteArray("Europe/Berlin") << utc(10, 25, 0, 29, 40) << utc(10, 25, 1, 44, 39) << QTime(2, 20);
+    QTest::newRow("Berlin, OUT before the change")
+        << QByteArray("Europe/Berlin") << utc(10, 25, 0, 10, 0) << utc(10, 25, 0, 40, 0) << QTime(2, 5);
+    QTest::newRow("New York, OUT after the change")
+        << QByteArray("America/New_York") << utc(11, 1, 5, 29, 40) << utc(11, 1, 6, 44, 39) << QTime(1, 20);
+    QTest::newRow("New York, OUT before the change")
+        << QByteArray("America/New_York") << utc(11, 1, 5, 10, 0) << utc(11, 1, 5, 40, 0) << QTime(1, 5);
+}
+
+// Moving the IN of a pair rewrites its OUT too; an OUT whose reading was left
+// as it was keeps its instant.
+void EditEventTest::repeatedHourKeepsTheUntouchedPass()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, inUtc);
+    QFETCH(QDateTime, outUtc);
+    QFETCH(QTime, newIn);
+
+    const ScopedTimeZone local(zone.constData());
+    const auto storeAt = [](int type, const QDateTime &instant) {
+        AttendanceEvent event;
+        event.EventTime = toLocalTm(qDateTimeToTm(instant));
+        event.EventType = type;
+        event.EmployeeID = employeeId;
+        event.EmployeeName = "Ada Lind";
+        event.DeptName = "Other";
+        insertEventWithLock(&event);
+    };
+    storeAt(VKR_EVENT_IN, inUtc);
+    storeAt(VKR_EVENT_OUT, outUtc);
+
+    EditDialog edit(storedEvents());
+    const QDateTime shownOut = rowTime(edit.outDate(), edit.outTime());
+    QCOMPARE(shownOut.time(), outUtc.toLocalTime().time());
+    edit.enableOk();
+    edit.setInputs(QDateTime(shownOut.date(), newIn), shownOut);
+    edit.ok()->click();
+    QCOMPARE(edit.error()->text(), QString());
+    QCOMPARE(edit.dialog.result(), int(QDialog::Accepted));
+
+    const std::vector<AttendanceEvent> after = storedEvents();
+    QCOMPARE(after.size(), std::size_t(2));
+    QCOMPARE(after.at(1).EventType, int(VKR_EVENT_OUT));
+    QCOMPARE(tmToQDateTime(after.at(1).EventTime).toUTC(), outUtc);
 }
 
 QTEST_MAIN(EditEventTest)
