@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -10,6 +11,7 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -168,6 +170,22 @@ ModalDialogDriver::Answer answerNamed(const QString &name)
             QFAIL(qPrintable(QStringLiteral("no answer named ") + name));
         }
     };
+}
+
+// Right after a station's start its window may be disabled for a moment (the
+// splash while the employee tree is rebuilt), and a dialog above it with it;
+// typed keys would be lost. The answer waits for that from the event loop:
+// a nested wait here would run below the disabling scope and hold it open.
+// Each try is 10 ms apart; after the last one the answer goes ahead anyway.
+void answerWhenReady(const QPointer<QWidget> &dialog, const ModalDialogDriver::Answer &answer, int triesLeft)
+{
+    if (!dialog)
+        return;
+    if ((dialog->isEnabled() && dialog->isActiveWindow()) || triesLeft <= 0) {
+        answer(dialog);
+        return;
+    }
+    QTimer::singleShot(10, dialog, [dialog, answer, triesLeft] { answerWhenReady(dialog, answer, triesLeft - 1); });
 }
 
 QString noEmployeeText(timetracking &window)
@@ -673,13 +691,8 @@ void MainWindowTest::stationModeButtonWritesNothing()
             before = file.readAll();
     }
 
-    // Right after the station's start a dialog may take a moment to be
-    // enabled and active; typed keys would be lost before.
     const auto whenReady = [](const ModalDialogDriver::Answer &answer) {
-        return [answer](QWidget *dialog) {
-            QTest::qWaitFor([dialog] { return dialog->isEnabled() && dialog->isActiveWindow(); }, 5000);
-            answer(dialog);
-        };
+        return [answer](QWidget *dialog) { answerWhenReady(dialog, answer, 6000); };
     };
     ModalDialogDriver driver;
     if (!login.isEmpty())
