@@ -59,9 +59,9 @@ void SystemDatetimeValidation::on_btConfirm_clicked()
 {
     try {
         checkPassword();
-    } catch (const DamagedDatabase &damage) {
-        // The error line cannot mend a damaged file; the caller's recovery
-        // offer can.
+    } catch (const UnusableDatabase &damage) {
+        // The error line cannot mend a damaged or foreign file; the caller's
+        // recovery offer can.
         m_damage = damage;
         done(DatabaseDamaged);
         return;

@@ -22,8 +22,9 @@ public:
         Exit = 0,       // also Escape and the close button
         Confirmed = 1,  // the administrator password was right
         SwitchMode = 2, // continue as a client station
-        // The database file, opened by Confirm, is damaged (damage()): the
-        // caller offers what it has for a damaged database, then asks again.
+        // The database file, opened by Confirm, is damaged or not this
+        // program's (damage()): the caller offers what it has for such a
+        // database, then asks again.
         DatabaseDamaged = 3,
     };
 
@@ -33,8 +34,8 @@ public:
     // Sizes the dialog and fills the time and date once.
     void initialize();
 
-    // The damage that ended the dialog with DatabaseDamaged; empty otherwise.
-    const std::optional<DamagedDatabase> &damage() const { return m_damage; }
+    // The refusal that ended the dialog with DatabaseDamaged; empty otherwise.
+    const std::optional<UnusableDatabase> &damage() const { return m_damage; }
 
 private slots:
     void on_btExit_clicked();
@@ -48,5 +49,5 @@ private:
     void showError(const QString &text);
 
     Ui::SystemDatetimeValidation *m_ui;
-    std::optional<DamagedDatabase> m_damage;
+    std::optional<UnusableDatabase> m_damage;
 };

@@ -10,7 +10,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "core/resultcode.h"
 #include "core/settings.h"
+#include "mainwindow/firstrunpassword.h"
 #include "mainwindow/quitprocess.h"
 #include "resources/iconpath.h"
 #include "storage/databasefiles.h"
@@ -35,11 +37,11 @@ QPushButton *addChoice(QMessageBox &box, const QString &caption, QMessageBox::Bu
     return button;
 }
 
-// failure: what went wrong, the damaged file first, then a choice that
+// failure: what went wrong, the refused file first, then a choice that
 // failed in turn.
-Recovery askRecovery(QWidget *parent, const QString &failure)
+Recovery askRecovery(QWidget *parent, const QString &title, const QString &failure)
 {
-    QMessageBox box(QMessageBox::Critical, promptText("Damaged Database"),
+    QMessageBox box(QMessageBox::Critical, title,
                     failure + QStringLiteral("\n\n")
                         + promptText("Kestravion has not written to it. You can restore the database from a "
                                      "backup, change to another database file, or quit."),
@@ -69,9 +71,9 @@ QString chooseDatabaseFile(QWidget *parent, const QString &caption, const std::s
                               promptText("Database Files (*.sqlite);;All Files (*)"));
 }
 
-// The backup takes the damaged file's place, and the program opens it
+// The backup takes the refused file's place, and the program opens it
 // there. The backup's own administrator password comes with it: the one in
-// the damaged file cannot be trusted.
+// the refused file cannot be trusted.
 void restoreFromBackup(const std::string &damagedPath, const QString &backup)
 {
     replaceDamagedDatabase(damagedPath, backup.toUtf8().toStdString());
@@ -90,11 +92,13 @@ void changeTo(const QString &chosen)
 
 } // namespace
 
-void recoverFromDamagedDatabase(QWidget *parent, const DamagedDatabase &damage)
+void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage)
 {
+    const QString title = damage.getCode() == VKR_DB_CORRUPTED ? promptText("Damaged Database")
+                                                               : promptText("Unsupported Database");
     QString failure = QString::fromUtf8(damage.what());
     for (;;) {
-        const Recovery choice = askRecovery(parent, failure);
+        const Recovery choice = askRecovery(parent, title, failure);
         if (choice == Recovery::Quit)
             quitProcess(1);
         const QString chosen =
@@ -108,10 +112,15 @@ void recoverFromDamagedDatabase(QWidget *parent, const DamagedDatabase &damage)
                 restoreFromBackup(damage.path(), chosen);
             else
                 changeTo(chosen);
-            return;
         } catch (const std::exception &refused) {
             // The offer stands; the box says why this choice failed.
             failure = QString::fromUtf8(refused.what());
+            continue;
         }
+        // The file now in use may hold no administrator password (a copy of
+        // the installed database): it is asked for as at any start, before
+        // anything asks for it.
+        askFirstRunPasswordIfUnset();
+        return;
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-class DamagedDatabase;
+class UnusableDatabase;
 class QWidget;
 
-// What the program does when the database it is to open is damaged: it says
-// so, with the file's path, and offers what it has for this: restore the
-// database from a backup, change to another database file, or quit. It
-// returns once another database is open; Quit ends the process with 1.
-// The damaged file is never written: a restore moves it aside and a change
+// What the program does when the database it is to open is damaged or not
+// one of its own: it says so, with the file's path, and offers what it has
+// for this: restore the database from a backup, change to another database
+// file, or quit. It returns once another database is open and holds an
+// administrator password (a file without one brings the first-run dialog
+// first); Quit ends the process with 1.
+// The refused file is never written: a restore moves it aside and a change
 // leaves it where it is.
-void recoverFromDamagedDatabase(QWidget *parent, const DamagedDatabase &damage);
+void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage);

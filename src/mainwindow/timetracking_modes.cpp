@@ -8,13 +8,13 @@
 #include <QFileInfo>
 
 #include "app/appmodedialog.h"
-#include "app/resetpassword.h"
 #include "core/datafolder.h"
 #include "core/errorhelper.h"
 #include "core/metatypes.h"
 #include "core/settings.h"
 #include "core/settingsinmemory.h"
 #include "mainwindow/damageddatabaseprompt.h"
+#include "mainwindow/firstrunpassword.h"
 #include "mainwindow/quitprocess.h"
 #include "network/messagehandler.h"
 #include "network/serverbusy.h"
@@ -220,17 +220,12 @@ void timetracking::openLocalDatabase()
         }
         try {
             openDatabase(path);
-        } catch (const DamagedDatabase &damage) {
+        } catch (const UnusableDatabase &damage) {
             // Nothing is served or saved until another database is open.
             recoverFromDamagedDatabase(this, damage);
         }
     }
-    if (isAdminPasswordUnset()) {
-        initDefaultRows();
-        ResetPassWord firstRun;
-        if (firstRun.runModal() != 0)
-            quitProcess(0);
-    }
+    askFirstRunPasswordIfUnset();
 }
 
 void timetracking::startServerThread()

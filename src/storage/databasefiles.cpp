@@ -20,15 +20,10 @@
 #include "storage/databasefileset.h"
 #include "storage/databasemutex.h"
 #include "storage/databaseopening.h"
+#include "storage/programtables.h"
 #include "storage/sqlitefile.h"
 
 namespace {
-
-// Emptied in this order when a new database is made.
-const char *const clearedTableNames[] = {
-    "Admin",     "Avatars", "Bulletins",     "Departments",   "EmployeeBulletin", "Employees",  "Events",
-    "Settings",  "Templates", "RoundingRules", "EmployeeShift", "EmployeeException", "Shifts", "Exceptions",
-};
 
 const int adminRowId = 1;
 
@@ -97,17 +92,9 @@ void backupDatabase(const std::string &target)
 
 int restoreDatabase(const std::string &backupPath)
 {
-    bool needsUpgrade = false;
-    try {
-        checkSchemaVersion(backupPath, &needsUpgrade);
-    } catch (const DamagedDatabase &) {
-        throw;
-    } catch (const RetExcept &e) {
-        return int(e.getCode());
-    }
     // Thrown rather than returned: its text names the backup, where the
-    // bare code would read as if the database in use were damaged.
-    checkDatabaseIntegrity(backupPath);
+    // bare code would read as if the database in use were at fault.
+    checkDatabaseFile(backupPath);
 
     const std::string dbPath = databaseFullPath;
     const QString databaseFile = toQPath(dbPath);
@@ -172,12 +159,10 @@ int changeDatabase(const std::string &path)
     if (!isUsableDatabasePath(path))
         return VKR_DB_PATH_INVALID;
 
-    bool needsUpgrade = false;
     try {
-        checkSchemaVersion(path, &needsUpgrade);
-        // Before the password is written into it: a damaged file is left
-        // as it is.
-        checkDatabaseIntegrity(path);
+        // Before the password is written into it: a damaged or foreign file
+        // is left as it is.
+        checkDatabaseFile(path);
     } catch (const std::exception &) {
         throw;
     } catch (...) {
@@ -237,7 +222,7 @@ int createNewDatabase(const std::string &path)
     soci::session *fresh = nullptr;
     try {
         fresh = &openSecondaryDatabase(path);
-        for (const char *table : clearedTableNames)
+        for (const char *table : programTableNames)
             *fresh << "delete from " + std::string(table);
         insertDefaultRows(*fresh);
         // The deleted rows (templates, photos, password digests) would
@@ -255,9 +240,7 @@ int createNewDatabase(const std::string &path)
 
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath)
 {
-    bool needsUpgrade = false;
-    checkSchemaVersion(backupPath, &needsUpgrade);
-    checkDatabaseIntegrity(backupPath);
+    checkDatabaseFile(backupPath);
 
     const QString databaseFile = toQPath(damagedPath);
     const QString asideFile = toQPath(damagedPath + ".damaged");

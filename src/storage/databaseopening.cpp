@@ -1,6 +1,8 @@
 #include "storage/databaseopening.h"
 
 #include <mutex>
+#include <set>
+#include <stdexcept>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include "core/settings.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
+#include "storage/programtables.h"
 #include "storage/sqlitefile.h"
 
 std::string dataFolder;
@@ -33,18 +36,28 @@ constexpr char databaseMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o',
                       + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path));
 }
 
-std::string damageText(const std::string &path)
+std::string textNaming(const char *source, const std::string &path)
 {
-    return QCoreApplication::translate("DatabaseOpening", "The database file \"%1\" is damaged.")
-        .arg(QString::fromStdString(path))
-        .toStdString();
+    return QCoreApplication::translate("DatabaseOpening", source).arg(QString::fromStdString(path)).toStdString();
 }
 
 } // namespace
 
-DamagedDatabase::DamagedDatabase(const std::string &path)
-    : RetExcept(VKR_DB_CORRUPTED, damageText(path))
+UnusableDatabase::UnusableDatabase(unsigned code, const std::string &text, const std::string &path)
+    : RetExcept(code, text)
     , m_path(path)
+{
+}
+
+DamagedDatabase::DamagedDatabase(const std::string &path)
+    : UnusableDatabase(VKR_DB_CORRUPTED, textNaming("The database file \"%1\" is damaged.", path), path)
+{
+}
+
+ForeignDatabase::ForeignDatabase(const std::string &path)
+    : UnusableDatabase(VKR_DB_VERSION_NOT_SUPPORTED,
+                       textNaming("The database file \"%1\" is not a database of this version of Kestravion.", path),
+                       path)
 {
 }
 
@@ -97,7 +110,7 @@ void checkSchemaVersion(const std::string &path, bool *needsUpgrade)
     int version = -1;
     readSchemaVersion(path, &version);
     if (version != supportedSchemaVersion)
-        throw RetExcept(VKR_DB_VERSION_NOT_SUPPORTED);
+        throw ForeignDatabase(path);
 }
 
 void checkDatabaseIntegrity(const std::string &path)
@@ -112,14 +125,31 @@ void checkDatabaseIntegrity(const std::string &path)
         throw DamagedDatabase(path);
 }
 
+void checkDatabaseFile(const std::string &path)
+{
+    bool needsUpgrade = false;
+    checkSchemaVersion(path, &needsUpgrade);
+    checkDatabaseIntegrity(path);
+    // A sound file whose version number happens to match may still be
+    // another program's.
+    std::set<std::string> tables;
+    try {
+        tables = tableNamesOfDatabaseFile(path);
+    } catch (const std::runtime_error &) {
+        throwOpenFailure(path);
+    }
+    for (const char *table : programTableNames) {
+        if (!tables.contains(table))
+            throw ForeignDatabase(path);
+    }
+}
+
 void openDatabase(const std::string &path)
 {
     requireUsableDatabasePath(path);
-    bool needsUpgrade = false;
-    checkSchemaVersion(path, &needsUpgrade);
     // The pool's first session writes (it turns on the write-ahead log), so
-    // a damaged file must be refused before the pool ever reaches it.
-    checkDatabaseIntegrity(path);
+    // a damaged or foreign file must be refused before the pool reaches it.
+    checkDatabaseFile(path);
     setDatabasePath(path);
     databaseOpen = true;
 }

@@ -37,21 +37,36 @@ void readDatabasePathSetting(std::string *out);
 void readSchemaVersion(const std::string &path, int *version);
 
 // Returns, with *needsUpgrade false, only for a file of the supported
-// version; any other version throws RetExcept VKR_DB_VERSION_NOT_SUPPORTED.
+// version; any other version throws ForeignDatabase (VKR_DB_VERSION_NOT_SUPPORTED).
 // No upgrade exists. The failures of readSchemaVersion propagate.
 void checkSchemaVersion(const std::string &path, bool *needsUpgrade);
 
-// A database file whose content is broken: code VKR_DB_CORRUPTED, with a
-// text that names the file.
-class DamagedDatabase : public RetExcept
+// A database file the program refuses to use, with a text that names it.
+class UnusableDatabase : public RetExcept
 {
 public:
-    explicit DamagedDatabase(const std::string &path);
-
     const std::string &path() const { return m_path; }
+
+protected:
+    UnusableDatabase(unsigned code, const std::string &text, const std::string &path);
 
 private:
     std::string m_path;
+};
+
+// A database file whose content is broken: code VKR_DB_CORRUPTED.
+class DamagedDatabase : public UnusableDatabase
+{
+public:
+    explicit DamagedDatabase(const std::string &path);
+};
+
+// A sound database file that is not one of this program's: another schema
+// version, or other tables. Code VKR_DB_VERSION_NOT_SUPPORTED.
+class ForeignDatabase : public UnusableDatabase
+{
+public:
+    explicit ForeignDatabase(const std::string &path);
 };
 
 // Reads the whole file with SQLite's full integrity check, indexes against
@@ -60,8 +75,14 @@ private:
 // (the text of VKR_DB_OPEN_FAILED with " Location: " and the path).
 void checkDatabaseIntegrity(const std::string &path);
 
-// Checks the path (RetExcept VKR_DB_PATH_INVALID), the version and the
-// file's integrity, then makes the file the pool's database. On failure the
+// Everything a file must pass before the program writes to it, read without
+// writing: the schema version, the integrity check, then the program's
+// tables (ForeignDatabase when one is missing). The failures of
+// checkSchemaVersion and checkDatabaseIntegrity propagate.
+void checkDatabaseFile(const std::string &path);
+
+// Checks the path (RetExcept VKR_DB_PATH_INVALID), then the file with
+// checkDatabaseFile, then makes the file the pool's database. On failure the
 // pool keeps its file, isDatabaseOpen its value, and the file is untouched.
 void openDatabase(const std::string &path);
 

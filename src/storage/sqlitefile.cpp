@@ -167,3 +167,21 @@ std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const
         return std::nullopt;
     return std::string(text, std::size_t(sqlite3_column_bytes(statement.get(), 0)));
 }
+
+std::set<std::string> tableNamesOfDatabaseFile(const std::string &path)
+{
+    Connection connection = openReadOnly(path);
+    sqlite3_stmt *prepared = nullptr;
+    int rc = sqlite3_prepare_v2(connection.get(), "select name from sqlite_master where type = 'table'", -1,
+                                &prepared, nullptr);
+    Statement statement(prepared);
+    std::set<std::string> names;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_ROW)
+            names.emplace(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
+    }
+    if (rc != SQLITE_DONE)
+        fail("Cannot read database", path, connection.get(), rc);
+    return names;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 // Whole-file work on a database through a private connection outside the
@@ -36,3 +37,7 @@ std::string integrityCheckDatabaseFile(const std::string &path);
 // std::runtime_error when the file cannot be opened or the query fails (a
 // missing table, a damaged file).
 std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query);
+
+// The names of the file's tables, read on a read-only connection that never
+// writes to it. Throws std::runtime_error when the file cannot be read.
+std::set<std::string> tableNamesOfDatabaseFile(const std::string &path);

@@ -47,7 +47,7 @@ void RestoreThreadTest::endsInOneSignalAndDeletesItself_data()
     QTest::addColumn<QString>("failure"); // empty: the restore succeeds
 
     QTest::newRow("good backup") << "good" << QString();
-    QTest::newRow("wrong schema version") << "version 4" << "Database version is not supported.";
+    QTest::newRow("wrong schema version") << "version 4" << "The database file \"";
     QTest::newRow("short header") << "short header" << "The database file \"";
     QTest::newRow("missing file") << "missing" << "Failed to open the database file.";
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/systemdatetimevalidation.h"
+#include "core/resultcode.h"
 #include "core/settings.h"
 #include "storage/adminpassword.h"
 #include "storage/defaultrows.h"
@@ -101,15 +102,24 @@ void SystemDatetimeValidationTest::firstConfirmOpensTheDatabase()
     QVERIFY(writeFutureVersionCopy(m_db.filePath(), future));
     setSetting(&databaseFullPath, future.toStdString());
 
-    SystemDatetimeValidation dialog;
-    showActive(dialog);
-    typePassword(dialog, password);
-    QTest::mouseClick(child<QPushButton>(dialog, "btConfirm"), Qt::LeftButton);
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(child<QLabel>(dialog, "lblError")->text(), QStringLiteral("Database version is not supported."));
-    QVERIFY(!isDatabaseOpen());
+    {
+        // A file of another version is not this program's: the caller's
+        // recovery offer takes it, by name.
+        SystemDatetimeValidation dialog;
+        showActive(dialog);
+        typePassword(dialog, password);
+        QTest::mouseClick(child<QPushButton>(dialog, "btConfirm"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(SystemDatetimeValidation::DatabaseDamaged));
+        QVERIFY(dialog.damage());
+        QCOMPARE(dialog.damage()->path(), future.toStdString());
+        QCOMPARE(dialog.damage()->getCode(), unsigned(VKR_DB_VERSION_NOT_SUPPORTED));
+        QVERIFY(!isDatabaseOpen());
+    }
 
     setSetting(&databaseFullPath, m_db.path());
+    SystemDatetimeValidation dialog;
+    showActive(dialog);
     typePassword(dialog, password);
     QTest::mouseClick(child<QPushButton>(dialog, "btConfirm"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());

@@ -3,11 +3,14 @@
 #include <utility>
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTest>
 
 #include "modaldialogdriver.h"
+#include "screenshot.h"
 #include "ui/common/filedialogs.h"
 
 // Answers for the offer a damaged database file brings at start: the
@@ -52,3 +55,36 @@ private:
 
 const QString recoveryOffer = QStringLiteral("\n\nKestravion has not written to it. You can restore the database "
                                              "from a backup, change to another database file, or quit.");
+
+// What the first-run dialog is answered with after a recovery.
+constexpr const char *firstRunPassword = "n3wpass1";
+
+// Answers the dialogs that follow the offer at start as the administrator
+// does, by their titles, after noting the title: the first-run dialog gets
+// firstRunPassword twice, the time confirmation password. A confirmation
+// that stays open notes its error line and is left by Exit.
+inline ModalDialogDriver::Answer answerStartDialog(QStringList *texts, const QString &password)
+{
+    return [texts, password](QWidget *dialog) {
+        texts->append(dialog->windowTitle());
+        const auto type = [dialog](const char *field, const QString &text) {
+            auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(field));
+            QVERIFY2(edit, field);
+            QTest::keyClicks(edit, text);
+        };
+        if (dialog->windowTitle() == QLatin1String("Set Administrator Password")) {
+            type("txtPass", QString::fromLatin1(firstRunPassword));
+            type("txtRetypePass", QString::fromLatin1(firstRunPassword));
+            ModalDialogDriver::clickButton(dialog, QStringLiteral("&OK"));
+            return;
+        }
+        type("txtPass", password);
+        saveScreenshot(dialog, QStringLiteral("damaged-database-confirmation-%1").arg(texts->size()));
+        ModalDialogDriver::clickButton(dialog, QStringLiteral("&Confirm"));
+        if (dialog->isVisible()) {
+            texts->append(QStringLiteral("still open: ")
+                          + dialog->findChild<QLabel *>(QStringLiteral("lblError"))->text());
+            ModalDialogDriver::clickButton(dialog, QStringLiteral("&Exit"));
+        }
+    };
+}

@@ -4,8 +4,6 @@
 #include <QFile>
 
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 
 #include "core/settings.h"
@@ -19,34 +17,11 @@
 #include "storage/connectionpool.h"
 #include "syntheticcompany.h"
 
-namespace {
-
-// Answers the start-up time confirmation as the administrator does: types
-// the password and confirms. A confirmation that stays open notes its error
-// line and is left by Exit.
-ModalDialogDriver::Answer confirmTime(QStringList *texts)
-{
-    return [texts](QWidget *dialog) {
-        texts->append(dialog->windowTitle());
-        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("txtPass"));
-        QVERIFY(password);
-        QTest::keyClicks(password, QString::fromLatin1(StationFixture::adminPassword));
-        saveScreenshot(dialog, QStringLiteral("damaged-database-confirmation-%1").arg(texts->size()));
-        ModalDialogDriver::clickButton(dialog, QStringLiteral("&Confirm"));
-        if (dialog->isVisible()) {
-            texts->append(QStringLiteral("still open: ")
-                          + dialog->findChild<QLabel *>(QStringLiteral("lblError"))->text());
-            ModalDialogDriver::clickButton(dialog, QStringLiteral("&Exit"));
-        }
-    };
-}
-
-} // namespace
-
-// The time confirmation at start opens the database itself. A damaged file
-// found there brings the offer of every start (restore, change, quit), and
-// the confirmation is asked again on the database then in place. One process
-// opens one database, so the rows run in this order: Quit first.
+// The time confirmation at start opens the database itself. A damaged file,
+// or one not this program's, found there brings the offer of every start
+// (restore, change, quit), and the confirmation is asked again on the
+// database then in place. One process opens one database, so the rows run in
+// this order: Quit first.
 class ConfirmationOnDamagedDatabaseTest : public QObject
 {
     Q_OBJECT
@@ -59,13 +34,21 @@ private slots:
 void ConfirmationOnDamagedDatabaseTest::offerThenConfirmation_data()
 {
     QTest::addColumn<QString>("choice");
-    QTest::newRow("quit") << "&Quit";
-    QTest::newRow("restore from backup") << "&Restore from Backup...";
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("refusal"); // the box's title and what it says of the file
+    const QString damaged = QStringLiteral("Damaged Database: The database file \"%1\" is damaged.");
+    QTest::newRow("quit") << "&Quit" << "noise" << damaged;
+    QTest::newRow("quit, another version") << "&Quit" << "byte 60"
+                                           << QStringLiteral("Unsupported Database: The database file \"%1\" is not "
+                                                             "a database of this version of Kestravion.");
+    QTest::newRow("restore from backup") << "&Restore from Backup..." << "noise" << damaged;
 }
 
 void ConfirmationOnDamagedDatabaseTest::offerThenConfirmation()
 {
     QFETCH(QString, choice);
+    QFETCH(QString, damage);
+    QFETCH(QString, refusal);
     StationFixture station;
     QVERIFY(station.isValid());
     fillSyntheticCompany(SyntheticCompanyOptions{});
@@ -76,7 +59,10 @@ void ConfirmationOnDamagedDatabaseTest::offerThenConfirmation()
     QVERIFY(QFile::copy(station.database().filePath(), backup));
     QFile::remove(damaged);
     QVERIFY(QFile::copy(station.database().filePath(), damaged));
-    QVERIFY(overwrite(damaged, QFileInfo(damaged).size() / 2, noise(8192)));
+    if (damage == "noise")
+        QVERIFY(overwrite(damaged, QFileInfo(damaged).size() / 2, noise(8192)));
+    else
+        QVERIFY(overwrite(damaged, 60, noise(4)));
     const QByteArray damagedBytes = fileBytes(damaged);
     {
         std::lock_guard lock(settingsMutex());
@@ -88,13 +74,13 @@ void ConfirmationOnDamagedDatabaseTest::offerThenConfirmation()
     const bool restore = choice != "&Quit";
     QStringList texts;
     ModalDialogDriver driver;
-    driver.answer(confirmTime(&texts));
+    driver.answer(answerStartDialog(&texts, QString::fromLatin1(StationFixture::adminPassword)));
     driver.answer([&](QWidget *box) {
         saveScreenshot(box, QStringLiteral("damaged-database-confirmation-offer"));
         choose(choice, &texts)(box);
     });
     if (restore)
-        driver.answer(confirmTime(&texts));
+        driver.answer(answerStartDialog(&texts, QString::fromLatin1(StationFixture::adminPassword)));
     ChosenFiles files({backup});
     std::unique_ptr<timetracking> window;
     int quitCode = -1;
@@ -104,8 +90,7 @@ void ConfirmationOnDamagedDatabaseTest::offerThenConfirmation()
         quitCode = quit.exitCode;
     }
 
-    QStringList expected{"System Date Time Validation",
-                         "Damaged Database: The database file \"" + damaged + "\" is damaged." + recoveryOffer};
+    QStringList expected{"System Date Time Validation", refusal.arg(damaged) + recoveryOffer};
     if (restore)
         expected << "System Date Time Validation";
     QCOMPARE(texts, expected);

@@ -12,8 +12,11 @@
 #include "recoveryanswers.h"
 #include "stationfixture.h"
 #include "filedamage.h"
+#include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
 #include "syntheticcompany.h"
+#include "testdatabase.h"
+
 
 // The start on a damaged database file: the program says so, with the path,
 // writes nothing into the file, and offers restore, change or quit. The
@@ -31,6 +34,10 @@ private slots:
     void restoreFromBackupAtStart();
     void changeToAnotherDatabase();
     void refusedChoiceIsSaidAndAskedAgain();
+    void foreignChoiceIsRefusedByName_data();
+    void foreignChoiceIsRefusedByName();
+    void recoveredFileWithoutPasswordAsksForOne_data();
+    void recoveredFileWithoutPasswordAsksForOne();
 
 private:
     std::unique_ptr<timetracking> start();
@@ -82,15 +89,23 @@ std::unique_ptr<timetracking> DamagedDatabaseTest::start()
 void DamagedDatabaseTest::quitLeavesTheFileAsItWas_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("cut to 40 percent") << "cut";
-    QTest::newRow("shorter than a header") << "short";
-    QTest::newRow("not a database") << "foreign";
-    QTest::newRow("an index out of step with its table") << "index";
+    QTest::addColumn<QString>("refusal"); // the box's title and what it says of the file
+    const QString damaged = QStringLiteral("Damaged Database: The database file \"%1\" is damaged.");
+    const QString foreign =
+        QStringLiteral("Unsupported Database: The database file \"%1\" is not a database of this version of Kestravion.");
+    QTest::newRow("cut to 40 percent") << "cut" << damaged;
+    QTest::newRow("shorter than a header") << "short" << damaged;
+    QTest::newRow("not a database") << "foreign" << damaged;
+    QTest::newRow("an index out of step with its table") << "index" << damaged;
+    QTest::newRow("another schema version") << "version 6" << foreign;
+    QTest::newRow("damage at header byte 60") << "byte 60" << foreign;
+    QTest::newRow("another program's tables, version 5") << "other tables" << foreign;
 }
 
 void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
 {
     QFETCH(QString, damage);
+    QFETCH(QString, refusal);
     if (damage != "cut") {
         QFile::remove(m_damaged);
         QVERIFY(QFile::copy(m_backup, m_damaged));
@@ -101,6 +116,13 @@ void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(QByteArray("Hours of the staff, one a line.\n").repeated(40));
             file.close();
+        } else if (damage == "version 6") {
+            setSchemaVersion(m_damaged, 6);
+        } else if (damage == "byte 60") {
+            QVERIFY(overwrite(m_damaged, 60, noise(4)));
+        } else if (damage == "other tables") {
+            QFile::remove(m_damaged);
+            makeFileOfAnotherProgram(m_damaged);
         } else {
             putIndexOutOfStep(m_damaged);
         }
@@ -113,8 +135,7 @@ void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
 
     QVERIFY(driver.allAnswered());
     QCOMPARE(m_quitCode, 1);
-    QCOMPARE(texts,
-             QStringList{"Damaged Database: The database file \"" + m_damaged + "\" is damaged." + recoveryOffer});
+    QCOMPARE(texts, QStringList{refusal.arg(m_damaged) + recoveryOffer});
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
     // The check reads through SQLite, which may leave an empty log beside
     // the file; nothing is logged for it.
@@ -194,6 +215,111 @@ void DamagedDatabaseTest::refusedChoiceIsSaidAndAskedAgain()
     QCOMPARE(texts[2], "Damaged Database: The database file \"" + m_damaged + "\" is damaged." + recoveryOffer);
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
     QVERIFY(!QFile::exists(m_damaged + ".damaged"));
+}
+
+void DamagedDatabaseTest::foreignChoiceIsRefusedByName_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("restore, another schema version") << "&Restore from Backup..." << "version 6";
+    QTest::newRow("restore, another program's tables") << "&Restore from Backup..." << "other tables";
+    QTest::newRow("change, another schema version") << "&Change Database..." << "version 6";
+    QTest::newRow("change, another program's tables") << "&Change Database..." << "other tables";
+}
+
+// A file that is not this program's, chosen in the offer, is refused by its
+// name as a damaged one is; nothing is moved or written.
+void DamagedDatabaseTest::foreignChoiceIsRefusedByName()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, kind);
+    const QString chosen = m_station->database().folder() + QStringLiteral("/chosen.sqlite");
+    if (kind == "version 6") {
+        QVERIFY(QFile::copy(m_backup, chosen));
+        setSchemaVersion(chosen, 6);
+    } else {
+        makeFileOfAnotherProgram(chosen);
+    }
+    const QByteArray chosenBytes = fileBytes(chosen);
+
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(choose(choice, &texts));
+    driver.answer(choose(QStringLiteral("&Quit"), &texts));
+    ChosenFiles files({chosen});
+    try {
+        recoverFromDamagedDatabase(nullptr, DamagedDatabase(m_damaged.toStdString()));
+        QFAIL("Quit must end the process");
+    } catch (const QuitRequested &quit) {
+        QCOMPARE(quit.exitCode, 1);
+    }
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[1], "Damaged Database: The database file \"" + chosen
+                           + "\" is not a database of this version of Kestravion." + recoveryOffer);
+    QVERIFY(fileBytes(chosen) == chosenBytes);
+    QCOMPARE(QFileInfo(chosen + "-wal").size(), 0);
+    QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
+    QVERIFY(!QFile::exists(m_damaged + ".damaged"));
+}
+
+void DamagedDatabaseTest::recoveredFileWithoutPasswordAsksForOne_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("withPassword");
+    QTest::newRow("restore, backup with a password") << "&Restore from Backup..." << true;
+    QTest::newRow("restore, backup without a password") << "&Restore from Backup..." << false;
+    QTest::newRow("change, file with a password") << "&Change Database..." << true;
+    QTest::newRow("change, file without a password") << "&Change Database..." << false;
+}
+
+// A file taken up by a recovery may be a copy of the installed database,
+// with no administrator password: the first-run dialog sets one before the
+// time confirmation asks for it, and the window starts with it.
+void DamagedDatabaseTest::recoveredFileWithoutPasswordAsksForOne()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, withPassword);
+    QString chosen = m_backup;
+    if (!withPassword) {
+        chosen = m_station->database().folder() + QStringLiteral("/fresh.sqlite");
+        QVERIFY(QFile::copy(TestDatabase::templatePath(), chosen));
+        QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    {
+        std::lock_guard lock(settingsMutex());
+        requireAdminValidSystemTime = true;
+        saveAppSettings();
+    }
+    const QString password =
+        withPassword ? QString::fromLatin1(StationFixture::adminPassword) : QString::fromLatin1(firstRunPassword);
+
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(choose(choice, &texts));
+    if (!withPassword)
+        driver.answer(answerStartDialog(&texts, password));
+    driver.answer(answerStartDialog(&texts, password));
+    ChosenFiles files({chosen});
+    try {
+        recoverFromDamagedDatabase(nullptr, DamagedDatabase(m_damaged.toStdString()));
+    } catch (const QuitRequested &quit) {
+        QFAIL(qPrintable(QStringLiteral("the recovery ended the process with %1").arg(quit.exitCode)));
+    }
+    auto window = start();
+
+    QStringList expected{"Damaged Database: The database file \"" + m_damaged + "\" is damaged." + recoveryOffer};
+    if (!withPassword)
+        expected << "Set Administrator Password";
+    expected << "System Date Time Validation";
+    QCOMPARE(texts, expected);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QVERIFY(window);
+    QCOMPARE(m_quitCode, -1);
+    QVERIFY(!isAdminPasswordUnset());
+    checkAdminPassword(password.toStdString());
 }
 
 QTEST_MAIN(DamagedDatabaseTest)

@@ -118,12 +118,6 @@ QString makeDatabaseFile(const QString &path, bool prepared, const std::string &
     return path;
 }
 
-void setSchemaVersion(const QString &path, int version)
-{
-    auto sql = openFile(path);
-    *sql << "pragma user_version = " + std::to_string(version);
-}
-
 // A prepared database file of the supported version whose Employees table
 // holds noise: only reading the whole file finds the damage.
 QString makeDamagedDatabaseFile(const QString &path)
@@ -143,12 +137,15 @@ QString makeDamagedDatabaseFile(const QString &path)
     return overwrite(path, qint64(rootPage - 1) * pageSize, noise(pageSize)) ? path : QString();
 }
 
-// A file that passes the version check but has no Admin table.
-QString makeFileWithoutAdminTable(const QString &path)
+// A database that passes every check but refuses any write of its Admin
+// table, so the password cannot be put into it.
+QString makeFileThatRefusesThePassword(const QString &path)
 {
+    if (makeDatabaseFile(path, true, "Refusing", 1).isEmpty())
+        return QString();
     auto sql = openFile(path);
-    *sql << "create table Other(Value text)";
-    *sql << "pragma user_version = 5";
+    *sql << "create trigger NoAdminInsert before insert on Admin begin select raise(abort, 'refused'); end";
+    *sql << "create trigger NoAdminUpdate before update on Admin begin select raise(abort, 'refused'); end";
     return path;
 }
 
@@ -180,8 +177,8 @@ private slots:
 
     void restoreRefusesAndChangesNothing_data();
     void restoreRefusesAndChangesNothing();
-    void restoreRefusesADamagedBackupByName_data();
-    void restoreRefusesADamagedBackupByName();
+    void restoreRefusesAnUnusableBackupByName_data();
+    void restoreRefusesAnUnusableBackupByName();
     void restoreReplacesDataAndKeepsPassword();
     void restoreRollsBackWhenThePasswordCannotBeWritten();
 
@@ -326,7 +323,6 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
-    QTest::newRow("older version") << "version4" << 15;
     QTest::newRow("the database in use") << "same" << 265;
     QTest::newRow("a symlink to it") << "symlink" << 265;
     QTest::newRow("its .bak") << "bak" << 265;
@@ -341,10 +337,7 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing()
     useDatabase(db, "Live", 2);
 
     QString backup = db.folder() + "/backup.sqlite";
-    if (kind == "version4") {
-        QVERIFY(!makeDatabaseFile(backup, true, "Old", 1).isEmpty());
-        setSchemaVersion(backup, 4);
-    } else if (kind == "same") {
+    if (kind == "same") {
         backup = db.filePath();
     } else if (kind == "symlink") {
         QVERIFY(QFile::link(db.filePath(), backup));
@@ -363,24 +356,33 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing()
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);
 }
 
-void DatabaseFilesTest::restoreRefusesADamagedBackupByName_data()
+void DatabaseFilesTest::restoreRefusesAnUnusableBackupByName_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("damaged pages") << "damaged";
-    QTest::newRow("short header") << "short";
-    QTest::newRow("not a database") << "foreign";
+    QTest::addColumn<unsigned>("code");
+    QTest::newRow("damaged pages") << "damaged" << unsigned(VKR_DB_CORRUPTED);
+    QTest::newRow("short header") << "short" << unsigned(VKR_DB_CORRUPTED);
+    QTest::newRow("not a database") << "foreign" << unsigned(VKR_DB_CORRUPTED);
+    QTest::newRow("older version") << "version4" << unsigned(VKR_DB_VERSION_NOT_SUPPORTED);
+    QTest::newRow("another program's tables") << "other tables" << unsigned(VKR_DB_VERSION_NOT_SUPPORTED);
 }
 
-void DatabaseFilesTest::restoreRefusesADamagedBackupByName()
+void DatabaseFilesTest::restoreRefusesAnUnusableBackupByName()
 {
     QFETCH(QString, kind);
+    QFETCH(unsigned, code);
     TestDatabase db;
     QVERIFY(db.isValid());
     useDatabase(db, "Live", 2);
     QString backup = db.folder() + "/backup.sqlite";
-    if (kind == "damaged")
+    if (kind == "damaged") {
         backup = makeDamagedDatabaseFile(backup);
-    else if (kind == "short")
+    } else if (kind == "version4") {
+        QVERIFY(!makeDatabaseFile(backup, true, "Old", 1).isEmpty());
+        setSchemaVersion(backup, 4);
+    } else if (kind == "other tables") {
+        makeFileOfAnotherProgram(backup);
+    } else if (kind == "short")
         QVERIFY(writeBytes(backup, QByteArray(99, 'x')));
     else
         QVERIFY(writeBytes(backup, QByteArray("Hours of the staff, one a line.\n").repeated(40)));
@@ -391,10 +393,11 @@ void DatabaseFilesTest::restoreRefusesADamagedBackupByName()
 
     try {
         restoreDatabase(backup.toStdString());
-        QFAIL("a damaged backup was restored");
-    } catch (const DamagedDatabase &e) {
-        QCOMPARE(e.getCode(), unsigned(VKR_DB_CORRUPTED));
+        QFAIL("an unusable backup was restored");
+    } catch (const UnusableDatabase &e) {
+        QCOMPARE(e.getCode(), code);
         QCOMPARE(e.path(), backup.toStdString());
+        QVERIFY(QString::fromUtf8(e.what()).contains(backup));
     }
     QCOMPARE(readBytes(db.filePath()), before);
     QCOMPARE(readBytes(backup), backupBefore);
@@ -444,7 +447,7 @@ void DatabaseFilesTest::restoreRollsBackWhenThePasswordCannotBeWritten()
     TestDatabase db;
     QVERIFY(db.isValid());
     useDatabase(db, "Live", 2);
-    const QString backup = makeFileWithoutAdminTable(db.folder() + "/backup.sqlite");
+    const QString backup = makeFileThatRefusesThePassword(db.folder() + "/backup.sqlite");
     setGalleryOutdated(false);
 
     QCOMPARE(restoreDatabase(backup.toStdString()), 256);
@@ -499,6 +502,7 @@ void DatabaseFilesTest::changeRefusesAFileItCannotUse_data()
     QTest::addColumn<unsigned>("code");
     QTest::newRow("newer version") << "version6" << 15u;
     QTest::newRow("damaged content") << "damaged" << 14u;
+    QTest::newRow("another program's tables") << "other tables" << 15u;
 }
 
 void DatabaseFilesTest::changeRefusesAFileItCannotUse()
@@ -512,6 +516,8 @@ void DatabaseFilesTest::changeRefusesAFileItCannotUse()
     if (kind == "version6") {
         QVERIFY(!makeDatabaseFile(chosen, true, "Chosen", 1).isEmpty());
         setSchemaVersion(chosen, 6);
+    } else if (kind == "other tables") {
+        makeFileOfAnotherProgram(chosen);
     } else {
         QVERIFY(!makeDamagedDatabaseFile(chosen).isEmpty());
     }
@@ -522,7 +528,8 @@ void DatabaseFilesTest::changeRefusesAFileItCannotUse()
     QCOMPARE(databaseFullPath, db.path());
     QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
     QCOMPARE(readBytes(chosen), chosenBefore);
-    QCOMPARE(storedAdminPassword(chosen), std::string("default"));
+    if (kind != "other tables")
+        QCOMPARE(storedAdminPassword(chosen), std::string("default"));
 }
 
 void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
@@ -530,7 +537,7 @@ void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
     TestDatabase db;
     QVERIFY(db.isValid());
     useDatabase(db, "Live", 2);
-    const QString chosen = makeFileWithoutAdminTable(db.folder() + "/chosen.sqlite");
+    const QString chosen = makeFileThatRefusesThePassword(db.folder() + "/chosen.sqlite");
     setGalleryOutdated(false);
 
     QCOMPARE(changeDatabase(chosen.toStdString()), 256);

@@ -83,6 +83,8 @@ private slots:
     void damagedDatabaseIsRefusedUntouched();
     void shortAndForeignFilesAreDamaged_data();
     void shortAndForeignFilesAreDamaged();
+    void foreignDatabaseIsRefusedByNameUntouched_data();
+    void foreignDatabaseIsRefusedByNameUntouched();
 
     void defaultRowsTwice();
     void defaultRowsRestoreKindsAndKeepAssignments();
@@ -312,6 +314,57 @@ void DatabaseOpeningTest::shortAndForeignFilesAreDamaged()
         QCOMPARE(e.path(), path.toStdString());
     }
     QCOMPARE(fileBytes(path), content);
+}
+
+void DatabaseOpeningTest::foreignDatabaseIsRefusedByNameUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("another schema version") << "version 4";
+    QTest::newRow("damage at header byte 60") << "byte 60";
+    QTest::newRow("another program's tables, version 5") << "other tables";
+    QTest::newRow("one of the program's tables missing") << "table missing";
+}
+
+// A sound database file that is not this program's is refused by name before
+// anything is written to it (the pool's first session would turn on the
+// write-ahead log).
+void DatabaseOpeningTest::foreignDatabaseIsRefusedByNameUntouched()
+{
+    QFETCH(QString, kind);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    openDatabase(db.path());
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("foreign.sqlite");
+    if (kind == "version 4") {
+        path = databaseWithVersion(dir, "foreign.sqlite", 4);
+    } else if (kind == "byte 60") {
+        path = databaseWithVersion(dir, "foreign.sqlite", 5);
+        QVERIFY(overwrite(path, 60, noise(4)));
+    } else if (kind == "other tables") {
+        makeFileOfAnotherProgram(path);
+    } else {
+        path = databaseWithVersion(dir, "foreign.sqlite", 5);
+        soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+        sql << "drop table Exceptions";
+    }
+    QVERIFY(!path.isEmpty());
+    QVERIFY(!QFile::exists(path + "-wal"));
+    const QByteArray before = fileBytes(path);
+
+    try {
+        openDatabase(path.toStdString());
+        QFAIL("a foreign database opened");
+    } catch (const ForeignDatabase &e) {
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_VERSION_NOT_SUPPORTED));
+        QCOMPARE(std::string(e.what()),
+                 "The database file \"" + path.toStdString() + "\" is not a database of this version of Kestravion.");
+        QCOMPARE(e.path(), path.toStdString());
+    }
+    QVERIFY(fileBytes(path) == before);
+    QCOMPARE(QFileInfo(path + "-wal").size(), 0);
+    QCOMPARE(getDatabasePath(), db.path());
 }
 
 void DatabaseOpeningTest::defaultRowsTwice()

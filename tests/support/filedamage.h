@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <string>
+
 #include <soci/soci.h>
 
 #include "storage/connectionstring.h"
@@ -39,4 +41,20 @@ inline void putIndexOutOfStep(const QString &path)
     soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
     sql << "pragma writable_schema = on";
     sql << "update sqlite_master set sql = 'CREATE INDEX EventsHash ON Events(EmployeeID)' where name = 'EventsHash'";
+}
+
+// Sets the schema version number of the database at path.
+inline void setSchemaVersion(const QString &path, int version)
+{
+    soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+    sql << "pragma user_version = " + std::to_string(version);
+}
+
+// Makes at path a sound database of this program's version number whose
+// tables are another program's.
+inline void makeFileOfAnotherProgram(const QString &path)
+{
+    soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+    sql << "create table Hours(Name text, Worked real)";
+    sql << "pragma user_version = 5";
 }
