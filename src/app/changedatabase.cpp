@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QPixmap>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "app/changedatabasethread.h"
 #include "ui/common/dialoginput.h"
 #include "ui/common/filedialogs.h"
 #include "core/errorhelper.h"
@@ -33,6 +35,8 @@ namespace {
 
 const int errorDisplayMs = 6000;
 const QString databaseExtension = QStringLiteral(".sqlite");
+// The error line's look from the form: a note, not a failure.
+const char *const noteStyleSheet = "color: rgb(255, 255, 255);background-color: #6647ed;border-image: none;";
 
 std::string utf8(const QString &text)
 {
@@ -141,8 +145,18 @@ void ChangeDatabase::slotGetDatabaseFile()
     m_ui->btOk->setEnabled(!m_ui->txtFile->text().trimmed().isEmpty());
 }
 
+void ChangeDatabase::reject()
+{
+    // The switch cannot be called back while the file is checked.
+    if (!m_switching)
+        QDialog::reject();
+}
+
 void ChangeDatabase::slotChangeDatabase()
 {
+    // Enter or Return while a switch runs would start a second one.
+    if (m_switching)
+        return;
     try {
         SplashGuard splash(this, QPixmap());
         OverrideCursorGuard cursor(Qt::WaitCursor);
@@ -213,7 +227,7 @@ QString ChangeDatabase::validateDatabasePath(QString path, bool newFile)
 bool ChangeDatabase::connectExistingDatabase(const QString &text)
 {
     const QString path = validateDatabasePath(text, false);
-    m_lastResult = changeDatabase(utf8(path));
+    m_lastResult = changeDatabaseWhileShowingCheck(path);
     if (m_lastResult != VKR_OK)
         failForResult(m_lastResult, tr("Failed to connect to database. "));
     return true;
@@ -234,10 +248,28 @@ bool ChangeDatabase::createNewDatabaseFile(const QString &text)
     grantSharedAccess(utf8(path).c_str());
 
     // A failed switch leaves the new file in place, ready for another try.
-    m_lastResult = changeDatabase(utf8(path));
+    m_lastResult = changeDatabaseWhileShowingCheck(path);
     if (m_lastResult != VKR_OK)
         failForResult(m_lastResult, tr("Failed to connect to database."));
     return true;
+}
+
+int ChangeDatabase::changeDatabaseWhileShowingCheck(const QString &path)
+{
+    m_ui->lblError->setStyleSheet(QString::fromLatin1(noteStyleSheet));
+    m_ui->lblError->setText(tr("Checking the database file..."));
+    m_ui->lblError->setVisible(true);
+    ChangeDatabaseThread thread(utf8(path));
+    QEventLoop waiting;
+    connect(&thread, &QThread::finished, &waiting, &QEventLoop::quit);
+    m_switching = true;
+    thread.start();
+    // The window goes on drawing meanwhile; the dialog itself is disabled.
+    waiting.exec();
+    thread.wait();
+    m_switching = false;
+    slotClearError();
+    return thread.result();
 }
 
 void ChangeDatabase::failForResult(int result, const QString &failureText)

@@ -20,6 +20,10 @@ public:
     ChangeDatabase(QWidget *parent, QObject *server);
     ~ChangeDatabase() override;
 
+public slots:
+    // Refused while a switch runs.
+    void reject() override;
+
 signals:
     void successMessage(QString message);
     void notifyDBChangeToClients();
@@ -44,6 +48,9 @@ private:
     // Both return false when the administrator stopped the switch.
     bool connectExistingDatabase(const QString &text);
     bool createNewDatabaseFile(const QString &text);
+    // changeDatabase run off the GUI thread, the dialog saying that it
+    // checks the file until it is done; its result, or what it threw.
+    int changeDatabaseWhileShowingCheck(const QString &path);
     void failForResult(int result, const QString &failureText);
     void showError(const QString &text);
 
@@ -52,6 +59,7 @@ private:
     QShortcut *m_enterShortcut = nullptr;
     QShortcut *m_returnShortcut = nullptr;
     int m_lastResult = 0;
+    bool m_switching = false;
     // The file the save dialog last returned: it asked before naming an
     // existing file, so that exact path needs no second question.
     QString m_confirmedPath;

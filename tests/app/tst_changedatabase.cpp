@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +12,9 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <soci/soci.h>
 
 #include "app/changedatabase.h"
 #include "ui/common/filedialogs.h"
@@ -18,6 +23,9 @@
 #include "messageboxrecorder.h"
 #include "otherdatabase.h"
 #include "rawsql.h"
+#include "screenshot.h"
+#include "storage/connectionstring.h"
+#include "storage/sqlitebackend.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
 #include "testdatabase.h"
@@ -71,6 +79,7 @@ private slots:
     void savedChoiceIsNotAskedAgain();
     void createsNewDatabaseAndSwitches();
     void switchesToExistingDatabase();
+    void checksTheFileWhileTheWindowGoesOn();
     void browsesWithTitleAndFilter_data();
     void browsesWithTitleAndFilter();
 
@@ -288,6 +297,49 @@ void ChangeDatabaseTest::createsNewDatabaseAndSwitches()
     QVERIFY(intOf("select count(*) from Exceptions") > 0);
     checkAdminPassword("secret");
     QVERIFY(QFileInfo::exists(m_db->filePath()));
+}
+
+// The chosen file is checked off the GUI thread: the event loop goes on
+// meanwhile (a timer ticks) and the dialog says that it checks the file.
+// Another connection keeps the file locked until the dialog has said so.
+void ChangeDatabaseTest::checksTheFileWhileTheWindowGoesOn()
+{
+    const QString other = makeOtherDatabase(*m_db, m_db->folder() + "/other.sqlite", "O1");
+    QVERIFY(!other.isEmpty());
+    auto holder = std::make_unique<soci::session>(sqliteBackend(), quotedConnectionString(other.toStdString(), false));
+    *holder << "pragma journal_mode = delete";
+    *holder << "begin exclusive";
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    QSignalSpy success(&dialog, &ChangeDatabase::successMessage);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *file = child<QLineEdit>(&dialog, "txtFile");
+    file->setFocus();
+    file->selectAll();
+    QTest::keyClicks(file, other);
+    QStringList seen;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, &dialog, [&] {
+        const QLabel *note = child<QLabel>(&dialog, "lblError");
+        if (!holder || note->text().isEmpty())
+            return;
+        seen << note->text() + (dialog.isEnabled() ? " (enabled)" : " (disabled)");
+        saveScreenshot(&dialog, QStringLiteral("change-database-checking"));
+        // Escape and the window's close button do not call the switch back.
+        dialog.reject();
+        holder.reset();
+    });
+    watcher.start(20);
+    QTest::keyClick(file, Qt::Key_Return);
+    watcher.stop();
+
+    QCOMPARE(seen, QStringList{"Checking the database file... (disabled)"});
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(child<QLabel>(&dialog, "lblError")->text(), QString());
+    QCOMPARE(QString::fromStdString(getDatabasePath()), other);
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'O1'"), 1);
 }
 
 void ChangeDatabaseTest::switchesToExistingDatabase()
