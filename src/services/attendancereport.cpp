@@ -17,6 +17,16 @@ double roundedProduct(double hours, double coefficient)
     return std::trunc(hours * coefficient + 0.5);
 }
 
+// On one calendar day the instants decide: in the hour repeated when daylight
+// saving ends a check-out may read earlier than its check-in and still come
+// after it. Over midnight the readings are compared, whatever the dates.
+bool isCheckOutEarlierInTheDay(const AttendanceReportRow &row)
+{
+    if (isSameDate(row.CheckIn, row.CheckOut))
+        return tmDiffSecs(row.CheckOut, row.CheckIn) < 0;
+    return compareTimeOfDay(row.CheckIn, row.CheckOut) > 0;
+}
+
 } // namespace
 
 void AttendanceReport::build(const std::vector<MatchedEvent> &events)
@@ -105,7 +115,7 @@ void AttendanceReport::validateRow(AttendanceReportRow &row) const
     const bool both = row.HasCheckIn && row.HasCheckOut;
     // Without shifts a check-out earlier in the day than its check-in cannot
     // be told from a forgotten check-out.
-    if (both && !isUsingShift() && compareTimeOfDay(row.CheckIn, row.CheckOut) > 0)
+    if (both && !isUsingShift() && isCheckOutEarlierInTheDay(row))
         row.IsValid = false;
     if (both && tmDiffSecs(row.CheckOut, row.CheckIn) > 86400)
         row.IsValid = false;

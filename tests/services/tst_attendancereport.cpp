@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "clockchangecheckins.h"
 #include "core/timehelpers.h"
 #include "reportfixtures.h"
 #include "scopedtimezone.h"
@@ -18,6 +19,8 @@ private slots:
     void pairHours_data();
     void pairHours();
     void hoursFollowElapsedTimeAcrossClockChange();
+    void pairsThroughAClockChange_data();
+    void pairsThroughAClockChange();
     void hoursNeverBelowZero_data();
     void hoursNeverBelowZero();
     void generatedAbsenceDay();
@@ -116,6 +119,45 @@ void AttendanceReportTest::hoursFollowElapsedTimeAcrossClockChange()
     report = AttendanceReport();
     report.build({makeMatched(1, makeTm(2023, 10, 29, 0, 30), 0), makeMatched(2, makeTm(2023, 10, 29, 8, 30), 1)});
     QCOMPARE(report.Rows.front().AttendanceHours, 900.0);
+}
+
+void AttendanceReportTest::pairsThroughAClockChange_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("in");
+    QTest::addColumn<QDateTime>("out");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("hours");
+    for (const ClockChangeCheckIn &row : clockChangeCheckIns())
+        QTest::newRow(row.name) << row.zone << row.in << row.out << true << double(row.workedHundredths);
+    // 02:13 winter time, then 02:28 summer time: the check-out reads later
+    // but came first.
+    const QDateTime summer(QDate(2026, 10, 25), QTime(0, 28), Qt::UTC);
+    const QDateTime winter(QDate(2026, 10, 25), QTime(1, 13), Qt::UTC);
+    QTest::newRow("Berlin, OUT reads later, came first") << QByteArray("Europe/Berlin") << winter << summer << false
+                                                         << 0.0;
+}
+
+// Without shifts a pair is invalid when its check-out comes before its
+// check-in on the day, told by the instants: in the repeated hour a later
+// check-out may read earlier.
+void AttendanceReportTest::pairsThroughAClockChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, in);
+    QFETCH(QDateTime, out);
+    QFETCH(bool, valid);
+    QFETCH(double, hours);
+    ScopedTimeZone scoped(zone.constData());
+    ScopedUsingShift usingShifts(false);
+    AttendanceReport report;
+    report.build({makeMatched(1, toLocalTm(qDateTimeToTm(in)), 0), makeMatched(2, toLocalTm(qDateTimeToTm(out)), 1)});
+    QCOMPARE(report.Rows.size(), std::size_t(1));
+    const AttendanceReportRow &row = report.Rows.front();
+    QCOMPARE(row.IsValid, valid);
+    QCOMPARE(row.AttendanceHours, hours);
+    QCOMPARE(row.PaidHours, hours);
+    QCOMPARE(report.totalHours(), hours);
 }
 
 void AttendanceReportTest::hoursNeverBelowZero_data()
