@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <QDateTime>
-
 #include "core/bulletin.h"
 #include "core/department.h"
 #include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "core/wallclock.h"
 #include "network/employeewirecache.h"
 #include "network/handlerreplies.h"
 #include "network/messagetypes.h"
@@ -72,7 +71,7 @@ TrackerMessage *get_Server_Time_Request_Handler(TrackerMessage *request)
 {
     const std::unique_ptr<TrackerMessage> owned(request);
     std::unique_ptr<TrackerMessage> reply = replyTo(*request, GET_SERVER_TIME_ACK);
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const std::int64_t now = wallClockMsecs();
     reply->writeInt64(&now);
     return reply.release();
 }

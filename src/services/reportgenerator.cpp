@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
+#include "core/wallclock.h"
 #include "services/argumentchecks.h"
 #include "services/attendancereport.h"
 #include "services/attendancereports.h"
@@ -117,7 +118,7 @@ void ReportGenerator::getScheduleReportByDepartment(const int &deptId, std::vect
 
 float ReportGenerator::getWorkingHoursTotal(const std::string &employeeId, int period)
 {
-    return getWorkingHoursTotalAt(employeeId, period, QDateTime::currentDateTime());
+    return getWorkingHoursTotalAt(employeeId, period, QDateTime::fromSecsSinceEpoch(wallClockSecs()));
 }
 
 float ReportGenerator::getWorkingHoursTotalAt(const std::string &employeeId, int period, const QDateTime &now)
@@ -125,8 +126,10 @@ float ReportGenerator::getWorkingHoursTotalAt(const std::string &employeeId, int
     QDateTime start;
     if (!workingHoursPeriodStart(period, now, &start))
         return 0.0f;
-    const tm from = qDateTimeToTm(start);
-    const tm to = qDateTimeToTm(now);
+    // Local times with the pass of their instants: a check-out just stored
+    // in the hour repeated when daylight saving ends lies at now, not after.
+    const tm from = toLocalTm(qDateTimeToTm(start.toUTC()));
+    const tm to = toLocalTm(qDateTimeToTm(now.toUTC()));
     AttendanceReport report;
     getAttendanceReportByEmployee(employeeId, &report, &from, &to);
     return float(report.totalHours());

@@ -38,7 +38,8 @@ public:
     void getScheduleReportByDepartment(const int &deptId, std::vector<ScheduleReport> *out, const tm *from,
                                        const tm *to) override;
     // The hours worked today, this week (from Monday) or this month up to
-    // now, in whole hundredths; 0 for any other period. Every failure passes.
+    // now (the wall clock's), in whole hundredths; 0 for any other period.
+    // Every failure passes.
     float getWorkingHoursTotal(const std::string &employeeId, int period) override;
     void getDefaultShiftReportByEmployee(const std::string &employeeId, DefaultShiftReport *out) override;
     void getDefaultShiftReportByDepartment(const int &deptId, std::vector<DefaultShiftReport> *out) override;
@@ -51,7 +52,7 @@ public:
     void getIncorrectEventReportByDepartment(const int &deptId, std::vector<IncorrectEventReport> *out,
                                              const tm *from, const tm *to, const int *kind) override;
 
-    // getWorkingHoursTotal at the given local time instead of the clock's.
+    // getWorkingHoursTotal at the given instant instead of the clock's.
     float getWorkingHoursTotalAt(const std::string &employeeId, int period, const QDateTime &now);
     // The local start of a worked-hours period that ends at now: the first
     // moment (00:00:00) of today (0), of this week's Monday (1) or of this

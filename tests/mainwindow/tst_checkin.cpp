@@ -364,21 +364,19 @@ void CheckInTest::inThenOutWithPanelAndSound()
 
 void CheckInTest::checkInsThroughAClockChange_data()
 {
-    QTest::addColumn<QByteArray>("zone");
-    QTest::addColumn<QDateTime>("in");
-    QTest::addColumn<QDateTime>("out");
-    for (const ClockChangeCheckIn &row : clockChangeCheckIns())
-        QTest::newRow(row.name) << row.zone << row.in << row.out;
+    addClockChangeCheckInRows();
 }
 
 // A stand-alone station whose clock runs through a daylight-saving change
 // takes the OUT and stores both events as the UTC of their instants, in
-// their order.
+// their order; the welcome panel shows the pair's hours as today's, this
+// week's and this month's.
 void CheckInTest::checkInsThroughAClockChange()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QDateTime, in);
     QFETCH(QDateTime, out);
+    QFETCH(int, worked);
     ScopedTimeZone scoped(zone.constData());
     FixedWallClock clock(in);
     auto window = startStation();
@@ -387,6 +385,9 @@ void CheckInTest::checkInsThroughAClockChange()
     clock.set(out);
     press(*window, "Anna Adler (P1)", "pw1");
     QVERIFY2(statusText(*window).endsWith("Employee checked out successfully."), qPrintable(statusText(*window)));
+    const QString hours = QString::number(worked / 100.0, 'f', 2);
+    for (const char *label : {"lblTimeToDay", "lblTimeThisWeek", "lblTimeThisMonth"})
+        QCOMPARE(childNamed<QLabel>(window.get(), label)->text(), hours);
 
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     const std::string stored = textOf("select group_concat(EventTime || '/' || EventType) from (select * from "

@@ -334,41 +334,54 @@ void ServerRequestsTest::checkIn()
 
 void ServerRequestsTest::checkInsThroughAClockChange_data()
 {
-    QTest::addColumn<QByteArray>("zone");
-    QTest::addColumn<QDateTime>("in");
-    QTest::addColumn<QDateTime>("out");
-    for (const ClockChangeCheckIn &row : clockChangeCheckIns())
-        QTest::newRow(row.name) << row.zone << row.in << row.out;
+    addClockChangeCheckInRows();
 }
 
 // A clock run through a daylight-saving change: each check-in is stored as
 // the UTC of the instant it was taken at and goes back to the station as that
 // instant, the two are stored in their order, and the working state agrees
-// with the last event.
+// with the last event. The OUT's reply holds the pair's hours as today's,
+// this week's and this month's.
 void ServerRequestsTest::checkInsThroughAClockChange()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QDateTime, in);
     QFETCH(QDateTime, out);
+    QFETCH(int, worked);
     ScopedTimeZone scoped(zone.constData());
     execSql("delete from Events where EmployeeID = 'E0001'");
     FixedWallClock clock(in);
 
     Station station(m_server->port());
     QVERIFY(station.waitConnected());
+    struct Answer
+    {
+        AttendanceEvent event;
+        QList<float> hours;
+    };
     const auto checkIn = [&](int type, qint32 reference) {
         station.send(request(ADD_ATTENDANCE_REQUEST, reference, checkInBody("E0001", type, nowMsecs())));
         TrackerMessage *reply = station.waitForReply(reference);
-        AttendanceEvent answered;
-        if (reply && reply->type == ADD_ATTENDANCE_REQUEST_ACK)
-            readAttendanceEvent(*reply, answered);
-        return answered;
+        Answer answer;
+        if (!reply || reply->type != ADD_ATTENDANCE_REQUEST_ACK)
+            return answer;
+        readAttendanceEvent(*reply, answer.event);
+        std::vector<Bulletin> bulletins;
+        readVector(*reply, bulletins, readBulletin);
+        for (int period = 0; period < 3; ++period) {
+            float hours = -1;
+            reply->readFloat(&hours);
+            answer.hours << hours;
+        }
+        return answer;
     };
-    const AttendanceEvent answeredIn = checkIn(0, 21);
+    const AttendanceEvent answeredIn = checkIn(0, 21).event;
     clock.set(out);
-    const AttendanceEvent answeredOut = checkIn(1, 22);
+    const Answer outAnswer = checkIn(1, 22);
+    const AttendanceEvent &answeredOut = outAnswer.event;
     QCOMPARE(answeredIn.EventType, 0);
     QCOMPARE(answeredOut.EventType, 1);
+    QCOMPARE(outAnswer.hours, QList<float>(3, float(worked) / 100));
     QCOMPARE(tmToUtcMsecs(answeredIn.EventTime), in.toMSecsSinceEpoch());
     QCOMPARE(tmToUtcMsecs(answeredOut.EventTime), out.toMSecsSinceEpoch());
 

@@ -5,11 +5,13 @@
 
 #include <QTest>
 
+#include "clockchangecheckins.h"
 #include "codeof.h"
 #include "core/employeestatus.h"
 #include "core/resultcode.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
+#include "fixedwallclock.h"
 #include "schedulefixtures.h"
 #include "scopedtimezone.h"
 #include "services/absencereport.h"
@@ -104,6 +106,8 @@ private slots:
     void periodStartsAtTheDaysFirstMoment();
     void workingHoursTotals_data();
     void workingHoursTotals();
+    void pairsThroughAClockChange_data();
+    void pairsThroughAClockChange();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -329,6 +333,49 @@ void ReportGeneratorTest::workingHoursTotals()
     for (int period = 0; period <= 2; ++period)
         found << generator.getWorkingHoursTotalAt("E1", period, QDateTime(today, now));
     QCOMPARE(found, totals);
+}
+
+void ReportGeneratorTest::pairsThroughAClockChange_data()
+{
+    addClockChangeCheckInRows();
+}
+
+// A pair stamped by a clock that runs through a daylight-saving change: right
+// after the check-out the totals of today, this week and this month hold its
+// hours, and the reports of its day count it.
+void ReportGeneratorTest::pairsThroughAClockChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, in);
+    QFETCH(QDateTime, out);
+    QFETCH(int, worked);
+    ScopedTimeZone scoped(zone.constData());
+    ScopedUsingShift shifts(false);
+    storeEmployee("E1");
+    FixedWallClock clock(in);
+    storeEvent("E1", currentLocalTm(), 0);
+    clock.set(out);
+    storeEvent("E1", currentLocalTm(), 1);
+
+    ReportGenerator generator;
+    QList<float> totals;
+    for (int period = 0; period <= 2; ++period)
+        totals << generator.getWorkingHoursTotal("E1", period);
+    QCOMPARE(totals, QList<float>(3, float(worked)));
+
+    const QDate day = out.toLocalTime().date();
+    const tm from = on(day, 0);
+    const tm to = on(day, 23, 59, 59);
+    AttendanceReport attendance;
+    generator.getAttendanceReportByEmployee("E1", &attendance, &from, &to);
+    QCOMPARE(attendance.Rows.size(), std::size_t(1));
+    QVERIFY(attendance.Rows.front().IsValid);
+    QCOMPARE(attendance.Rows.front().PaidHours, double(worked));
+    QCOMPARE(attendance.totalHours(), double(worked));
+    const WorkingHourReport workingHours = reportOfE1<WorkingHourReport>(false, from, to);
+    QCOMPARE(workingHours.Rows.size(), std::size_t(1));
+    QCOMPARE(workingHours.Rows.front().WorkingHours, double(worked));
+    QCOMPARE(workingHours.Rows.front().PaidHours, double(worked));
 }
 
 QTEST_GUILESS_MAIN(ReportGeneratorTest)
