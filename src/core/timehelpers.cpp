@@ -234,14 +234,20 @@ int tmDiffSecs(struct tm a, struct tm b)
     return int(std::difftime(localSeconds(a), localSeconds(b)));
 }
 
+// Today is the wall clock's local date.
 int timeOfDayDiffSecs(struct tm a, struct tm b)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = QDateTime::fromSecsSinceEpoch(wallClockSecs()).date();
     for (struct tm *t : {&a, &b}) {
         t->tm_mday = today.day();
         t->tm_mon = today.month() - 1;
         t->tm_year = today.year() - 1900;
         t->tm_wday = today.dayOfWeek() - 1;
+        // The flag belonged to the old date. A reading that today repeats is
+        // read in today's daylight-saving pass for both operands alike, so
+        // equal readings differ by 0 whatever pass each was saved in (a flag
+        // of -1 would leave the pass to the C library's last guess).
+        t->tm_isdst = 1;
     }
     return tmDiffSecs(a, b);
 }

@@ -1,4 +1,5 @@
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include <QTest>
@@ -7,6 +8,7 @@
 #include "fixedwallclock.h"
 #include "scopedtimezone.h"
 #include "tmfields.h"
+#include "zonefallingbacktoday.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ private slots:
     void localSecondsAsLibrary();
     void timeOfDayDiff_data();
     void timeOfDayDiff();
+    void timeOfDayDiffOnAChangeDay_data();
+    void timeOfDayDiffOnAChangeDay();
     void dateDiff_data();
     void dateDiff();
     void addDays_data();
@@ -415,6 +419,70 @@ void TimeHelpersTest::timeOfDayDiff()
     QFETCH(int, secs);
     ScopedTimeZone scoped(zone.constData());
     QCOMPARE(timeOfDayDiffSecs(qDateTimeToTm(a), qDateTimeToTm(b)), secs);
+}
+
+void TimeHelpersTest::timeOfDayDiffOnAChangeDay_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("aSaved");
+    QTest::addColumn<QTime>("a");
+    QTest::addColumn<QDate>("bSaved");
+    QTest::addColumn<QTime>("b");
+    QTest::addColumn<int>("secs");
+
+    // Each time as read back from a date in summer or in winter, so with
+    // that date's daylight-saving flag. The clocks go back on 2026-10-25 in
+    // Berlin and on 2026-11-01 in New York, forward on 2026-03-29 and
+    // 2026-03-08.
+    const QByteArray berlin("Europe/Berlin");
+    const QByteArray newYork("America/New_York");
+    const QDate summer(2026, 7, 1);
+    const QDate winter(2026, 12, 1);
+    const QTime t0230(2, 30);
+    QTest::newRow("Berlin, same reading, going back") << berlin << QDate(2026, 10, 25) << summer << t0230 << winter
+                                                      << t0230 << 0;
+    QTest::newRow("Berlin, same reading, a week before") << berlin << QDate(2026, 10, 18) << summer << t0230
+                                                         << winter << t0230 << 0;
+    QTest::newRow("Berlin, same reading, going forward") << berlin << QDate(2026, 3, 29) << summer << t0230
+                                                         << winter << t0230 << 0;
+    QTest::newRow("New York, going back") << newYork << QDate(2026, 11, 1) << winter << QTime(1, 45) << summer
+                                          << QTime(1, 30) << 900;
+    QTest::newRow("New York, a week before") << newYork << QDate(2026, 10, 25) << winter << QTime(1, 45) << summer
+                                             << QTime(1, 30) << 900;
+    QTest::newRow("New York, going forward") << newYork << QDate(2026, 3, 8) << winter << QTime(1, 45) << summer
+                                             << QTime(1, 30) << 900;
+    // A zone whose clocks go back today by the real clock, which the wall
+    // clock stays at.
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    QTest::newRow("going back today, same reading") << QByteArray() << QDate() << today.addDays(-30) << t0230
+                                                    << today.addDays(30) << t0230 << 0;
+    QTest::newRow("going back today") << QByteArray() << QDate() << today.addDays(30) << QTime(2, 45)
+                                      << today.addDays(-30) << t0230 << 900;
+}
+
+// Both times are read on today's date, in the same pass where today repeats
+// them, whatever pass the dates they were saved on gave them.
+void TimeHelpersTest::timeOfDayDiffOnAChangeDay()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, today);
+    QFETCH(QDate, aSaved);
+    QFETCH(QTime, a);
+    QFETCH(QDate, bSaved);
+    QFETCH(QTime, b);
+    QFETCH(int, secs);
+    ScopedTimeZone scoped(zone.isEmpty() ? zoneFallingBackToday().constData() : zone.constData());
+    std::optional<FixedWallClock> clock;
+    if (today.isValid())
+        clock.emplace(QDateTime(today, QTime(12, 0)));
+    const auto saved = [](const QDate &day, const QTime &time) {
+        return toLocalTm(qDateTimeToTm(QDateTime(day, time).toUTC()));
+    };
+    const struct tm first = saved(aSaved, a);
+    const struct tm second = saved(bSaved, b);
+    QVERIFY(first.tm_isdst >= 0 && second.tm_isdst >= 0 && first.tm_isdst != second.tm_isdst);
+    QCOMPARE(timeOfDayDiffSecs(first, second), secs);
 }
 
 void TimeHelpersTest::dateDiff_data()

@@ -1,15 +1,18 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/eventtype.h"
+#include "fixedwallclock.h"
 #include "schedulefixtures.h"
 #include "scopedtimezone.h"
 #include "storage/roundingrulestorage.h"
 #include "storage/shiftassignmentstorage.h"
 #include "storage/shiftstorage.h"
 #include "testdatabase.h"
+#include "zonefallingbacktoday.h"
 
 namespace {
 
@@ -96,6 +99,8 @@ private slots:
     void windowsOverlap_data();
     void windowsOverlap();
     void overlappingShiftsNeverHoldTheShiftItself();
+    void sameHoursSavedInSummerAndWinterOverlap_data();
+    void sameHoursSavedInSummerAndWinterOverlap();
     void missingArguments();
 };
 
@@ -353,6 +358,71 @@ void ShiftStorageTest::overlappingShiftsNeverHoldTheShiftItself()
     overlapping.clear();
     selectOverlappingShifts(day, &overlapping);
     QCOMPARE(overlapping.size(), std::size_t(2));
+}
+
+void ShiftStorageTest::sameHoursSavedInSummerAndWinterOverlap_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("summer");
+    QTest::addColumn<QDate>("winter");
+    QTest::addColumn<QTime>("start");
+
+    // The clocks go back on 2026-10-25 in Berlin and on 2026-11-01 in New
+    // York, forward on 2026-03-29 and 2026-03-08. Each shift starts in the
+    // hour that the day of going back repeats.
+    const QDate summer(2026, 7, 1);
+    const QDate winter(2026, 12, 1);
+    const QByteArray berlin("Europe/Berlin");
+    const QByteArray newYork("America/New_York");
+    QTest::newRow("Berlin, going back") << berlin << QDate(2026, 10, 25) << summer << winter << QTime(2, 30);
+    QTest::newRow("Berlin, a week before") << berlin << QDate(2026, 10, 18) << summer << winter << QTime(2, 30);
+    QTest::newRow("Berlin, going forward") << berlin << QDate(2026, 3, 29) << summer << winter << QTime(2, 30);
+    QTest::newRow("New York, going back") << newYork << QDate(2026, 11, 1) << summer << winter << QTime(1, 30);
+    QTest::newRow("New York, a week before") << newYork << QDate(2026, 10, 25) << summer << winter << QTime(1, 30);
+    QTest::newRow("New York, going forward") << newYork << QDate(2026, 3, 8) << summer << winter << QTime(1, 30);
+    // A zone whose clocks go back today by the real clock, which the wall
+    // clock stays at.
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    QTest::newRow("going back today") << QByteArray() << QDate() << today.addDays(-30) << today.addDays(30)
+                                      << QTime(2, 30);
+}
+
+// Two shifts of the same eight hours, one saved in summer and one in winter,
+// overlap on every day, the days the clocks change included, so an employee
+// gets only one of them.
+void ShiftStorageTest::sameHoursSavedInSummerAndWinterOverlap()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, today);
+    QFETCH(QDate, summer);
+    QFETCH(QDate, winter);
+    QFETCH(QTime, start);
+    ScopedTimeZone scoped(zone.isEmpty() ? zoneFallingBackToday().constData() : zone.constData());
+    std::optional<FixedWallClock> clock;
+    if (today.isValid())
+        clock.emplace(QDateTime(today, QTime(12, 0)));
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const auto saveOn = [&](const QDate &day, const std::string &name) {
+        Shift shift = dayShift(name);
+        shift.Start = localTm(day.year(), day.month(), day.day(), start.hour(), start.minute());
+        shift.End = addSecsToTm(shift.Start, 8 * 3600);
+        shift.Min = shift.Start;
+        shift.Max = shift.End;
+        insertShift(&shift);
+        Shift stored;
+        selectShiftById(shift.ID, &stored);
+        return stored;
+    };
+    const Shift inSummer = saveOn(summer, "Summer");
+    const Shift inWinter = saveOn(winter, "Winter");
+    QVERIFY(inSummer.Start.tm_isdst != inWinter.Start.tm_isdst);
+
+    std::vector<Shift> overlapping;
+    selectOverlappingShifts(inWinter, &overlapping);
+    QCOMPARE(overlapping.size(), std::size_t(1));
+    QCOMPARE(overlapping.front().ID, inSummer.ID);
 }
 
 void ShiftStorageTest::missingArguments()
