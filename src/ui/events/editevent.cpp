@@ -202,14 +202,24 @@ void EditEvent::showPairHours(const struct tm &in, const struct tm &out)
     m_ui->lblHourCount->setStyleSheet(QLatin1String(hourCountStyleSheet));
 }
 
+struct tm EditEvent::shownCheckIn() const
+{
+    return keepStoredPass(m_rows.checkIn(), m_edited.oldIn.EventTime);
+}
+
+struct tm EditEvent::shownCheckOut() const
+{
+    return keepStoredPass(m_rows.checkOut(), m_edited.oldOut.EventTime);
+}
+
 void EditEvent::checkInputs()
 {
     m_ui->lblHourCount->setStyleSheet(QLatin1String(hourCountFailedStyleSheet));
     m_ui->lblHourCount->clear();
     m_errorLine->clear();
 
-    const struct tm in = m_rows.checkIn();
-    const struct tm out = m_rows.checkOut();
+    const struct tm in = shownCheckIn();
+    const struct tm out = shownCheckOut();
     const struct tm now = currentEventTime();
     if (tmDiffSecs(m_employee.StartedDay, in) > 0)
         throwEventError(0);
@@ -259,8 +269,8 @@ void EditEvent::slotUpdateEvent()
         return;
     try {
         checkInputs();
-        m_edited.newIn.EventTime = keepStoredPass(m_rows.checkIn(), m_edited.oldIn.EventTime);
-        m_edited.newOut.EventTime = keepStoredPass(m_rows.checkOut(), m_edited.oldOut.EventTime);
+        m_edited.newIn.EventTime = shownCheckIn();
+        m_edited.newOut.EventTime = shownCheckOut();
         checkAgainstPreviousEvent();
         writeEditedEvents(m_employee.EmployeeID, m_edited);
     } catch (const std::exception &e) {

@@ -57,6 +57,10 @@ private:
     void loadEmployee();
     void connectInputs();
     bool confirmClockChange();
+    // The rows' times; a row left at its stored reading keeps the stored
+    // pass of the hour repeated when daylight saving ends.
+    struct tm shownCheckIn() const;
+    struct tm shownCheckOut() const;
     // Throws the failed rule's text; on success shows the pair's hours.
     void checkInputs();
     void showPairHours(const struct tm &in, const struct tm &out);

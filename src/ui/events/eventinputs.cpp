@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include "core/timehelpers.h"
+#include "core/wallclock.h"
 #include "ui/common/customqtimeedit.h"
 
 namespace {
@@ -58,7 +59,9 @@ EventRows addEventTimeInputs(QDialog *dialog, QGridLayout *grid, QDateTimeEdit *
 
 struct tm currentEventTime()
 {
-    return qDateTimeToTm(QDateTime::currentDateTime());
+    // With the pass of the instant, so an event stamped in the hour
+    // repeated when daylight saving ends keeps it.
+    return toLocalTm(qDateTimeToTm(QDateTime::fromSecsSinceEpoch(wallClockSecs(), Qt::UTC)));
 }
 
 struct tm afterEveryEventTime()

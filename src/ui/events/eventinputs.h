@@ -52,7 +52,8 @@ void connectEventRows(Dialog *dialog, const EventRows &rows, void (Dialog::*time
                      checkOutPage);
 }
 
-// The current local time, to the second.
+// The wall clock's local time, to the second, with its pass of the hour
+// repeated when daylight saving ends.
 struct tm currentEventTime();
 
 // Now plus one year: the reference time that makes the employee's latest

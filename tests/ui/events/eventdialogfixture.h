@@ -76,6 +76,20 @@ inline AttendanceEvent storeEvent(int type, const QDateTime &time)
     return event;
 }
 
+// An event of E1 stored at the instant, with the daylight-saving flag it
+// was stamped with, as a check-in stores it.
+inline AttendanceEvent storeEventAtInstant(int type, const QDateTime &instant)
+{
+    AttendanceEvent event;
+    event.EventTime = toLocalTm(qDateTimeToTm(instant));
+    event.EventType = type;
+    event.EmployeeID = employeeId;
+    event.EmployeeName = "Ada Lind";
+    event.DeptName = "Other";
+    insertEventWithLock(&event);
+    return event;
+}
+
 // Stores E1's events written as "IN 3 08:00, OUT 3 17:00:05" (days before
 // today) or "OUT 1969-06-02 17:00" (a date), in the order given.
 inline std::vector<AttendanceEvent> storeEvents(const QString &text)

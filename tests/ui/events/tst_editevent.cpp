@@ -1,7 +1,9 @@
 #include <QTest>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -123,6 +125,8 @@ private slots:
     void typedTimeIsStored();
     void repeatedHourKeepsTheUntouchedPass_data();
     void repeatedHourKeepsTheUntouchedPass();
+    void pairThroughAClockChangeSavesUnchanged_data();
+    void pairThroughAClockChangeSavesUnchanged();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -540,17 +544,8 @@ void EditEventTest::repeatedHourKeepsTheUntouchedPass()
     QFETCH(QTime, newIn);
 
     const ScopedTimeZone local(zone.constData());
-    const auto storeAt = [](int type, const QDateTime &instant) {
-        AttendanceEvent event;
-        event.EventTime = toLocalTm(qDateTimeToTm(instant));
-        event.EventType = type;
-        event.EmployeeID = employeeId;
-        event.EmployeeName = "Ada Lind";
-        event.DeptName = "Other";
-        insertEventWithLock(&event);
-    };
-    storeAt(VKR_EVENT_IN, inUtc);
-    storeAt(VKR_EVENT_OUT, outUtc);
+    storeEventAtInstant(VKR_EVENT_IN, inUtc);
+    storeEventAtInstant(VKR_EVENT_OUT, outUtc);
 
     EditDialog edit(storedEvents());
     const QDateTime shownOut = rowTime(edit.outDate(), edit.outTime());
@@ -564,6 +559,72 @@ void EditEventTest::repeatedHourKeepsTheUntouchedPass()
     const std::vector<AttendanceEvent> after = storedEvents();
     QCOMPARE(after.size(), std::size_t(2));
     QCOMPARE(after.at(1).EventType, int(VKR_EVENT_OUT));
+    QCOMPARE(tmToQDateTime(after.at(1).EventTime).toUTC(), outUtc);
+}
+
+void EditEventTest::pairThroughAClockChangeSavesUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("inUtc");
+    QTest::addColumn<QDateTime>("outUtc");
+    QTest::addColumn<QString>("hours");
+
+    // The clocks go back at 03:00 in Berlin on 2026-10-25 and at 02:00 in
+    // New York on 2026-11-01, forward at 02:00 on 2026-03-29 and 2026-03-08.
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    // 02:50 summer time, then 02:10 winter time.
+    QTest::newRow("Berlin, OUT reads earlier") << QByteArray("Europe/Berlin") << utc(10, 25, 0, 50)
+                                               << utc(10, 25, 1, 10) << "0.33";
+    // 02:50, then 03:10, a week before.
+    QTest::newRow("Berlin, a week earlier") << QByteArray("Europe/Berlin") << utc(10, 18, 0, 50)
+                                            << utc(10, 18, 1, 10) << "0.33";
+    // 01:50 winter time, then 03:05 summer time.
+    QTest::newRow("Berlin, over the spring gap") << QByteArray("Europe/Berlin") << utc(3, 29, 0, 50)
+                                                 << utc(3, 29, 1, 5) << "0.25";
+    // 01:50 daylight time, then 01:10 standard time.
+    QTest::newRow("New York, OUT reads earlier") << QByteArray("America/New_York") << utc(11, 1, 5, 50)
+                                                 << utc(11, 1, 6, 10) << "0.33";
+    QTest::newRow("New York, over the spring gap") << QByteArray("America/New_York") << utc(3, 8, 6, 50)
+                                                   << utc(3, 8, 7, 5) << "0.25";
+}
+
+// A stored pair whose OUT reads earlier than its IN in the hour repeated when
+// daylight saving ends: the dialog shows its hours, and a change typed and
+// taken back leaves OK to save the pair as it was.
+void EditEventTest::pairThroughAClockChangeSavesUnchanged()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, inUtc);
+    QFETCH(QDateTime, outUtc);
+    QFETCH(QString, hours);
+
+    const ScopedTimeZone local(zone.constData());
+    storeEventAtInstant(VKR_EVENT_IN, inUtc);
+    storeEventAtInstant(VKR_EVENT_OUT, outUtc);
+
+    EditDialog edit(storedEvents());
+    QVERIFY(QTest::qWaitForWindowActive(&edit.dialog));
+    QCOMPARE(edit.hours()->text(), hours);
+
+    // The hour of the IN one up and back down, at the keyboard.
+    auto *inLine = edit.inTime()->findChild<QLineEdit *>();
+    QVERIFY(inLine);
+    QTest::mouseClick(inLine, Qt::LeftButton, Qt::NoModifier, QPoint(3, inLine->height() / 2));
+    QVERIFY(edit.inTime()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(edit.inTime()->time(), inUtc.toLocalTime().time());
+    QCOMPARE(edit.hours()->text(), hours);
+    QVERIFY(edit.ok()->isEnabled());
+
+    QTest::mouseClick(edit.ok(), Qt::LeftButton);
+    QCOMPARE(edit.error()->text(), QString());
+    QCOMPARE(edit.dialog.result(), int(QDialog::Accepted));
+    const std::vector<AttendanceEvent> after = storedEvents();
+    QCOMPARE(after.size(), std::size_t(2));
+    QCOMPARE(tmToQDateTime(after.at(0).EventTime).toUTC(), inUtc);
     QCOMPARE(tmToQDateTime(after.at(1).EventTime).toUTC(), outUtc);
 }
 

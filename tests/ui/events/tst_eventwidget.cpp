@@ -6,8 +6,10 @@
 #include <QSpinBox>
 
 #include "eventwidgetfixture.h"
+#include "fixedwallclock.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
+#include "scopedtimezone.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -104,6 +106,8 @@ private slots:
     void checkOut();
     void checkOutRefused_data();
     void checkOutRefused();
+    void checkOutThroughAClockChange_data();
+    void checkOutThroughAClockChange();
     void inactiveEmployee();
     void addAndEditSignalTheStateAfter();
     void entriesOfTheMainWindow();
@@ -556,6 +560,55 @@ void EventWidgetTest::checkOutRefused()
     QCOMPARE(errorTexts(messages, true), QStringList{message});
     QCOMPARE(eventCount(), 1);
     QCOMPARE(added.size(), 0);
+}
+
+void EventWidgetTest::checkOutThroughAClockChange_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("in");
+    QTest::addColumn<QDateTime>("now");
+
+    // The clocks go back at 03:00 in Berlin on 2026-10-25 and at 02:00 in
+    // New York on 2026-11-01, forward at 02:00 on 2026-03-29.
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    // 02:50 summer time, then 02:10 winter time.
+    QTest::newRow("Berlin, repeated hour") << QByteArray("Europe/Berlin") << utc(10, 25, 0, 50) << utc(10, 25, 1, 10);
+    QTest::newRow("Berlin, a week earlier") << QByteArray("Europe/Berlin") << utc(10, 18, 0, 50)
+                                            << utc(10, 18, 1, 10);
+    QTest::newRow("Berlin, over the spring gap") << QByteArray("Europe/Berlin") << utc(3, 29, 0, 50)
+                                                 << utc(3, 29, 1, 5);
+    // 01:50 daylight time, then 01:10 standard time.
+    QTest::newRow("New York, repeated hour") << QByteArray("America/New_York") << utc(11, 1, 5, 50)
+                                             << utc(11, 1, 6, 10);
+}
+
+// The page's check-out is stamped with the wall clock's instant, in the
+// second pass of the repeated hour too.
+void EventWidgetTest::checkOutThroughAClockChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, in);
+    QFETCH(QDateTime, now);
+    ScopedTimeZone scoped(zone.constData());
+    FixedWallClock clock(now);
+    storeEventAtInstant(VKR_EVENT_IN, in);
+    EventPage page;
+    page.statusMap[employeeId] = VKR_EVENT_IN;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    QVERIFY(page.button("btCheckOut")->isEnabled());
+
+    MessageBoxRecorder boxes;
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QTest::mouseClick(page.button("btCheckOut"), Qt::LeftButton);
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(errorTexts(messages, false), QStringList{"Employee was checked out successfully."});
+    const std::vector<AttendanceEvent> stored = storedEvents();
+    QCOMPARE(stored.size(), std::size_t(2));
+    QCOMPARE(stored.back().EventType, int(VKR_EVENT_OUT));
+    QCOMPARE(tmToQDateTime(stored.back().EventTime).toUTC(), now);
 }
 
 void EventWidgetTest::inactiveEmployee()
