@@ -7,6 +7,32 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+namespace {
+
+// Disabling a widget takes the keyboard focus from the control inside it
+// that held it, and enabling it again does not give the focus back: the
+// window is left with no focused control and the keys reach nothing. So the
+// guards note that control before they disable.
+QWidget *focusInside(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    QWidget *focus = widget->window()->focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus)) ? focus : nullptr;
+}
+
+// Gives focus back to the noted control, unless the focus went elsewhere
+// in the meantime or the control can no longer take it.
+void giveFocusBack(const QWidget *widget, QWidget *focus)
+{
+    if (!widget || !focus || widget->window()->focusWidget() != nullptr)
+        return;
+    if (focus->isEnabled() && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
 OverrideCursorGuard::OverrideCursorGuard(const QCursor &cursor)
 {
     QApplication::setOverrideCursor(cursor);
@@ -19,6 +45,7 @@ OverrideCursorGuard::~OverrideCursorGuard()
 
 SplashGuard::SplashGuard(QWidget *widget, const QPixmap &pixmap)
     : m_widget(widget)
+    , m_focus(focusInside(widget))
 {
     if (widget)
         widget->setEnabled(false);
@@ -51,8 +78,10 @@ SplashGuard::~SplashGuard()
         m_splash->finish(m_widget->window());
     else
         m_splash->close();
-    if (m_widget)
+    if (m_widget) {
         m_widget->setEnabled(true);
+        giveFocusBack(m_widget, m_focus);
+    }
 }
 
 TrayMenuGuard::TrayMenuGuard(QSystemTrayIcon *trayIcon, QMenu *menu)
@@ -71,6 +100,7 @@ TrayMenuGuard::~TrayMenuGuard()
 
 WidgetDisableGuard::WidgetDisableGuard(QWidget *widget)
     : m_widget(widget)
+    , m_focus(focusInside(widget))
 {
     if (m_widget)
         m_widget->setEnabled(false);
@@ -78,6 +108,8 @@ WidgetDisableGuard::WidgetDisableGuard(QWidget *widget)
 
 WidgetDisableGuard::~WidgetDisableGuard()
 {
-    if (m_widget)
+    if (m_widget) {
         m_widget->setEnabled(true);
+        giveFocusBack(m_widget, m_focus);
+    }
 }

@@ -35,7 +35,8 @@ public:
 // Disables widget (may be null) and shows a splash with pixmap on top of it,
 // centred on the widget, or on the widget's screen when the widget sits at
 // the global origin. At the end the splash closes once the widget is shown
-// and the widget is enabled again.
+// and the widget is enabled again; the control inside it that had the
+// keyboard gets it back.
 class SplashGuard
 {
 public:
@@ -48,6 +49,7 @@ public:
 private:
     std::unique_ptr<QSplashScreen> m_splash;
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_focus;
 };
 
 // Takes the context menu off the tray icon (may be null or absent) while a
@@ -66,7 +68,8 @@ private:
     QPointer<QMenu> m_menu;
 };
 
-// Disables widget (may be null) while it lives.
+// Disables widget (may be null) while it lives; the control inside it that
+// had the keyboard gets it back at the end.
 class WidgetDisableGuard
 {
 public:
@@ -78,4 +81,5 @@ public:
 
 private:
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_focus;
 };

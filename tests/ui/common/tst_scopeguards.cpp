@@ -1,8 +1,10 @@
+#include <memory>
 #include <stdexcept>
 
 #include <QTest>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -10,6 +12,7 @@
 #include <QSystemTrayIcon>
 
 #include "ui/common/scopeguards.h"
+#include "widgetlookup.h"
 
 namespace {
 
@@ -68,6 +71,8 @@ private slots:
     void splashCentres_data();
     void splashCentres();
     void unwindInReverseOrderOnException();
+    void focusComesBack_data();
+    void focusComesBack();
 };
 
 void ScopeGuardsTest::overrideCursorsNest()
@@ -186,6 +191,57 @@ void ScopeGuardsTest::unwindInReverseOrderOnException()
     QVERIFY(button.isEnabled() && window.isEnabled());
     QCOMPARE(tray.contextMenu(), &menu);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void ScopeGuardsTest::focusComesBack_data()
+{
+    QTest::addColumn<QString>("guard");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("focusAfter");
+
+    for (const char *guard : {"splash", "disable"}) {
+        QTest::addRow("%s: back to the field", guard) << guard << "nothing" << "field";
+        QTest::addRow("%s: focus moved out meanwhile stays", guard) << guard << "focus outside" << "outside";
+        QTest::addRow("%s: field hidden meanwhile", guard) << guard << "hide field" << "none";
+        QTest::addRow("%s: focus outside from the start", guard) << guard << "start outside" << "outside";
+    }
+}
+
+// Disabling a page takes the keyboard from the field inside it; the guard
+// gives it back, unless the focus went elsewhere or the field cannot take it.
+void ScopeGuardsTest::focusComesBack()
+{
+    QFETCH(QString, guard);
+    QFETCH(QString, during);
+    QFETCH(QString, focusAfter);
+
+    QWidget window;
+    window.resize(300, 200);
+    QLineEdit outside(&window);
+    QWidget page(&window);
+    page.setGeometry(0, 50, 300, 150);
+    QLineEdit field(&page);
+    QLineEdit second(&page);
+    second.move(0, 40);
+    QVERIFY(showActive(&window));
+    (during == "start outside" ? outside : field).setFocus();
+
+    {
+        std::unique_ptr<SplashGuard> splash;
+        std::unique_ptr<WidgetDisableGuard> disable;
+        if (guard == "splash")
+            splash = std::make_unique<SplashGuard>(&page, QPixmap());
+        else
+            disable = std::make_unique<WidgetDisableGuard>(&page);
+        if (during == "focus outside")
+            outside.setFocus();
+        else if (during == "hide field")
+            field.hide();
+    }
+
+    QWidget *expected = focusAfter == "field" ? &field : focusAfter == "outside" ? &outside : nullptr;
+    QCOMPARE(window.focusWidget(), expected);
+    QCOMPARE(QApplication::focusWidget(), expected);
 }
 
 QTEST_MAIN(ScopeGuardsTest)

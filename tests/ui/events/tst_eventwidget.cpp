@@ -1,9 +1,11 @@
 #include <QTest>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QWindow>
 
 #include "eventwidgetfixture.h"
 #include "fixedwallclock.h"
@@ -112,6 +114,8 @@ private slots:
     void addAndEditSignalTheStateAfter();
     void entriesOfTheMainWindow();
     void listFollowsTheTreeByKeys();
+    void treeKeepsTheKeyboardAfterAClick_data();
+    void treeKeepsTheKeyboardAfterAClick();
     void changeStaysOnItsEmployee_data();
     void changeStaysOnItsEmployee();
 
@@ -728,6 +732,44 @@ void EventWidgetTest::listFollowsTheTreeByKeys()
     QTest::keyClick(tree, Qt::Key_Up);
     QCOMPARE(page.table()->model()->rowCount(), 3);
     QVERIFY(page.button("btCheckOut")->isEnabled());
+}
+
+void EventWidgetTest::treeKeepsTheKeyboardAfterAClick_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("employeeRow");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("Down") << QList<int>{Qt::Key_Down} << 1 << 2;
+    QTest::newRow("Down, Up") << QList<int>{Qt::Key_Down, Qt::Key_Up} << 0 << 3;
+    QTest::newRow("a letter: Bo Ek") << QList<int>{Qt::Key_B} << 1 << 2;
+}
+
+// Every reload disables the page for a moment. After a real click on Ada
+// Lind, keys come through the window as the window system sends them: the
+// tree must still have the keyboard, and the list follow its choice.
+void EventWidgetTest::treeKeepsTheKeyboardAfterAClick()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, employeeRow);
+    QFETCH(int, rows);
+
+    storeEvents("IN 3 08:00, OUT 3 17:00, IN 2 08:00");
+    storeSecondEmployee();
+    EventPage page({employeeId, secondId});
+    QVERIFY(showActive(page.page.get()));
+    page.viewAllEvents();
+    QTreeView *tree = page.treeView();
+    page.clickEmployee(0);
+    QCOMPARE(page.table()->model()->rowCount(), 3);
+    QCOMPARE(QApplication::focusWidget(), tree);
+
+    QWindow *window = page.page->windowHandle();
+    for (const int key : keys)
+        QTest::keyClick(window, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), tree);
+    QCOMPARE(tree->currentIndex(), page.employeeIndex(employeeRow));
+    QCOMPARE(page.table()->model()->rowCount(), rows);
 }
 
 void EventWidgetTest::changeStaysOnItsEmployee_data()
