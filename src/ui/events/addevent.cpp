@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QDateTime>
+#include <QLabel>
+#include <QSizePolicy>
 
 #include "ui/common/dialoginput.h"
 #include "core/attendanceevent.h"
@@ -51,6 +53,18 @@ void takeBack(const AttendanceEvent &event)
     }
 }
 
+// Gives label the room of two lines from the start, also while hidden, so
+// that a failure text shown in it later moves no control.
+void reserveTwoLines(QLabel *label)
+{
+    const QMargins margins = label->contentsMargins();
+    label->setMinimumHeight(2 * label->fontMetrics().lineSpacing() + 2 * label->margin() + margins.top()
+                            + margins.bottom());
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+}
+
 } // namespace
 
 AddEvent::AddEvent(QWidget *parent, const QString &employeeId, bool acceptedSystemChange)
@@ -70,6 +84,8 @@ AddEvent::AddEvent(QWidget *parent, const QString &employeeId, bool acceptedSyst
     m_ui->detCheckOut->setDate(today);
 
     m_errorLine = std::make_unique<ErrorLine>(m_ui->lblError, errorClearMs);
+    reserveTwoLines(m_ui->lblHourCount);
+    reserveTwoLines(m_ui->lblError);
     m_ui->lblError->hide();
     m_ui->lblHourCount->setText(QStringLiteral("8.00"));
     m_ui->lblHourCount->setStyleSheet(QString());
@@ -114,16 +130,19 @@ AddEvent::Choice AddEvent::choice() const
     return Choice::Pair;
 }
 
+// Once the user has entered something, Return means OK, also after a failed
+// check: OK checks again and keeps the dialog open with the reason, where
+// Cancel would close it and drop the entry.
 void AddEvent::slotCheckValidEventTime(QTime)
 {
-    if (checkInputsShowingFailure())
-        makeOkDefault();
+    checkInputsShowingFailure();
+    makeOkDefault();
 }
 
 void AddEvent::slotCheckValidEventTime(QDate)
 {
-    if (checkInputsShowingFailure())
-        makeOkDefault();
+    checkInputsShowingFailure();
+    makeOkDefault();
 }
 
 void AddEvent::slotProcessToggledCheckIn(bool on)

@@ -1,10 +1,13 @@
 #include <QTest>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include "ui/common/dialoginput.h"
 #include "eventdialogfixture.h"
@@ -63,6 +66,34 @@ public:
     AddEvent dialog;
 };
 
+// Clicks at the start of field's text, then types text and ending through
+// the window, as the window system sends them to the focused control.
+void typeThroughWindow(QAbstractSpinBox *field, const QString &text, Qt::Key ending)
+{
+    auto *line = field->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(line);
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, line->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QWindow *window = field->window()->windowHandle();
+    for (const QChar c : text) {
+        const bool shifted = c.isUpper() || c == QLatin1Char(':');
+        QTest::keyClick(window, c.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QTest::keyClick(window, ending);
+}
+
+// Where each control of the dialog sits, by object name.
+QMap<QString, QRect> controlPlaces(QDialog *dialog)
+{
+    QMap<QString, QRect> places;
+    for (QWidget *control : dialog->findChildren<QWidget *>()) {
+        if (!control->objectName().isEmpty() && !control->objectName().startsWith(QLatin1String("qt_"))
+            && control->isVisible())
+            places.insert(control->objectName(), QRect(control->mapTo(dialog, QPoint(0, 0)), control->size()));
+    }
+    return places;
+}
+
 } // namespace
 
 class AddEventTest : public QObject
@@ -95,6 +126,9 @@ private slots:
     void clockQuestion_data();
     void clockQuestion();
     void clockQuestionAskedOnce();
+    void returnNeverDiscards_data();
+    void returnNeverDiscards();
+    void errorsMoveNoControl();
     void typedTimeIsStored_data();
     void typedTimeIsStored();
 
@@ -236,8 +270,9 @@ void AddEventTest::defaultButton_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("okIsDefault");
 
+    // Nothing entered yet, Return closes; after any change it means OK.
     QTest::newRow("at opening") << "none" << false;
-    QTest::newRow("a change that fails the check") << "failing change" << false;
+    QTest::newRow("a change that fails the check") << "failing change" << true;
     QTest::newRow("a change that passes the check") << "passing change" << true;
     QTest::newRow("a change of choice") << "choice" << true;
     QTest::newRow("a calendar page change") << "page" << true;
@@ -615,6 +650,77 @@ void AddEventTest::typedTimeIsStored()
     const std::vector<AttendanceEvent> events = storedEvents();
     QCOMPARE(events.size(), std::size_t(1));
     QCOMPARE(tmToQDateTime(events.front().EventTime), QDateTime(base().date(), expected));
+}
+
+void AddEventTest::returnNeverDiscards_data()
+{
+    QTest::addColumn<bool>("startsTomorrow");
+    QTest::addColumn<QString>("correction");
+    QTest::addColumn<int>("stored");
+
+    // An employee who starts tomorrow fails every check of today's pair.
+    QTest::newRow("failed entry, Return") << true << QString() << 0;
+    QTest::newRow("corrected to another failing time, Return") << true << "08:00:00 AM" << 0;
+    // 07:00 is before the IN at 09:00; 05:00 PM makes a pair.
+    QTest::newRow("corrected, Return adds the pair") << false << "05:00:00 PM" << 2;
+}
+
+// Return after a failed check either adds the events or keeps the dialog
+// open and says why; it never closes the dialog and drops the entry.
+void AddEventTest::returnNeverDiscards()
+{
+    QFETCH(bool, startsTomorrow);
+    QFETCH(QString, correction);
+    QFETCH(int, stored);
+
+    storeEmployee(QDate::currentDate().addDays(startsTomorrow ? 1 : -400));
+    AddDialog add;
+    QVERIFY(showActive(&add.dialog));
+    if (!startsTomorrow) {
+        child<QDateTimeEdit>(&add.dialog, "detCheckIn")->setDate(base().date());
+        child<QDateTimeEdit>(&add.dialog, "detCheckOut")->setDate(base().date());
+    }
+    auto *checkOut = child<QTimeEdit>(&add.dialog, "timeCheckOut");
+    typeThroughWindow(checkOut, QStringLiteral("07:00:00 AM"), correction.isEmpty() ? Qt::Key_Return : Qt::Key_Tab);
+    if (!correction.isEmpty()) {
+        QCOMPARE(add.hours()->styleSheet(), failedHoursStyle);
+        typeThroughWindow(checkOut, correction, Qt::Key_Return);
+    }
+
+    QCOMPARE(int(storedEvents().size()), stored);
+    if (stored > 0) {
+        QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
+        return;
+    }
+    QVERIFY(add.dialog.isVisible());
+    QCOMPARE(add.error()->text(), beforeStartText);
+    QVERIFY(add.error()->isVisible());
+    QVERIFY(add.okIsDefault());
+}
+
+// Neither a failed input check nor the error line of a failed OK moves or
+// resizes a control: the user keeps typing where the fields were.
+void AddEventTest::errorsMoveNoControl()
+{
+    storeEmployee();
+    AddDialog add;
+    QVERIFY(showActive(&add.dialog));
+    const QMap<QString, QRect> atOpening = controlPlaces(&add.dialog);
+    const QSize size = add.dialog.size();
+
+    // The longest check text in the hours, then the longest refusal of OK.
+    const QDate today = QDate::currentDate();
+    child<QDateTimeEdit>(&add.dialog, "detCheckOut")->setDate(today.addDays(-1));
+    child<QDateTimeEdit>(&add.dialog, "detCheckIn")->setDate(today.addDays(-4));
+    QCOMPARE(add.hours()->text(), spanText);
+    add.clickOk();
+    QCOMPARE(add.error()->text(), spanText);
+    QVERIFY(add.error()->isVisible());
+
+    QMap<QString, QRect> withErrors = controlPlaces(&add.dialog);
+    withErrors.remove(QStringLiteral("lblError")); // shown only now
+    QCOMPARE(add.dialog.size(), size);
+    QCOMPARE(withErrors, atOpening);
 }
 
 QTEST_MAIN(AddEventTest)
