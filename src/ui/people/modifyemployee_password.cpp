@@ -18,6 +18,8 @@ constexpr int mostWithoutIrises = 10;
 
 } // namespace
 
+// The focus stays on the box, checked by a click or by Space: Tab then
+// leads into the password field, the next in the form.
 void ModifyEmployee::slotCheckUsingPassword(bool checked)
 {
     QLineEdit *password = m_ui->txtPass;
@@ -30,8 +32,6 @@ void ModifyEmployee::slotCheckUsingPassword(bool checked)
             confirmation->clear();
             password->setEnabled(checked);
             confirmation->setEnabled(checked);
-            if (checked)
-                password->setFocus();
         } else {
             QString shown = QString::fromLatin1(storedPasswordPlaceholder);
             if (passwordChanged && !password->text().isEmpty() && password->text() == confirmation->text())
@@ -46,10 +46,8 @@ void ModifyEmployee::slotCheckUsingPassword(bool checked)
             password->setEnabled(checked && blank);
             confirmation->setEnabled(checked && blank);
             m_ui->btSetPass->setEnabled(checked && !blank);
-            if (checked && blank) {
-                password->setFocus();
+            if (checked && blank)
                 checkPasswordQuota();
-            }
         }
     } catch (const std::exception &failure) {
         // Unchecking runs this slot again with false, which cannot fail.
