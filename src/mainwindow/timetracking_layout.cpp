@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QLabel>
 
 #include "ui_timetracking.h"
 
@@ -21,6 +22,17 @@ void setFontOn(std::initializer_list<QWidget *> widgets, const QFont &font)
 {
     for (QWidget *widget : widgets)
         widget->setFont(font);
+}
+
+// Widens label's designed range of widths where its whole text, in the font
+// it now has, would not fit: a caption is never cut.
+void fitWidthToText(QLabel *label, int designMinWidth, int designMaxWidth)
+{
+    const QMargins margins = label->contentsMargins();
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + margins.left()
+                       + margins.right();
+    label->setMinimumWidth(std::max(designMinWidth, needed));
+    label->setMaximumWidth(std::max(designMaxWidth, needed));
 }
 
 } // namespace
@@ -61,6 +73,10 @@ void timetracking::scaleLayout()
     setFontOn({ui.lblTotal, ui.lblToDay, ui.lblThisW, ui.lblThisM, ui.lblTimeToDay, ui.lblTimeThisWeek,
                ui.lblTimeThisMonth, ui.lblTimeToDay_6, ui.lblTimeToDay_7, ui.lblTimeToDay_8},
               fontAt(ui.lblId->font(), hoursSize));
+    for (QLabel *caption : {ui.lblToDay, ui.lblThisW, ui.lblThisM})
+        fitWidthToText(caption, 80, 100);
+    for (QLabel *unit : {ui.lblTimeToDay_6, ui.lblTimeToDay_7, ui.lblTimeToDay_8})
+        fitWidthToText(unit, 36, 100);
 
     ui.frame_select_eye_capture->setFont(fontAt(ui.frame_select_eye_capture->font(), W / 75));
     ui.tvwEmployee->setColumnWidth(0, std::max(ui.tvwEmployee->width(), 180));

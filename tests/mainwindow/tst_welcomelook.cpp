@@ -15,6 +15,8 @@ class WelcomeLookTest : public QObject
 private slots:
     void welcomePanel_data();
     void welcomePanel();
+    void totalsShowWhole_data();
+    void totalsShowWhole();
 };
 
 namespace {
@@ -84,6 +86,43 @@ void WelcomeLookTest::welcomePanel()
     window->resize(size);
     QTest::qWait(200);
     QVERIFY(!saveScreenshot(window.get(), QStringLiteral("welcome_panel_%1").arg(QTest::currentDataTag())).isEmpty());
+}
+
+void WelcomeLookTest::totalsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("default window") << QSize(676, 429);
+    QTest::newRow("large") << QSize(1400, 900);
+}
+
+// The captions of the working-hour totals show their whole text.
+void WelcomeLookTest::totalsShowWhole()
+{
+    QFETCH(QSize, size);
+    StationFixture station;
+    QVERIFY(station.isValid());
+    storeCheckInCompany();
+
+    RecordingSoundSink sink;
+    auto window = startStation(size.width(), size.height());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(1100); // presses within a second of the last are dropped
+    window->slotShowPasswordCheckInWidget();
+    childNamed<QComboBox>(window.get(), "cbName")->setEditText("Anna Adler (P1)");
+    childNamed<QLineEdit>(window.get(), "txtPass")->setText("pw1");
+    window->slotProcessResultCheckInUsePass();
+    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
+
+    for (const char *name : {"lblTotal", "lblToDay", "lblThisW", "lblThisM", "lblTimeToDay_6", "lblTimeToDay_7",
+                             "lblTimeToDay_8"}) {
+        const QLabel *caption = childNamed<QLabel>(window.get(), name);
+        const int needed = caption->fontMetrics().horizontalAdvance(caption->text());
+        QVERIFY2(caption->contentsRect().width() >= needed,
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 of %4 px")
+                                .arg(QLatin1String(name), caption->text())
+                                .arg(caption->contentsRect().width())
+                                .arg(needed)));
+    }
 }
 
 QTEST_MAIN(WelcomeLookTest)
