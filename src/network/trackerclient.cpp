@@ -261,12 +261,20 @@ void TrackerClient::slotAddEvent(const std::string &eventHash)
     } catch (const RetExcept &) {
         // Just written by the handler above; nothing to keep if it cannot be read.
     }
+    // Kept, in the file too, before a byte of it goes out: from then on the
+    // server may store it, and a station killed before the answer must still
+    // repeat it after a restart.
+    const bool kept = m_sentCheckIn && isConnected();
+    if (kept)
+        m_unanswered.remember(m_sentCheckIn->employeeId, m_sentCheckIn->eventType);
     emit requestToServer(request.get());
     // The check-in has left the queue either way; one that could not be
     // written (no connection) is not recorded, and the employee must know.
     // Told from the event loop, so that it follows whatever the caller shows
     // for a check-in it has just handed over.
     if (!m_pendingRequests.contains(m_lastAddEventReference)) {
+        if (kept)
+            forgetUnstoredCheckIn();
         QMetaObject::invokeMethod(this, [] {
             emit MessageHandler::getInstance()->raiseErrorAddEvent(VKR_CANNOT_CONNECT, true);
         }, Qt::QueuedConnection);
@@ -327,8 +335,6 @@ void TrackerClient::slotGetServerTime()
 
 void TrackerClient::slotConnectTimeOut(int reference)
 {
-    if (reference == m_lastAddEventReference && isAddEventPending())
-        keepUnansweredCheckIn();
     removePendingRequest(reference);
     showRequestTimeout();
 }
@@ -338,10 +344,11 @@ std::optional<int> TrackerClient::unansweredCheckInType(const std::string &emplo
     return m_unanswered.typeOf(employeeId);
 }
 
-void TrackerClient::keepUnansweredCheckIn()
+void TrackerClient::forgetUnstoredCheckIn()
 {
-    if (m_sentCheckIn)
-        m_unanswered.remember(m_sentCheckIn->employeeId, m_sentCheckIn->eventType);
+    // A repeat leaves the check-in it repeats kept: that one may be stored.
+    if (m_sentCheckIn && !m_sentCheckIn->repeatsUnanswered)
+        m_unanswered.forget(m_sentCheckIn->employeeId);
 }
 
 bool TrackerClient::settleCheckIn(const TrackerMessage &message)
@@ -356,13 +363,16 @@ bool TrackerClient::settleCheckIn(const TrackerMessage &message)
             return false;
         }
         if (message.type != ADD_ATTENDANCE_REQUEST_NACK || message.reference != m_lastAddEventReference
-            || !m_sentCheckIn || !m_sentCheckIn->repeatsUnanswered)
+            || !m_sentCheckIn)
             return false;
         TrackerMessage copy(message);
         std::int32_t code = 0;
         copy.readInt32(&code);
-        if (code != VKR_EVENT_IN_AFTER_OUT)
+        if (code != VKR_EVENT_IN_AFTER_OUT || !m_sentCheckIn->repeatsUnanswered) {
+            // Refused, so not stored: nothing is left to repeat.
+            forgetUnstoredCheckIn();
             return false;
+        }
     } catch (const RetExcept &) {
         return false; // the handler meets the same bytes
     }
@@ -402,9 +412,8 @@ void TrackerClient::clearPendingRequests()
 
 void TrackerClient::dropPendingRequests()
 {
+    // The check-in stays kept as unanswered, as it was when it went out.
     const bool checkInDropped = isAddEventPending();
-    if (checkInDropped)
-        keepUnansweredCheckIn();
     clearPendingRequests();
     if (checkInDropped)
         showRequestTimeout();

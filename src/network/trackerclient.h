@@ -74,8 +74,9 @@ public:
     // The latest check-in is sent and not answered yet.
     bool isAddEventPending() const;
     // The type of the employee's check-in that went out here within the last
-    // minutes and got no answer: a new check-in of that employee repeats it
-    // (see UnansweredCheckIns).
+    // minutes and has no answer: a new check-in of that employee repeats it
+    // (see UnansweredCheckIns). It is kept from before its bytes are written
+    // until its answer comes, in the file too.
     std::optional<int> unansweredCheckInType(const std::string &employeeId);
     // Keeps the unanswered check-ins in this file too, across a restart.
     void keepUnansweredCheckInsIn(const QString &path) { m_unanswered.keepInFile(path); }
@@ -122,8 +123,9 @@ private:
     void dropPendingRequests();
     void showRequestTimeout();
     void slotBytesWritten();
-    // The check-in sent last, as the server may have stored it.
-    void keepUnansweredCheckIn();
+    // The check-in sent last was not stored (it could not be written, or the
+    // server refused it): it leaves the unanswered ones, unless it repeats one.
+    void forgetUnstoredCheckIn();
     // Before the handler table: an answer to a check-in settles what is
     // kept of it; true when the message is fully handled here.
     bool settleCheckIn(const TrackerMessage &message);

@@ -9,14 +9,18 @@
 //                               photo (its size, other bytes), then tells
 //                               the stations as the employee page does;
 //                               prints "edited ID"
-//   netdriver station PORT [REQUEST_TIMEOUT_MS [RECONNECT_MS]]
+//   netdriver station PORT [REQUEST_TIMEOUT_MS [RECONNECT_MS [UNANSWERED_FILE]]]
 //       connects to 127.0.0.1:PORT; prints "synced N" when the company data
 //       with N employees has arrived and "status CODE" when the server
 //       changes the main status. With RECONNECT_MS it connects again every
 //       RECONNECT_MS while not connected, as the main window's tick does.
+//       With UNANSWERED_FILE its unanswered check-ins are kept in that file
+//       too, as the main window keeps them.
 //       Commands:
-//         checkin ID [TYPE]     IN or OUT, whichever follows the cached state,
-//                               or TYPE (0 IN, 1 OUT) as given
+//         checkin ID [TYPE]     IN or OUT, whichever follows the cached state
+//                               (the type of an unanswered check-in of the
+//                               employee first, as at the main window), or
+//                               TYPE (0 IN, 1 OUT) as given
 //         burst ID,ID,.. ROUNDS each round checks every listed employee in
 //                               once, one after the other; an employee's
 //                               check-ins are at least 1.1 s apart
@@ -34,6 +38,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QCoreApplication>
@@ -240,6 +245,10 @@ private:
         AttendanceEvent event;
         event.EmployeeID = employeeId;
         event.EventType = type >= 0 ? type : (employee.IsWorking ? 1 : 0);
+        if (type < 0) {
+            if (const std::optional<int> unanswered = m_client.unansweredCheckInType(employeeId))
+                event.EventType = *unanswered;
+        }
         event.EventTime = currentLocalTm();
         event.Hash = employeeId + "-" + std::to_string(++m_counter);
         eventDB->addEvent(&event);
@@ -257,7 +266,7 @@ private:
     QElapsedTimer m_sent;
 };
 
-int runStation(int port, int requestTimeoutMs, int reconnectMs)
+int runStation(int port, int requestTimeoutMs, int reconnectMs, const QString &unansweredFile)
 {
     setModeHelper(APP_MODE_CLIENT);
     setMode(APP_MODE_CLIENT);
@@ -266,6 +275,8 @@ int runStation(int port, int requestTimeoutMs, int reconnectMs)
     TrackerClient client(QHostAddress(QHostAddress::LocalHost), port, nullptr);
     if (requestTimeoutMs > 0)
         client.setRequestTimeout(requestTimeoutMs);
+    if (!unansweredFile.isEmpty())
+        client.keepUnansweredCheckInsIn(unansweredFile);
     CheckInQueue checkIns(client);
 
     MessageHandler *handler = MessageHandler::getInstance();
@@ -325,8 +336,8 @@ int main(int argc, char **argv)
     if (args.value(1) == "server" && args.size() == 3)
         return runServer(args.value(2));
     if (args.value(1) == "station" && args.size() >= 3)
-        return runStation(args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt());
-    std::fputs("usage: netdriver server DBFILE | netdriver station PORT [REQUEST_TIMEOUT_MS [RECONNECT_MS]]\n",
+        return runStation(args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt(), args.value(5));
+    std::fputs("usage: netdriver server DBFILE | netdriver station PORT [REQUEST_TIMEOUT_MS [RECONNECT_MS [UNANSWERED_FILE]]]\n",
                stderr);
     return 2;
 }

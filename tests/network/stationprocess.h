@@ -36,9 +36,14 @@ public:
         }
     }
 
-    static QStringList station(quint16 port, int requestTimeoutMs = 0, int reconnectMs = 0)
+    static QStringList station(quint16 port, int requestTimeoutMs = 0, int reconnectMs = 0,
+                               const QString &unansweredFile = {})
     {
-        return {"station", QString::number(port), QString::number(requestTimeoutMs), QString::number(reconnectMs)};
+        QStringList arguments{"station", QString::number(port), QString::number(requestTimeoutMs),
+                              QString::number(reconnectMs)};
+        if (!unansweredFile.isEmpty())
+            arguments << unansweredFile;
+        return arguments;
     }
 
     void send(const QString &command) { process.write((command + '\n').toUtf8()); }

@@ -1,7 +1,13 @@
 #include <QTest>
 
-#include <QTcpServer>
+#include <memory>
 
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "droppingproxy.h"
 #include "scriptedserver.h"
 #include "serverfixture.h"
 #include "stationcaches.h"
@@ -36,6 +42,8 @@ class CheckInFaultsTest : public QObject
 private slots:
     void employeeIsToldTheTruth_data();
     void employeeIsToldTheTruth();
+    void stationKilledBeforeTheAnswer_data();
+    void stationKilledBeforeTheAnswer();
 };
 
 void CheckInFaultsTest::employeeIsToldTheTruth_data()
@@ -132,6 +140,83 @@ void CheckInFaultsTest::employeeIsToldTheTruth()
     if (fault == "IsWorking fails")
         QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'E0002'"), typeBefore == 1 ? 0 : 1);
     QVERIFY(station.linesStartingWith("ack").size() <= 1);
+}
+
+void CheckInFaultsTest::stationKilledBeforeTheAnswer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("shownAfterRestart");
+    QTest::addColumn<int>("stored");
+
+    // The first check-in may be stored: its repeat asks for the same type,
+    // which the server refuses as already recorded.
+    QTest::newRow("answer lost") << "lost" << "recorded first" << 1;
+    QTest::newRow("answer came") << "ack" << "ack back" << 2;
+    QTest::newRow("refused by the server") << "refused" << "ack opposite" << 1;
+}
+
+// A station killed with SIGKILL while its check-in is unanswered, then
+// started again on the same data folder: the employee's next check-in
+// follows what the server may have stored.
+void CheckInFaultsTest::stationKilledBeforeTheAnswer()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, shownAfterRestart);
+    QFETCH(int, stored);
+
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    DroppingProxy proxy;
+    proxy.dropFromServer = [answer](qint32 type) { return answer == "lost" && type == ADD_ATTENDANCE_REQUEST_ACK; };
+    QVERIFY(proxy.listen(running.port()));
+    QTemporaryDir dataFolder;
+    QVERIFY(dataFolder.isValid());
+    const QString unansweredFile = dataFolder.filePath("unansweredcheckins.json");
+    const int before = eventCount();
+    const int typeBefore = lastEventType();
+    // The same type as the last event is refused.
+    const int firstType = answer == "refused" ? typeBefore : 1 - typeBefore;
+
+    // The request time-out is far away: the station dies before it.
+    auto station = std::make_unique<DriverProcess>(DriverProcess::station(proxy.port(), 0, 0, unansweredFile));
+    QVERIFY(!station->waitLine("synced").isEmpty());
+    station->send(QString("checkin E0002 %1").arg(firstType));
+    if (answer == "lost") {
+        QVERIFY(QTest::qWaitFor([&] { return proxy.dropped == 1; }, DriverProcess::WAIT_MS));
+    } else {
+        const QString expected = answer == "ack" ? QString("ack %1 E0002").arg(firstType) : QString("refused 1281");
+        QVERIFY(station->waitLine(expected).startsWith(expected));
+    }
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    station->process.kill();
+    QVERIFY(station->process.waitForFinished(DriverProcess::WAIT_MS));
+    station.reset();
+
+    DriverProcess restarted(DriverProcess::station(running.port(), 0, 0, unansweredFile));
+    QVERIFY(!restarted.waitLine("synced").isEmpty());
+    // The server stamps whole seconds and refuses a check-in in the second
+    // of the employee's last event.
+    QVERIFY(QTest::qWaitFor([&] { return sinceFirst.elapsed() >= 1100; }, DriverProcess::WAIT_MS));
+    restarted.send("checkin E0002");
+    QString outcome;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const QString &line : std::as_const(restarted.lines)) {
+            if (line.startsWith("ack") || line.startsWith("refused") || line.startsWith("recorded")
+                || line.startsWith("message"))
+                outcome = line.section(' ', 0, 2);
+        }
+        return !outcome.isEmpty();
+    }, DriverProcess::WAIT_MS));
+    const QMap<QString, QString> expected{
+        {"recorded first", QString("recorded %1 E0002").arg(firstType)},
+        {"ack back", QString("ack %1 E0002").arg(typeBefore)},
+        {"ack opposite", QString("ack %1 E0002").arg(1 - typeBefore)},
+    };
+    QCOMPARE(outcome, expected.value(shownAfterRestart));
+    QCOMPARE(eventCount(), before + stored);
+    QCOMPARE(lastEventType(), stored == 1 ? 1 - typeBefore : typeBefore);
 }
 
 QTEST_GUILESS_MAIN(CheckInFaultsTest)
