@@ -61,6 +61,7 @@
 #include "fakecameragallery.h"
 #include "guiheartbeat.h"
 #include "iristemplates.h"
+#include "irisphotocompany.h"
 #include "network/messagebytes.h"
 #include "network/messagehandler.h"
 #include "network/messagestream.h"
@@ -83,17 +84,6 @@ constexpr int CHECK_IN_TIMEOUT_MS = TrackerClient::REQUEST_TIMEOUT_MS;
 constexpr double MB = 1024.0 * 1024.0;
 
 BenchEnvironment *environment = nullptr;
-
-// Noise, as a photo file is to any compression; four bytes a draw.
-QByteArray randomBytes(std::mt19937 &random, int length)
-{
-    QByteArray bytes(length, '\0');
-    for (int at = 0; at < length; at += 4) {
-        const std::uint32_t word = random();
-        std::memcpy(bytes.data() + at, &word, size_t(std::min(4, length - at)));
-    }
-    return bytes;
-}
 
 // "VmRSS" or "VmHWM" of a process, in bytes; -1 when unreadable.
 double memoryOf(qint64 pid, const char *field)
@@ -328,26 +318,8 @@ Site &siteOf(int employees)
         std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
         std::exit(1);
     }
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    SyntheticCompanyOptions options;
-    options.employees = employees;
-    options.departments = 10;
-    options.firstDay = QDate(2024, 6, 3);
-    options.lastDay = QDate(2024, 6, 7);
-    const SyntheticCompany company = fillSyntheticCompany(options);
+    const SyntheticCompany company = fillIrisPhotoCompany(employees, TEMPLATE_BYTES, PHOTO_BYTES);
     {
-        FakeCameraGallery gallery;
-        std::mt19937 random{unsigned(employees)};
-        for (const std::string &employeeId : company.employeeIds) {
-            Employee employee;
-            employeeDB->getEmployee(employeeId, &employee);
-            employee.setTemplates({templateOf(randomBytes(random, TEMPLATE_BYTES), 0),
-                                   templateOf(randomBytes(random, TEMPLATE_BYTES), 1)});
-            const QByteArray photo = randomBytes(random, PHOTO_BYTES);
-            employee.setAvatarBytes(photo.constData(), int(photo.size()));
-            employeeDB->updateEmployee(&employee, 4 | 8);
-        }
         soci::session sql(getConnectionPool());
         sql << "PRAGMA wal_checkpoint(TRUNCATE)";
     }

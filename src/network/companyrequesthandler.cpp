@@ -9,7 +9,6 @@
 
 #include "core/bulletin.h"
 #include "core/department.h"
-#include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/wallclock.h"
@@ -41,13 +40,8 @@ void writeCompany(TrackerMessage &reply)
         throw RetExcept(VKR_FAILED);
     const std::int32_t employeeCount = std::int32_t(employees.size());
     reply.writeInt32(&employeeCount);
-    for (const EmployeeWireCache::Entry &employee : employees) {
-        reply.write(employee.fields.constData(), int(employee.fields.size()));
-        const auto last = lastEventTypes.find(employee.employeeId);
-        const std::int32_t isWorking = last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0;
-        reply.writeInt32(&isWorking);
-        reply.writeShared(employee.irisesAndPhoto);
-    }
+    for (const EmployeeWireCache::Entry &employee : employees)
+        writeCachedEmployee(reply, employee, lastEventTypes);
     writeVector(reply, bulletins, writeBulletin);
 }
 

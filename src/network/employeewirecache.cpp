@@ -1,26 +1,19 @@
 #include "network/employeewirecache.h"
 
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 
-#include <QMutexLocker>
-
 #include "core/avatardata.h"
 #include "core/employee.h"
+#include "core/eventtype.h"
 #include "network/handlerreplies.h"
+#include "network/messagebytes.h"
 #include "network/recordbodies.h"
 #include "network/trackermessage.h"
 #include "services/datainterfaces.h"
-#include "storage/databasemutex.h"
 
 namespace {
-
-QByteArray bodyOf(TrackerMessage &message)
-{
-    QByteArrayList pieces = message.framePieces();
-    pieces.removeFirst(); // the header
-    return pieces.join();
-}
 
 EmployeeWireCache::Entry encode(Employee &employee)
 {
@@ -29,13 +22,13 @@ EmployeeWireCache::Entry encode(Employee &employee)
     entry.employeeId = employee.EmployeeID;
     TrackerMessage fields;
     writeEmployeeFields(fields, employee);
-    entry.fields = bodyOf(fields);
+    entry.fields = messageBody(fields);
     // The listed employee holds its templates; the photo is read now and
     // dropped with the record once encoded.
     employee.getAvatar(true);
     TrackerMessage irisesAndPhoto;
     writeHeldIrisesAndPhoto(irisesAndPhoto, employee);
-    entry.irisesAndPhoto = bodyOf(irisesAndPhoto);
+    entry.irisesAndPhoto = messageBody(irisesAndPhoto);
     return entry;
 }
 
@@ -62,12 +55,7 @@ std::vector<EmployeeWireCache::Entry> EmployeeWireCache::employees(const std::ma
 
 void EmployeeWireCache::forgetIfWrittenElsewhere()
 {
-    PoolFileVersion now;
-    {
-        // No commit of the program's own is then half counted.
-        QMutexLocker writes(DatabaseMutex::instance().mutex());
-        now = poolFileVersion();
-    }
+    const PoolFileVersion now = settledPoolFileVersion();
     if (changedOutsidePool(m_readAt, now)) {
         m_entries.clear();
         m_order.clear();
@@ -116,7 +104,14 @@ void EmployeeWireCache::forgetEmployee(const std::string &employeeId)
 {
     const std::lock_guard lock(m_mutex);
     m_entries.erase(employeeId);
+    m_forgotten.insert(employeeId);
     m_listed = false;
+}
+
+std::unordered_set<std::string> EmployeeWireCache::takeForgottenEmployees()
+{
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_forgotten, {});
 }
 
 void EmployeeWireCache::forgetAll()
@@ -125,4 +120,14 @@ void EmployeeWireCache::forgetAll()
     m_entries.clear();
     m_order.clear();
     m_listed = false;
+}
+
+void writeCachedEmployee(TrackerMessage &message, const EmployeeWireCache::Entry &entry,
+                         const std::map<std::string, int> &lastEventTypes)
+{
+    const auto last = lastEventTypes.find(entry.employeeId);
+    const std::int32_t isWorking = last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0;
+    message.write(entry.fields.constData(), int(entry.fields.size()));
+    message.writeInt32(&isWorking);
+    message.writeShared(entry.irisesAndPhoto);
 }

@@ -4,11 +4,14 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QByteArray>
 
 #include "storage/connectionpool.h"
+
+class TrackerMessage;
 
 // The employees of the company reply, encoded once and shared by every
 // connection that sends them: a reply is put together from these bytes, so
@@ -45,8 +48,12 @@ public:
     // throw.
     std::vector<Entry> employees(const std::map<std::string, int> &storedIds);
 
+    // The server is telling the stations of the employee itself (added,
+    // edited, removed).
     void forgetEmployee(const std::string &employeeId);
     void forgetAll();
+    // The employees forgotten one by one since the last call.
+    std::unordered_set<std::string> takeForgottenEmployees();
 
 private:
     bool listMatches(const std::map<std::string, int> &storedIds) const;
@@ -59,5 +66,11 @@ private:
     bool m_listed = false;
     std::vector<std::string> m_order;
     std::unordered_map<std::string, Entry> m_entries;
+    std::unordered_set<std::string> m_forgotten;
     PoolFileVersion m_readAt;
 };
+
+// The employee's body as a station reads it: the cached parts around
+// IsWorking, which follows the type of the employee's last event.
+void writeCachedEmployee(TrackerMessage &message, const EmployeeWireCache::Entry &entry,
+                         const std::map<std::string, int> &lastEventTypes);

@@ -15,3 +15,10 @@ QByteArray messageBytes(TrackerMessage &message)
         throw RetExcept(VKR_FAILED);
     return bytes;
 }
+
+QByteArray messageBody(TrackerMessage &message)
+{
+    QByteArrayList pieces = message.framePieces();
+    pieces.removeFirst(); // the header
+    return pieces.join();
+}

@@ -58,6 +58,15 @@ TrackerMessage *add_Employee_Cmd_Handler(TrackerMessage *message)
     std::unique_ptr<TrackerMessage> owned(message);
     Employee employee;
     readEmployee(*message, employee);
+    Employee cached;
+    employeeDB->getEmployee(employee.EmployeeID, &cached);
+    // A company reply sent after the employee was stored has brought it
+    // already: the command is taken as an edit.
+    if (!cached.EmployeeID.empty()) {
+        employeeDB->updateEmployee(&employee, UPDATE_EMPLOYEE_FIELDS);
+        emit notifier()->refreshGUI();
+        return owned.release();
+    }
     employeeDB->addEmployee(&employee);
     emit notifier()->updateEmployeeTreeView(employee, ACTION_ADDED);
     return owned.release();
@@ -100,6 +109,12 @@ TrackerMessage *add_Department_Cmd_Handler(TrackerMessage *message)
     std::unique_ptr<TrackerMessage> owned(message);
     Department department;
     readDepartment(*message, department);
+    // A company reply sent after the department was stored has brought it
+    // already: only its name may differ.
+    Department cached;
+    departmentDB->getDepartmentById(department.ID, &cached);
+    if (cached.ID != 0)
+        departmentDB->deleteDepartment(cached.DeptName);
     departmentDB->addDepartment(&department);
     emit notifier()->updateDepartmentTreeView(department, DEPARTMENT_ADDED);
     return owned.release();

@@ -17,7 +17,9 @@ TrackerMessage *get_DB_Request_ACK_Handler(TrackerMessage *message);
 // GET_DB_REQUEST_NACK: raiseError with the code, then stopClient.
 TrackerMessage *get_DB_Request_NACK_Handler(TrackerMessage *message);
 
-TrackerMessage *add_Employee_Cmd_Handler(TrackerMessage *message);    // 8
+// 8: an employee cached already (a company reply brought it) is updated as
+// by 9.
+TrackerMessage *add_Employee_Cmd_Handler(TrackerMessage *message);
 TrackerMessage *edit_Employee_Cmd_Handler(TrackerMessage *message);   // 9
 // 10: an ID that is not cached, or fails, is skipped; one that cannot be
 // read ends the handler.
@@ -40,7 +42,8 @@ TrackerMessage *add_Attendance_Cmd_Handler(TrackerMessage *message);
 TrackerMessage *edit_Attendance_Cmd_Handler(TrackerMessage *message);
 TrackerMessage *delete_Attendance_Cmd_Handler(TrackerMessage *message);
 
-TrackerMessage *add_Department_Cmd_Handler(TrackerMessage *message); // 17
+// 17: a department of the same ID cached already is replaced.
+TrackerMessage *add_Department_Cmd_Handler(TrackerMessage *message);
 // 19: the department's employees move to no department before it leaves the
 // cache; a failure ends the handler, the names after it stay.
 TrackerMessage *delete_Department_Cmd_Handler(TrackerMessage *message);

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "network/employeewirecache.h"
+#include "network/foreignwritewatcher.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
 #include "network/qmythread.h"
@@ -40,6 +41,10 @@ TrackerServer::TrackerServer(QObject *parent)
     m_releaseMemory.setSingleShot(true);
     m_releaseMemory.setInterval(RELEASE_MEMORY_MS);
     connect(&m_releaseMemory, &QTimer::timeout, this, [] { releaseFreedMemory(); });
+    m_foreignWrites = new ForeignWriteWatcher([this](TrackerMessage &message) {
+        message.reference = ++referenceCounter;
+        sendToAll(message);
+    }, this);
     // Changes made while no server ran were told to nobody.
     EmployeeWireCache::instance().forgetAll();
 }
@@ -96,6 +101,9 @@ bool TrackerServer::startServer()
     const bool listening = listen(address, quint16(m_port));
     m_boundPort = listening ? int(serverPort()) : 0;
     m_listening = listening;
+    // Before the first connection is taken from the event loop.
+    if (listening)
+        m_foreignWrites->start();
     return listening;
 }
 
@@ -282,6 +290,7 @@ void TrackerServer::slotStopServer()
 {
     close();
     m_listening = false;
+    m_foreignWrites->stop();
     emit disconnect();
     waitForWorkers(STOP_WAIT_MS);
     if (!workers.isEmpty()) {
@@ -298,6 +307,7 @@ void TrackerServer::slotStopServer()
 
 void TrackerServer::endRun()
 {
+    m_foreignWrites->stop();
     if (m_releaseMemory.isActive()) {
         m_releaseMemory.stop();
         releaseFreedMemory();

@@ -19,6 +19,7 @@
 #include "core/resultcode.h"
 #include "network/connectionlimits.h"
 
+class ForeignWriteWatcher;
 class SocketWorker;
 class StationSlots;
 class TrackerMessage;
@@ -28,7 +29,9 @@ class TrackerMessage;
 // accepted connection a SocketWorker in a thread of its own. Its change
 // slots turn every change made on this PC into a command message, run the
 // server's handler for it where there is one, and send the result to every
-// station. All slots run in the server thread; senders connect queued.
+// station; what another program changes in the database file is sent the
+// same way (ForeignWriteWatcher). All slots run in the server thread;
+// senders connect queued.
 class TrackerServer : public QTcpServer
 {
     Q_OBJECT
@@ -124,6 +127,7 @@ private:
     int m_port = 0;
     ConnectionLimits m_limits;
     QTimer m_releaseMemory;
+    ForeignWriteWatcher *m_foreignWrites = nullptr;
     QMap<int, SocketWorker *> workers;
     std::shared_ptr<StationSlots> m_slots;
     int referenceCounter = 0;

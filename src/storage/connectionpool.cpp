@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include <QMutexLocker>
+
 #include <soci/connection-pool.h>
 #include <soci/into.h>
 #include <soci/row.h>
@@ -13,6 +15,7 @@
 #include <soci/session.h>
 
 #include "storage/connectionstring.h"
+#include "storage/databasemutex.h"
 #include "storage/sqlitebackend.h"
 
 namespace {
@@ -218,6 +221,13 @@ PoolFileVersion poolFileVersion()
         // Unread: taken as changed.
     }
     return version;
+}
+
+PoolFileVersion settledPoolFileVersion()
+{
+    // No commit of the program's own is then half counted.
+    QMutexLocker writes(DatabaseMutex::instance().mutex());
+    return poolFileVersion();
 }
 
 bool changedOutsidePool(const PoolFileVersion &from, const PoolFileVersion &to)

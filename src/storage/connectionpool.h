@@ -55,6 +55,8 @@ struct PoolFileVersion
 // Opens the pool first if it is not open; a pool that cannot be opened
 // gives a version that counts as changed.
 PoolFileVersion poolFileVersion();
+// poolFileVersion(), taken while holding DatabaseMutex.
+PoolFileVersion settledPoolFileVersion();
 
 // True when something outside the pool may have committed to the file
 // between from and to, or the pool was opened anew. A version that could

@@ -25,6 +25,8 @@
 //                               once, one after the other; an employee's
 //                               check-ins are at least 1.1 s apart
 //         state ID              prints "state ID 0|1"
+//         password ID PASSWORD  checks the password as the check-in by
+//                               password does; prints "password ID ok|wrong"
 //         bulletins             prints "bulletins TITLE|TITLE.."
 //         shutwrite             shuts the socket's sending side at the OS
 //                               level: the next write fails
@@ -37,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -312,6 +315,14 @@ int runStation(int port, int requestTimeoutMs, int reconnectMs, const QString &u
             Employee employee;
             employeeDB->getEmployee(words.value(1).toStdString(), &employee);
             say(QString("state %1 %2").arg(words.value(1)).arg(employee.IsWorking));
+        } else if (command == "password") {
+            bool matches = true;
+            try {
+                employeeDB->verifyPassword(words.value(1).toStdString(), words.value(2).toStdString());
+            } catch (const std::exception &) {
+                matches = false;
+            }
+            say(QString("password %1 %2").arg(words.value(1), matches ? "ok" : "wrong"));
         } else if (command == "shutwrite") {
             if (auto *socket = client.findChild<QTcpSocket *>())
                 ::shutdown(int(socket->socketDescriptor()), SHUT_WR);

@@ -107,6 +107,11 @@ void StationHandlersTest::eachTypeChangesCachesAndReports_data()
     QTest::newRow("8 employee added") << frame(ADD_EMPLOYEE_CMD, 0, 1, 1, employeeBody())
                                       << (company + QStringList{"E001@4"}) << bothDepartments << allBulletins
                                       << QStringList{"tree E001 0"};
+    // A company reply sent after the employee was stored brought it before
+    // the command came: one copy, brought up to date.
+    QTest::newRow("8 employee cached already")
+        << frame(ADD_EMPLOYEE_CMD, 0, 1, 1, text("E2") + employeeFields().mid(8) + le32(0) + le32(0))
+        << QStringList{"E1@1*", "E2@4", "E3@2"} << bothDepartments << allBulletins << QStringList{"refresh"};
     QTest::newRow("9 employee edited")
         << frame(EDIT_EMPLOYEE_CMD, 0, 1, 1,
                  text("E2") + employeeFields().mid(8) + le32(0) + le32(0))
@@ -131,6 +136,12 @@ void StationHandlersTest::eachTypeChangesCachesAndReports_data()
     QTest::newRow("17 department added") << frame(ADD_DEPARTMENT_CMD, 0, 1, 1, le32(3) + text("Plant"))
                                          << company << QStringList{"Sales", "Ops", "Plant"} << allBulletins
                                          << QStringList{"dept Plant 0"};
+    QTest::newRow("17 department cached already, renamed")
+        << frame(ADD_DEPARTMENT_CMD, 0, 1, 1, le32(2) + text("Plant")) << company
+        << QStringList{"Sales", "Plant"} << allBulletins << QStringList{"dept Plant 0"};
+    QTest::newRow("17 department cached already") << frame(ADD_DEPARTMENT_CMD, 0, 1, 1, le32(2) + text("Ops"))
+                                                  << company << bothDepartments << allBulletins
+                                                  << QStringList{"dept Ops 0"};
     QTest::newRow("19 department with two employees")
         << frame(DELETE_DEPARTMENT_CMD, 0, 1, 1, strings({"Sales"})) << QStringList{"E1@0*", "E2@0", "E3@2"}
         << QStringList{"Ops"} << allBulletins << QStringList{"dept Sales 1"};
