@@ -58,7 +58,10 @@ void SystemDatetimeValidation::on_btExit_clicked()
 void SystemDatetimeValidation::on_btConfirm_clicked()
 {
     try {
-        checkPassword();
+        if (!checkPassword()) {
+            done(PasswordUnset);
+            return;
+        }
     } catch (const UnusableDatabase &damage) {
         // The error line cannot mend a damaged or foreign file; the caller's
         // recovery offer can.
@@ -84,7 +87,7 @@ void SystemDatetimeValidation::on_txtPass_textEdited(const QString &text)
     m_ui->btConfirm->setDefault(hasPassword);
 }
 
-void SystemDatetimeValidation::checkPassword()
+bool SystemDatetimeValidation::checkPassword()
 {
     const QString password = m_ui->txtPass->text().trimmed();
     if (password.isEmpty())
@@ -98,7 +101,12 @@ void SystemDatetimeValidation::checkPassword()
         }
         openDatabase(path);
     }
+    // No typed password can match while none is set: without this every
+    // answer would read "Password was wrong." and the program could not start.
+    if (isAdminPasswordUnset())
+        return false;
     checkAdminPassword(password.toStdString());
+    return true;
 }
 
 void SystemDatetimeValidation::showError(const QString &text)

@@ -26,6 +26,10 @@ public:
         // program's (damage()): the caller offers what it has for such a
         // database, then asks again.
         DatabaseDamaged = 3,
+        // The database, opened by Confirm, holds no administrator password
+        // yet, so none can be confirmed: the caller runs the first-run
+        // dialog, then asks again.
+        PasswordUnset = 4,
     };
 
     explicit SystemDatetimeValidation(QWidget *parent = nullptr);
@@ -44,8 +48,9 @@ private slots:
     void on_txtPass_textEdited(const QString &text);
 
 private:
-    // Throws with the failure's text; returns only for the right password.
-    void checkPassword();
+    // Throws with the failure's text; true for the right password, false
+    // when the database holds none to check against.
+    bool checkPassword();
     void showError(const QString &text);
 
     Ui::SystemDatetimeValidation *m_ui;

@@ -18,6 +18,7 @@
 #include "core/metatypes.h"
 #include "core/settings.h"
 #include "mainwindow/damageddatabaseprompt.h"
+#include "mainwindow/firstrunpassword.h"
 #include "mainwindow/quitprocess.h"
 #include "network/messagehandler.h"
 #include "network/trackerclient.h"
@@ -217,6 +218,9 @@ void timetracking::validateSystemTimeAtStart()
             // The offer of every start; it returns with another database
             // open, and the confirmation is asked on that one.
             recoverFromDamagedDatabase(this, *dialog.damage());
+            continue;
+        case SystemDatetimeValidation::PasswordUnset:
+            askFirstRunPasswordIfUnset();
             continue;
         default:
             return;

@@ -152,9 +152,14 @@ ModalDialogDriver::Answer answerNamed(const QString &name)
             click(dialog, "btCancel");
         } else if (name == QLatin1String("time-exit")) {
             click(dialog, "btExit");
-        } else if (name == QLatin1String("time-confirm")) {
-            type(dialog, "txtPass", QString::fromLatin1(StationFixture::adminPassword));
+        } else if (name == QLatin1String("time-confirm") || name == QLatin1String("time-confirm-firstrun")) {
+            type(dialog, "txtPass",
+                 name == QLatin1String("time-confirm") ? QString::fromLatin1(StationFixture::adminPassword)
+                                                       : QStringLiteral("s3cret1"));
             click(dialog, "btConfirm");
+            // A refused password leaves it open: Exit, so the start ends.
+            if (dialog->isVisible())
+                click(dialog, "btExit");
         } else if (name == QLatin1String("time-switch")) {
             click(dialog, "btSwitchMode");
         } else if (name == QLatin1String("mode-cancel")) {
@@ -228,6 +233,8 @@ void MainWindowTest::startUp_data()
     QTest::newRow("fresh database, first-run password") << false << false << false << QStringList{"firstrun-ok"} << -1;
     QTest::newRow("fresh database, first-run cancelled") << false << false << false << QStringList{"firstrun-cancel"}
                                                          << 0;
+    QTest::newRow("fresh database, time confirmation, first-run password, confirmation again")
+        << false << true << false << QStringList{"time-confirm", "firstrun-ok", "time-confirm-firstrun"} << -1;
     QTest::newRow("time confirmation Exit") << true << true << false << QStringList{"time-exit"} << 0;
     QTest::newRow("time confirmation Confirm") << true << true << false << QStringList{"time-confirm"} << -1;
     QTest::newRow("time confirmation Switch Mode, client dialog cancelled")
