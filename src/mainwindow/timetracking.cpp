@@ -25,6 +25,7 @@
 #include "network/trackerserverthread.h"
 #include "network/trackertimemanager.h"
 #include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
 
 #include "ui_timetracking.h"
 
@@ -40,6 +41,7 @@ timetracking::timetracking(bool restartedWithAdmin, QWidget *parent, Qt::WindowF
     try {
         constructWindow();
     } catch (const std::exception &failure) {
+        TrayMenuGuard trayGuard(trayIcon, trayMenu);
         showMessageBox(this, tr("Error"), QString::fromUtf8(failure.what()), QMessageBox::Critical, false);
         singleInstance.release();
         // A window that could not be built is a failed start.
@@ -69,8 +71,13 @@ void timetracking::constructWindow()
     connectCheckIn();
     createClockThread();
     setupSplitter();
-    validateSystemTimeAtStart();
-    applyNewMode();
+    {
+        // The tray icon is shown already: its menu would open the half-built
+        // window, or start a login, beside the start-up dialogs.
+        TrayMenuGuard trayGuard(trayIcon, trayMenu);
+        validateSystemTimeAtStart();
+        applyNewMode();
+    }
     setupTimers();
     setFocus();
 }

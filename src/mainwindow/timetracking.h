@@ -178,6 +178,9 @@ private:
     void initTrayIcon();
     // Ends the event loop; the window's close on the way out closes it.
     void quitApplication();
+    // The quit question of a logged-in administrator, or a station's check
+    // of its own file's password (the question alone where it holds none).
+    bool confirmQuitWithoutLoggingIn();
     void connectToolButtons();
     void createCheckInWidget();
     void connectCheckInWidget();
@@ -194,9 +197,6 @@ private:
     bool isAnotherInstanceRunning();
     void forceClientMode();
     int runModeDialog(int *outMode, bool clientOnly);
-    // Asks for the administrator password unless one is logged in; true
-    // when the password was right.
-    bool confirmAdministrator();
     void applyNewMode();
     bool refuseModeIfOtherInstance();
     void applyModeToServices(int mode);
@@ -237,9 +237,14 @@ private:
     void resetLoginButton();
     // With storedPassword the login only checks against it (see Login::checkAgainst).
     bool runAdminLogin(const QString &title, const std::optional<std::string> &storedPassword = std::nullopt);
-    // The stored form of the administrator password that the Mode button
-    // checks; empty when there is none to check against.
-    std::string modeSwitchPassword() const;
+    // For the Mode button and a station's Exit: asks for the administrator
+    // password unless one is logged in; true when it was right or there is
+    // none to check against, false when refused or cancelled.
+    bool confirmAdministrator();
+    // The stored form of the password set in the station's own database
+    // file, empty when there is none to check against; nothing, with the
+    // reason shown, when the file cannot be read now.
+    std::optional<std::string> stationAdminPassword();
 
     // The restore disables the window and detaches the tray menu until its
     // thread reports.

@@ -2,12 +2,16 @@
 #include "mainwindow/timetracking.h"
 
 #include <exception>
+#include <mutex>
+#include <stdexcept>
 
 #include <QIcon>
 
 #include "app/login.h"
+#include "core/settings.h"
 #include "services/datainterfaces.h"
 #include "services/iemployeedb.h"
+#include "storage/databaseopening.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 
@@ -22,6 +26,43 @@ bool timetracking::runAdminLogin(const QString &title, const std::optional<std::
         login.checkAgainst(*storedPassword);
     centerDialog(&login);
     return login.exec() == QDialog::Accepted;
+}
+
+bool timetracking::confirmAdministrator()
+{
+    if (adminLoggedIn)
+        return true;
+    const QString title = tr("Input Administrator Password");
+    // The open database holds the password, as for every log-in.
+    if (appMode != 2 && isDatabaseOpen())
+        return runAdminLogin(title);
+    const std::optional<std::string> stored = stationAdminPassword();
+    if (!stored)
+        return false;
+    // Nothing to check against: a station without its own database can
+    // still be pointed elsewhere or quit.
+    return stored->empty() || runAdminLogin(title, *stored);
+}
+
+std::optional<std::string> timetracking::stationAdminPassword()
+{
+    // Read without opening the file for the pool, which would write to it.
+    std::string path;
+    {
+        std::lock_guard lock(settingsMutex());
+        path = databaseFullPath;
+    }
+    try {
+        return readSetAdminPasswordOfFile(path);
+    } catch (const std::runtime_error &failure) {
+        // A file that may hold a password but cannot be read now is no file
+        // without one: refused, and the next try may pass.
+        showMessageBox(this, tr("Error"),
+                       tr("The administrator password cannot be checked: %1. Please try again.")
+                           .arg(QString::fromUtf8(failure.what())),
+                       QMessageBox::Critical, false);
+        return std::nullopt;
+    }
 }
 
 void timetracking::slotOpenLoginDialog()

@@ -24,7 +24,6 @@
 #include "network/trackertimemanager.h"
 #include "services/clientcaches.h"
 #include "services/datainterfaces.h"
-#include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
@@ -99,32 +98,6 @@ int timetracking::runModeDialog(int *outMode, bool clientOnly)
     if (result == QDialog::Accepted)
         *outMode = modeDialog->mode();
     return result;
-}
-
-bool timetracking::confirmAdministrator()
-{
-    if (adminLoggedIn)
-        return true;
-    const std::string stored = modeSwitchPassword();
-    // Nothing to check against: the mode dialog opens as it is, so that a
-    // station without its own database can still be pointed elsewhere.
-    if (stored.empty())
-        return true;
-    return runAdminLogin(tr("Input Administrator Password"), stored);
-}
-
-std::string timetracking::modeSwitchPassword() const
-{
-    // A station's database is closed; its own file is read without opening
-    // it for the pool, which would write to it.
-    std::string path;
-    if (appMode != 2 && isDatabaseOpen()) {
-        path = getDatabasePath();
-    } else {
-        std::lock_guard lock(settingsMutex());
-        path = databaseFullPath;
-    }
-    return readSetAdminPasswordOfFile(path);
 }
 
 void timetracking::slotSwitchApplicationMode()

@@ -102,16 +102,12 @@ void timetracking::closeEvent(QCloseEvent *event)
 void timetracking::slotConfirmQuitKestravion()
 {
     slotOpenKestravion();
-    if (adminLoggedIn) {
-        bool quit = false;
-        {
-            TrayMenuGuard trayGuard(trayIcon, trayMenu);
-            quit = showQuestionBox(this, tr("Quit Kestravion"), tr("Do you want to quit Kestravion?"), false,
-                                   QMessageBox::No);
-        }
+    // A station has no database of its own to log in to: it checks the
+    // password its file holds, and asks alone where it holds none.
+    if (adminLoggedIn || appMode == 2) {
         // The quit closes the window, which refuses while the tray menu is
         // detached: the menu is back first.
-        if (quit)
+        if (confirmQuitWithoutLoggingIn())
             quitApplication();
         return;
     }
@@ -120,6 +116,20 @@ void timetracking::slotConfirmQuitKestravion()
     quitLoginPending = false;
     if (adminLoggedIn)
         quitApplication();
+}
+
+bool timetracking::confirmQuitWithoutLoggingIn()
+{
+    TrayMenuGuard trayGuard(trayIcon, trayMenu);
+    if (!adminLoggedIn) {
+        const std::optional<std::string> stored = stationAdminPassword();
+        if (!stored)
+            return false;
+        if (!stored->empty())
+            return runAdminLogin(tr("Input Administrator Password"), *stored);
+    }
+    return showQuestionBox(this, tr("Quit Kestravion"), tr("Do you want to quit Kestravion?"), false,
+                           QMessageBox::No);
 }
 
 void timetracking::quitApplication()

@@ -1,7 +1,8 @@
 #include "storage/adminpassword.h"
 
+#include <filesystem>
 #include <optional>
-#include <stdexcept>
+#include <system_error>
 
 #include <QMutexLocker>
 
@@ -86,10 +87,16 @@ std::string readSetAdminPasswordOfFile(const std::string &path)
 {
     if (path.empty())
         return {};
+    // Only a file that is not there holds no password; one that cannot be
+    // looked at may hold one, and the read below says why it failed.
+    std::error_code statusError;
+    const auto type = std::filesystem::status(path, statusError).type();
+    if (type == std::filesystem::file_type::not_found || (!statusError && type != std::filesystem::file_type::regular))
+        return {};
     std::optional<std::string> stored;
     try {
         stored = readTextOfDatabaseFile(path, "select Password from Admin where ID = 1");
-    } catch (const std::runtime_error &) {
+    } catch (const DatabaseFileContentError &) {
         return {};
     }
     if (!stored || *stored == unsetPassword)

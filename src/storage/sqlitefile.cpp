@@ -156,10 +156,15 @@ std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const
     sqlite3_stmt *prepared = nullptr;
     int rc = sqlite3_prepare_v2(connection.get(), query, -1, &prepared, nullptr);
     Statement statement(prepared);
+    // A statement that does not compile on a schema that was read names a
+    // table or a column the file lacks.
+    const bool schemaLacksIt = (rc & 0xff) == SQLITE_ERROR;
     if (rc == SQLITE_OK)
         rc = sqlite3_step(statement.get());
     if (rc == SQLITE_DONE)
         return std::nullopt;
+    if (schemaLacksIt || isDamageCode(rc))
+        throw DatabaseFileContentError("Cannot read database \"" + path + "\": " + sqlite3_errmsg(connection.get()));
     if (rc != SQLITE_ROW)
         fail("Cannot read database", path, connection.get(), rc);
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0));

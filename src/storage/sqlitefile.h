@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 // Whole-file work on a database through a private connection outside the
@@ -31,11 +32,20 @@ std::string quickCheckDatabaseFile(const std::string &path);
 // compares every index with its table.
 std::string integrityCheckDatabaseFile(const std::string &path);
 
+// The file was read, and what it holds cannot answer: it is no database, it
+// is damaged, or it lacks the table the statement reads.
+class DatabaseFileContentError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The first column of the first row of query (a fixed statement without
 // parameters), read on a read-only connection that never writes to the file;
 // nothing when there is no row or the value is NULL. Throws
-// std::runtime_error when the file cannot be opened or the query fails (a
-// missing table, a damaged file).
+// DatabaseFileContentError when the content is the reason, and
+// std::runtime_error when the file cannot be opened or read (a lock held by
+// another process for too long, a read error).
 std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query);
 
 // The names of the file's tables, read on a read-only connection that never

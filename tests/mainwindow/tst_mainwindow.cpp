@@ -1,6 +1,8 @@
 #include <memory>
 #include <mutex>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -22,6 +24,7 @@
 #include "core/datafolder.h"
 #include "core/settings.h"
 #include "core/settingsinmemory.h"
+#include "exclusivedatabaselock.h"
 #include "filedamage.h"
 #include "filemodes.h"
 #include "lockingprocess.h"
@@ -37,6 +40,8 @@
 #include "recoveryanswers.h"
 #include "stationfixture.h"
 #include "storage/adminpassword.h"
+#include "storage/connectionstring.h"
+#include "storage/sqlitebackend.h"
 #include "unusedport.h"
 
 // The main window started as the program starts it: a real database file in
@@ -69,6 +74,12 @@ private slots:
     void modeButtonAsksForAdministrator();
     void stationModeButtonWritesNothing_data();
     void stationModeButtonWritesNothing();
+    void modeButtonChecksTheOpenDatabase_data();
+    void modeButtonChecksTheOpenDatabase();
+    void stationRefusesWhileItsFileIsLocked_data();
+    void stationRefusesWhileItsFileIsLocked();
+    void stationExitReadsItsOwnFile_data();
+    void stationExitReadsItsOwnFile();
     void statusMessages_data();
     void statusMessages();
     void statusStampAndClear();
@@ -193,6 +204,86 @@ void answerWhenReady(const QPointer<QWidget> &dialog, const ModalDialogDriver::A
     QTimer::singleShot(10, dialog, [dialog, answer, triesLeft] { answerWhenReady(dialog, answer, triesLeft - 1); });
 }
 
+// The tray menu of the main window (being built) while a dialog of its
+// start runs: "attached", "detached", or "no window".
+QString trayMenuOfTheWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<timetracking *>(widget))
+            return window->systemTrayIcon() && window->systemTrayIcon()->contextMenu() ? QStringLiteral("attached")
+                                                                                      : QStringLiteral("detached");
+    }
+    return QStringLiteral("no window");
+}
+
+// Notes the tray menu's state, then gives the answer.
+ModalDialogDriver::Answer notingTrayMenu(const ModalDialogDriver::Answer &answer, QStringList *trayMenus)
+{
+    return [answer, trayMenus](QWidget *dialog) {
+        trayMenus->append(trayMenuOfTheWindow());
+        answer(dialog);
+    };
+}
+
+// The answer for a dialog titled title; any other dialog is cancelled (the
+// test sees its title among those shown).
+ModalDialogDriver::Answer ifTitled(const QString &title, const ModalDialogDriver::Answer &answer)
+{
+    return [title, answer](QWidget *dialog) {
+        if (dialog->windowTitle() == title)
+            answer(dialog);
+        else if (auto *other = qobject_cast<QDialog *>(dialog))
+            other->reject();
+    };
+}
+
+// A station's own database file in folder: a copy of the installed template
+// (which has no Admin row) as it stands, with the password set, with the
+// unset value, or damaged; "missing" names a path without a file. The file
+// stays in rollback-journal mode, as installed.
+QString stationFile(const QString &kind, const QString &folder)
+{
+    if (kind == QLatin1String("missing"))
+        return folder + QStringLiteral("/gone/station.sqlite");
+    const QString path = folder + QStringLiteral("/station.sqlite");
+    QFile::remove(path);
+    if (!QFile::copy(TestDatabase::templatePath(), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    std::string row;
+    if (kind == QLatin1String("password")) {
+        std::string digest;
+        hashAdminPassword(StationFixture::adminPassword, &digest);
+        row = "insert into Admin(ID, Password) values(1, '" + digest + "')";
+    } else if (kind == QLatin1String("unset")) {
+        row = "insert into Admin(ID, Password) values(1, 'default')";
+    }
+    if (!row.empty()) {
+        soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+        sql << row;
+    }
+    if (kind == QLatin1String("damaged") && !overwrite(path, 0, noise(100)))
+        return QString();
+    return path;
+}
+
+// The files SQLite would make beside path once it opened it for writing.
+QStringList filesBeside(const QString &path)
+{
+    QStringList found;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        if (QFile::exists(path + QLatin1String(suffix)))
+            found << path + QLatin1String(suffix);
+    }
+    return found;
+}
+
+// The answer given once the dialog can take it (see answerWhenReady).
+ModalDialogDriver::Answer whenReady(const ModalDialogDriver::Answer &answer)
+{
+    return [answer](QWidget *dialog) { answerWhenReady(dialog, answer, 6000); };
+}
+
 QString noEmployeeText(timetracking &window)
 {
     return window.findChild<QLabel *>(QStringLiteral("lblBulletinNoEmployee"))->text();
@@ -211,11 +302,14 @@ void MainWindowTest::brokenDatabaseEndsWithOne()
 
     // Offered for repair as a damaged database, naming it; Quit ends the start.
     QStringList texts;
+    QStringList trayMenus;
     ModalDialogDriver driver;
-    driver.answer(choose(QStringLiteral("&Quit"), &texts));
+    driver.answer(notingTrayMenu(choose(QStringLiteral("&Quit"), &texts), &trayMenus));
     QVERIFY(!start());
     QVERIFY(driver.allAnswered());
     QCOMPARE(m_quitCode, 1);
+    // The tray icon is shown already; its menu stays away during the offer.
+    QCOMPARE(trayMenus, QStringList{"detached"});
     QCOMPARE(texts, QStringList{"Damaged Database: The database file \"" + broken + "\" is damaged." + recoveryOffer});
     // The lock of a failed start is released at once.
     SingleInstanceLock other(singleInstanceLockPath().toStdString());
@@ -263,13 +357,19 @@ void MainWindowTest::startUp()
         hashSave = clockOffsetDigest(60000);
     });
 
+    // The tray icon is shown before these dialogs: its Open would show the
+    // half-built window and its Exit start a login on top of them.
+    QStringList trayMenus;
     ModalDialogDriver driver;
     for (const QString &answer : answers)
-        driver.answer(answerNamed(answer));
+        driver.answer(notingTrayMenu(answerNamed(answer), &trayMenus));
     auto window = start(restartedWithAdmin);
 
     QVERIFY(driver.allAnswered());
     QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(trayMenus, QStringList(answers.size(), QStringLiteral("detached")));
+    if (window)
+        QVERIFY(window->systemTrayIcon()->contextMenu());
     QCOMPARE(m_quitCode, quitCode);
     QCOMPARE(bool(window), quitCode < 0);
     if (!window)
@@ -698,9 +798,6 @@ void MainWindowTest::stationModeButtonWritesNothing()
             before = file.readAll();
     }
 
-    const auto whenReady = [](const ModalDialogDriver::Answer &answer) {
-        return [answer](QWidget *dialog) { answerWhenReady(dialog, answer, 6000); };
-    };
     ModalDialogDriver driver;
     if (!login.isEmpty())
         driver.answer(whenReady(answerNamed(login)));
@@ -720,6 +817,176 @@ void MainWindowTest::stationModeButtonWritesNothing()
     } else {
         QVERIFY(after.open(QIODevice::ReadOnly));
         QVERIFY2(after.readAll() == before, "the station's database file changed");
+    }
+}
+
+void MainWindowTest::modeButtonChecksTheOpenDatabase_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("damagedFileInItsPlace");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QStringList>("titles");
+
+    const QString loginTitle = QStringLiteral("Input Administrator Password");
+    const QString modeTitle = QStringLiteral("Application Mode Settings");
+    QTest::newRow("stand-alone, right password") << 0 << false << "login-right" << QStringList{loginTitle, modeTitle};
+    QTest::newRow("stand-alone, wrong password") << 0 << false << "login-wrong" << QStringList{loginTitle};
+    QTest::newRow("stand-alone, damaged file in its place") << 0 << true << "login-wrong" << QStringList{loginTitle};
+    QTest::newRow("server, wrong password") << 1 << false << "login-wrong" << QStringList{loginTitle};
+}
+
+// The database file is renamed while the program runs (another one may take
+// its name): the Mode button still asks for the password of the database
+// that is open, and a wrong one opens nothing.
+void MainWindowTest::modeButtonChecksTheOpenDatabase()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, damagedFileInItsPlace);
+    QFETCH(QString, login);
+    QFETCH(QStringList, titles);
+
+    setSetting([&] {
+        appMode = mode;
+        serverPort = unusedLocalPort();
+    });
+    auto window = start();
+    QVERIFY(window);
+    const QString path = m_station->database().filePath();
+    QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+    if (damagedFileInItsPlace) {
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(noise(4096));
+    }
+
+    ModalDialogDriver driver;
+    driver.answer(ifTitled(titles.first(), answerNamed(login)));
+    if (titles.size() > 1)
+        driver.answer(ifTitled(titles.last(), answerNamed(QStringLiteral("mode-cancel"))));
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+
+    QCOMPARE(driver.seenTitles(), titles);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(window->applicationMode(), mode);
+    QVERIFY(!window->isAdminLoggedIn());
+}
+
+void MainWindowTest::stationRefusesWhileItsFileIsLocked_data()
+{
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("Mode") << "toolButtonMode";
+    QTest::newRow("Exit") << "toolButtonExit";
+}
+
+// Another program holds the station's own file, which has a password: the
+// Mode button and Exit refuse and say why, instead of taking the unread
+// password for none. Once the file can be read the password is asked.
+void MainWindowTest::stationRefusesWhileItsFileIsLocked()
+{
+    QFETCH(QString, button);
+
+    const QString path = stationFile(QStringLiteral("password"), m_station->database().folder());
+    QVERIFY(!path.isEmpty());
+    setSetting([&] {
+        appMode = 2;
+        serverPort = unusedLocalPort();
+        databaseFullPath = path.toStdString();
+    });
+    auto window = start();
+    QVERIFY(window);
+    const QString loginTitle = QStringLiteral("Input Administrator Password");
+    {
+        ExclusiveDatabaseLock otherProgram(path.toLocal8Bit());
+        QVERIFY(otherProgram.isLocked());
+        MessageBoxRecorder boxes;
+        ModalDialogDriver driver;
+        driver.answer(ifTitled(loginTitle, whenReady(answerNamed(QStringLiteral("login-wrong")))));
+        window->findChild<QToolButton *>(button)->click();
+
+        QCOMPARE(driver.seenTitles(), QStringList());
+        QCOMPARE(boxes.requests().size(), 1);
+        const MessageBoxRequest &box = boxes.requests().first();
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("The administrator password cannot be checked: "))
+                     && box.text.contains(path) && box.text.contains(QStringLiteral("locked"))
+                     && box.text.endsWith(QStringLiteral("Please try again.")),
+                 qPrintable(box.text));
+    }
+
+    ModalDialogDriver driver;
+    driver.answer(ifTitled(loginTitle, whenReady(answerNamed(QStringLiteral("login-wrong")))));
+    window->findChild<QToolButton *>(button)->click();
+    QCOMPARE(driver.seenTitles(), QStringList{loginTitle});
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(window->applicationMode(), 2);
+}
+
+void MainWindowTest::stationExitReadsItsOwnFile_data()
+{
+    QTest::addColumn<QString>("localFile");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("quits");
+
+    const QStringList question{QStringLiteral("Quit Kestravion")};
+    QTest::newRow("no local file, Yes") << "missing" << "" << true << question << true;
+    QTest::newRow("no local file, No") << "missing" << "" << false << question << false;
+    QTest::newRow("installed template, Yes") << "template" << "" << true << question << true;
+    QTest::newRow("no password set, No") << "unset" << "" << false << question << false;
+    QTest::newRow("damaged local file, Yes") << "damaged" << "" << true << question << true;
+    QTest::newRow("password set, right one typed") << "password" << "login-right" << true << QStringList() << true;
+    QTest::newRow("password set, wrong one typed") << "password" << "login-wrong" << true << QStringList() << false;
+}
+
+// Exit on a station reads the password from the station's own file without
+// opening it for the pool: with a password the administrator types it and
+// the station ends; without one the quit question alone decides. The file is
+// neither made, nor written, nor switched to another journal.
+void MainWindowTest::stationExitReadsItsOwnFile()
+{
+    QFETCH(QString, localFile);
+    QFETCH(QString, login);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, quits);
+
+    const QString path = stationFile(localFile, m_station->database().folder());
+    QVERIFY(!path.isEmpty());
+    setSetting([&] {
+        appMode = 2;
+        serverPort = unusedLocalPort();
+        databaseFullPath = path.toStdString();
+    });
+    auto window = start();
+    QVERIFY(window);
+    const QByteArray before = fileBytes(path);
+
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(yes);
+    ModalDialogDriver driver;
+    const QString loginTitle = QStringLiteral("Input Administrator Password");
+    if (!login.isEmpty())
+        driver.answer(ifTitled(loginTitle, whenReady(answerNamed(login))));
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonExit"))->click();
+
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(driver.seenTitles(), login.isEmpty() ? QStringList() : QStringList{loginTitle});
+    QVERIFY(driver.allAnswered());
+    QStringList titles;
+    for (const MessageBoxRequest &box : boxes.requests())
+        titles << box.title;
+    QCOMPARE(titles, questions);
+    // No event loop runs here for the quit to end; a window told to quit
+    // lets itself be closed, which a station's window otherwise refuses.
+    QCOMPARE(window->close(), quits);
+    if (localFile == QLatin1String("missing")) {
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath()));
+    } else {
+        QVERIFY2(fileBytes(path) == before, "the station's database file changed");
+        QCOMPARE(filesBeside(path), QStringList());
     }
 }
 
