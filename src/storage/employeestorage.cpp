@@ -31,6 +31,17 @@ namespace {
 constexpr int saltLength = 6;
 constexpr std::size_t stateBatchSize = 1000;
 
+// The type of the latest event of the employee named by employeeId (a bind
+// name or a column) not later than now, read from the end of the employee's
+// run in the (EmployeeID, EventTime) index instead of the whole history. Of
+// events at the same time the first stored counts, as it did for the grouped
+// max() this replaces.
+std::string lastEventTypeQuery(const std::string &employeeId)
+{
+    return "select ev.EventType from Events ev where ev.EmployeeID = " + employeeId
+        + " and ev.EventTime <= datetime('Now') order by ev.EventTime desc, ev.ID limit 1";
+}
+
 // Holds the record's dates in UTC for the statements and gives the caller's
 // local dates back on every path.
 class UtcDates
@@ -349,8 +360,7 @@ void selectEmployeeState(const std::string &employeeId, int &state)
         soci::session sql(getConnectionPool());
         int eventType = VKR_EVENT_OUT;
         soci::indicator indicator = soci::i_null;
-        sql << "select ev.EventType from Events ev where ev.EmployeeID= :EmployeeID AND ev.EventTime <= datetime('Now') group by ev.EmployeeID Having max(ev.EventTime) OR ev.EventTime is null",
-            soci::into(eventType, indicator), soci::use(employeeId, "EmployeeID");
+        sql << lastEventTypeQuery(":EmployeeID"), soci::into(eventType, indicator), soci::use(employeeId, "EmployeeID");
         if (sql.got_data() && indicator == soci::i_ok)
             state = eventType;
     } catch (const soci::soci_error &cause) {
@@ -367,7 +377,9 @@ void selectEmployeeStates(std::map<std::string, int> *states)
         std::vector<std::string> ids(stateBatchSize);
         std::vector<int> types(stateBatchSize);
         std::vector<soci::indicator> typeIndicators(stateBatchSize);
-        soci::statement statement = (sql.prepare << "select em.[EmployeeID], ev.[EventType], ev.[EventTime] from Employees em LEFT JOIN Events ev ON ev.[EmployeeID] = em.[EmployeeID] AND ev.[EventTime] <= datetime('Now') group by em.[EmployeeID] Having max(ev.EventTime) OR ev.EventTime is null",
+        // Employees.EmployeeID is unique: one row per employee.
+        soci::statement statement = (sql.prepare << "select em.EmployeeID, (" + lastEventTypeQuery("em.EmployeeID")
+                                         + ") from Employees em",
                                      soci::into(ids), soci::into(types, typeIndicators));
         statement.execute();
         while (statement.fetch()) {

@@ -582,16 +582,27 @@ void EmployeeStorageTest::listGivesSessionBackBeforeEvents()
 
 void EmployeeStorageTest::stateOfOneEmployee_data()
 {
-    QTest::addColumn<QStringList>("events"); // "type offset" pairs
+    QTest::addColumn<QStringList>("events"); // "type offset" pairs, in the order stored
     QTest::addColumn<int>("state");
     QTest::newRow("no events") << QStringList() << int(VKR_EVENT_OUT);
     QTest::newRow("latest past is IN") << QStringList{"1 -3 hours", "0 -1 hours"} << int(VKR_EVENT_IN);
     QTest::newRow("latest past is OUT") << QStringList{"0 -3 hours", "1 -1 hours"} << int(VKR_EVENT_OUT);
+    QTest::newRow("latest stored first") << QStringList{"0 -1 hours", "1 -3 hours"} << int(VKR_EVENT_IN);
     QTest::newRow("only a future event") << QStringList{"0 +1 hours"} << int(VKR_EVENT_OUT);
+    QTest::newRow("only future events") << QStringList{"0 +1 hours", "1 +2 days"} << int(VKR_EVENT_OUT);
     QTest::newRow("future OUT after past IN") << QStringList{"0 -2 hours", "1 +2 hours"} << int(VKR_EVENT_IN);
     QTest::newRow("yesterday's IN") << QStringList{"1 -2 days", "0 -1 days"} << int(VKR_EVENT_IN);
+    QTest::newRow("at this second") << QStringList{"1 -1 hours", "0 +0 seconds"} << int(VKR_EVENT_IN);
+    // Of events at the same time, the first stored counts.
+    QTest::newRow("equal times, IN stored first") << QStringList{"0 -1 hours", "1 -1 hours"} << int(VKR_EVENT_IN);
+    QTest::newRow("equal times, OUT stored first") << QStringList{"1 -1 hours", "0 -1 hours"} << int(VKR_EVENT_OUT);
+    QTest::newRow("equal latest times after an earlier event")
+        << QStringList{"1 -3 hours", "0 -1 hours", "1 -1 hours"} << int(VKR_EVENT_IN);
+    QTest::newRow("equal times in the future") << QStringList{"0 -2 hours", "1 +1 hours", "0 +1 hours"}
+                                               << int(VKR_EVENT_IN);
 }
 
+// One employee's state, read alone and with everybody's: the same answer.
 void EmployeeStorageTest::stateOfOneEmployee()
 {
     QFETCH(QStringList, events);
@@ -599,9 +610,15 @@ void EmployeeStorageTest::stateOfOneEmployee()
 
     Employee employee = makeEmployee("E01");
     insertEmployee(employee);
+    Employee other = makeEmployee("E02");
+    insertEmployee(other);
+    // One "now" for every offset, so that equal offsets are equal times.
+    const std::string now = textOf("select datetime('now')");
     for (const QString &event : events) {
         const QStringList parts = event.split(' ');
-        addEvent("E01", parts[0].toInt(), (parts[1] + ' ' + parts[2]).toStdString());
+        execSql("insert into Events(EventTime, EventType, EmployeeID, IsEdited, IsActive) values(datetime("
+                + q(now) + ", " + q((parts[1] + ' ' + parts[2]).toStdString()) + "), " + parts[0].toStdString()
+                + ", 'E01', 0, 1)");
     }
     // Another employee's later IN does not count.
     addEvent("E02", VKR_EVENT_IN, "-1 minutes");
@@ -609,6 +626,11 @@ void EmployeeStorageTest::stateOfOneEmployee()
     int found = -1;
     selectEmployeeState("E01", found);
     QCOMPARE(found, state);
+    std::map<std::string, int> states;
+    selectEmployeeStates(&states);
+    QCOMPARE(states.size(), size_t(2));
+    QCOMPARE(states.at("E01"), state);
+    QCOMPARE(states.at("E02"), int(VKR_EVENT_IN));
 }
 
 void EmployeeStorageTest::statesOfAllEmployees()
