@@ -353,6 +353,8 @@ void GeneralSetting::slotClearError()
 
 void GeneralSetting::slotSaveSettings()
 {
+    if (!typedTimesAccepted(this))
+        return;
     try {
         saveSettings();
     } catch (const std::exception &e) {

@@ -20,6 +20,7 @@
 #include "core/clockguard.h"
 #include "core/settings.h"
 #include "messageboxrecorder.h"
+#include "typedtime.h"
 #include "platform/autostart.h"
 
 namespace {
@@ -75,6 +76,8 @@ private slots:
     void rangeCheckRevertsTheBox_data();
     void rangeCheckRevertsTheBox();
     void invalidPeriodRefusesOk();
+    void typedPeriodTime_data();
+    void typedPeriodTime();
     void okWritesSettingsAndAutostart();
     void autostartFailureKeepsOldValues();
     void languageChangeRestarts_data();
@@ -207,6 +210,70 @@ void GeneralSettingTest::invalidPeriodRefusesOk()
     QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->currentIndex(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(fileBytes(), before);
+}
+
+void GeneralSettingTest::typedPeriodTime_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<QTime>("stored");
+
+    for (const bool byClick : {true, false}) {
+        const char *way = byClick ? "click" : "Return";
+        QTest::addRow("24-hour morning, %s", way) << "08:30" << byClick << QTime(8, 30);
+        QTest::addRow("small pm, no seconds, %s", way) << "11:30 pm" << byClick << QTime(23, 30);
+        QTest::addRow("AM without the blank, %s", way) << "9:15:00AM" << byClick << QTime(9, 15);
+        QTest::addRow("letters, %s", way) << "xyz" << byClick << QTime();
+        QTest::addRow("minute 61, %s", way) << "10:61" << byClick << QTime();
+    }
+}
+
+// The camera period's end (shown "10:00:00 PM") typed over, then OK by a
+// click or Return with the entry still open: a time is stored; a refused
+// text leaves the dialog open on the field with nothing written.
+void GeneralSettingTest::typedPeriodTime()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byClick);
+    QFETCH(QTime, stored);
+    cameraAlwayOn = false;
+    cameraOnPeriod = true;
+    cameraPeriodStart = QTime(8, 0);
+    cameraPeriodEnd = QTime(22, 0);
+    saveAppSettings();
+    const QByteArray before = fileBytes();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    child<QCheckBox>(&dialog, "chkDisalbedPlaySound")->setChecked(true); // OK comes on
+    child<QTabWidget>(&dialog, "tabWidget")->setCurrentIndex(1);
+    auto *end = child<QTimeEdit>(&dialog, "periodEndEdit");
+    QCOMPARE(shownText(end), QString("10:00:00 PM"));
+    typeTimeAsUser(end, typed, Qt::Key_unknown);
+    QCOMPARE(shownText(end), typed);
+    auto *ok = child<QPushButton>(&dialog, "btOk");
+    QVERIFY(ok->isDefault());
+    if (byClick)
+        QTest::mouseClick(ok, Qt::LeftButton);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    if (stored.isValid()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        loadSettings(settingsFilePath);
+        QCOMPARE(cameraPeriodEnd, stored);
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(success.count(), 0);
+    QCOMPARE(fileBytes(), before);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(end));
+    QVERIFY(timeRefusalShown(end));
+    QCOMPARE(end->time(), QTime(22, 0));
 }
 
 void GeneralSettingTest::okWritesSettingsAndAutostart()

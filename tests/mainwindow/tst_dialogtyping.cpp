@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "../ui/people/editorfixture.h"
 #include "app/changepassword.h"
@@ -33,6 +34,7 @@
 #include "storage/adminpassword.h"
 #include "storage/defaultrows.h"
 #include "testdatabase.h"
+#include "typedtime.h"
 #include "ui/people/modifybulletinboard.h"
 #include "ui/people/modifydepartment.h"
 #include "ui/schedule/modifyexception.h"
@@ -187,6 +189,92 @@ std::map<QString, TypingCase> typingCases()
     return cases;
 }
 
+// A dialog that edits one stored time in a time field: how to open it, the
+// field, and the time stored now.
+struct StoredTimeCase {
+    std::function<QDialog *()> open;
+    const char *field;
+    std::function<QTime(QDialog *)> stored;
+};
+
+Exception storedKind()
+{
+    std::vector<Exception> kinds;
+    ExceptionManager::getExceptions(&kinds);
+    for (const Exception &kind : kinds) {
+        if (kind.Name == "Leave")
+            return kind;
+    }
+    return {};
+}
+
+Shift storedShift()
+{
+    std::vector<Shift> shifts;
+    ShiftManager::getShifts(&shifts);
+    return shifts.empty() ? Shift() : shifts.front();
+}
+
+std::map<QString, StoredTimeCase> storedTimeCases()
+{
+    std::map<QString, StoredTimeCase> cases;
+    cases["exception editor"] = {
+        [] {
+            Exception leave;
+            leave.Name = "Leave";
+            leave.Paid = qTimeToTodayTm(QTime(6, 30));
+            ExceptionManager::addException(leave);
+            return new ModifyException(nullptr, "Edit Exception", false, storedKind());
+        },
+        "tetPaidHours", [](QDialog *) { return timeOfDay(storedKind().Paid); }};
+    cases["shift editor"] = {
+        [] {
+            Shift day;
+            day.Name = "Day";
+            day.Start = qTimeToTodayTm(QTime(9, 0));
+            day.End = qTimeToTodayTm(QTime(17, 0));
+            day.Min = qTimeToTodayTm(QTime(7, 0));
+            day.Max = qTimeToTodayTm(QTime(18, 0));
+            day.MinOfBreak = qTimeToTodayTm(QTime(4, 0));
+            ShiftManager::addShift(&day);
+            return new ModifyShift(nullptr, "Edit Shift", false, storedShift());
+        },
+        "cusTetStart", [](QDialog *) { return timeOfDay(storedShift().Start); }};
+    cases["rounding rule editor"] = {
+        [] {
+            RoundingRule rule;
+            rule.FromTime = qTimeToTodayTm(QTime(8, 0));
+            rule.ToTime = qTimeToTodayTm(QTime(9, 0));
+            rule.Rounded = qTimeToTodayTm(QTime(9, 0));
+            return new ModifyRoundingRule(nullptr, {rule}, rule, QTime(7, 0), QTime(18, 0), "Edit Rounding Rule",
+                                          false, 0);
+        },
+        "cusTetRounded",
+        [](QDialog *dialog) {
+            // The rule goes back to the shift editor only when accepted.
+            if (dialog->result() != QDialog::Accepted)
+                return QTime(9, 0);
+            return timeOfDay(static_cast<ModifyRoundingRule *>(dialog)->getRule().Rounded);
+        }};
+    return cases;
+}
+
+// Reaches OK as a user does: a click that moves the focus before it
+// presses, Return in the field, or the button's shortcut.
+void reachOk(QPushButton *ok, const QString &way)
+{
+    if (way == "click") {
+        QTest::mouseClick(ok, Qt::LeftButton);
+    } else if (way == "Return") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        ok->setShortcut(QKeySequence(QStringLiteral("Alt+O")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    }
+    QTest::qWait(0); // a shortcut clicks from the event loop
+    QTRY_VERIFY(!ok->isDown());
+}
+
 } // namespace
 
 class DialogTypingTest : public QObject
@@ -200,6 +288,8 @@ private slots:
 
     void typingEnablesOkAndStores_data();
     void typingEnablesOkAndStores();
+    void refusedTimeIsNeverSaved_data();
+    void refusedTimeIsNeverSaved();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -258,6 +348,62 @@ void DialogTypingTest::typingEnablesOkAndStores()
     const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
     QVERIFY2(!dialog->isVisible(), qPrintable(errorLine ? errorLine->text() : QString()));
     typingCase.checkStored(dialog.get());
+}
+
+void DialogTypingTest::refusedTimeIsNeverSaved_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("taken");
+
+    for (const auto &[name, timeCase] : storedTimeCases()) {
+        for (const char *way : {"click", "Return", "shortcut"}) {
+            for (const char *typed : {"xyz", "25:00", "7:4"})
+                QTest::addRow("%s, %s, %s", qPrintable(name), way, typed) << name << way << typed << QTime();
+            QTest::addRow("%s, %s, 8:45", qPrintable(name), way) << name << way << "8:45" << QTime(8, 45);
+        }
+    }
+}
+
+// A text typed into a time field and not ended: OK reached by a click, by
+// Return or by a shortcut. A time is stored; a refused text leaves the
+// dialog open, with the focus and the note on the field and nothing stored
+// or reported; OK once more then stores the time the field kept.
+void DialogTypingTest::refusedTimeIsNeverSaved()
+{
+    QFETCH(QString, dialogName);
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QTime, taken);
+
+    const StoredTimeCase timeCase = storedTimeCases().at(dialogName);
+    std::unique_ptr<QDialog> dialog(timeCase.open());
+    QSignalSpy reports(dialog.get(), SIGNAL(successMessage(QString)));
+    QVERIFY(showActive(dialog.get()));
+    const QTime before = timeCase.stored(dialog.get());
+    auto *field = child<QTimeEdit>(dialog.get(), timeCase.field);
+    auto *ok = child<QPushButton>(dialog.get(), "btOk");
+    typeTimeAsUser(field, typed, Qt::Key_unknown);
+    QVERIFY(ok->isEnabled());
+
+    reachOk(ok, way);
+    if (taken.isValid()) {
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(timeCase.stored(dialog.get()), taken);
+        return;
+    }
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(reports.count(), 0);
+    QCOMPARE(timeCase.stored(dialog.get()), before);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    QVERIFY(timeRefusalShown(field));
+    QVERIFY(timeRefusalNote(field)->text().contains(typed));
+    QCOMPARE(field->time(), before);
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(timeCase.stored(dialog.get()), before);
 }
 
 QTEST_MAIN(DialogTypingTest)

@@ -26,6 +26,29 @@ inline QRect geometryIn(const QWidget *outer, const QWidget *widget)
     return QRect(widget->mapTo(outer, QPoint(0, 0)), widget->size());
 }
 
+// The visible controls and labels of window that note overlaps, by object
+// name (or class); containers and the children of a control do not count.
+inline QStringList coveredWidgets(QWidget *window, const QWidget *note)
+{
+    QStringList covered;
+    const QRect place = geometryIn(window, note);
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget == note || !widget->isVisibleTo(window) || widget->isWindow())
+            continue;
+        const bool control = widget->inherits("QAbstractButton") || widget->inherits("QAbstractSpinBox")
+                             || widget->inherits("QLineEdit") || widget->inherits("QComboBox")
+                             || widget->inherits("QLabel") || widget->inherits("QAbstractScrollArea");
+        const QWidget *parent = widget->parentWidget();
+        const bool insideControl = parent
+                                   && (parent->inherits("QAbstractSpinBox") || parent->inherits("QComboBox")
+                                       || parent->inherits("QAbstractScrollArea"));
+        if (control && !insideControl && geometryIn(window, widget).intersects(place))
+            covered << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                        : widget->objectName());
+    }
+    return covered;
+}
+
 // Saves the picture and checks that a readable file was written.
 inline void shoot(QWidget *widget, const QString &name)
 {

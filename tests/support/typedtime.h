@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutexLocker>
@@ -36,25 +37,34 @@ private:
     QString m_previous;
 };
 
-// Selects the field's text and types text into the edit's own line edit;
-// Shift goes down before a capital letter or a colon and up after it, as on
-// a keyboard. ending (Tab by default) closes the entry.
+// Selects the field's text and types text into the focused widget, as the
+// window system sends the keyboard's keys; Shift goes down before a capital
+// letter or a colon and up after it, as on a keyboard. ending (Tab by
+// default) closes the entry; Qt::Key_unknown leaves it open.
 inline void typeTimeAsUser(QAbstractSpinBox *edit, const QString &text, Qt::Key ending = Qt::Key_Tab)
 {
     edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
     edit->selectAll();
-    auto *line = edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
-    QVERIFY(line);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused == edit);
     for (const QChar c : text) {
         const bool shifted = c.isUpper() || c == QLatin1Char(':');
         if (shifted)
-            QTest::keyPress(line, Qt::Key_Shift, Qt::ShiftModifier);
-        QTest::keyClicks(line, QString(c), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyPress(focused, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClicks(focused, QString(c), shifted ? Qt::ShiftModifier : Qt::NoModifier);
         if (shifted)
-            QTest::keyRelease(line, Qt::Key_Shift);
+            QTest::keyRelease(focused, Qt::Key_Shift);
     }
     if (ending != Qt::Key_unknown)
-        QTest::keyClick(line, ending);
+        QTest::keyClick(focused, ending);
+}
+
+// The text the edit's own line shows, as the user sees it.
+inline QString shownText(QAbstractSpinBox *edit)
+{
+    auto *line = edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return line ? line->text() : QString();
 }
 
 // The note a refused text leaves under its field, or null.
@@ -83,13 +93,26 @@ inline void addTypedTimeRows()
     QTest::newRow("AM with the blank") << "default" << "07:15:30 AM" << true << QTime(7, 15, 30);
     QTest::newRow("midnight") << "default" << "12:00:00 AM" << true << QTime(0, 0);
     QTest::newRow("noon without the blank") << "default" << "12:30:00PM" << true << QTime(12, 30);
+    QTest::newRow("one-digit hour") << "default" << "8:30 AM" << true << QTime(8, 30);
+    QTest::newRow("seconds left out") << "default" << "10:00 PM" << true << QTime(22, 0);
+    QTest::newRow("one-digit hour with seconds") << "default" << "8:30:00 AM" << true << QTime(8, 30);
+    QTest::newRow("small letters") << "default" << "10:15 pm" << true << QTime(22, 15);
+    QTest::newRow("24-hour evening") << "default" << "22:00" << true << QTime(22, 0);
+    QTest::newRow("24-hour morning") << "default" << "08:30" << true << QTime(8, 30);
+    QTest::newRow("24-hour with seconds") << "default" << "07:05:30" << true << QTime(7, 5, 30);
     QTest::newRow("German PM") << "de_DE" << "11:45:00 PM" << true << QTime(23, 45);
+    QTest::newRow("German 24-hour") << "de_DE" << "23:45" << true << QTime(23, 45);
     QTest::newRow("Vietnamese PM word") << "vi_VN" << "10:00:00 CH" << true << QTime(22, 0);
     QTest::newRow("Vietnamese PM word without the blank") << "vi_VN" << "10:00:00CH" << true << QTime(22, 0);
     QTest::newRow("Vietnamese AM word") << "vi_VN" << "06:30:00 SA" << true << QTime(6, 30);
+    QTest::newRow("Vietnamese small word, no seconds") << "vi_VN" << "7:20 ch" << true << QTime(19, 20);
     QTest::newRow("English PM under Vietnamese") << "vi_VN" << "10:00:00 PM" << true << QTime(22, 0);
-    QTest::newRow("hour 25") << "default" << "25:00:00 PM" << false << QTime();
+    QTest::newRow("hour 25") << "default" << "25:00" << false << QTime();
+    QTest::newRow("hour 25 with PM") << "default" << "25:00:00 PM" << false << QTime();
+    QTest::newRow("hour 13 with PM") << "default" << "13:00 PM" << false << QTime();
+    QTest::newRow("minute 61") << "default" << "10:61" << false << QTime();
+    QTest::newRow("letters") << "default" << "xyz" << false << QTime();
     QTest::newRow("letter O for a zero") << "default" << "1O:00:00 PM" << false << QTime();
-    QTest::newRow("seconds left out") << "default" << "10:00 PM" << false << QTime();
+    QTest::newRow("hour alone") << "default" << "10 PM" << false << QTime();
     QTest::newRow("no such word") << "vi_VN" << "10:00:00 XM" << false << QTime();
 }

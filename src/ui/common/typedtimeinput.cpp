@@ -1,24 +1,26 @@
 #include "ui/common/typedtimeinput.h"
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QValidator>
 
-#include "ui/common/dialoginput.h"
+#include "ui/common/programlocale.h"
+#include "ui/common/refusalnote.h"
+#include "ui/common/timetext.h"
 
 namespace {
 
-bool isSeparator(QChar c)
-{
-    return !c.isLetterOrNumber();
-}
+const char inputName[] = "typedTimeInput";
 
 // Keys that only change what the next key types: Shift before a capital
 // letter or a colon, AltGr, dead accents. They leave the typing going.
@@ -44,71 +46,24 @@ bool modifiesNextKey(int key)
     }
 }
 
-bool endsEntry(int key)
-{
-    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-struct Overlay {
-    QString text;
-    int typedEnd = 0; // where the typed part ends, for the cursor
-};
-
-// Overwrites shown from its start with typed, filling in the separators of
-// shown that typed skips.
-Overlay overlay(const QString &typed, const QString &shown)
-{
-    Overlay out;
-    qsizetype place = 0;
-    for (const QChar c : typed) {
-        while (place < shown.size() && isSeparator(shown.at(place)) && c != shown.at(place))
-            out.text += shown.at(place++);
-        out.text += c;
-        ++place;
-    }
-    out.typedEnd = int(out.text.size());
-    if (place < shown.size())
-        out.text += shown.mid(place);
-    return out;
-}
-
 QLineEdit *lineOf(QTimeEdit *edit)
 {
     return edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Shown under a field whose typed text was refused, over the rest of the
-// window, until the next key in the field or for five seconds: a tooltip
-// would vanish with the very key release or focus change that refused it.
-class RefusalNote : public QLabel
+// Brings forward the tab or stacked page that holds widget.
+void showPageOf(QWidget *widget)
 {
-public:
-    explicit RefusalNote(QWidget *field)
-        : QLabel(field->window())
-        , m_field(field)
-    {
-        setObjectName(QStringLiteral("lblTimeRefused"));
-        setStyleSheet(QString::fromLatin1(errorLineStyleSheet) + QStringLiteral("padding: 2px 6px;"));
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(5000);
-        QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
-        hide();
+    for (QWidget *page = widget; page && !page->isWindow(); page = page->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(page);
+        else
+            stack->setCurrentWidget(page);
     }
-
-    void showFor(const QString &text)
-    {
-        setText(text);
-        adjustSize();
-        move(m_field->mapTo(parentWidget(), QPoint(0, m_field->height())));
-        raise();
-        show();
-        m_timer.start();
-    }
-
-private:
-    QWidget *m_field;
-    QTimer m_timer;
-};
+}
 
 class TypedTimeInput : public QObject
 {
@@ -117,6 +72,26 @@ public:
         : QObject(edit)
         , m_edit(edit)
     {
+        setObjectName(QString::fromLatin1(inputName));
+    }
+
+    // Ends the entry for a save; false when it refused the text now or on
+    // the focus change that led to the save. See typedTimesAccepted.
+    bool endForSave()
+    {
+        const bool refused = !finish() || m_refusalUnseen;
+        m_refusalUnseen = false;
+        return !refused;
+    }
+
+    // The field takes the focus back, on its page, with its note.
+    void bringBack()
+    {
+        showPageOf(m_edit);
+        m_edit->setFocus(Qt::OtherFocusReason);
+        m_edit->selectAll();
+        if (!m_refusalText.isEmpty())
+            RefusalNote::inWindowOf(m_edit)->showFor(m_edit, m_refusalText);
     }
 
 protected:
@@ -130,6 +105,11 @@ protected:
         case QEvent::InputMethod:
             return composed(static_cast<QInputMethodEvent *>(event));
         case QEvent::FocusOut:
+            // A refusal as the focus leaves (for a click on OK, a shortcut)
+            // stops the save that may follow; leaving without one passes
+            // over an old refusal, as a second Tab does.
+            m_refusalUnseen = !finish();
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             finish();
@@ -161,102 +141,146 @@ private:
 
     bool keyPressed(QKeyEvent *event)
     {
-        QLineEdit *line = lineOf(m_edit);
-        if (!line || m_edit->isReadOnly() || modifiesNextKey(event->key()))
+        if (!lineOf(m_edit) || m_edit->isReadOnly() || modifiesNextKey(event->key()))
             return false;
         hideRefusal();
+        m_refusalUnseen = false; // the user is at the field after its note
         if (m_typing && event->key() == Qt::Key_Backspace) {
             m_typed.chop(1);
-            show(line);
+            showTyped();
             return true;
         }
         const QString text = event->text();
         const bool printable = !text.isEmpty() && text.at(0).isPrint()
                                && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (!printable) {
-            // Tab or Return after a refused text leaves the cursor in the field.
-            return !finish() && endsEntry(event->key());
+            // The key that ended a refused entry stays in the field: Tab or
+            // Return do not leave it, an arrow does not step the old time.
+            const bool wasTyping = m_typing;
+            if (!finish())
+                return true;
+            if (wasTyping)
+                leaveWholeFieldOn(event->key());
+            return false;
         }
-        return type(line, text);
+        return type(text);
+    }
+
+    // Tab and Shift+Tab step through the sections of a time edit; after a
+    // whole time was typed they leave the field.
+    void leaveWholeFieldOn(int key)
+    {
+        if (key == Qt::Key_Tab)
+            m_edit->setCurrentSectionIndex(m_edit->sectionCount() - 1);
+        else if (key == Qt::Key_Backtab)
+            m_edit->setCurrentSectionIndex(0);
     }
 
     // Words typed through an input method arrive whole, as its commit.
     bool composed(QInputMethodEvent *event)
     {
-        QLineEdit *line = lineOf(m_edit);
-        if (!line || m_edit->isReadOnly() || event->commitString().isEmpty() || !event->preeditString().isEmpty())
+        if (!lineOf(m_edit) || m_edit->isReadOnly() || event->commitString().isEmpty()
+            || !event->preeditString().isEmpty())
             return false;
         hideRefusal();
-        return type(line, event->commitString());
+        return type(event->commitString());
     }
 
-    bool type(QLineEdit *line, const QString &text)
+    bool type(const QString &text)
     {
+        QLineEdit *line = lineOf(m_edit);
         if (!m_typing) {
             const bool atStart = line->hasSelectedText() ? line->selectionStart() == 0 : line->cursorPosition() == 0;
             if (!atStart)
                 return false;
             m_typing = true;
             m_before = m_edit->time();
-            m_shown = line->text();
             m_typed.clear();
+            // The edit's validator would turn a text of another form back
+            // into the shown one while it is typed.
+            m_validator = line->validator();
+            line->setValidator(nullptr);
         }
         m_typed += text;
-        show(line);
+        showTyped();
         return true;
     }
 
-    // The line edit shows the typed text over the old one; the edit reads
-    // it through its own validation and takes the time once it is whole.
-    void show(QLineEdit *line)
+    // The time the field can hold for text, if any.
+    std::optional<QTime> readField(const QString &text) const
     {
-        const Overlay combined = overlay(m_typed, m_shown);
-        line->setText(combined.text);
-        line->setCursorPosition(combined.typedEnd);
+        const std::optional<QTime> time = readTimeText(text, {m_edit->locale(), programLocale()});
+        if (!time)
+            return std::nullopt;
+        if (!(m_edit->displayedSections() & QDateTimeEdit::SecondSection) && time->second() != 0)
+            return std::nullopt;
+        if (*time < m_edit->minimumTime() || *time > m_edit->maximumTime())
+            return std::nullopt;
+        return time;
     }
 
-    // Ends the typing; false when the text does not read as a time. The
-    // field then shows again the time it had before the typing (not one
-    // read from part of it on the way) and says so.
+    // The field shows the text as typed; the edit takes its time once it
+    // reads as one.
+    void showTyped()
+    {
+        if (const std::optional<QTime> time = readField(m_typed); time && *time != m_edit->time())
+            m_edit->setTime(*time);
+        QLineEdit *line = lineOf(m_edit);
+        const QSignalBlocker quiet(line); // the edit would read the text itself
+        line->setText(m_typed);
+        line->setCursorPosition(int(m_typed.size()));
+    }
+
+    // Ends the entry; false when its text was refused. The field then shows
+    // again the time it had before the entry (not one read from part of it
+    // on the way) and says so.
     bool finish()
     {
         if (!m_typing)
             return true;
         m_typing = false;
-        const QString typed = m_typed;
+        const QString typed = m_typed.trimmed();
         m_typed.clear();
         QLineEdit *line = lineOf(m_edit);
-        if (!line)
+        line->setValidator(m_validator);
+        const std::optional<QTime> time = typed.isEmpty() ? std::optional<QTime>(m_before) : readField(typed);
+        showTime(time.value_or(m_before));
+        if (time)
             return true;
-        // What was typed, not what the line shows: the edit puts its last
-        // time back over a text that does not read as one.
-        QString text = overlay(typed, m_shown).text;
-        int position = 0;
-        if (line->validator() && line->validator()->validate(text, position) == QValidator::Acceptable) {
-            if (line->text() != text)
-                line->setText(text);
-            return true;
-        }
-        m_edit->setTime(m_before);
         m_edit->selectAll();
-        if (!m_refusal)
-            m_refusal = new RefusalNote(m_edit);
-        m_refusal->showFor(QCoreApplication::translate("TypedTimeInput", "\"%1\" is not a time. The field keeps %2.")
-                               .arg(typed, line->text()));
+        m_refusalText = QCoreApplication::translate("TypedTimeInput", "\"%1\" is not a time. The field keeps %2.")
+                            .arg(typed, line->text());
+        RefusalNote::inWindowOf(m_edit)->showFor(m_edit, m_refusalText);
         return false;
+    }
+
+    // Sets the time and shows it in the field's own form, also when the
+    // time is the one the edit already holds.
+    void showTime(const QTime &time)
+    {
+        m_edit->setTime(time);
+        QLineEdit *line = lineOf(m_edit);
+        const QString shown = m_edit->locale().toString(time, m_edit->displayFormat());
+        if (line->text() != shown) {
+            const QSignalBlocker quiet(line);
+            line->setText(shown);
+        }
     }
 
     void hideRefusal()
     {
-        if (m_refusal)
-            m_refusal->hide();
+        if (!m_refusalText.isEmpty())
+            RefusalNote::inWindowOf(m_edit)->hideFor(m_edit);
     }
 
     QTimeEdit *m_edit;
-    QPointer<RefusalNote> m_refusal;
+    QString m_refusalText; // the note of the last refusal
+    QPointer<const QValidator> m_validator;
     bool m_typing = false;
+    // A refusal the user may not have seen: it happened as the focus left
+    // the field, for a click or a shortcut that may be about to save.
+    bool m_refusalUnseen = false;
     QTime m_before;
-    QString m_shown;
     QString m_typed;
 };
 
@@ -268,4 +292,18 @@ void acceptTypedTimes(QTimeEdit *edit)
     edit->installEventFilter(input);
     if (QLineEdit *line = lineOf(edit))
         line->installEventFilter(input);
+}
+
+bool typedTimesAccepted(QWidget *window)
+{
+    TypedTimeInput *firstRefused = nullptr;
+    for (QTimeEdit *edit : window->findChildren<QTimeEdit *>()) {
+        auto *input = dynamic_cast<TypedTimeInput *>(
+            edit->findChild<QObject *>(QString::fromLatin1(inputName), Qt::FindDirectChildrenOnly));
+        if (input && !input->endForSave() && !firstRefused)
+            firstRefused = input;
+    }
+    if (firstRefused)
+        firstRefused->bringBack();
+    return !firstRefused;
 }

@@ -20,6 +20,7 @@
 #include "ui/events/clockchangequestion.h"
 #include "ui/events/eventdepartment.h"
 #include "ui/common/errorline.h"
+#include "ui/common/typedtimeinput.h"
 
 #include "ui_addevent.h"
 
@@ -315,6 +316,8 @@ void AddEvent::writeEvents(AttendanceEvent &in, AttendanceEvent &out)
 
 void AddEvent::slotAddEvent()
 {
+    if (!typedTimesAccepted(this))
+        return;
     if (!confirmClockChange())
         return;
     try {

@@ -15,6 +15,7 @@
 #include "ui/common/programlocale.h"
 #include "ui/events/clockchangequestion.h"
 #include "ui/common/errorline.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/events/eventpick.h"
 
 #include "ui_editevent.h"
@@ -265,6 +266,8 @@ void EditEvent::checkAgainstPreviousEvent()
 
 void EditEvent::slotUpdateEvent()
 {
+    if (!typedTimesAccepted(this))
+        return;
     if (!m_usable || !confirmClockChange())
         return;
     try {

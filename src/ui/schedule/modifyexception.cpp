@@ -99,6 +99,8 @@ void ModifyException::checkNameExists(const Exception &candidate) const
 
 void ModifyException::on_btOk_clicked()
 {
+    if (!typedTimesAccepted(this))
+        return;
     try {
         Exception candidate = readInput();
         checkNameExists(candidate);

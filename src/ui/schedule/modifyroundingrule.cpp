@@ -10,6 +10,7 @@
 #include "ui/common/dialoginput.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/schedule/messageline.h"
 #include "ui/schedule/rulechecks.h"
 #include "ui/schedule/todaytm.h"
@@ -90,6 +91,8 @@ void ModifyRoundingRule::validateInput()
 
 void ModifyRoundingRule::on_btOk_clicked()
 {
+    if (!typedTimesAccepted(this))
+        return;
     try {
         validateInput();
         accept();

@@ -85,6 +85,8 @@ ModifyShift::ModifyShift(QWidget *parent, const QString &title, bool isAddMode, 
 
     if (!isAddMode)
         loadForm();
+    startAfterLastEntry = cusTetStart->time();
+    endAfterLastEntry = cusTetEnd->time();
 }
 
 ModifyShift::~ModifyShift()
@@ -224,6 +226,8 @@ bool ModifyShift::saveShift()
 
 void ModifyShift::on_btOk_clicked()
 {
+    if (!typedTimesAccepted(this))
+        return;
     try {
         validateInput();
         checkNameExists();
@@ -244,25 +248,36 @@ void ModifyShift::on_btCancel_clicked()
 
 void ModifyShift::slotCusTetStartEditingFinished()
 {
-    if (minAdjusted || !startChanged)
+    const QTime start = cusTetStart->time();
+    const bool changed = start != startAfterLastEntry;
+    startAfterLastEntry = start;
+    if (!changed || minAdjusted || minSetByUser)
         return;
-    cusTetMin->setTime(cusTetStart->time().addSecs(-secsPerHour));
+    followTime(cusTetMin, start.addSecs(-secsPerHour));
     minAdjusted = true;
 }
 
 void ModifyShift::slotCusTetEndEditingFinished()
 {
-    if (maxAdjusted || !endChanged)
+    const QTime end = cusTetEnd->time();
+    const bool changed = end != endAfterLastEntry;
+    endAfterLastEntry = end;
+    if (!changed || maxAdjusted || maxSetByUser)
         return;
-    cusTetMax->setTime(cusTetEnd->time().addSecs(secsPerHour));
+    followTime(cusTetMax, end.addSecs(secsPerHour));
     maxAdjusted = true;
+}
+
+void ModifyShift::followTime(CustomQTimeEdit *field, const QTime &time)
+{
+    const QScopedValueRollback<bool> following(followingTime, true);
+    field->setTime(time);
 }
 
 void ModifyShift::slotCusTetStartTimeChanged(const QTime &)
 {
     if (loadingForm)
         return;
-    startChanged = true;
     cusTetStart->setFocus();
     m_ui->btOk->setEnabled(true);
 }
@@ -271,18 +286,21 @@ void ModifyShift::slotCusTetEndTimeChanged(const QTime &)
 {
     if (loadingForm)
         return;
-    endChanged = true;
     cusTetEnd->setFocus();
     m_ui->btOk->setEnabled(true);
 }
 
 void ModifyShift::slotCusTetMinTimeChanged(const QTime &)
 {
+    if (!loadingForm && !followingTime)
+        minSetByUser = true;
     m_ui->btOk->setEnabled(true);
 }
 
 void ModifyShift::slotCusTetMaxTimeChanged(const QTime &)
 {
+    if (!loadingForm && !followingTime)
+        maxSetByUser = true;
     m_ui->btOk->setEnabled(true);
 }
 

@@ -89,6 +89,8 @@ private:
     void editRule(int shiftType);
     void deleteRules(int shiftType);
     void startRuleChange();
+    // Sets field to time for Min or Max following Start or End.
+    void followTime(CustomQTimeEdit *field, const QTime &time);
     void roundDownChanged(const QString &text, QLineEdit *downField, QLineEdit *upField);
     void showError(const QString &text, bool isError);
 
@@ -96,10 +98,15 @@ private:
     bool isAddMode;
     bool minAdjusted = false;
     bool maxAdjusted = false;
-    // Min and Max follow Start and End only once the user has changed them
-    // here; the times the form loads are no such change.
-    bool startChanged = false;
-    bool endChanged = false;
+    // Min and Max follow Start and End when an entry there ends with a time
+    // other than the one the field held after the previous entry (or the
+    // load); passing readings while a time is typed are no such change.
+    QTime startAfterLastEntry;
+    QTime endAfterLastEntry;
+    // A Min or Max the user set in this dialog never follows.
+    bool minSetByUser = false;
+    bool maxSetByUser = false;
+    bool followingTime = false;
     bool loadingForm = false;
     MessageLine *m_message = nullptr;
     std::vector<RoundingRule> inRules;

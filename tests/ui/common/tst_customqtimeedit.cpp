@@ -6,6 +6,7 @@
 #include "typedtime.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/programlocale.h"
+#include "ui/common/refusalnote.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ private slots:
     void refusedTextKeepsTheEarlierTime_data();
     void refusedTextKeepsTheEarlierTime();
     void wordFromAnInputMethod();
+    void typedTextStaysVisible_data();
+    void typedTextStaysVisible();
+    void noteFindsAFreePlace_data();
+    void noteFindsAFreePlace();
 };
 
 void CustomQTimeEditTest::mapping_data()
@@ -243,6 +248,90 @@ void CustomQTimeEditTest::wordFromAnInputMethod()
     QTest::keyClick(typing.edit, Qt::Key_Tab);
     QCOMPARE(typing.edit->time(), QTime(22, 0));
     QVERIFY(!timeRefusalShown(typing.edit));
+}
+
+void CustomQTimeEditTest::typedTextStaysVisible_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QTime>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<QTime>("after");
+
+    for (const bool byClick : {false, true}) {
+        const char *leaving = byClick ? "click" : "Tab";
+        QTest::addRow("hours and minutes, %s", leaving) << "hh:mm" << QTime(6, 30) << "7:45" << byClick << QTime(7, 45);
+        QTest::addRow("24-hour over PM, %s", leaving)
+            << "hh:mm:ss AP" << QTime(22, 0) << "08:30" << byClick << QTime(8, 30);
+        QTest::addRow("AM over PM, %s", leaving)
+            << "hh:mm:ss AP" << QTime(22, 0) << "8:30 AM" << byClick << QTime(8, 30);
+        QTest::addRow("PM without seconds, %s", leaving)
+            << "hh:mm:ss AP" << QTime(9, 0) << "10:00PM" << byClick << QTime(22, 0);
+        QTest::addRow("half a time, %s", leaving) << "hh:mm:ss AP" << QTime(22, 0) << "8:3" << byClick << QTime(22, 0);
+        QTest::addRow("seconds in a field without, %s", leaving)
+            << "hh:mm" << QTime(6, 30) << "7:45:30" << byClick << QTime(6, 30);
+    }
+}
+
+// The field shows each key as typed, not the old time nor a merged text;
+// the entry ends by Tab or by a click elsewhere, which moves the focus
+// before it presses.
+void CustomQTimeEditTest::typedTextStaysVisible()
+{
+    QFETCH(QString, format);
+    QFETCH(QTime, before);
+    QFETCH(QString, typed);
+    QFETCH(bool, byClick);
+    QFETCH(QTime, after);
+
+    TypingWindow typing(QLocale::c());
+    typing.edit->setDisplayFormat(format);
+    typing.edit->setTime(before);
+    QVERIFY(QTest::qWaitForWindowActive(&typing.window));
+    for (qsizetype length = 1; length <= typed.size(); ++length) {
+        typeTimeAsUser(typing.edit, typed.left(length), Qt::Key_unknown);
+        QCOMPARE(shownText(typing.edit), typed.left(length));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // ends that entry
+    }
+    typing.edit->setTime(before);
+    typeTimeAsUser(typing.edit, typed, Qt::Key_unknown);
+    QCOMPARE(shownText(typing.edit), typed);
+    if (byClick) {
+        QTest::mouseClick(typing.next, Qt::LeftButton);
+        QVERIFY(typing.next->hasFocus());
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(typing.edit->time(), after);
+    QCOMPARE(shownText(typing.edit), QLocale::c().toString(after, format));
+    QCOMPARE(timeRefusalShown(typing.edit), after == before);
+}
+
+void CustomQTimeEditTest::noteFindsAFreePlace_data()
+{
+    QTest::addColumn<QRect>("field");
+    QTest::addColumn<QVector<QRect>>("taken");
+    QTest::addColumn<QRect>("place");
+
+    // A window of 300 x 200 with a margin of 4, a note of 120 x 20.
+    QTest::newRow("free under the field") << QRect(10, 10, 100, 20) << QVector<QRect>{} << QRect(10, 32, 120, 20);
+    QTest::newRow("a button under it: above") << QRect(10, 60, 100, 20) << QVector<QRect>{QRect(10, 82, 120, 30)}
+                                               << QRect(10, 38, 120, 20);
+    QTest::newRow("at the bottom edge: above, inside the window")
+        << QRect(10, 170, 100, 20) << QVector<QRect>{} << QRect(10, 148, 120, 20);
+    QTest::newRow("at the right edge: moved in") << QRect(250, 10, 40, 20) << QVector<QRect>{} << QRect(176, 32, 120, 20);
+    QTest::newRow("nowhere free") << QRect(10, 10, 100, 20) << QVector<QRect>{QRect(0, 30, 300, 170), QRect(112, 0, 188, 30)} << QRect();
+}
+
+// The note's place: whole inside the window, on nothing taken, nearest the
+// field; none when the window has no such place.
+void CustomQTimeEditTest::noteFindsAFreePlace()
+{
+    QFETCH(QRect, field);
+    QFETCH(QVector<QRect>, taken);
+    QFETCH(QRect, place);
+
+    QCOMPARE(freePlaceNear(field, QSize(120, 20), QSize(300, 200), taken, 4), place);
 }
 
 QTEST_MAIN(CustomQTimeEditTest)

@@ -121,6 +121,8 @@ private slots:
     void refusedOutTakesBackItsIn();
     void timeZones_data();
     void timeZones();
+    void typedTimeInZones_data();
+    void typedTimeInZones();
     void unknownEmployee_data();
     void unknownEmployee();
     void clockQuestion_data();
@@ -527,6 +529,35 @@ void AddEventTest::timeZones()
         stored << QString::fromStdString(textOf("select EventTime || ''" + row));
     }
     QCOMPARE(stored, storedUtc);
+}
+
+void AddEventTest::typedTimeInZones_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("storedUtc");
+
+    QTest::newRow("UTC") << QByteArray("UTC") << "2026-12-01 20:30:00";
+    QTest::newRow("east: Tokyo") << QByteArray("Asia/Tokyo") << "2026-12-01 11:30:00";
+    QTest::newRow("west: New York") << QByteArray("America/New_York") << "2026-12-02 01:30:00";
+}
+
+// "8:30 PM" typed into the check-in time and OK clicked with the entry still
+// open: the IN is stored at 20:30 local time of that day.
+void AddEventTest::typedTimeInZones()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, storedUtc);
+
+    ScopedTimeZone timeZone(zone.constData());
+    storeEmployee(QDate(2020, 1, 1));
+    AddDialog add;
+    add.choose("in");
+    child<QDateTimeEdit>(&add.dialog, "detCheckIn")->setDate(QDate(2026, 12, 1));
+    typeTimeAsUser(child<QTimeEdit>(&add.dialog, "timeCheckIn"), QStringLiteral("8:30 PM"), Qt::Key_unknown);
+    QTest::mouseClick(child<QPushButton>(&add.dialog, "btOk"), Qt::LeftButton);
+    QCOMPARE(add.error()->text(), QString());
+    QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(textOf("select EventTime || '' from Events")), storedUtc);
 }
 
 void AddEventTest::unknownEmployee_data()

@@ -9,6 +9,7 @@
 #include "eventdialogfixture.h"
 #include "lookchecks.h"
 #include "testdatabase.h"
+#include "typedtime.h"
 #include "ui/events/addevent.h"
 #include "ui/events/deleteevent.h"
 #include "ui/events/editevent.h"
@@ -40,6 +41,7 @@ private slots:
     void addEvent();
     void editEvent();
     void deleteEvent();
+    void refusedTimeNote();
 
 private:
     TestDatabase m_db;
@@ -120,6 +122,34 @@ void EventDialogsLookTest::deleteEvent()
     child<QPushButton>(&failing, "btOk")->click();
     QTRY_VERIFY(failing.rect().contains(geometryIn(&failing, child<QWidget>(&failing, "lblError"))));
     shoot(&failing, QStringLiteral("deleteevent-error"));
+}
+
+// A refused time's note beside its field, with the error line showing: the
+// note lies whole inside the dialog and covers neither the error line nor a
+// control.
+void EventDialogsLookTest::refusedTimeNote()
+{
+    AddEvent dialog(nullptr, QString::fromStdString(employeeId), true);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    setRow(child<QDateTimeEdit>(&dialog, "detCheckIn"), child<QTimeEdit>(&dialog, "timeCheckIn"),
+           daysAgo(3, QTime(7, 0)));
+    setRow(child<QDateTimeEdit>(&dialog, "detCheckOut"), child<QTimeEdit>(&dialog, "timeCheckOut"),
+           daysAgo(3, QTime(17, 0)));
+    child<QPushButton>(&dialog, "btOk")->click();
+    auto *error = child<QLabel>(&dialog, "lblError");
+    QVERIFY(!error->text().isEmpty());
+
+    for (const char *field : {"timeCheckIn", "timeCheckOut"}) {
+        auto *edit = child<QTimeEdit>(&dialog, field);
+        typeTimeAsUser(edit, QStringLiteral("10:61 PM"));
+        QVERIFY(timeRefusalShown(edit));
+        QLabel *note = timeRefusalNote(edit);
+        shoot(&dialog, QStringLiteral("addevent-refused-%1").arg(QString::fromLatin1(field)));
+        QVERIFY(dialog.rect().contains(geometryIn(&dialog, note)));
+        QVERIFY2(coveredWidgets(&dialog, note).isEmpty(), qPrintable(coveredWidgets(&dialog, note).join(", ")));
+    }
 }
 
 QTEST_MAIN(EventDialogsLookTest)

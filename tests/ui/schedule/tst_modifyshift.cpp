@@ -94,6 +94,10 @@ private slots:
     void typedStartIsStored_data();
     void typedStartIsStored();
     void untouchedWindowKeepsItsStoredTimes();
+    void windowFollowsOnlyRealChanges_data();
+    void windowFollowsOnlyRealChanges();
+    void typedMinAndMaxStay_data();
+    void typedMinAndMaxStay();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -490,6 +494,100 @@ void ModifyShiftTest::untouchedWindowKeepsItsStoredTimes()
     QCOMPARE(tmTimeOfDay(stored.End), QTime(5, 0));
     QCOMPARE(tmTimeOfDay(stored.Min), QTime(20, 0));
     QCOMPARE(tmTimeOfDay(stored.Max), QTime(6, 0));
+}
+
+namespace {
+
+// Ends an entry as a user does: Tab, or a click on the name field, which
+// moves the focus before it presses.
+void leaveField(QDialog &dialog, bool byClick)
+{
+    if (byClick)
+        QTest::mouseClick(child<QLineEdit>(&dialog, "txtName"), Qt::LeftButton);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+void addLeavingRows()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("click") << true;
+}
+
+} // namespace
+
+void ModifyShiftTest::windowFollowsOnlyRealChanges_data()
+{
+    addLeavingRows();
+}
+
+// A refused Start or End (read as a time part of the way), or one typed as
+// it already was, moves neither Min nor Max; the first real change then
+// still does.
+void ModifyShiftTest::windowFollowsOnlyRealChanges()
+{
+    QFETCH(bool, byClick);
+
+    ModifyShift dialog(nullptr, "Add Shift", true, Shift());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *start = child<CustomQTimeEdit>(&dialog, "cusTetStart");
+    auto *end = child<CustomQTimeEdit>(&dialog, "cusTetEnd");
+    auto *min = child<CustomQTimeEdit>(&dialog, "cusTetMin");
+    auto *max = child<CustomQTimeEdit>(&dialog, "cusTetMax");
+
+    typeTimeAsUser(start, "10:00 XM", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    QVERIFY(timeRefusalShown(start));
+    QCOMPARE(start->time(), QTime(9, 0));
+    QCOMPARE(min->time(), QTime(8, 0));
+    typeTimeAsUser(end, "5:00 PM", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    QCOMPARE(max->time(), QTime(18, 0));
+
+    typeTimeAsUser(start, "10:00", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    QCOMPARE(min->time(), QTime(9, 0));
+    typeTimeAsUser(end, "19:30", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    QCOMPARE(max->time(), QTime(20, 30));
+}
+
+void ModifyShiftTest::typedMinAndMaxStay_data()
+{
+    addLeavingRows();
+}
+
+// A Min or Max typed in the dialog stays when Start or End change later.
+void ModifyShiftTest::typedMinAndMaxStay()
+{
+    QFETCH(bool, byClick);
+
+    ModifyShift dialog(nullptr, "Add Shift", true, Shift());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "txtName"), "Late");
+    typeTimeAsUser(child<CustomQTimeEdit>(&dialog, "cusTetMin"), "07:00:00 PM", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    typeTimeAsUser(child<CustomQTimeEdit>(&dialog, "cusTetMax"), "08:00:00 AM", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    typeTimeAsUser(child<CustomQTimeEdit>(&dialog, "cusTetStart"), "09:00:00 PM", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    typeTimeAsUser(child<CustomQTimeEdit>(&dialog, "cusTetEnd"), "06:00:00 AM", Qt::Key_unknown);
+    leaveField(dialog, byClick);
+    QCOMPARE(child<CustomQTimeEdit>(&dialog, "cusTetMin")->time(), QTime(19, 0));
+    QCOMPARE(child<CustomQTimeEdit>(&dialog, "cusTetMax")->time(), QTime(8, 0));
+
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    Shift stored;
+    ShiftManager::getShift(intOf("select ID from Shifts"), &stored);
+    QCOMPARE(tmTimeOfDay(stored.Start), QTime(21, 0));
+    QCOMPARE(tmTimeOfDay(stored.Min), QTime(19, 0));
+    QCOMPARE(tmTimeOfDay(stored.Max), QTime(8, 0));
 }
 
 QTEST_MAIN(ModifyShiftTest)

@@ -20,6 +20,7 @@
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "testdatabase.h"
+#include "typedtime.h"
 #include "ui/schedule/exceptionlist.h"
 #include "ui/schedule/modifyexception.h"
 #include "ui/schedule/modifyroundingrule.h"
@@ -39,6 +40,7 @@ private slots:
     void assignmentDialog();
     void exceptionsPage();
     void editorsAfterTyping();
+    void refusedTimeNote();
 };
 
 void ScheduleLookTest::initTestCase()
@@ -215,6 +217,26 @@ void ScheduleLookTest::editorsAfterTyping()
     QVERIFY(child<QPushButton>(&exceptionEditor, "btOk")->isEnabled());
     QCOMPARE(child<QTimeEdit>(&exceptionEditor, "tetPaidHours")->time(), QTime(8, 30));
     QVERIFY(!saveScreenshot(&exceptionEditor, "modifyexception-typed").isEmpty());
+}
+
+// A refused time's note in the small rounding-rule editor, for each of its
+// fields: whole inside the dialog, over no control or label, not even OK.
+void ScheduleLookTest::refusedTimeNote()
+{
+    const RoundingRule proposed = makeRule(0, QTime(8, 0), QTime(9, 0), QTime(9, 0));
+    ModifyRoundingRule dialog(nullptr, {}, proposed, QTime(7, 0), QTime(18, 0), "Add Rounding Rule", true);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    for (const char *field : {"cusTetFrom", "cusTetTo", "cusTetRounded"}) {
+        auto *edit = child<QTimeEdit>(&dialog, field);
+        typeTimeAsUser(edit, QStringLiteral("xyz"));
+        QVERIFY(timeRefusalShown(edit));
+        QLabel *note = timeRefusalNote(edit);
+        shoot(&dialog, QStringLiteral("modifyroundingrule-refused-%1").arg(QString::fromLatin1(field)));
+        QVERIFY(dialog.rect().contains(geometryIn(&dialog, note)));
+        QVERIFY2(coveredWidgets(&dialog, note).isEmpty(), qPrintable(coveredWidgets(&dialog, note).join(", ")));
+    }
 }
 
 QTEST_MAIN(ScheduleLookTest)

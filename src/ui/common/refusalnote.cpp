@@ -1,0 +1,180 @@
+#include "ui/common/refusalnote.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QHideEvent>
+#include <QLayout>
+
+#include "ui/common/dialoginput.h"
+
+namespace {
+
+const int marginPx = 4;
+const int gapPx = 2;
+const int scanStepPx = 4;
+const int widestNotePx = 360;
+
+// What the note must not cover: every visible widget of the window a user
+// reads or works, except the field itself and the window's own furniture.
+QVector<QRect> takenPlaces(QWidget *window, const QWidget *field, const QWidget *note)
+{
+    QVector<QRect> taken;
+    const QRect fieldRect(field->mapTo(window, QPoint(0, 0)), field->size());
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget == note || widget == field || field->isAncestorOf(widget) || !widget->isVisibleTo(window))
+            continue;
+        // Containers (group boxes, frames, tab pages) hold the controls;
+        // a widget holding the field is its background.
+        const bool container = !widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty()
+                               && !widget->inherits("QAbstractButton") && !widget->inherits("QAbstractSpinBox")
+                               && !widget->inherits("QComboBox") && !widget->inherits("QAbstractScrollArea");
+        const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        if (container || rect.contains(fieldRect) || widget->isWindow())
+            continue;
+        // Children of a control (a spin box's line edit, a table's viewport)
+        // lie within it and add nothing.
+        taken << rect;
+    }
+    return taken;
+}
+
+long long distanceSquared(const QRect &a, const QRect &b)
+{
+    const long long dx = std::max({0, a.left() - b.right(), b.left() - a.right()});
+    const long long dy = std::max({0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
+                    int margin)
+{
+    const QRect inside = QRect(QPoint(0, 0), windowSize).adjusted(margin, margin, -margin, -margin);
+    const int lastX = inside.right() - size.width() + 1;
+    const int lastY = inside.bottom() - size.height() + 1;
+    const auto clampX = [&](int x) { return std::clamp(x, inside.left(), std::max(inside.left(), lastX)); };
+    const QRect aroundField = field.adjusted(-gapPx, -gapPx, gapPx, gapPx);
+    const auto isFree = [&](const QRect &place) {
+        return inside.contains(place) && !place.intersects(aroundField)
+               && std::none_of(taken.begin(), taken.end(), [&](const QRect &r) { return r.intersects(place); });
+    };
+
+    // Right under, above or beside the field first, then every row of the
+    // window; in each row the places lined up with the field or an edge.
+    QVector<int> ys{field.bottom() + 1 + gapPx, field.top() - gapPx - size.height(), field.top()};
+    for (int y = inside.top(); y <= lastY; y += scanStepPx)
+        ys << y;
+    const int xs[] = {field.left(), field.right() + 1 + gapPx * 2, field.left() - size.width() - gapPx * 2,
+                      field.right() + 1 - size.width(), inside.left(), lastX};
+    QRect best;
+    long long bestDistance = std::numeric_limits<long long>::max();
+    for (const int y : ys) {
+        for (const int x : xs) {
+            const QRect place(QPoint(clampX(x), y), size);
+            const long long distance = distanceSquared(place, field);
+            if (distance < bestDistance && isFree(place)) {
+                best = place;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+namespace {
+const char noteName[] = "lblTimeRefused";
+}
+
+RefusalNote *RefusalNote::inWindowOf(QWidget *field)
+{
+    QWidget *window = field->window();
+    for (QObject *child : window->children()) {
+        if (child->objectName() == QLatin1String(noteName))
+            return static_cast<RefusalNote *>(child);
+    }
+    return new RefusalNote(window);
+}
+
+RefusalNote::RefusalNote(QWidget *window)
+    : QLabel(window)
+{
+    setObjectName(QString::fromLatin1(noteName));
+    setStyleSheet(QString::fromLatin1(errorLineStyleSheet) + QStringLiteral("padding: 2px 6px;"));
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(5000);
+    QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    hide();
+}
+
+void RefusalNote::showFor(QWidget *field, const QString &text)
+{
+    // The window's height without the band: the size of a window changes
+    // only once the window system answers, so the height asked for last
+    // counts.
+    QWidget *window = parentWidget();
+    const int height = m_roomAdded > 0 ? m_heightWithoutRoom : window->height();
+    giveRoomBack();
+    m_field = field;
+    setText(text);
+    // One line where the window has the room, else wrapped to fit it.
+    setWordWrap(false);
+    const int oneLine = sizeHint().width();
+    setWordWrap(true);
+    const int width = std::max(1, std::min({oneLine, widestNotePx, window->width() - 2 * marginPx}));
+    const QSize size(width, heightForWidth(width));
+    const QRect fieldPlace(field->mapTo(window, QPoint(0, 0)), field->size());
+    const QSize windowSize(window->width(), height);
+    QRect place = freePlaceNear(fieldPlace, size, windowSize, takenPlaces(window, field, this), marginPx);
+    if (place.isNull())
+        place = makeRoom(size, height);
+    setGeometry(place);
+    raise();
+    show();
+    m_timer.start();
+}
+
+void RefusalNote::hideFor(const QWidget *field)
+{
+    if (m_field == field)
+        hide();
+}
+
+void RefusalNote::hideEvent(QHideEvent *event)
+{
+    QLabel::hideEvent(event);
+    if (!event->spontaneous())
+        giveRoomBack();
+}
+
+// The window grows by a band under its layout; the layout keeps its old
+// room, so no control moves, and the note goes into the band.
+QRect RefusalNote::makeRoom(const QSize &size, int height)
+{
+    QWidget *window = parentWidget();
+    const int added = size.height() + 2 * marginPx;
+    if (QLayout *layout = window->layout()) {
+        QMargins margins = layout->contentsMargins();
+        margins.setBottom(margins.bottom() + added);
+        layout->setContentsMargins(margins);
+    }
+    window->resize(window->width(), height + added);
+    m_roomAdded = added;
+    m_heightWithoutRoom = height;
+    return QRect(QPoint(marginPx, height + marginPx), size);
+}
+
+void RefusalNote::giveRoomBack()
+{
+    if (m_roomAdded == 0)
+        return;
+    QWidget *window = parentWidget();
+    if (QLayout *layout = window->layout()) {
+        QMargins margins = layout->contentsMargins();
+        margins.setBottom(margins.bottom() - m_roomAdded);
+        layout->setContentsMargins(margins);
+    }
+    window->resize(window->width(), m_heightWithoutRoom);
+    m_roomAdded = 0;
+}

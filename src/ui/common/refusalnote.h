@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QVector>
+
+// The note a refused entry leaves beside its field: a label over the field's
+// window, shown until hide() or for five seconds (a tooltip would vanish with
+// the very key release or focus change that refused the entry). It sits
+// whole inside the window, in the free place nearest the field, so it covers
+// neither a control nor a label of the window. A window with no such place
+// grows by a band at its bottom for the note while it shows; its controls
+// stay where they were.
+class RefusalNote : public QLabel
+{
+public:
+    // The window's one note, made on first use: a new refusal takes the
+    // place of the last one.
+    static RefusalNote *inWindowOf(QWidget *field);
+
+    // Shows text beside field.
+    void showFor(QWidget *field, const QString &text);
+    // Hides the note when it is field's.
+    void hideFor(const QWidget *field);
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    explicit RefusalNote(QWidget *window);
+    // Adds a band for a note of size under a window height high.
+    QRect makeRoom(const QSize &size, int height);
+    void giveRoomBack();
+
+    QPointer<QWidget> m_field;
+    QTimer m_timer;
+    int m_roomAdded = 0;
+    int m_heightWithoutRoom = 0;
+};
+
+// Where a note of size goes in a window of windowSize: the place nearest to
+// field that lies whole inside the window (with margin) and meets neither
+// the field nor any of taken; a null QRect when there is none.
+QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
+                    int margin);
