@@ -191,6 +191,11 @@ void SocketWorker::takeSlotFor(const TrackerMessage &request)
     }
 }
 
+bool SocketWorker::holdsSlot() const
+{
+    return !m_overLimit && (m_station || !m_slots);
+}
+
 void SocketWorker::sendMessageToClient(int ID, TrackerMessage *msg)
 {
     if (!m_connected || (ID != m_id && ID != ALL_CLIENTS_ID))
@@ -212,6 +217,9 @@ void SocketWorker::slotGetRequest(int ID, const QByteArrayList &frame)
 void SocketWorker::sendFrame(int ID, QByteArrayList frame)
 {
     if (!m_connected || !m_socket || (ID != m_id && ID != ALL_CLIENTS_ID) || !m_socket->isWritable())
+        return;
+    // The company's changes go to its stations only.
+    if (ID == ALL_CLIENTS_ID && !holdsSlot())
         return;
     if (frame.isEmpty() || frame.front().size() < TrackerMessage::HEADER_SIZE)
         return;

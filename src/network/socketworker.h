@@ -34,7 +34,8 @@ constexpr int ALL_CLIENTS_ID = -2;
 // (StationSlots). When every slot is held, that request, or any message
 // from a connection that holds no slot, is answered with
 // TOO_MANY_CONNECTIONS_NACK and the connection closes once the answer is
-// written; the station tries again on its reconnect tick.
+// written; the station tries again on its reconnect tick. Only stations
+// receive what the server sends to all.
 //
 // The socket keeps TCP keepalive on, and a connection that has not asked for
 // the company data within its time-out after it was accepted is closed,
@@ -79,8 +80,11 @@ public:
     void processReceivedBytes(const QByteArray &data);
     // Dispatch of one complete message; takes ownership of msg.
     void slotNewRequest(int ID, TrackerMessage *msg);
-    // Sends msg to this worker's station when ID is its own or ALL_CLIENTS_ID.
+    // Sends msg to this worker's station when ID is its own, or when it is
+    // ALL_CLIENTS_ID and the connection holds a station slot.
     void sendMessageToClient(int ID, TrackerMessage *msg);
+    // A station, or every connection of a server without slots.
+    bool holdsSlot() const;
 
 signals:
     void error(QAbstractSocket::SocketError socketError);
@@ -94,7 +98,8 @@ public slots:
     void slotDisconnectFromHost();
     // Drops the connection and whatever it has not sent yet.
     void slotAbortConnection();
-    // A whole message, as TrackerMessage::framePieces gives it, for ID.
+    // A whole message, as TrackerMessage::framePieces gives it, for ID;
+    // one for ALL_CLIENTS_ID reaches stations only.
     void slotGetResponse(int ID, const QByteArrayList &frame);
     void slotGetRequest(int ID, const QByteArrayList &frame);
     // The thread is ending: the socket goes with it, in its own thread.

@@ -209,8 +209,10 @@ void MainWindowPagesTest::serverFollowsPageChanges()
     QTRY_VERIFY_WITH_TIMEOUT(!QTcpServer().listen(QHostAddress::LocalHost, port), WAIT_MS);
     Station station(port);
     QVERIFY(station.waitConnected());
-    station.send(frames::frame(NO_OPERATION, 1, 1, 0, {}));
+    // A station from its first company-data request.
+    station.send(frames::frame(GET_DB_REQUEST, 1, 1, 0, {}));
     QVERIFY(station.waitForMessages(1));
+    QCOMPARE(station.last().type, GET_DB_REQUEST_ACK);
     station.messages.clear();
 
     auto *events = window->findChild<EventWidget *>();

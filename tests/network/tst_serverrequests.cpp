@@ -268,9 +268,9 @@ void ServerRequestsTest::checkIn()
     Station other(m_server->port());
     QVERIFY(checkingIn.waitConnected());
     QVERIFY(other.waitConnected());
-    // Both workers serve before the check-in is sent.
-    checkingIn.send(request(NO_OPERATION, 1));
-    other.send(request(NO_OPERATION, 1));
+    // Both are stations before the check-in is sent.
+    checkingIn.send(request(GET_DB_REQUEST, 1));
+    other.send(request(GET_DB_REQUEST, 1));
     QVERIFY(checkingIn.waitForMessages(1));
     QVERIFY(other.waitForMessages(1));
 
@@ -398,6 +398,10 @@ void ServerRequestsTest::noOperationComesBackToItsSender()
     Station other(m_server->port());
     QVERIFY(sender.waitConnected());
     QVERIFY(other.waitConnected());
+    // The other is a station, which is sent what goes to all.
+    other.send(request(GET_DB_REQUEST, 1));
+    QVERIFY(other.waitForMessages(1));
+    other.messages.clear();
     const QByteArray noOperation = request(NO_OPERATION, 5, frames::text("anything"), 1);
     sender.send(noOperation);
     QVERIFY(sender.waitForMessages(1));
@@ -464,6 +468,9 @@ void ServerRequestsTest::sideMessagesChangeNothing()
     Station other(m_server->port());
     QVERIFY(sender.waitConnected());
     QVERIFY(other.waitConnected());
+    other.send(request(GET_DB_REQUEST, 1));
+    QVERIFY(other.waitForMessages(1));
+    other.messages.clear();
     for (quint8 broadcast : {0, 1})
         sender.send(request(type, 3, body, broadcast));
     // The worker answers in order: the echo comes after whatever the side

@@ -158,6 +158,7 @@ private slots:
     void connectionsThatNeverAskHoldNoSlot();
     void floodOfConnectionsKeepsNoStationOut();
     void stationBeyondTheLimitGetsInOnceASlotFrees();
+    void onlyStationsReceiveBroadcasts();
     void vanishedPeerIsDroppedByKeepAlive();
     void loadedServerEnds();
     void handlerOutlastingTheStopEndsBeforeTheServerGoes();
@@ -333,6 +334,40 @@ void ServerSlotsTest::stationBeyondTheLimitGetsInOnceASlotFrees()
     served.front()->socket.disconnectFromHost();
     QVERIFY(!station.waitLine("synced").isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), TrackerServer::MAX_CONNECTIONS, WAIT_MS);
+}
+
+void ServerSlotsTest::onlyStationsReceiveBroadcasts()
+{
+    // A station, a connection that was answered but never asked for the
+    // company data, and one that has said nothing yet.
+    std::unique_ptr<Station> station = servedStation();
+    QVERIFY(station);
+    Station answered(m_server->port());
+    Station unheard(m_server->port());
+    QVERIFY(answered.waitConnected() && unheard.waitConnected());
+    answered.send(request(NO_OPERATION, 1));
+    QVERIFY(answered.waitForMessages(1));
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), 3, WAIT_MS);
+
+    // An employee with a password, templates and a photo is pushed.
+    TrackerServer *server = m_server->server();
+    QMetaObject::invokeMethod(server, [server] { server->slotEditEmployee("E0100"); }, Qt::QueuedConnection);
+    sendMarker(server);
+    QVERIFY(station->waitForMessages(3));
+    QCOMPARE(station->messages[1]->type, EDIT_EMPLOYEE_CMD);
+    QCOMPARE(station->messages[2]->type, DELETE_BULLETIN_CMD);
+
+    // The pushes were queued to every connection before these requests
+    // arrive, so each answer comes after whatever of them was sent.
+    answered.send(request(NO_OPERATION, 2));
+    unheard.send(request(NO_OPERATION, 3));
+    QVERIFY(answered.waitForReply(2) && unheard.waitForReply(3));
+    QCOMPARE(answered.messages.size(), size_t(2));
+    QCOMPARE(unheard.messages.size(), size_t(1));
+    for (Station *peer : {&answered, &unheard}) {
+        for (const auto &message : peer->messages)
+            QCOMPARE(message->type, NO_OPERATION);
+    }
 }
 
 void ServerSlotsTest::vanishedPeerIsDroppedByKeepAlive()

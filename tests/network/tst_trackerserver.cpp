@@ -163,8 +163,10 @@ std::unique_ptr<Station> TrackerServerTest::connectStation()
     auto station = std::make_unique<Station>(m_server->port());
     if (!station->waitConnected())
         return nullptr;
-    station->send(request(NO_OPERATION, 1));
-    if (!station->waitForMessages(1))
+    // Only stations, from their first company-data request, are sent the
+    // changes.
+    station->send(request(GET_DB_REQUEST, 1));
+    if (!station->waitForMessages(1) || station->last().type != GET_DB_REQUEST_ACK)
         return nullptr;
     station->messages.clear();
     return station;

@@ -41,7 +41,9 @@ void EventWidgetServerTest::changesReachTheStation()
     QVERIFY(server.start());
     Station station(server.port());
     QVERIFY(station.waitConnected());
-    station.send(frames::frame(NO_OPERATION, 1, 1, 0, {}));
+    // A station from its first company-data request: only stations are sent
+    // the changes.
+    station.send(frames::frame(GET_DB_REQUEST, 1, 1, 0, {}));
     QVERIFY(station.waitForMessages(1));
     station.messages.clear();
 

@@ -22,8 +22,9 @@ public:
         station = std::make_unique<Station>(server.port());
         if (!station->waitConnected())
             return false;
-        // The server answers only a station it has taken on.
-        station->send(frames::frame(NO_OPERATION, 1, 1, 0, {}));
+        // A station from its first company-data request: only stations are
+        // sent the changes.
+        station->send(frames::frame(GET_DB_REQUEST, 1, 1, 0, {}));
         if (!station->waitForMessages(1))
             return false;
         station->messages.clear();

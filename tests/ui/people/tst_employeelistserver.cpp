@@ -76,8 +76,9 @@ void EmployeeListServerTest::changesReachTheStation()
     QVERIFY(server.start());
     Station station(server.port());
     QVERIFY(station.waitConnected());
-    // A round trip: the server has taken the station on before anything is sent.
-    station.send(frames::frame(NO_OPERATION, 1, 1, 0, {}));
+    // A round trip: the server has taken the station on, from its first
+    // company-data request, before anything is sent.
+    station.send(frames::frame(GET_DB_REQUEST, 1, 1, 0, {}));
     QVERIFY(station.waitForMessages(1));
     station.messages.clear();
 
