@@ -23,6 +23,11 @@ constexpr int MAX_WAITING_CONNECTIONS = 64;
 // A connection whose written bytes stop draining for this long is closed:
 // its station no longer reads.
 constexpr int WRITE_TIMEOUT_MS = 30000;
+// A station asks the server's time about every 10 minutes. When every slot
+// is held and a connection asks for the company data, the station that has
+// sent nothing for the longest time gives up its slot to it, if it has been
+// silent this long: its PC is gone, or it is no station.
+constexpr int SILENT_STATION_MS = 15 * 60 * 1000;
 
 struct KeepAliveTimes
 {
@@ -39,6 +44,7 @@ struct ConnectionLimits
     KeepAliveTimes keepAlive;
     int stationSlots = MAX_STATION_CONNECTIONS;
     int waitingConnections = MAX_WAITING_CONNECTIONS;
+    int silentStationMs = SILENT_STATION_MS;
 };
 
 // Turns keepalive on for a connected socket.

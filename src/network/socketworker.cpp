@@ -103,6 +103,8 @@ void SocketWorker::slotReadyRead()
 
 void SocketWorker::processReceivedBytes(const QByteArray &data)
 {
+    if (m_station)
+        m_slots->heardFrom(m_id);
     m_stream.append(data);
     dispatchReadyMessages();
 }
@@ -176,11 +178,14 @@ void SocketWorker::takeSlotFor(const TrackerMessage &request)
         }
         return;
     }
-    switch (m_slots->claim(m_id)) {
+    const StationSlots::ClaimResult result = m_slots->claim(m_id);
+    switch (result.claim) {
     case StationSlots::Claim::Granted:
         m_station = true;
         if (m_companyRequestTimer)
             m_companyRequestTimer->stop();
+        if (result.displaced != 0)
+            emit displacedStation(result.displaced);
         break;
     case StationSlots::Claim::Full:
         m_overLimit = true;

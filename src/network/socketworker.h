@@ -31,8 +31,9 @@ constexpr int ALL_CLIENTS_ID = -2;
 // command to every station nor run the server's own change handlers. Replies
 // go to the asking station only. A connection becomes a station, and takes
 // one of the server's station slots, with its first company-data request
-// (StationSlots). When every slot is held, that request, or any message
-// from a connection that holds no slot, is answered with
+// (StationSlots). When every slot is held, that request takes the slot of a
+// station silent for too long, if there is one; otherwise it, or any
+// message from a connection that holds no slot, is answered with
 // TOO_MANY_CONNECTIONS_NACK and the connection closes once the answer is
 // written; the station tries again on its reconnect tick. Only stations
 // receive what the server sends to all.
@@ -90,6 +91,9 @@ signals:
     void error(QAbstractSocket::SocketError socketError);
     void finished(int ID);
     void broadCastResponse(int ID, TrackerMessage *msg);
+    // This connection took the slot of station ID, silent too long; the
+    // server closes that one.
+    void displacedStation(int ID);
 
 public slots:
     void doWork();

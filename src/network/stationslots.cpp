@@ -1,15 +1,18 @@
 #include "network/stationslots.h"
 
-StationSlots::StationSlots(int stations, int waiting)
-    : m_stationCapacity(stations), m_waitingCapacity(waiting)
+#include <algorithm>
+
+StationSlots::StationSlots(const ConnectionLimits &limits)
 {
+    setLimits(limits);
 }
 
-void StationSlots::setCapacity(int stations, int waiting)
+void StationSlots::setLimits(const ConnectionLimits &limits)
 {
     const std::lock_guard lock(m_mutex);
-    m_stationCapacity = stations;
-    m_waitingCapacity = waiting;
+    m_stationCapacity = limits.stationSlots;
+    m_waitingCapacity = limits.waitingConnections;
+    m_silentLimit = std::chrono::milliseconds(limits.silentStationMs);
 }
 
 int StationSlots::admit(int id)
@@ -23,17 +26,40 @@ int StationSlots::admit(int id)
     return oldest;
 }
 
-StationSlots::Claim StationSlots::claim(int id)
+StationSlots::ClaimResult StationSlots::claim(int id)
 {
     const std::lock_guard lock(m_mutex);
     if (m_stations.count(id) != 0)
-        return Claim::Granted;
+        return {Claim::Granted};
     if (m_waiting.erase(id) == 0)
-        return Claim::PushedOut;
-    if (int(m_stations.size()) >= m_stationCapacity)
-        return Claim::Full;
-    m_stations.insert(id);
-    return Claim::Granted;
+        return {Claim::PushedOut};
+    int displaced = 0;
+    if (int(m_stations.size()) >= m_stationCapacity) {
+        const auto silent = silentStation();
+        if (silent == m_stations.end())
+            return {Claim::Full};
+        displaced = silent->first;
+        m_stations.erase(silent);
+    }
+    m_stations.emplace(id, Clock::now());
+    return {Claim::Granted, displaced};
+}
+
+std::map<int, StationSlots::Clock::time_point>::iterator StationSlots::silentStation()
+{
+    const auto longest = std::min_element(m_stations.begin(), m_stations.end(),
+                                          [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (longest == m_stations.end() || Clock::now() - longest->second <= m_silentLimit)
+        return m_stations.end();
+    return longest;
+}
+
+void StationSlots::heardFrom(int id)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto station = m_stations.find(id);
+    if (station != m_stations.end())
+        station->second = Clock::now();
 }
 
 bool StationSlots::isFull() const

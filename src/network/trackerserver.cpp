@@ -32,7 +32,7 @@ void writeInt(TrackerMessage &message, std::int32_t value)
 
 TrackerServer::TrackerServer(QObject *parent)
     : QTcpServer(parent)
-    , m_slots(std::make_shared<StationSlots>(m_limits.stationSlots, m_limits.waitingConnections))
+    , m_slots(std::make_shared<StationSlots>(m_limits))
 {
     registerNetworkMetaTypes();
     // Without a bound every connection thread keeps an arena of its own with
@@ -85,7 +85,7 @@ void TrackerServer::setWriteTimeout(int milliseconds)
 void TrackerServer::setConnectionLimits(const ConnectionLimits &limits)
 {
     m_limits = limits;
-    m_slots->setCapacity(limits.stationSlots, limits.waitingConnections);
+    m_slots->setLimits(limits);
 }
 
 int TrackerServer::servedCount() const
@@ -120,6 +120,7 @@ void TrackerServer::incomingConnection(qintptr socketDescriptor)
     connect(worker, &SocketWorker::finished, this, &TrackerServer::slotSocketDisconnected);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(worker, &SocketWorker::error, this, &TrackerServer::slotSocketError);
+    connect(worker, &SocketWorker::displacedStation, this, &TrackerServer::closeConnection);
     connect(this, &TrackerServer::disconnect, worker, &SocketWorker::slotDisconnectFromHost);
     connect(this, &TrackerServer::abortConnections, worker, &SocketWorker::slotAbortConnection);
     connect(worker, &SocketWorker::broadCastResponse, this, &TrackerServer::slotBroadCastResponse);
@@ -127,11 +128,15 @@ void TrackerServer::incomingConnection(qintptr socketDescriptor)
     connect(this, &TrackerServer::requestToClient, worker, &SocketWorker::slotGetRequest);
     // Too many connections wait for their first company-data request: the
     // longest waiting goes, so that a new station always gets in.
-    const int pushedOut = m_slots->admit(worker->id());
-    if (SocketWorker *oldest = workers.value(pushedOut))
-        QMetaObject::invokeMethod(oldest, &SocketWorker::slotAbortConnection, Qt::QueuedConnection);
+    closeConnection(m_slots->admit(worker->id()));
     thread->start();
     workers.insert(worker->id(), worker);
+}
+
+void TrackerServer::closeConnection(int ID)
+{
+    if (SocketWorker *worker = workers.value(ID))
+        QMetaObject::invokeMethod(worker, &SocketWorker::slotAbortConnection, Qt::QueuedConnection);
 }
 
 void TrackerServer::slotSocketError(QAbstractSocket::SocketError)

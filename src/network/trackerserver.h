@@ -119,6 +119,8 @@ private:
     void sendCommand(int type, const BodyWriter &writeBody, bool runHandler, int commandType = 0);
     void sendToAll(TrackerMessage &message);
     void sendEventCommand(int type, const std::string &employeeId, VKR_EVENT_TYPE eventType);
+    // Drops the connection of worker ID, if it is still listed.
+    void closeConnection(int ID);
     // Runs this thread's events until no worker is listed or ms have passed.
     void waitForWorkers(int ms);
     void endWorkerThreads();

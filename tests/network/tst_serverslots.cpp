@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include <QTimer>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -158,6 +160,7 @@ private slots:
     void connectionsThatNeverAskHoldNoSlot();
     void floodOfConnectionsKeepsNoStationOut();
     void stationBeyondTheLimitGetsInOnceASlotFrees();
+    void silentStationGivesItsSlotToANewcomer();
     void onlyStationsReceiveBroadcasts();
     void vanishedPeerIsDroppedByKeepAlive();
     void loadedServerEnds();
@@ -168,6 +171,9 @@ private:
     void setLimits(const ConnectionLimits &limits);
     // A raw station that the server serves.
     std::unique_ptr<Station> servedStation();
+    // A new connection's first company-data request: the type of the
+    // answer, -1 for none. The connection is kept when it is served.
+    int askForCompany(std::vector<std::unique_ptr<Station>> &served);
     int connectionCount();
 
     std::unique_ptr<ServerPc> m_pc;
@@ -206,6 +212,20 @@ std::unique_ptr<Station> ServerSlotsTest::servedStation()
     if (!station->waitForMessages(1) || station->last().type != GET_DB_REQUEST_ACK)
         return nullptr;
     return station;
+}
+
+int ServerSlotsTest::askForCompany(std::vector<std::unique_ptr<Station>> &served)
+{
+    auto station = std::make_unique<Station>(m_server->port());
+    if (!station->waitConnected())
+        return -1;
+    station->send(request(GET_DB_REQUEST, 1));
+    if (!station->waitForMessages(1))
+        return -1;
+    const int type = station->last().type;
+    if (type == GET_DB_REQUEST_ACK)
+        served.push_back(std::move(station));
+    return type;
 }
 
 int ServerSlotsTest::connectionCount()
@@ -334,6 +354,55 @@ void ServerSlotsTest::stationBeyondTheLimitGetsInOnceASlotFrees()
     served.front()->socket.disconnectFromHost();
     QVERIFY(!station.waitLine("synced").isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), TrackerServer::MAX_CONNECTIONS, WAIT_MS);
+}
+
+void ServerSlotsTest::silentStationGivesItsSlotToANewcomer()
+{
+    // Every slot held: the first station asks the server's time all along,
+    // as a running station does, the others say nothing after their
+    // company data.
+    ConnectionLimits limits;
+    limits.stationSlots = 4;
+    limits.silentStationMs = 3000;
+    setLimits(limits);
+    QElapsedTimer sinceSilentAsked;
+    sinceSilentAsked.start();
+    std::vector<std::unique_ptr<Station>> stations;
+    for (int i = 0; i < limits.stationSlots; ++i) {
+        stations.push_back(servedStation());
+        QVERIFY(stations.back());
+    }
+    Station &asking = *stations.front();
+    qint32 reference = 100;
+    QTimer timeRequests;
+    connect(&timeRequests, &QTimer::timeout, this, [&] { asking.send(request(GET_SERVER_TIME_REQUEST, ++reference)); });
+    timeRequests.start(limits.silentStationMs / 10);
+
+    // While none has been silent that long, a newcomer is refused.
+    std::vector<std::unique_ptr<Station>> newcomers;
+    QCOMPARE(askForCompany(newcomers), int(TOO_MANY_CONNECTIONS_NACK));
+    QVERIFY(sinceSilentAsked.elapsed() < limits.silentStationMs);
+
+    // Then each newcomer takes the slot of the station silent longest; the
+    // asking one, longest a station of all, stays.
+    for (int i = 1; i < limits.stationSlots; ++i) {
+        QVERIFY(QTest::qWaitFor([&] { return askForCompany(newcomers) == GET_DB_REQUEST_ACK; }, 3 * limits.silentStationMs));
+        QVERIFY(sinceSilentAsked.elapsed() > limits.silentStationMs);
+        QVERIFY2(stations[size_t(i)]->waitDisconnected(), qPrintable(QString("station %1").arg(i)));
+        for (size_t later = size_t(i) + 1; later < stations.size(); ++later)
+            QCOMPARE(stations[later]->socket.state(), QAbstractSocket::ConnectedState);
+    }
+    QCOMPARE(asking.socket.state(), QAbstractSocket::ConnectedState);
+    const qint32 lastAsked = reference;
+    QVERIFY(asking.waitForReply(lastAsked));
+    QCOMPARE(asking.waitForReply(lastAsked)->type, GET_SERVER_TIME_ACK);
+    // The newcomers have just spoken: the next one is refused.
+    QCOMPARE(askForCompany(newcomers), int(TOO_MANY_CONNECTIONS_NACK));
+    TrackerServer *server = m_server->server();
+    int served = -1;
+    inServerThread(server, [&] { served = server->servedCount(); });
+    QCOMPARE(served, limits.stationSlots);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionCount(), limits.stationSlots, WAIT_MS);
 }
 
 void ServerSlotsTest::onlyStationsReceiveBroadcasts()
