@@ -28,6 +28,11 @@ constexpr int WRITE_TIMEOUT_MS = 30000;
 // sent nothing for the longest time gives up its slot to it, if it has been
 // silent this long: its PC is gone, or it is no station.
 constexpr int SILENT_STATION_MS = 15 * 60 * 1000;
+// Connection threads alive at once, those still ending included: the
+// stations, those waiting, and as many again for threads that end while a
+// flood of connections comes and goes. A connection beyond it is closed at
+// once, without a thread.
+constexpr int MAX_CONNECTION_THREADS = 2 * (MAX_STATION_CONNECTIONS + MAX_WAITING_CONNECTIONS);
 
 struct KeepAliveTimes
 {
@@ -45,6 +50,11 @@ struct ConnectionLimits
     int stationSlots = MAX_STATION_CONNECTIONS;
     int waitingConnections = MAX_WAITING_CONNECTIONS;
     int silentStationMs = SILENT_STATION_MS;
+    int connectionThreads = MAX_CONNECTION_THREADS;
+    // The stack of each connection thread; 0 keeps the system's default. One
+    // the system cannot give fails the thread's start, as when memory runs
+    // out.
+    unsigned threadStackBytes = 0;
 };
 
 // Turns keepalive on for a connected socket.

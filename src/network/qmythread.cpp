@@ -22,6 +22,14 @@ QMyThread::~QMyThread()
     delete m_worker;
 }
 
+bool QMyThread::startServing()
+{
+    start();
+    // A thread that could not start is neither running nor finished; one
+    // that started may already have ended.
+    return isRunning() || isFinished();
+}
+
 void QMyThread::run()
 {
     std::lock_guard running(m_running);

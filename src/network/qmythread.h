@@ -17,6 +17,8 @@ public:
     ~QMyThread() override;
 
     SocketWorker *worker() const { return m_worker; }
+    // Starts the thread; false when the system could not start it.
+    bool startServing();
 
 protected:
     void run() override;

@@ -14,6 +14,7 @@
 #include "network/messagetypes.h"
 #include "network/stationslots.h"
 #include "network/trackermessage.h"
+#include "platform/socketdescriptor.h"
 
 namespace {
 
@@ -79,7 +80,9 @@ void SocketWorker::doWork()
 
     if (!m_socket->setSocketDescriptor(m_descriptor)) {
         emit error(m_socket->error());
-        // Nothing will ever disconnect: leave the server's list now.
+        // The socket did not take the descriptor over, and nothing will ever
+        // disconnect: close it and leave the server's list now.
+        closeSocketDescriptor(m_descriptor);
         markFinished();
         return;
     }

@@ -18,6 +18,7 @@
 #include "network/stationslots.h"
 #include "network/trackermessage.h"
 #include "platform/allocator.h"
+#include "platform/socketdescriptor.h"
 
 namespace {
 
@@ -109,10 +110,18 @@ bool TrackerServer::startServer()
 
 void TrackerServer::incomingConnection(qintptr socketDescriptor)
 {
+    // A flood of connections that come and go faster than their threads
+    // end: the ones beyond the bound get no thread.
+    if (connectionThreadCount() >= m_limits.connectionThreads) {
+        closeSocketDescriptor(socketDescriptor);
+        return;
+    }
     auto *worker = new SocketWorker(socketDescriptor, ++m_lastWorkerId);
     worker->setLimits(m_limits);
     worker->setStationSlots(m_slots);
     auto *thread = new QMyThread(this, worker);
+    if (m_limits.threadStackBytes != 0)
+        thread->setStackSize(m_limits.threadStackBytes);
     worker->moveToThread(thread);
 
     connect(thread, &QThread::started, worker, &SocketWorker::doWork);
@@ -129,8 +138,20 @@ void TrackerServer::incomingConnection(qintptr socketDescriptor)
     // Too many connections wait for their first company-data request: the
     // longest waiting goes, so that a new station always gets in.
     closeConnection(m_slots->admit(worker->id()));
-    thread->start();
+    if (!thread->startServing()) {
+        // The worker never took the socket over.
+        m_slots->release(worker->id());
+        closeSocketDescriptor(socketDescriptor);
+        delete thread;
+        return;
+    }
     workers.insert(worker->id(), worker);
+}
+
+int TrackerServer::connectionThreadCount() const
+{
+    // A thread that has ended is deleted later, from this thread's loop.
+    return int(findChildren<QMyThread *>(Qt::FindDirectChildrenOnly).size());
 }
 
 void TrackerServer::closeConnection(int ID)

@@ -76,6 +76,9 @@ public:
     int connectionCount() const { return int(workers.size()); }
     // Connections that hold a station slot.
     int servedCount() const;
+    // Connection threads not yet deleted, those still ending included;
+    // server thread only.
+    int connectionThreadCount() const;
 
 signals:
     void raiseServerError(VKR_RESULT_CODE resultCode);
