@@ -67,11 +67,12 @@ void useCompany(int employees)
 }
 
 // Another program's write, on a connection outside the pool: a new first
-// name for one employee.
-void writeElsewhere(int round)
+// name for one employee, another at every call.
+void writeElsewhere()
 {
+    static int round = 0;
     soci::session &other = openSecondaryDatabase(getDatabasePath());
-    const std::string name = "Outside" + std::to_string(round);
+    const std::string name = "Outside" + std::to_string(++round);
     other << "update Employees set FirstName = :n where EmployeeID = 'E0001'", soci::use(name);
 }
 
@@ -92,7 +93,7 @@ void Compare(benchmark::State &state)
     useCompany(int(state.range(0)));
     const StationCompany told = readStationCompany();
     EmployeeWireCache::instance().forgetAll();
-    writeElsewhere(0);
+    writeElsewhere();
     const StationCompany now = readStationCompany();
     size_t changed = 0;
     for (auto _ : state) {
@@ -109,15 +110,16 @@ void CheckAfterWrite(benchmark::State &state)
     int sent = 0;
     ForeignWriteWatcher watcher([&](TrackerMessage &) { ++sent; }, nullptr);
     watcher.start();
-    int round = 0;
+    int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        writeElsewhere(++round);
+        writeElsewhere();
+        ++rounds;
         state.ResumeTiming();
         watcher.check();
     }
     watcher.stop();
-    state.counters["sent per check"] = double(sent) / double(round);
+    state.counters["sent per check"] = double(sent) / double(rounds);
 }
 
 } // namespace
