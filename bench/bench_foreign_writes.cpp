@@ -8,8 +8,8 @@
 // - IdleCheck: the timer's check when nothing was written since the last
 //   one (every 2 s while the server runs).
 // - Compare: the comparison of every employee's encoding with what the
-//   stations were told, all encoded anew (no bytes shared, so every byte is
-//   compared) and one of them changed.
+//   stations were told (by digest), all encoded anew and one of them
+//   changed.
 // - CheckAfterWrite: a whole check after another connection changed one
 //   employee's name: every employee read and encoded anew (which the next
 //   company reply would have done too), compared, the change sent.
@@ -91,7 +91,8 @@ void IdleCheck(benchmark::State &state)
 void Compare(benchmark::State &state)
 {
     useCompany(int(state.range(0)));
-    const StationCompany told = readStationCompany();
+    StationCompany told = readStationCompany();
+    told.keepDigestsOnly();
     EmployeeWireCache::instance().forgetAll();
     writeElsewhere();
     const StationCompany now = readStationCompany();

@@ -1,6 +1,8 @@
 #include "network/employeewirecache.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -14,6 +16,17 @@
 #include "services/datainterfaces.h"
 
 namespace {
+
+std::size_t bytesDigest(const QByteArray &bytes)
+{
+    return std::hash<std::string_view>{}(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+std::size_t encodingDigest(const QByteArray &fields, const QByteArray &irisesAndPhoto)
+{
+    const std::size_t digest = bytesDigest(fields) ^ (bytesDigest(irisesAndPhoto) * 0x9e3779b97f4a7c15ULL);
+    return digest != 0 ? digest : 1; // 0 stands for unknown
+}
 
 EmployeeWireCache::Entry encode(Employee &employee)
 {
@@ -29,6 +42,7 @@ EmployeeWireCache::Entry encode(Employee &employee)
     TrackerMessage irisesAndPhoto;
     writeHeldIrisesAndPhoto(irisesAndPhoto, employee);
     entry.irisesAndPhoto = messageBody(irisesAndPhoto);
+    entry.digest = encodingDigest(entry.fields, entry.irisesAndPhoto);
     return entry;
 }
 

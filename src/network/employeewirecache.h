@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -38,6 +39,9 @@ public:
         std::string employeeId;
         QByteArray fields;
         QByteArray irisesAndPhoto;
+        // Of both parts, to tell a changed encoding without keeping the
+        // bytes; 0 when not known.
+        std::size_t digest = 0;
     };
 
     static EmployeeWireCache &instance();

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,6 +45,7 @@ bool ForeignWriteWatcher::takeStoredCompany()
     }
     try {
         m_told = std::make_unique<StationCompany>(readStationCompany());
+        m_told->keepDigestsOnly();
     } catch (const std::exception &) {
         m_told.reset(); // the next check tries again
         return false;
@@ -69,6 +69,7 @@ void ForeignWriteWatcher::check()
         takeStoredCompany();
         return;
     }
+    m_told->forgetEmployees(EmployeeWireCache::instance().takeForgottenEmployees());
     if (!changedOutsidePool(m_seen, now)) {
         if (now.dataVersion != m_seen.dataVersion)
             followOwnWrites(now);
@@ -76,22 +77,18 @@ void ForeignWriteWatcher::check()
             m_seen = now;
         return;
     }
-    // Taken first: an edit of the server's own after this is checked next
-    // time.
-    const std::unordered_set<std::string> sentByServer = EmployeeWireCache::instance().takeForgottenEmployees();
     try {
         StationCompany stored = readStationCompany();
-        m_told->forgetEmployees(sentByServer);
         CompanyChanges changes = companyChanges(*m_told, stored);
         tellStations(changes, stored);
+        stored.keepDigestsOnly();
         *m_told = std::move(stored);
         // A write of another program after `now` is found by the next
         // check; if this read saw it already, it compares equal then.
         m_seen = now;
     } catch (const std::exception &) {
         // Not readable now (another program holds the file): tried again at
-        // the next check, the server's own edits included.
-        m_told->forgetEmployees(sentByServer);
+        // the next check.
     }
 }
 

@@ -20,8 +20,9 @@ class TrackerMessage;
 // A timer asks SQLite's data_version every CHECK_INTERVAL_MS, which costs a
 // statement and nothing more while no other program writes. After a write
 // of another program the employees are read anew through the shared cache
-// (the next company reply then finds them encoded) and compared with the
-// encodings the stations were told. Lives in the server thread.
+// (the next company reply then finds them encoded) and their digests are
+// compared with those of the encodings the stations were told; only the
+// digests are kept, not the bytes. Lives in the server thread.
 class ForeignWriteWatcher : public QObject
 {
     Q_OBJECT

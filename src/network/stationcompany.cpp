@@ -12,16 +12,9 @@
 
 namespace {
 
-// Encodings a company reply took from the cache share their bytes: most
-// comparisons end at the pointer.
-bool sameBytes(const QByteArray &a, const QByteArray &b)
+bool sameEncoding(const EmployeeWireCache::Entry &told, const EmployeeWireCache::Entry &now)
 {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
-bool sameEncoding(const EmployeeWireCache::Entry &a, const EmployeeWireCache::Entry &b)
-{
-    return !a.fields.isNull() && sameBytes(a.fields, b.fields) && sameBytes(a.irisesAndPhoto, b.irisesAndPhoto);
+    return told.digest != 0 && told.digest == now.digest;
 }
 
 QByteArray bulletinBody(const Bulletin &bulletin)
@@ -103,8 +96,17 @@ void StationCompany::forgetEmployees(const std::unordered_set<std::string> &empl
         return;
     for (EmployeeWireCache::Entry &entry : employees) {
         if (employeeIds.count(entry.employeeId) != 0)
-            entry = EmployeeWireCache::Entry{entry.employeeId, {}, {}};
+            entry.digest = 0;
     }
+}
+
+void StationCompany::keepDigestsOnly()
+{
+    for (EmployeeWireCache::Entry &entry : employees) {
+        entry.fields = QByteArray();
+        entry.irisesAndPhoto = QByteArray();
+    }
+    lastEventTypes.clear();
 }
 
 StationCompany readStationDepartmentsAndBulletins()

@@ -22,9 +22,10 @@ struct StationCompany
         QByteArray body;
     };
 
-    // In the order the data services list them. An entry without fields
-    // stands for an employee the stations were told of in a form not kept
-    // here: it counts as changed.
+    // In the order the data services list them. Of what the stations were
+    // told only the IDs and digests are kept (keepDigestsOnly); digest 0
+    // stands for an employee told in a form not known here, which counts as
+    // changed.
     std::vector<EmployeeWireCache::Entry> employees;
     // Each employee's last event type, as read with the employees.
     std::map<std::string, int> lastEventTypes;
@@ -33,6 +34,9 @@ struct StationCompany
 
     // The employees' encodings of these IDs are no longer known.
     void forgetEmployees(const std::unordered_set<std::string> &employeeIds);
+    // Drops the employees' bytes, which the cache may replace, and the last
+    // event types: what is kept of what the stations were told.
+    void keepDigestsOnly();
 };
 
 // Reads the stored company, the employees through the shared cache. Throws
