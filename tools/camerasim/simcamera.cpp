@@ -126,7 +126,7 @@ void SimCamera::takeBlock(const uint8_t *block)
         return;
     }
     const uint32_t dataLength = dataBlockLength(entry.command, block + kHeader);
-    if (dataLength == 0) {
+    if (dataLength == 0 && !sendsEmptyDataBlock(entry.command)) {
         handle({entry.command, block + kHeader, parameterLength, nullptr});
         return;
     }
@@ -140,6 +140,12 @@ void SimCamera::takeBlock(const uint8_t *block)
     answer(entry.command, KESA_OK);
     if (fault == Fault::Status || fault == Fault::Silent || fault == Fault::Short || fault == Fault::Echo)
         return;
+    if (dataLength == 0) {
+        // Nothing more comes on the line: the block is complete as it is.
+        const Bytes empty;
+        handle({entry.command, block + kHeader, parameterLength, &empty});
+        return;
+    }
     std::memcpy(m_pendingBlock, block, kBlock);
     m_awaitedData = dataLength;
     m_log.back().dataLength = dataLength;
@@ -161,6 +167,18 @@ uint32_t SimCamera::dataBlockLength(uint16_t command, const uint8_t *p) const
         return get32(p + (newer ? 18 : 4));
     default:
         return 0;
+    }
+}
+
+// The kit sends these commands' data block after the first answer even when
+// it announced zero bytes; the others then skip the data phase altogether.
+bool SimCamera::sendsEmptyDataBlock(uint16_t command)
+{
+    switch (command) {
+    case 0x100C: case 0x100D: case 0x10C1: case 0x3007: case 0x3018: case 0x301B: case 0x301D: case 0x301F:
+        return true;
+    default:
+        return false;
     }
 }
 

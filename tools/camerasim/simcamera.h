@@ -114,6 +114,7 @@ private:
 
     void takeBlock(const uint8_t *block);
     uint32_t dataBlockLength(uint16_t command, const uint8_t *parameters) const;
+    static bool sendsEmptyDataBlock(uint16_t command);
     void handle(const Request &request);
     void answer(uint16_t command, uint16_t status, const Bytes &payload = {}, const Bytes &data = {},
                 Clock::time_point due = {});

@@ -71,6 +71,8 @@ private slots:
     void captureStreamsFramesUntilComplete();
     void abortedCaptureHasNoTemplate();
     void galleryAndIdentify();
+    void emptyDataBlockIsAnswered_data();
+    void emptyDataBlockIsAnswered();
     void exitRemovesNode();
 };
 
@@ -194,6 +196,57 @@ void CameraSimTest::galleryAndIdentify()
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(camera.device.bulkBuffer().data)), QByteArray("A1"));
         QCOMPARE(getFloat(camera.device.bulkBuffer().data + 32), QString(round.distance).toFloat());
     }
+}
+
+void CameraSimTest::emptyDataBlockIsAnswered_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("parameterLength");
+    QTest::addColumn<int>("minPayload");
+    QTest::addColumn<int>("status");
+    QTest::newRow("enrol an empty template") << 0x3018 << 7 << 4 << int(KESA_TPL_CORRUPTED);
+    QTest::newRow("compare with an empty template") << 0x301B << 4 << 4 << int(KESA_TPL_CORRUPTED);
+    QTest::newRow("empty settings block") << 0x10C1 << 4 << 0 << int(KESA_OK);
+    QTest::newRow("empty block of 0x100D") << 0x100D << 4 << 0 << int(KESA_OK);
+}
+
+// A data block of zero bytes is announced, the first answer comes, nothing
+// follows on the line: the camera answers the command as it finds the
+// (empty) block and goes on serving.
+void CameraSimTest::emptyDataBlockIsAnswered()
+{
+    QFETCH(int, command);
+    QFETCH(int, parameterLength);
+    QFETCH(int, minPayload);
+    QFETCH(int, status);
+    SimulatedCamera camera;
+    QVERIFY2(camera.start(), qPrintable(camera.simulator.errorText()));
+    const QString node = camera.simulator.path();
+
+    if (command == 0x3018) {
+        // Through the kit's own call, which takes a template of no bytes.
+        uint8_t nothing = 0;
+        KesaData empty{0, &nothing};
+        QCOMPARE(camera.device.enrollTemplate("A1", &empty), status);
+    } else {
+        uint8_t *p = camera.device.parameters();
+        std::memset(p, 0, std::size_t(parameterLength));
+        const uint8_t nothing = 0;
+        QCOMPARE(camera.device.exchangeWithData(uint16_t(command), uint32_t(parameterLength), uint32_t(minPayload),
+                                                &nothing, 0),
+                 status);
+    }
+    const QList<CameraSimulator::Request> log = camera.simulator.log();
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(int(log.last().command), command);
+    QCOMPARE(log.last().dataLength, 0u);
+    QCOMPARE(log.last().answers, 2);
+
+    // Still there and in step: the next command is answered.
+    QCOMPARE(camera.device.exchange(0x10A0, 0, 4), int(KESA_OK));
+    camera.simulator.stop();
+    QVERIFY(camera.simulator.endedByItself());
+    QVERIFY(!QFileInfo::exists(node));
 }
 
 void CameraSimTest::exitRemovesNode()
