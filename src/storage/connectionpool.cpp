@@ -1,5 +1,6 @@
 #include "storage/connectionpool.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -114,8 +115,10 @@ void openPool()
         ++poolOpenings;
     } catch (...) {
         // A half-open pool would serve some callers and fail others; close it
-        // all so the failure shows at once and the next call retries.
-        closePooledSessions(opened + 1);
+        // all so the failure shows at once and the next call retries. The
+        // session that failed is closed too, unless the watching one failed
+        // after every pooled session opened.
+        closePooledSessions(std::min(opened + 1, connectionPoolSize));
         throw;
     }
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <soci/soci.h>
+#include <sqlite3.h>
+
+#include <QFileInfo>
 
 #include "core/retexcept.h"
 #include "storage/connectionpool.h"
@@ -25,6 +28,24 @@ int openSessionCount()
     return open;
 }
 
+// How many connections to a database file may still open before the next
+// one fails; -1 when none is to fail. SQLite runs each automatic extension
+// as a connection opens, and an error there fails the opening with the
+// extension's message. The in-memory connection that each session backend
+// opens first does not count.
+std::atomic<int> openingsBeforeFailure{-1};
+
+int failOneOpening(sqlite3 *connection, char **error, const sqlite3_api_routines *)
+{
+    const char *file = sqlite3_db_filename(connection, "main");
+    if (file == nullptr || *file == '\0')
+        return SQLITE_OK;
+    if (openingsBeforeFailure.load() < 0 || openingsBeforeFailure.fetch_sub(1) != 0)
+        return SQLITE_OK;
+    *error = sqlite3_mprintf("%s", "Too many open files");
+    return SQLITE_CANTOPEN;
+}
+
 } // namespace
 
 class ConnectionPoolTest : public QObject
@@ -38,6 +59,9 @@ private slots:
     void refusedPathsChangeNothing();
     void failedOpeningLeavesNothingOpen_data();
     void failedOpeningLeavesNothingOpen();
+    void failedOpeningSaysWhy_data();
+    void failedOpeningSaysWhy();
+    void logStaysBoundedAcrossCommits();
     void fullPoolMakesALeaseWait();
     void warmUpWaitsForEveryLease();
     void concurrentWritersLoseNothing();
@@ -150,6 +174,70 @@ void ConnectionPoolTest::failedOpeningLeavesNothingOpen()
     // Back on a good file, the next use opens every session.
     setDatabasePath(db.path());
     QCOMPARE(openSessionCount(), int(connectionPoolSize));
+}
+
+// Whichever session of the opening fails, the caller gets that session's
+// own error, and the next call opens the whole pool.
+void ConnectionPoolTest::failedOpeningSaysWhy_data()
+{
+    QTest::addColumn<int>("failingOpening");
+    // The first opening sets the log mode; the pooled sessions follow, then
+    // the watching session.
+    QTest::newRow("first pooled session") << 1;
+    QTest::newRow("last pooled session") << int(connectionPoolSize);
+    QTest::newRow("watching session") << int(connectionPoolSize) + 1;
+}
+
+void ConnectionPoolTest::failedOpeningSaysWhy()
+{
+    QFETCH(int, failingOpening);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    closeAllSessions();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&failOneOpening));
+    openingsBeforeFailure = failingOpening;
+    QString error;
+    try {
+        getConnectionPool();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    openingsBeforeFailure = -1;
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&failOneOpening));
+    QVERIFY2(error.contains("Too many open files"), qPrintable(error));
+
+    QCOMPARE(openSessionCount(), int(connectionPoolSize));
+    soci::session sql(getConnectionPool());
+    QCOMPARE(mainFileOf(sql), db.path());
+    QVERIFY(poolFileVersion().dataVersion >= 0);
+}
+
+// The pool's commit hook stands in for SQLite's own check-point: without
+// it the log would grow with every commit. Across thousands of commits it
+// stays near the size at which the hook folds it back (1,000 pages).
+void ConnectionPoolTest::logStaysBoundedAcrossCommits()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    soci::session sql(getConnectionPool());
+    sql << "create table Filler(Bytes blob)";
+    int pageSize = 0;
+    sql << "pragma page_size", soci::into(pageSize);
+    constexpr int commits = 4000;
+    for (int i = 0; i < commits; ++i)
+        sql << "insert into Filler(Bytes) values(randomblob(2000))";
+
+    // A check-point after at least 1,000 pages, the commit that reached it
+    // being a page or two, and the log's own headers.
+    constexpr int mostPages = 1010;
+    const qint64 most = 32 + qint64(mostPages) * (pageSize + 24);
+    const qint64 logSize = QFileInfo(db.filePath() + "-wal").size();
+    QVERIFY2(logSize > 0 && logSize <= most, qPrintable(QString("log of %1 bytes, at most %2 expected")
+                                                            .arg(logSize)
+                                                            .arg(most)));
+    int rows = 0;
+    sql << "select count(*) from Filler", soci::into(rows);
+    QCOMPARE(rows, commits);
 }
 
 void ConnectionPoolTest::fullPoolMakesALeaseWait()
