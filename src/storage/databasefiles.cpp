@@ -243,7 +243,9 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
     checkDatabaseFile(backupPath);
 
     const QString databaseFile = toQPath(damagedPath);
-    const QString asideFile = toQPath(damagedPath + ".damaged");
+    // Each damaged file keeps its own copy: one kept by an earlier restore
+    // may hold what this one lacks.
+    const QString asideFile = unusedDatabaseName(toQPath(damagedPath + ".damaged"));
     const QString backupFile = toQPath(backupPath);
     if (isPartOfDatabase(backupFile, databaseFile) || isPartOfDatabase(backupFile, asideFile))
         throw RetExcept(VKR_DB_IN_USE);

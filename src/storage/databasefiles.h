@@ -46,10 +46,11 @@ int createNewDatabase(const std::string &path);
 // Puts a copy of the backup at backupPath in place of the database file at
 // damagedPath, which the program refused (damaged, or not its own). That
 // file is not removed: it goes aside, with its companions, to damagedPath +
-// ".damaged" (replacing an older set there), for whatever may still be read
-// from it. The backup must pass checkDatabaseFile, whose exceptions
-// propagate before anything is moved. RetExcept VKR_DB_IN_USE (265) when the
-// backup is that file, VKR_DB_RESTORE_FAILED (261) when it cannot be moved
-// aside, VKR_FAILED (1) when the copy fails (the refused file is then back
+// ".damaged", or where a set is kept there already to the first free
+// ".damaged.1", ".damaged.2" ..., for whatever may still be read from it.
+// The backup must pass checkDatabaseFile, whose exceptions propagate before
+// anything is moved. RetExcept VKR_DB_IN_USE (265) when the backup is that
+// file, VKR_DB_RESTORE_FAILED (261) when it cannot be moved aside,
+// VKR_FAILED (1) when the copy fails (the refused file is then back
 // at its path). Opening the restored file is the caller's next step.
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath);

@@ -1,5 +1,7 @@
 #include "storage/databasefileset.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <QFile>
@@ -45,6 +47,18 @@ bool isPartOfDatabase(const QString &path, const QString &databasePath)
             return true;
     }
     return false;
+}
+
+QString unusedDatabaseName(const QString &path)
+{
+    const auto isUsed = [](const QString &candidate) {
+        const QStringList files = databaseFileSet(candidate);
+        return std::any_of(files.cbegin(), files.cend(), pathExists);
+    };
+    QString candidate = path;
+    for (int number = 1; isUsed(candidate); ++number)
+        candidate = path + QLatin1Char('.') + QString::number(number);
+    return candidate;
 }
 
 bool removeDatabaseFiles(const QString &path)

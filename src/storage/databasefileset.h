@@ -22,6 +22,10 @@ bool isSameFile(const QString &a, const QString &b);
 // companions.
 bool isPartOfDatabase(const QString &path, const QString &databasePath);
 
+// path, or the first of path + ".1", ".2" ... at which neither a file nor
+// one of its companions exists.
+QString unusedDatabaseName(const QString &path);
+
 // Removes the file and its companions. True when none of them is left.
 bool removeDatabaseFiles(const QString &path);
 

@@ -32,6 +32,7 @@ private slots:
     void quitLeavesTheFileAsItWas_data();
     void quitLeavesTheFileAsItWas();
     void restoreFromBackupAtStart();
+    void laterRestoreKeepsEveryDamagedCopy();
     void changeToAnotherDatabase();
     void refusedChoiceIsSaidAndAskedAgain();
     void foreignChoiceIsRefusedByName_data();
@@ -163,6 +164,31 @@ void DamagedDatabaseTest::restoreFromBackupAtStart()
     QVERIFY(fileBytes(m_backup) == backupBytes);
     std::lock_guard lock(settingsMutex());
     QCOMPARE(databaseFullPath, m_damaged.toStdString());
+}
+
+// A restored file that is found damaged again and restored again: each
+// damaged file keeps a copy of its own, the first under the first name.
+void DamagedDatabaseTest::laterRestoreKeepsEveryDamagedCopy()
+{
+    QList<QByteArray> damagedBytes{m_damagedBytes};
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            closeAllSessions();
+            QVERIFY(QFile::resize(m_damaged, QFileInfo(m_damaged).size() * (4 - round) / 10));
+            damagedBytes << fileBytes(m_damaged);
+        }
+        QStringList texts;
+        ModalDialogDriver driver;
+        driver.answer(choose(QStringLiteral("&Restore from Backup..."), &texts));
+        ChosenFiles files({m_backup});
+        recoverFromDamagedDatabase(nullptr, DamagedDatabase(m_damaged.toStdString()));
+        QVERIFY(driver.allAnswered());
+        QCOMPARE(intOf("select count(*) from Employees"), 20);
+    }
+    QVERIFY(fileBytes(m_damaged + ".damaged") == damagedBytes[0]);
+    QVERIFY(fileBytes(m_damaged + ".damaged.1") == damagedBytes[1]);
+    QVERIFY(fileBytes(m_damaged + ".damaged.2") == damagedBytes[2]);
+    QVERIFY(damagedBytes[1] != damagedBytes[0] && damagedBytes[2] != damagedBytes[1]);
 }
 
 // The chosen file becomes the database and the settings name it; the
