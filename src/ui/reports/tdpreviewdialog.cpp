@@ -217,12 +217,29 @@ void TDPreviewDialog::on_pageSpinBox_valueChanged(int)
 
 void TDPreviewDialog::slotReloadPage()
 {
+    const int page = m_ui->pageSpinBox->value();
+    if (m_drawingPage) {
+        // Noted only; the drawing under way keeps its own guards.
+        showPage(page);
+        return;
+    }
     SplashGuard splash(this, QPixmap());
     OverrideCursorGuard cursor(QCursor(Qt::WaitCursor));
-    const int page = m_ui->pageSpinBox->value();
-    paintPage(page);
-    currentPage = page;
-    addPageFrame();
+    showPage(page);
+}
+
+void TDPreviewDialog::showPage(int page)
+{
+    m_pendingPage = page;
+    if (m_drawingPage)
+        return;
+    const QScopedValueRollback drawing(m_drawingPage, true);
+    while (m_pendingPage > 0) {
+        const int next = std::exchange(m_pendingPage, 0);
+        paintPage(next);
+        currentPage = next;
+        addPageFrame();
+    }
 }
 
 int TDPreviewDialog::kindLineCount()
@@ -312,8 +329,7 @@ void TDPreviewDialog::resort(int choice)
         updatePageControls();
         currentPage = qMin(currentPage, m_ui->pageSpinBox->value());
     }
-    paintPage(currentPage);
-    addPageFrame();
+    showPage(currentPage);
 }
 
 QPrinter *TDPreviewDialog::createPrinter()

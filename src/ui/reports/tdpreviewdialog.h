@@ -165,6 +165,11 @@ private:
     // Puts a status table sorted by choice in place, counts its pages and
     // redraws the page shown.
     void resort(int choice);
+    // Draws page and makes it the current one. The drawing serves events
+    // after every row, where a page change can arrive: the page asked for
+    // then is drawn once the drawing under way ends, the last one asked for
+    // last, so no two pages are drawn over each other.
+    void showPage(int page);
     // Puts newModel on the table view and lets the old model go.
     void installModel(CustomModel *newModel);
     // The installed table of the dialog's kind, for the next block of
@@ -192,4 +197,8 @@ private:
     // m_pendingSort (-1: none).
     bool m_sorting = false;
     int m_pendingSort = -1;
+    // A page is drawing; the page asked for meanwhile waits in
+    // m_pendingPage (0: none).
+    bool m_drawingPage = false;
+    int m_pendingPage = 0;
 };

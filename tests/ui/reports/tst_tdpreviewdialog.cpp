@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGraphicsView>
@@ -99,6 +100,7 @@ private slots:
     void firstViewFollowsTheSortBox();
     void resortRefetchesAndReleasesTheOldModel();
     void sortChosenWhileOneIsDrawnWaitsForIt();
+    void pageChangedWhileASortDrawsIsDrawnAfterIt();
     void resortCountsThePagesAgain_data();
     void resortCountsThePagesAgain();
     void sortBoxOnlyForStatus_data();
@@ -305,6 +307,56 @@ void TDPreviewDialogTest::sortChosenWhileOneIsDrawnWaitsForIt()
         QVERIFY(sceneHasText(d, "Page: 1 of 2"));
         QVERIFY(sceneHasText(d, idsOf(byStatus).first()));
         QCOMPARE(d.findChildren<CustomModel *>().size(), 1);
+    });
+}
+
+// The re-sort disables nothing, and its drawing serves events after every
+// row: a page change that comes then (">" pressed) is drawn once that
+// drawing ends, alone on the scene.
+void TDPreviewDialogTest::pageChangedWhileASortDrawsIsDrawnAfterIt()
+{
+    storeEmployees(80); // three pages of 36 lines
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    runWith(dialog, [&](TDPreviewDialog &d) {
+        auto *box = child<QComboBox>(&d, "cbSort");
+        auto *next = child<QToolButton>(&d, "nextToolButton");
+        auto *spin = child<QSpinBox>(&d, "pageSpinBox");
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), box);
+
+        const QPointer<CustomModel> opening = d.model;
+        bool sorting = false;
+        bool pressedWhileDrawn = false;
+        std::function<void()> pressNext = [&] {
+            // The rows are fetched first, with events served too: wait for
+            // the drawing of the sorted table.
+            if (sorting && d.model == opening) {
+                QTimer::singleShot(0, &d, pressNext);
+                return;
+            }
+            pressedWhileDrawn = sorting;
+            QTest::mouseClick(next, Qt::LeftButton);
+        };
+        QTimer::singleShot(0, &d, pressNext);
+        sorting = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // "Full Name"
+        sorting = false;
+
+        QVERIFY(pressedWhileDrawn);
+        QCOMPARE(box->currentText(), QString("Full Name"));
+        QCOMPARE(spin->value(), 2);
+        QCOMPARE(d.currentPage, 2);
+        QVERIFY(sceneHasText(d, "Page: 2 of 3"));
+        QVERIFY(!sceneHasText(d, "Page: 1 of 3"));
+        // The Index column: rows 37 to 72 of the sorted table, no other.
+        for (int index = 1; index <= 80; ++index)
+            QVERIFY2(sceneHasText(d, QString::number(index)) == (index >= 37 && index <= 72),
+                     qPrintable(QString("row %1").arg(index)));
+        const QStringList sorted = idsOf(*d.model);
+        QVERIFY(sceneHasText(d, sorted.at(36)));
+        QVERIFY(!sceneHasText(d, sorted.at(0)));
+        saveScreenshot(&d, "tdpreviewdialog-page-changed-while-sorting");
     });
 }
 
