@@ -1,17 +1,12 @@
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
-#include <unistd.h>
 
 #include "core/attendanceevent.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
 #include "filemodes.h"
+#include "privatetmpfs.h"
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
@@ -29,34 +24,6 @@ namespace {
 
 QString tmpfsFolder;
 QString tmpfsProblem;
-
-bool writeProcFile(const char *path, const QByteArray &text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return written;
-}
-
-// Mounts a tmpfs of 2 MiB at folder in namespaces of this process's own, so
-// the machine's mounts stay as they are. Runs before any thread starts.
-// Empty on success, else why not.
-QString mountPrivateTmpfs(const QByteArray &folder)
-{
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return QString("no namespace of its own: %1").arg(std::strerror(errno));
-    writeProcFile("/proc/self/setgroups", "deny");
-    if (!writeProcFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
-        || !writeProcFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1"))
-        return QString("no user mapping: %1").arg(std::strerror(errno));
-    if (::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") != 0)
-        return QString("no tmpfs: %1").arg(std::strerror(errno));
-    return QString();
-}
 
 AttendanceEvent eventFor(const std::string &employeeId, int day)
 {
@@ -117,13 +84,7 @@ void DiskFailuresTest::fullDiskIsNamed()
     const int stored = intOf("select count(*) from Events");
 
     const QString fillerPath = tmpfsFolder + "/filler";
-    {
-        QFile filler(fillerPath);
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
+    QVERIFY(fillDisk(fillerPath));
     const DbFailure failure = insertFailure(eventFor("E0001", 3));
     QCOMPARE(failure.getCode(), unsigned(VKR_DB_FAILED));
     QCOMPARE(failure.sqliteCode() & 0xff, 13); // SQLITE_FULL
@@ -170,7 +131,7 @@ int main(int argc, char *argv[])
     // The namespace must be entered while this is the only thread.
     QTemporaryDir mountPoint;
     tmpfsFolder = mountPoint.path();
-    tmpfsProblem = mountPoint.isValid() ? mountPrivateTmpfs(QFile::encodeName(tmpfsFolder)) : "no folder";
+    tmpfsProblem = mountPoint.isValid() ? mountPrivateTmpfs(QFile::encodeName(tmpfsFolder), "2m") : "no folder";
     int result = 0;
     {
         QCoreApplication application(argc, argv);

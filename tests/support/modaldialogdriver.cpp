@@ -21,11 +21,14 @@ void ModalDialogDriver::answer(Answer answer)
 
 void ModalDialogDriver::poll()
 {
+    // Each dialog is answered once while it is shown: a dialog still
+    // closing, and one that is modal again after a dialog it opened has
+    // closed, are left alone. One shown anew is a new dialog.
+    m_answered.removeIf([](const QPointer<QWidget> &answered) { return !answered || !answered->isVisible(); });
     QWidget *dialog = QApplication::activeModalWidget();
-    // Each dialog is answered once; a dialog still closing is left alone.
-    if (!dialog || dialog == m_current || !dialog->isVisible())
+    if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
         return;
-    m_current = dialog;
+    m_answered.append(dialog);
     m_seenTitles.append(dialog->windowTitle());
     if (m_answers.isEmpty()) {
         m_unexpectedTitles.append(dialog->windowTitle());

@@ -51,7 +51,8 @@ private:
 
     QTimer m_timer;
     QList<Answer> m_answers;
-    QPointer<QWidget> m_current;
+    // The answered dialogs still shown.
+    QList<QPointer<QWidget>> m_answered;
     QStringList m_seenTitles;
     QStringList m_unexpectedTitles;
 };

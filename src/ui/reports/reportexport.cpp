@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/timehelpers.h"
@@ -10,17 +12,7 @@
 #include "ui/reports/reportkind.h"
 
 namespace {
-
 using previewtext::tr;
-
-// Writes the one-item list as the original export does: joined, then ends.
-void writeListLine(QTextStream &data, QStringList &list, const QString &text, const char *ends)
-{
-    list.append(text);
-    data << list.join(QLatin1Char(';')) << ends;
-    list.clear();
-}
-
 } // namespace
 
 QString reportCsvTitle(int kind)
@@ -75,15 +67,20 @@ QString withReportExtension(const QString &name, const QString &extension)
     return name + extension;
 }
 
-bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
-                     const ReportCsvWriter &writer, QString *error)
+namespace {
+
+// Writes the one-item list as the original export does: joined, then ends.
+void writeListLine(QTextStream &data, QStringList &list, const QString &text, const char *ends)
 {
-    QFile file(path);
-    // Binary mode: the file has LF line ends on every platform.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
-        return false;
-    }
+    list.append(text);
+    data << list.join(QLatin1Char(';')) << ends;
+    list.clear();
+}
+
+// Writes the whole report to the open device; false when a write failed.
+bool writeReportText(QFileDevice &file, int kind, const struct tm &from, const struct tm &to,
+                     const ReportCsvWriter &writer)
+{
     QTextStream data(&file);
     data.setEncoding(QStringConverter::Utf8);
     data.setGenerateByteOrderMark(true);
@@ -99,17 +96,62 @@ bool writeReportFile(const QString &path, int kind, const struct tm &from, const
     writeListLine(data, list, tr("\nPrinted on ") + printedAt + QLatin1Char(','), "\n");
 
     data.flush();
-    if (data.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
+    return data.status() == QTextStream::Ok && file.error() == QFileDevice::NoError && file.flush();
+}
+
+QString notWrittenText(const QString &path, const QString &reason)
+{
+    return tr("The report could not be saved as \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// A device, a pipe or a socket is written in place: replacing it with a
+// regular file would take it away.
+bool isSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+bool writeInPlace(const QString &path, int kind, const struct tm &from, const struct tm &to,
+                  const ReportCsvWriter &writer, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = notWrittenText(path, file.errorString());
         return false;
     }
-    if (!file.flush()) {
-        *error = file.errorString();
+    if (!writeReportText(file, kind, from, to, writer)) {
+        *error = notWrittenText(path, file.errorString());
         return false;
     }
     file.close();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
+    return true;
+}
+
+} // namespace
+
+bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
+                     const ReportCsvWriter &writer, QString *error)
+{
+    if (isSpecialFile(path))
+        return writeInPlace(path, kind, from, to, writer, error);
+    // The report goes to a new file beside the target, which takes the
+    // target's name only once it is whole: a full disk or any other failure
+    // leaves a file of that name as it was, and makes no empty one.
+    // Binary mode: the file has LF line ends on every platform.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = notWrittenText(path, file.errorString());
+        return false;
+    }
+    if (!writeReportText(file, kind, from, to, writer)) {
+        // The reason is the write's; cancelling would forget it.
+        *error = notWrittenText(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = notWrittenText(path, file.errorString());
         return false;
     }
     return true;

@@ -26,7 +26,9 @@ QString proposedReportFile(const QString &extension);
 // name, with extension appended unless it already ends in ".csv" or ".xls".
 QString withReportExtension(const QString &name, const QString &extension);
 
-// Writes the whole file at path. False with the reason in *error when the
-// file cannot be opened or a write fails.
+// Writes the whole file at path: a new file that replaces one of that name
+// only once it is whole. False with a message naming the file and the
+// reason in *error when it cannot be made or a write fails; an existing file
+// is then as it was.
 bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
                      const ReportCsvWriter &writer, QString *error);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -388,6 +389,11 @@ void TDPreviewDialog::generateReport(const QString &dialogTitle, const QString &
     if (chosen.isEmpty())
         return;
     const QString path = withReportExtension(chosen, extension);
+    // The save dialog asked only about the name it returned.
+    if (path != chosen && QFileInfo::exists(path)
+        && !showQuestionBox(this, dialogTitle, tr("%1 already exists.\nDo you want to replace it?").arg(path), false,
+                            QMessageBox::No))
+        return;
     QString error;
     const ReportCsvWriter writer = [this](QStringList *list, QTextStream &data) { writeKindCsv(list, data); };
     if (!writeReportFile(path, reportKind, fromTime, toTime, writer, &error)) {

@@ -2,18 +2,29 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMutexLocker>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include "ui/common/filedialogs.h"
 #include "core/settings.h"
 #include "csvreader.h"
 #include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "privatetmpfs.h"
 #include "reportfixture.h"
 #include "testdatabase.h"
 #include "tmfields.h"
@@ -26,6 +37,11 @@
 #include "ui/reports/tdpreviewdialog.h"
 
 namespace {
+
+// A tmpfs of this process's own, for a full disk; tmpfsProblem says why
+// there is none.
+QString tmpfsFolder;
+QString tmpfsProblem;
 
 // The report service with fixed status rows.
 class FixedStatusService : public ReportGenerator
@@ -77,6 +93,11 @@ private slots:
     void excelWritesTheSameText();
     void cancelWritesNothing();
     void unwritableFileShowsError();
+    void fullDiskLeavesTheFileAsItWas_data();
+    void fullDiskLeavesTheFileAsItWas();
+    void deviceIsWrittenInPlace();
+    void typedNameIsAskedAboutWithItsExtension_data();
+    void typedNameIsAskedAboutWithItsExtension();
     void unopenedFileIsToldByName();
     void missingExtensionIsAppended_data();
     void missingExtensionIsAppended();
@@ -93,6 +114,9 @@ private:
 void ReportExportTest::initTestCase()
 {
     setMode(APP_MODE_STANDALONE);
+    // Qt's own save dialog, whatever the desktop offers, so a test can
+    // type into it.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 void ReportExportTest::init()
@@ -300,14 +324,157 @@ void ReportExportTest::unwritableFileShowsError()
     QCOMPARE(boxes.requests().front().title, QString("Error"));
     QCOMPARE(boxes.requests().front().icon, QMessageBox::Critical);
     QVERIFY(!boxes.requests().front().text.isEmpty());
+}
 
-    // A full disk: the file opens, the writes fail.
-    if (QFile::exists("/dev/full")) {
-        QString error;
-        QVERIFY(!writeReportFile("/dev/full", REPORT_EMPLOYEE_STATUS, noPeriod(), noPeriod(),
-                                 [](QStringList *, QTextStream &) {}, &error));
-        QVERIFY(!error.isEmpty());
+// The report goes to a new file that takes the chosen name only when it is
+// whole: on a full disk an older file of that name keeps its text, no empty
+// or cut file is left, and the message names the file and the full disk.
+void ReportExportTest::fullDiskLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("over an older report") << true;
+    QTest::newRow("a new file") << false;
+}
+
+void ReportExportTest::fullDiskLeavesTheFileAsItWas()
+{
+    QFETCH(bool, existing);
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    for (int i = 1; i <= 60; ++i)
+        storeNamedEmployee(QString("E%1").arg(i, 3, 10, QChar('0')).toStdString(), "Ada", "Lovelace");
+    const QString path = tmpfsFolder + "/old.csv";
+    const QByteArray older = "EMPLOYEE STATUS REPORT,\n\nthe report of last week\n";
+    if (existing) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(older);
     }
+    const QString fillerPath = tmpfsFolder + "/filler";
+    QVERIFY(fillDisk(fillerPath));
+
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    exportTo(dialog, path, ".csv");
+    const QStringList left = QDir(tmpfsFolder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(QFile::remove(fillerPath));
+
+    QCOMPARE(left, existing ? QStringList({"filler", "old.csv"}) : QStringList{"filler"});
+    if (existing)
+        QCOMPARE(readAll(path), older);
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Error"));
+    QCOMPARE(boxes.requests().front().text,
+             "The report could not be saved as \"" + path + "\": No space left on device.");
+    if (existing)
+        QFile::remove(path);
+}
+
+// A device chosen as the file is written to, not replaced by a file: the
+// system's full-disk device, set over a file of the private tmpfs.
+void ReportExportTest::deviceIsWrittenInPlace()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs: " + tmpfsProblem));
+    const QString path = tmpfsFolder + "/device.csv";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (::mount("/dev/full", QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) != 0) {
+        QFile::remove(path);
+        QSKIP("the full-disk device cannot be set over a file here");
+    }
+    QString error;
+    const bool written = writeReportFile(path, REPORT_EMPLOYEE_STATUS, noPeriod(), noPeriod(),
+                                         [](QStringList *, QTextStream &) {}, &error);
+    struct stat info;
+    const bool isDevice = ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+    const QStringList left = QDir(tmpfsFolder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    ::umount(QFile::encodeName(path).constData());
+    QFile::remove(path);
+
+    QVERIFY(!written);
+    QVERIFY(isDevice);
+    QCOMPARE(left, QStringList{"device.csv"});
+    QCOMPARE(error, "The report could not be saved as \"" + path + "\": No space left on device.");
+}
+
+// The name typed into the save dialog, with or without its extension: the
+// file that would be written over is asked about once, by the dialog for
+// the name as typed and by the export for the name it gave the extension.
+// "No" leaves the older file as it was.
+void ReportExportTest::typedNameIsAskedAboutWithItsExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("no extension, kept") << "old" << false;
+    QTest::newRow("no extension, replaced") << "old" << true;
+    QTest::newRow("with extension, kept") << "old.csv" << false;
+    QTest::newRow("with extension, replaced") << "old.csv" << true;
+}
+
+void ReportExportTest::typedNameIsAskedAboutWithItsExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    const QString path = m_folder->filePath("old.csv");
+    const QByteArray older = "the report of last week\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(older);
+    }
+
+    // Each answer that opens the next dialog does so from a timer of its
+    // own, so the driver can answer that dialog too.
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    QStringList questions;
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *shown) {
+        QTimer::singleShot(0, shown, [&, shown] {
+            QTest::mouseClick(shown->findChild<QPushButton *>("btCsv"), Qt::LeftButton);
+            static_cast<QDialog *>(shown)->reject();
+        });
+    });
+    driver.answer([&](QWidget *shown) {
+        QVERIFY(qobject_cast<QFileDialog *>(shown));
+        QTimer::singleShot(0, shown, [&, shown] {
+            auto *name = shown->findChild<QLineEdit *>("fileNameEdit");
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), m_folder->filePath(typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // "No" to the dialog's own question leaves it open: cancel it.
+            if (shown->isVisible())
+                QTest::keyClick(shown, Qt::Key_Escape);
+        });
+    });
+    const auto answerQuestion = [&](QWidget *shown) {
+        auto *box = qobject_cast<QMessageBox *>(shown);
+        QVERIFY2(box, shown->metaObject()->className());
+        questions << box->text();
+        QTest::mouseClick(box->button(replace ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    };
+    driver.answer(answerQuestion);
+    const bool dialogAsks = typed.endsWith(".csv");
+    dialog.runPreview();
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.front().contains(dialogAsks ? QString("old.csv already exists.") : path + " already exists."),
+             qPrintable(questions.front()));
+    if (replace) {
+        QVERIFY(readAll(path).contains("Lovelace"));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    } else {
+        QCOMPARE(readAll(path), older);
+        QVERIFY(m_opened.isEmpty());
+    }
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"old.csv"});
 }
 
 // A desktop with no program for the file: the file is written all the same,
@@ -349,5 +516,21 @@ void ReportExportTest::missingExtensionIsAppended()
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_folder->filePath(written))});
 }
 
-QTEST_MAIN(ReportExportTest)
+int main(int argc, char *argv[])
+{
+    // The namespace must be entered while this is the only thread.
+    QTemporaryDir mountPoint;
+    tmpfsFolder = mountPoint.path();
+    tmpfsProblem = mountPoint.isValid() ? mountPrivateTmpfs(QFile::encodeName(tmpfsFolder), "1m") : "no folder";
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        ReportExportTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (tmpfsProblem.isEmpty())
+        ::umount(QFile::encodeName(tmpfsFolder).constData());
+    return result;
+}
+
 #include "tst_reportexport.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// A full disk for a test: a small tmpfs mounted in a user and mount
+// namespace of the test process alone, so the machine's mounts stay as they
+// are. Enter it from main() while the process has a single thread.
+
+namespace privatetmpfs {
+
+inline bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return written;
+}
+
+} // namespace privatetmpfs
+
+// Mounts a tmpfs of size (as the mount option, e.g. "2m") at folder. Empty
+// on success, else why not.
+inline QString mountPrivateTmpfs(const QByteArray &folder, const char *size)
+{
+    using privatetmpfs::writeProcFile;
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return QString("no namespace of its own: %1").arg(std::strerror(errno));
+    writeProcFile("/proc/self/setgroups", "deny");
+    if (!writeProcFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
+        || !writeProcFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1"))
+        return QString("no user mapping: %1").arg(std::strerror(errno));
+    const QByteArray options = QByteArray("size=") + size;
+    if (::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0)
+        return QString("no tmpfs: %1").arg(std::strerror(errno));
+    return QString();
+}
+
+// Fills the disk holding path with a file at path until no page more fits.
+inline bool fillDisk(const QString &path)
+{
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    return true;
+}
