@@ -1,7 +1,5 @@
 #include <QTest>
 
-#include <sys/mount.h>
-
 #include "core/attendanceevent.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
@@ -128,19 +126,7 @@ void DiskFailuresTest::readOnlyFileIsNamed()
 
 int main(int argc, char *argv[])
 {
-    // The namespace must be entered while this is the only thread.
-    QTemporaryDir mountPoint;
-    tmpfsFolder = mountPoint.path();
-    tmpfsProblem = mountPoint.isValid() ? mountPrivateTmpfs(QFile::encodeName(tmpfsFolder), "2m") : "no folder";
-    int result = 0;
-    {
-        QCoreApplication application(argc, argv);
-        DiskFailuresTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    if (tmpfsProblem.isEmpty())
-        ::umount(QFile::encodeName(tmpfsFolder).constData());
-    return result;
+    return execWithPrivateTmpfs<QCoreApplication, DiskFailuresTest>(argc, argv, "2m", &tmpfsFolder, &tmpfsProblem);
 }
 
 #include "tst_diskfailures.moc"

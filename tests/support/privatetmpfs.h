@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 
 // A full disk for a test: a small tmpfs mounted in a user and mount
 // namespace of the test process alone, so the machine's mounts stay as they
@@ -59,4 +61,25 @@ inline bool fillDisk(const QString &path)
     while (filler.write(block) == block.size() && filler.flush()) {
     }
     return true;
+}
+
+// The main of a test with a private tmpfs: mounts one of size at a new
+// folder while the process has a single thread, then runs Test under
+// Application. *folder is the folder; *problem is empty, or why there is
+// no tmpfs (the tests that need it skip).
+template <class Application, class Test>
+int execWithPrivateTmpfs(int argc, char *argv[], const char *size, QString *folder, QString *problem)
+{
+    QTemporaryDir mountPoint;
+    *folder = mountPoint.path();
+    *problem = mountPoint.isValid() ? mountPrivateTmpfs(QFile::encodeName(*folder), size) : "no folder";
+    int result = 0;
+    {
+        Application application(argc, argv);
+        Test test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (problem->isEmpty())
+        ::umount(QFile::encodeName(*folder).constData());
+    return result;
 }

@@ -518,19 +518,7 @@ void ReportExportTest::missingExtensionIsAppended()
 
 int main(int argc, char *argv[])
 {
-    // The namespace must be entered while this is the only thread.
-    QTemporaryDir mountPoint;
-    tmpfsFolder = mountPoint.path();
-    tmpfsProblem = mountPoint.isValid() ? mountPrivateTmpfs(QFile::encodeName(tmpfsFolder), "1m") : "no folder";
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        ReportExportTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    if (tmpfsProblem.isEmpty())
-        ::umount(QFile::encodeName(tmpfsFolder).constData());
-    return result;
+    return execWithPrivateTmpfs<QApplication, ReportExportTest>(argc, argv, "1m", &tmpfsFolder, &tmpfsProblem);
 }
 
 #include "tst_reportexport.moc"
