@@ -149,6 +149,10 @@ void EditEvent::slotCheckValidEvent(QTime)
         checkInputs();
     } catch (const std::exception &e) {
         m_ui->lblHourCount->setText(tr(e.what()));
+        // Return goes to OK, which stays as it was, and never to Cancel,
+        // which would close the dialog and drop the change.
+        m_ui->btCancel->setDefault(false);
+        m_ui->btOk->setDefault(true);
         return;
     }
     enableOk();

@@ -1,13 +1,10 @@
 #include <QTest>
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QWindow>
 
 #include "ui/common/dialoginput.h"
 #include "eventdialogfixture.h"
@@ -15,6 +12,7 @@
 #include "scopedtimezone.h"
 #include "testdatabase.h"
 #include "typedtime.h"
+#include "windowkeys.h"
 #include "ui/events/addevent.h"
 
 namespace {
@@ -65,22 +63,6 @@ public:
 
     AddEvent dialog;
 };
-
-// Clicks at the start of field's text, then types text and ending through
-// the window, as the window system sends them to the focused control.
-void typeThroughWindow(QAbstractSpinBox *field, const QString &text, Qt::Key ending)
-{
-    auto *line = field->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
-    QVERIFY(line);
-    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, line->height() / 2));
-    QCOMPARE(QApplication::focusWidget(), field);
-    QWindow *window = field->window()->windowHandle();
-    for (const QChar c : text) {
-        const bool shifted = c.isUpper() || c == QLatin1Char(':');
-        QTest::keyClick(window, c.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
-    }
-    QTest::keyClick(window, ending);
-}
 
 // Where each control of the dialog sits, by object name.
 QMap<QString, QRect> controlPlaces(QDialog *dialog)

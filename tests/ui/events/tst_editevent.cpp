@@ -14,6 +14,7 @@
 #include "scopedtimezone.h"
 #include "testdatabase.h"
 #include "typedtime.h"
+#include "windowkeys.h"
 #include "ui/events/editevent.h"
 
 namespace {
@@ -113,6 +114,8 @@ private slots:
     void inputCheck();
     void okFollowsTheFirstValidChange();
     void calendarPagingEnablesOk();
+    void returnAfterAFailedChangeKeepsTheDialog_data();
+    void returnAfterAFailedChangeKeepsTheDialog();
     void writes_data();
     void writes();
     void refusals_data();
@@ -283,6 +286,46 @@ void EditEventTest::okFollowsTheFirstValidChange()
     edit.outTime()->setTime(QTime(7, 0));
     QCOMPARE(edit.hours()->text(), outBeforeInText);
     QVERIFY(edit.ok()->isEnabled());
+}
+
+void EditEventTest::returnAfterAFailedChangeKeepsTheDialog_data()
+{
+    QTest::addColumn<bool>("validChangeFirst");
+    QTest::addColumn<QString>("hoursText");
+    QTest::addColumn<QString>("errorText");
+
+    // E1 starts today, after the pair: every change fails and OK stays
+    // disabled, so Return does nothing.
+    QTest::newRow("first change fails") << false << beforeStartText << QString();
+    // OK is enabled: Return runs it, which refuses and says why.
+    QTest::newRow("after a valid change") << true << QString() << outBeforeInText;
+}
+
+// A change that fails the check, then Return through the window: the dialog
+// stays open with the typed time, and nothing is stored.
+void EditEventTest::returnAfterAFailedChangeKeepsTheDialog()
+{
+    QFETCH(bool, validChangeFirst);
+    QFETCH(QString, hoursText);
+    QFETCH(QString, errorText);
+
+    const std::vector<AttendanceEvent> events = storeEvents("IN 3 08:00, OUT 3 16:00");
+    if (!validChangeFirst)
+        execSql("update Employees set StartedDay = '" + QDate::currentDate().toString("yyyy-MM-dd").toStdString()
+                + " 00:00:00'");
+    EditDialog edit(events);
+    QVERIFY(showActive(&edit.dialog));
+    if (validChangeFirst)
+        typeThroughWindow(edit.outTime(), QStringLiteral("05:00:00 PM"), Qt::Key_Tab);
+    typeThroughWindow(edit.outTime(), QStringLiteral("07:00:00 AM"), Qt::Key_Return);
+
+    QVERIFY(edit.dialog.isVisible());
+    QCOMPARE(edit.outTime()->time(), QTime(7, 0));
+    QCOMPARE(edit.hours()->text(), hoursText);
+    QCOMPARE(edit.error()->text(), errorText);
+    QCOMPARE(edit.ok()->isEnabled(), validChangeFirst);
+    QVERIFY(edit.ok()->isDefault());
+    QCOMPARE(storedText(), QStringLiteral("IN 3 08:00:00 0, OUT 3 16:00:00 0"));
 }
 
 void EditEventTest::calendarPagingEnablesOk()

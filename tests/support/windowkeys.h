@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+// Clicks at the start of field's text, then types text and ending through
+// the window, as the window system sends them to the focused control.
+inline void typeThroughWindow(QAbstractSpinBox *field, const QString &text, Qt::Key ending)
+{
+    auto *line = field->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(line);
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, line->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QWindow *window = field->window()->windowHandle();
+    for (const QChar c : text) {
+        const bool shifted = c.isUpper() || c == QLatin1Char(':');
+        QTest::keyClick(window, c.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QTest::keyClick(window, ending);
+}
