@@ -6,8 +6,9 @@
 #include "checkinfixture.h"
 #include "screenshot.h"
 
-// The welcome panel after a password check-in, with a photo, at a small and
-// at a large window: pictures to be looked at.
+// The welcome panel after a password check-in, with a photo, at the
+// default, a small and a large window: pictures to be looked at, and the
+// captions of the working-hour totals shown whole.
 class WelcomeLookTest : public QObject
 {
     Q_OBJECT
@@ -15,8 +16,6 @@ class WelcomeLookTest : public QObject
 private slots:
     void welcomePanel_data();
     void welcomePanel();
-    void totalsShowWhole_data();
-    void totalsShowWhole();
 };
 
 namespace {
@@ -45,6 +44,7 @@ QByteArray portraitPng()
 void WelcomeLookTest::welcomePanel_data()
 {
     QTest::addColumn<QSize>("size");
+    QTest::newRow("default") << QSize(676, 429);
     QTest::newRow("small") << QSize(680, 430);
     QTest::newRow("large") << QSize(1400, 900);
 }
@@ -85,34 +85,7 @@ void WelcomeLookTest::welcomePanel()
     }
     window->resize(size);
     QTest::qWait(200);
-    QVERIFY(!saveScreenshot(window.get(), QStringLiteral("welcome_panel_%1").arg(QTest::currentDataTag())).isEmpty());
-}
-
-void WelcomeLookTest::totalsShowWhole_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("default window") << QSize(676, 429);
-    QTest::newRow("large") << QSize(1400, 900);
-}
-
-// The captions of the working-hour totals show their whole text.
-void WelcomeLookTest::totalsShowWhole()
-{
-    QFETCH(QSize, size);
-    StationFixture station;
-    QVERIFY(station.isValid());
-    storeCheckInCompany();
-
-    RecordingSoundSink sink;
-    auto window = startStation(size.width(), size.height());
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(1100); // presses within a second of the last are dropped
-    window->slotShowPasswordCheckInWidget();
-    childNamed<QComboBox>(window.get(), "cbName")->setEditText("Anna Adler (P1)");
-    childNamed<QLineEdit>(window.get(), "txtPass")->setText("pw1");
-    window->slotProcessResultCheckInUsePass();
-    QVERIFY(childNamed<QFrame>(window.get(), "frameResultSuccess")->isVisible());
-
+    // The captions of the totals show their whole text.
     for (const char *name : {"lblTotal", "lblToDay", "lblThisW", "lblThisM", "lblTimeToDay_6", "lblTimeToDay_7",
                              "lblTimeToDay_8"}) {
         const QLabel *caption = childNamed<QLabel>(window.get(), name);
@@ -123,6 +96,7 @@ void WelcomeLookTest::totalsShowWhole()
                                 .arg(caption->contentsRect().width())
                                 .arg(needed)));
     }
+    QVERIFY(!saveScreenshot(window.get(), QStringLiteral("welcome_panel_%1").arg(QTest::currentDataTag())).isEmpty());
 }
 
 QTEST_MAIN(WelcomeLookTest)
