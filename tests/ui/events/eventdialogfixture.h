@@ -63,11 +63,12 @@ inline int storeDepartment(const std::string &name)
     return stored.ID;
 }
 
-// An event of E1 stored as it is, without the event rules.
-inline AttendanceEvent storeEvent(int type, const QDateTime &time)
+// An event of E1 at the local time's fields, stored as it is, without the
+// event rules.
+inline AttendanceEvent storeEventAtTm(int type, const struct tm &time)
 {
     AttendanceEvent event;
-    event.EventTime = qDateTimeToTm(time);
+    event.EventTime = time;
     event.EventType = type;
     event.EmployeeID = employeeId;
     event.EmployeeName = "Ada Lind";
@@ -76,18 +77,16 @@ inline AttendanceEvent storeEvent(int type, const QDateTime &time)
     return event;
 }
 
-// An event of E1 stored at the instant, with the daylight-saving flag it
-// was stamped with, as a check-in stores it.
+inline AttendanceEvent storeEvent(int type, const QDateTime &time)
+{
+    return storeEventAtTm(type, qDateTimeToTm(time));
+}
+
+// Stored at the instant, with the daylight-saving flag it was stamped with,
+// as a check-in stores it.
 inline AttendanceEvent storeEventAtInstant(int type, const QDateTime &instant)
 {
-    AttendanceEvent event;
-    event.EventTime = toLocalTm(qDateTimeToTm(instant));
-    event.EventType = type;
-    event.EmployeeID = employeeId;
-    event.EmployeeName = "Ada Lind";
-    event.DeptName = "Other";
-    insertEventWithLock(&event);
-    return event;
+    return storeEventAtTm(type, toLocalTm(qDateTimeToTm(instant.toUTC())));
 }
 
 // Stores E1's events written as "IN 3 08:00, OUT 3 17:00:05" (days before
