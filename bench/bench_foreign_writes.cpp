@@ -76,12 +76,22 @@ void writeElsewhere()
     other << "update Employees set FirstName = :n where EmployeeID = 'E0001'", soci::use(name);
 }
 
+// The watcher takes the company, and its timer stays off: here it lives in
+// the GUI thread, whose events the data services run while they read, and
+// the timer's check must not run inside the check being timed (the server
+// runs it in a thread of its own).
+void startChecksByHand(ForeignWriteWatcher &watcher)
+{
+    watcher.start();
+    watcher.stop();
+}
+
 void IdleCheck(benchmark::State &state)
 {
     useCompany(int(state.range(0)));
     int sent = 0;
     ForeignWriteWatcher watcher([&](TrackerMessage &) { ++sent; }, nullptr);
-    watcher.start();
+    startChecksByHand(watcher);
     for (auto _ : state)
         watcher.check();
     watcher.stop();
@@ -110,7 +120,7 @@ void CheckAfterWrite(benchmark::State &state)
     useCompany(int(state.range(0)));
     int sent = 0;
     ForeignWriteWatcher watcher([&](TrackerMessage &) { ++sent; }, nullptr);
-    watcher.start();
+    startChecksByHand(watcher);
     int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
