@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
@@ -259,17 +260,13 @@ int ChangeDatabase::changeDatabaseWhileShowingCheck(const QString &path)
     m_ui->lblError->setStyleSheet(QString::fromLatin1(noteStyleSheet));
     m_ui->lblError->setText(tr("Checking the database file..."));
     m_ui->lblError->setVisible(true);
-    ChangeDatabaseThread thread(utf8(path));
-    QEventLoop waiting;
-    connect(&thread, &QThread::finished, &waiting, &QEventLoop::quit);
     m_switching = true;
-    thread.start();
     // The window goes on drawing meanwhile; the dialog itself is disabled.
-    waiting.exec();
-    thread.wait();
-    m_switching = false;
-    slotClearError();
-    return thread.result();
+    const auto switched = qScopeGuard([this] {
+        m_switching = false;
+        slotClearError();
+    });
+    return changeDatabaseOffTheGuiThread(utf8(path));
 }
 
 void ChangeDatabase::failForResult(int result, const QString &failureText)

@@ -1,25 +1,31 @@
 #include "app/changedatabasethread.h"
 
+#include <exception>
+#include <thread>
+
+#include <QEventLoop>
+
 #include "storage/databasefiles.h"
 
-ChangeDatabaseThread::ChangeDatabaseThread(const std::string &path, QObject *parent)
-    : QThread(parent), m_path(path)
+int changeDatabaseOffTheGuiThread(const std::string &path)
 {
-}
-
-int ChangeDatabaseThread::result() const
-{
-    if (m_failure)
-        std::rethrow_exception(m_failure);
-    return m_result;
-}
-
-void ChangeDatabaseThread::run()
-{
-    try {
-        m_result = changeDatabase(m_path);
-    } catch (...) {
-        // Carried to the GUI thread, which shows it as before.
-        m_failure = std::current_exception();
-    }
+    int result = 1;
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    // A plain thread, joined below: the join orders its writes before the
+    // reads here, in a way the thread sanitizer sees too.
+    std::thread worker([&] {
+        try {
+            result = changeDatabase(path);
+        } catch (...) {
+            // Carried to the GUI thread, which shows it as before.
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
 }
