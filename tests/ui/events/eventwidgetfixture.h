@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -86,7 +87,11 @@ struct EventPage
     void viewAllEvents() { child<QComboBox>(page.get(), "cbViewType")->setCurrentIndex(5); }
     void setPageSize(int size)
     {
-        child<QSpinBox>(page.get(), "spinBox")->setValue(size);
+        // Applied at once: the page's own one-second delay must not fire
+        // later, in the middle of a slow test, and reload the last page.
+        QSpinBox *spinBox = child<QSpinBox>(page.get(), "spinBox");
+        const QSignalBlocker quiet(spinBox);
+        spinBox->setValue(size);
         QMetaObject::invokeMethod(page.get(), "slotUpdateEventsByLimit");
     }
     // The texts of the visible page-bar slots, the bold one marked "*".
