@@ -21,8 +21,13 @@ namespace {
 constexpr int THREAD_BOUND = 8;
 constexpr int FLOOD_CONNECTIONS = 300;
 // Qt's threads are detached: one whose QThread is gone may still be leaving
-// the system for a moment.
+// the system for a moment, longer under a sanitizer, whose runtime tidies up
+// each ending thread.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int LEAVING_THREADS = 4;
+#else
 constexpr int LEAVING_THREADS = 2;
+#endif
 
 int processThreads()
 {
