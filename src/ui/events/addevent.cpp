@@ -19,6 +19,7 @@
 #include "ui/common/programlocale.h"
 #include "ui/events/clockchangequestion.h"
 #include "ui/events/eventdepartment.h"
+#include "ui/events/readingpasses.h"
 #include "ui/common/errorline.h"
 #include "ui/common/typedtimeinput.h"
 
@@ -206,8 +207,9 @@ void AddEvent::checkInputs()
     m_ui->lblHourCount->clear();
     slotClearError();
 
-    const struct tm in = m_rows.checkIn();
-    const struct tm out = m_rows.checkOut();
+    const PairPasses shown = shownTimes();
+    const struct tm &in = shown.in;
+    const struct tm &out = shown.out;
     const struct tm now = currentEventTime();
     const Choice chosen = choice();
     if (chosen != Choice::OutOnly && tmDiffSecs(m_employee.StartedDay, in) > 0)
@@ -250,10 +252,21 @@ bool AddEvent::confirmClockChange()
     return true;
 }
 
-AttendanceEvent AddEvent::buildCheckIn() const
+PairPasses AddEvent::shownTimes() const
+{
+    RowReading in;
+    in.reading = m_rows.checkIn();
+    RowReading out;
+    out.reading = m_rows.checkOut();
+    if (choice() == Choice::Pair)
+        return choosePairPasses(in, out);
+    return {preferredPass(in), preferredPass(out)};
+}
+
+AttendanceEvent AddEvent::buildCheckIn(const struct tm &time) const
 {
     AttendanceEvent event;
-    event.EventTime = m_rows.checkIn();
+    event.EventTime = time;
     event.EventType = VKR_EVENT_IN;
     event.EmployeeID = m_employee.EmployeeID;
     event.IsEdited = 1;
@@ -322,9 +335,10 @@ void AddEvent::slotAddEvent()
         return;
     try {
         checkInputs();
-        AttendanceEvent in = buildCheckIn();
+        const PairPasses shown = shownTimes();
+        AttendanceEvent in = buildCheckIn(shown.in);
         AttendanceEvent out = in;
-        out.EventTime = m_rows.checkOut();
+        out.EventTime = shown.out;
         out.EventType = VKR_EVENT_OUT;
         checkAgainstStoredEvents(in, out);
         writeEvents(in, out);

@@ -9,6 +9,7 @@
 
 #include "core/employee.h"
 #include "ui/events/eventinputs.h"
+#include "ui/events/readingpasses.h"
 
 class AttendanceEvent;
 class ErrorLine;
@@ -59,8 +60,12 @@ private:
     void checkInputs();
     // Runs checkInputs and shows a failure in the hours label; true on success.
     bool checkInputsShowingFailure();
-    // The IN of the check-in row, with the employee's name and department.
-    AttendanceEvent buildCheckIn() const;
+    // The rows' times, each reading of the hour repeated when daylight
+    // saving ends in one pass: for a pair the passes that keep it in order,
+    // otherwise the first.
+    PairPasses shownTimes() const;
+    // An IN at time, with the employee's name and department.
+    AttendanceEvent buildCheckIn(const struct tm &time) const;
     // Refuses events that would break the order of the stored ones.
     void checkAgainstStoredEvents(AttendanceEvent &in, AttendanceEvent &out);
     void writeEvents(AttendanceEvent &in, AttendanceEvent &out);

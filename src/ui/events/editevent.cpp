@@ -17,6 +17,7 @@
 #include "ui/common/errorline.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/events/eventpick.h"
+#include "ui/events/readingpasses.h"
 
 #include "ui_editevent.h"
 
@@ -29,13 +30,19 @@ const char hourCountStyleSheet[] = "color: rgb(0, 0, 0);";
 
 // A row shows a reading, which in the hour repeated when daylight saving ends
 // stands for two instants. A row left at its stored reading keeps the stored
-// pass, so that saving the other event of a pair cannot move this one.
-struct tm keepStoredPass(struct tm shown, const struct tm &stored)
+// pass, so that saving the other event of a pair cannot move this one; a
+// changed reading prefers the pass of the time it replaces.
+RowReading rowReading(const struct tm &shown, const struct tm &stored)
 {
-    if (shown.tm_year == stored.tm_year && shown.tm_mon == stored.tm_mon && shown.tm_mday == stored.tm_mday
-        && shown.tm_hour == stored.tm_hour && shown.tm_min == stored.tm_min && shown.tm_sec == stored.tm_sec)
-        shown.tm_isdst = stored.tm_isdst;
-    return shown;
+    RowReading row;
+    row.reading = shown;
+    row.preferredFlag = stored.tm_isdst;
+    row.keepsPass = shown.tm_year == stored.tm_year && shown.tm_mon == stored.tm_mon
+        && shown.tm_mday == stored.tm_mday && shown.tm_hour == stored.tm_hour && shown.tm_min == stored.tm_min
+        && shown.tm_sec == stored.tm_sec;
+    if (row.keepsPass)
+        row.reading.tm_isdst = stored.tm_isdst;
+    return row;
 }
 
 } // namespace
@@ -207,14 +214,12 @@ void EditEvent::showPairHours(const struct tm &in, const struct tm &out)
     m_ui->lblHourCount->setStyleSheet(QLatin1String(hourCountStyleSheet));
 }
 
-struct tm EditEvent::shownCheckIn() const
+PairPasses EditEvent::shownTimes() const
 {
-    return keepStoredPass(m_rows.checkIn(), m_edited.oldIn.EventTime);
-}
-
-struct tm EditEvent::shownCheckOut() const
-{
-    return keepStoredPass(m_rows.checkOut(), m_edited.oldOut.EventTime);
+    const RowReading in = rowReading(m_rows.checkIn(), m_edited.oldIn.EventTime);
+    if (m_edited.single)
+        return {preferredPass(in), m_rows.checkOut()};
+    return choosePairPasses(in, rowReading(m_rows.checkOut(), m_edited.oldOut.EventTime));
 }
 
 void EditEvent::checkInputs()
@@ -223,8 +228,9 @@ void EditEvent::checkInputs()
     m_ui->lblHourCount->clear();
     m_errorLine->clear();
 
-    const struct tm in = shownCheckIn();
-    const struct tm out = shownCheckOut();
+    const PairPasses shown = shownTimes();
+    const struct tm &in = shown.in;
+    const struct tm &out = shown.out;
     const struct tm now = currentEventTime();
     if (tmDiffSecs(m_employee.StartedDay, in) > 0)
         throwEventError(0);
@@ -276,8 +282,9 @@ void EditEvent::slotUpdateEvent()
         return;
     try {
         checkInputs();
-        m_edited.newIn.EventTime = shownCheckIn();
-        m_edited.newOut.EventTime = shownCheckOut();
+        const PairPasses shown = shownTimes();
+        m_edited.newIn.EventTime = shown.in;
+        m_edited.newOut.EventTime = shown.out;
         checkAgainstPreviousEvent();
         writeEditedEvents(m_employee.EmployeeID, m_edited);
     } catch (const std::exception &e) {

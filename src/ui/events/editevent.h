@@ -12,6 +12,7 @@
 #include "core/employee.h"
 #include "ui/events/editedevents.h"
 #include "ui/events/eventinputs.h"
+#include "ui/events/readingpasses.h"
 
 class ErrorLine;
 class QEvent;
@@ -57,10 +58,10 @@ private:
     void loadEmployee();
     void connectInputs();
     bool confirmClockChange();
-    // The rows' times; a row left at its stored reading keeps the stored
-    // pass of the hour repeated when daylight saving ends.
-    struct tm shownCheckIn() const;
-    struct tm shownCheckOut() const;
+    // The rows' times, each reading of the hour repeated when daylight
+    // saving ends in one pass: a row left at its stored reading keeps the
+    // stored pass. In single mode the OUT row is not part of the event.
+    PairPasses shownTimes() const;
     // Throws the failed rule's text; on success shows the pair's hours.
     void checkInputs();
     void showPairHours(const struct tm &in, const struct tm &out);

@@ -105,6 +105,8 @@ private slots:
     void timeZones();
     void typedTimeInZones_data();
     void typedTimeInZones();
+    void repeatedHourKeepsThePairInOrder_data();
+    void repeatedHourKeepsThePairInOrder();
     void unknownEmployee_data();
     void unknownEmployee();
     void clockQuestion_data();
@@ -540,6 +542,64 @@ void AddEventTest::typedTimeInZones()
     QCOMPARE(add.error()->text(), QString());
     QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
     QCOMPARE(QString::fromStdString(textOf("select EventTime || '' from Events")), storedUtc);
+}
+
+void AddEventTest::repeatedHourKeepsThePairInOrder_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QStringList>("storedUtc");
+
+    // The clocks go back at 03:00 in Berlin on 2026-10-25 (UTC+2 to UTC+1)
+    // and at 02:00 in New York on 2026-11-01 (UTC-4 to UTC-5).
+    QTest::newRow("Berlin, OUT reads earlier than its IN")
+        << QByteArray("Europe/Berlin") << QDate(2026, 10, 25) << "02:45:00 AM" << "02:15:00 AM" << "0.50"
+        << QStringList{"2026-10-25 00:45:00", "2026-10-25 01:15:00"};
+    QTest::newRow("Berlin, either pass fits")
+        << QByteArray("Europe/Berlin") << QDate(2026, 10, 25) << "01:30:00 AM" << "02:35:00 AM" << "1.08"
+        << QStringList{"2026-10-24 23:30:00", "2026-10-25 00:35:00"};
+    QTest::newRow("New York, OUT reads earlier than its IN")
+        << QByteArray("America/New_York") << QDate(2026, 11, 1) << "01:45:00 AM" << "01:15:00 AM" << "0.50"
+        << QStringList{"2026-11-01 05:45:00", "2026-11-01 06:15:00"};
+    QTest::newRow("New York, either pass fits")
+        << QByteArray("America/New_York") << QDate(2026, 11, 1) << "12:30:00 AM" << "01:35:00 AM" << "1.08"
+        << QStringList{"2026-11-01 04:30:00", "2026-11-01 05:35:00"};
+}
+
+// A pair typed into the hour repeated when daylight saving ends: each time
+// takes the pass that keeps the OUT after its IN, and the pair saved is the
+// one whose hours the dialog shows.
+void AddEventTest::repeatedHourKeepsThePairInOrder()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QFETCH(QString, hours);
+    QFETCH(QStringList, storedUtc);
+
+    ScopedTimeZone timeZone(zone.constData());
+    storeEmployee(QDate(2020, 1, 1));
+    AddDialog add;
+    QVERIFY(QTest::qWaitForWindowActive(&add.dialog));
+    child<QDateTimeEdit>(&add.dialog, "detCheckIn")->setDate(day);
+    child<QDateTimeEdit>(&add.dialog, "detCheckOut")->setDate(day);
+    typeTimeAsUser(child<QTimeEdit>(&add.dialog, "timeCheckIn"), in);
+    typeTimeAsUser(child<QTimeEdit>(&add.dialog, "timeCheckOut"), out);
+    QCOMPARE(add.hours()->text(), hours);
+
+    QTest::mouseClick(child<QPushButton>(&add.dialog, "btOk"), Qt::LeftButton);
+    QCOMPARE(add.error()->text(), QString());
+    QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
+    QStringList stored;
+    for (int i = 0; i < eventCount(); ++i) {
+        const std::string row = " from Events order by ID limit 1 offset " + std::to_string(i);
+        stored << QString::fromStdString(textOf("select EventTime || ''" + row));
+    }
+    QCOMPARE(stored, storedUtc);
 }
 
 void AddEventTest::unknownEmployee_data()

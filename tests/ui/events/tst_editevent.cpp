@@ -130,6 +130,8 @@ private slots:
     void repeatedHourKeepsTheUntouchedPass();
     void pairThroughAClockChangeSavesUnchanged_data();
     void pairThroughAClockChangeSavesUnchanged();
+    void repeatedHourTakesThePassThatFits_data();
+    void repeatedHourTakesThePassThatFits();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -669,6 +671,87 @@ void EditEventTest::pairThroughAClockChangeSavesUnchanged()
     QCOMPARE(after.size(), std::size_t(2));
     QCOMPARE(tmToQDateTime(after.at(0).EventTime).toUTC(), inUtc);
     QCOMPARE(tmToQDateTime(after.at(1).EventTime).toUTC(), outUtc);
+}
+
+void EditEventTest::repeatedHourTakesThePassThatFits_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("inUtc");
+    QTest::addColumn<QDateTime>("outUtc");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QDateTime>("savedInUtc");
+    QTest::addColumn<QDateTime>("savedOutUtc");
+
+    // The clocks go back at 03:00 in Berlin on 2026-10-25 (UTC+2 to UTC+1)
+    // and at 02:00 in New York on 2026-11-01 (UTC-4 to UTC-5).
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    // 01:30 summer time to 02:30 winter time; either pass of 02:35 follows
+    // the IN, so the OUT stays in winter time.
+    QTest::newRow("Berlin, OUT moved within its pass")
+        << QByteArray("Europe/Berlin") << utc(10, 24, 23, 30) << utc(10, 25, 1, 30) << "OUT" << "02:35:00 AM"
+        << "2.08" << utc(10, 24, 23, 30) << utc(10, 25, 1, 35);
+    // 02:45 summer time to 02:15 winter time: 02:20 follows the IN only in
+    // winter time.
+    QTest::newRow("Berlin, OUT only after the IN in winter time")
+        << QByteArray("Europe/Berlin") << utc(10, 25, 0, 45) << utc(10, 25, 1, 15) << "OUT" << "02:20:00 AM"
+        << "0.58" << utc(10, 25, 0, 45) << utc(10, 25, 1, 20);
+    // 02:10 to 02:40, both winter time: 02:50 comes before the OUT only in
+    // summer time.
+    QTest::newRow("Berlin, IN only before the OUT in summer time")
+        << QByteArray("Europe/Berlin") << utc(10, 25, 1, 10) << utc(10, 25, 1, 40) << "IN" << "02:50:00 AM"
+        << "0.83" << utc(10, 25, 0, 50) << utc(10, 25, 1, 40);
+    // 02:10 summer time to 03:00 winter time: either pass of 02:20 comes
+    // before the OUT, so the IN stays in summer time.
+    QTest::newRow("Berlin, IN moved within its pass")
+        << QByteArray("Europe/Berlin") << utc(10, 25, 0, 10) << utc(10, 25, 2, 0) << "IN" << "02:20:00 AM"
+        << "1.67" << utc(10, 25, 0, 20) << utc(10, 25, 2, 0);
+    QTest::newRow("New York, OUT moved within its pass")
+        << QByteArray("America/New_York") << utc(11, 1, 4, 30) << utc(11, 1, 6, 30) << "OUT" << "01:35:00 AM"
+        << "2.08" << utc(11, 1, 4, 30) << utc(11, 1, 6, 35);
+    QTest::newRow("New York, OUT only after the IN in standard time")
+        << QByteArray("America/New_York") << utc(11, 1, 5, 45) << utc(11, 1, 6, 15) << "OUT" << "01:20:00 AM"
+        << "0.58" << utc(11, 1, 5, 45) << utc(11, 1, 6, 20);
+    QTest::newRow("New York, IN only before the OUT in daylight time")
+        << QByteArray("America/New_York") << utc(11, 1, 6, 10) << utc(11, 1, 6, 40) << "IN" << "01:50:00 AM"
+        << "0.83" << utc(11, 1, 5, 50) << utc(11, 1, 6, 40);
+}
+
+// A time typed into a row reads twice in the hour repeated when daylight
+// saving ends: the dialog takes the pass that keeps the IN before its OUT,
+// where both do the pass of the time replaced, and saves the pair whose
+// hours it shows.
+void EditEventTest::repeatedHourTakesThePassThatFits()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, inUtc);
+    QFETCH(QDateTime, outUtc);
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, hours);
+    QFETCH(QDateTime, savedInUtc);
+    QFETCH(QDateTime, savedOutUtc);
+
+    const ScopedTimeZone local(zone.constData());
+    storeEventAtInstant(VKR_EVENT_IN, inUtc);
+    storeEventAtInstant(VKR_EVENT_OUT, outUtc);
+
+    EditDialog edit(storedEvents());
+    QVERIFY(QTest::qWaitForWindowActive(&edit.dialog));
+    typeTimeAsUser(row == "IN" ? edit.inTime() : edit.outTime(), typed);
+    QCOMPARE(edit.hours()->text(), hours);
+    QVERIFY(edit.ok()->isEnabled());
+
+    QTest::mouseClick(edit.ok(), Qt::LeftButton);
+    QCOMPARE(edit.error()->text(), QString());
+    QCOMPARE(edit.dialog.result(), int(QDialog::Accepted));
+    const std::vector<AttendanceEvent> after = storedEvents();
+    QCOMPARE(after.size(), std::size_t(2));
+    QCOMPARE(tmToQDateTime(after.at(0).EventTime).toUTC(), savedInUtc);
+    QCOMPARE(tmToQDateTime(after.at(1).EventTime).toUTC(), savedOutUtc);
 }
 
 QTEST_MAIN(EditEventTest)
