@@ -13,9 +13,13 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 
 #include "../ui/people/editorfixture.h"
+#include "app/appmodedialog.h"
+#include "app/changedatabase.h"
 #include "app/changepassword.h"
+#include "app/generalsetting.h"
 #include "app/login.h"
 #include "app/resetpassword.h"
 #include "app/systemdatetimevalidation.h"
@@ -35,11 +39,15 @@
 #include "storage/defaultrows.h"
 #include "testdatabase.h"
 #include "typedtime.h"
+#include "ui/events/addevent.h"
+#include "ui/events/editevent.h"
 #include "ui/people/modifybulletinboard.h"
 #include "ui/people/modifydepartment.h"
 #include "ui/schedule/modifyexception.h"
 #include "ui/schedule/modifyroundingrule.h"
+#include "ui/schedule/exceptionassignment.h"
 #include "ui/schedule/modifyshift.h"
+#include "ui/schedule/shiftassignment.h"
 #include "ui/schedule/todaytm.h"
 #include "widgetlookup.h"
 
@@ -259,6 +267,131 @@ std::map<QString, StoredTimeCase> storedTimeCases()
     return cases;
 }
 
+// A dialog with inputs and the input the focus must be in when it opens.
+struct FirstInputCase {
+    std::function<QDialog *()> open;
+    const char *firstInput;
+};
+
+RoundingRule morningRule()
+{
+    RoundingRule rule;
+    rule.FromTime = qTimeToTodayTm(QTime(7, 30));
+    rule.ToTime = qTimeToTodayTm(QTime(8, 0));
+    rule.Rounded = qTimeToTodayTm(QTime(8, 0));
+    return rule;
+}
+
+// One IN and its OUT of employee E1, stored two days ago.
+std::vector<AttendanceEvent> storedPair()
+{
+    Employee ann;
+    ann.EmployeeID = "E1";
+    ann.FirstName = "Ann";
+    ann.LastName = "Lee";
+    ann.StartedDay = qDateTimeToTm(QDateTime(QDate::currentDate().addYears(-1), QTime(0, 0)));
+    employeeDB->addEmployee(&ann);
+    std::vector<AttendanceEvent> events;
+    for (int type : {0, 1}) {
+        AttendanceEvent event;
+        event.EmployeeID = "E1";
+        event.EventType = type;
+        event.EventTime =
+            qDateTimeToTm(QDateTime(QDate::currentDate().addDays(-2), type == 0 ? QTime(9, 0) : QTime(17, 0)));
+        eventDB->addEventCheckingLast(&event);
+        events.push_back(event);
+    }
+    return events;
+}
+
+// A page's table of kinds: ID in column 0, name in 1.
+QStandardItemModel *kindModel(QObject *parent, int columns)
+{
+    auto *model = new QStandardItemModel(1, columns, parent);
+    model->setItem(0, 0, new QStandardItem(QStringLiteral("1")));
+    model->setItem(0, 1, new QStandardItem(QStringLiteral("Day")));
+    return model;
+}
+
+std::map<QString, FirstInputCase> firstInputCases()
+{
+    std::map<QString, FirstInputCase> cases;
+    cases["administrator login"] = {[] { return new Login; }, "txtPass"};
+    cases["first-run password"] = {[] { return new ResetPassWord; }, "txtPass"};
+    cases["change password"] = {[] { return new ChangePassword; }, "txtOldPass"};
+    cases["date-time confirmation"] = {[] { return new SystemDatetimeValidation; }, "txtPass"};
+    cases["change database"] = {[] { return new ChangeDatabase(nullptr, nullptr); }, "radExist"};
+    cases["application mode"] = {[] { return new AppModeDialog; }, "standAloneRBtn"};
+    cases["settings"] = {[] { return new GeneralSetting(nullptr, nullptr, QStringLiteral("system")); },
+                        "qt_tabwidget_tabbar"};
+    cases["employee editor"] = {[] {
+                                    static Employee fresh;
+                                    fresh = Employee();
+                                    return new ModifyEmployee(nullptr, "Add Employee", true, &fresh);
+                                },
+                                "txtId"};
+    cases["department editor"] = {[] { return new ModifyDepartment(nullptr, "Add Department", true, QString()); },
+                                  "txtName"};
+    cases["bulletin editor"] = {[] {
+                                    freshBulletin = Bulletin();
+                                    return new ModifyBulletinBoard(nullptr, "Add Bulletin Board", true,
+                                                                   &freshBulletin);
+                                },
+                                "txtTitle"};
+    cases["shift editor, adding"] = {[] { return new ModifyShift(nullptr, "Add Shift", true, Shift()); }, "txtName"};
+    cases["shift editor, editing"] = {[] {
+                                          Shift day;
+                                          day.Name = "Day";
+                                          day.Start = qTimeToTodayTm(QTime(9, 0));
+                                          day.End = qTimeToTodayTm(QTime(17, 0));
+                                          day.Min = qTimeToTodayTm(QTime(7, 0));
+                                          day.Max = qTimeToTodayTm(QTime(18, 0));
+                                          ShiftManager::addShift(&day);
+                                          return new ModifyShift(nullptr, "Edit Shift", false, day);
+                                      },
+                                      "txtName"};
+    cases["rounding rule editor, adding"] = {[] {
+                                                 return new ModifyRoundingRule(nullptr, {}, morningRule(), QTime(7, 0),
+                                                                               QTime(18, 0), "Add Rounding Rule",
+                                                                               true);
+                                             },
+                                             "cusTetFrom"};
+    cases["rounding rule editor, editing"] = {[] {
+                                                  return new ModifyRoundingRule(nullptr, {morningRule()},
+                                                                                morningRule(), QTime(7, 0),
+                                                                                QTime(18, 0), "Edit Rounding Rule",
+                                                                                false, 0);
+                                              },
+                                              "cusTetFrom"};
+    cases["exception editor"] = {[] { return new ModifyException(nullptr, "Add Exception", true, Exception()); },
+                                 "txtName"};
+    cases["add event"] = {[] { return new AddEvent(nullptr, QStringLiteral("E1"), true); }, "radAll"};
+    cases["edit event"] = {[] { return new EditEvent(nullptr, storedPair(), true); }, "detCheckIn"};
+    cases["shift assignment"] = {[] {
+                                     QStandardItemModel *shifts = kindModel(nullptr, 8);
+                                     auto *dialog = new ShiftAssignment(nullptr, nullptr, shifts);
+                                     shifts->setParent(dialog);
+                                     return dialog;
+                                 },
+                                 "tblShift"};
+    cases["exception assignment"] = {[] {
+                                         QStandardItemModel *kinds = kindModel(nullptr, 5);
+                                         auto *dialog = new ExceptionAssignment(nullptr, nullptr, kinds);
+                                         kinds->setParent(dialog);
+                                         return dialog;
+                                     },
+                                     "tblException"};
+    return cases;
+}
+
+QString describeFocus()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1 \"%2\"").arg(focused->metaObject()->className(), focused->objectName());
+}
+
 // Reaches OK as a user does: a click that moves the focus before it
 // presses, Return in the field, or the button's shortcut.
 void reachOk(QPushButton *ok, const QString &way)
@@ -290,6 +423,8 @@ private slots:
     void typingEnablesOkAndStores();
     void refusedTimeIsNeverSaved_data();
     void refusedTimeIsNeverSaved();
+    void opensWithTheFocusInItsFirstInput_data();
+    void opensWithTheFocusInItsFirstInput();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -404,6 +539,37 @@ void DialogTypingTest::refusedTimeIsNeverSaved()
     QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(timeCase.stored(dialog.get()), before);
+}
+
+void DialogTypingTest::opensWithTheFocusInItsFirstInput_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    for (const auto &[name, firstCase] : firstInputCases())
+        QTest::newRow(name.toUtf8().constData()) << name;
+}
+
+// Every dialog with inputs opens with the focus in its first input, never on
+// a button: what the user types at once goes there, and a blank typed with
+// it presses nothing.
+void DialogTypingTest::opensWithTheFocusInItsFirstInput()
+{
+    QFETCH(QString, dialogName);
+    const FirstInputCase firstCase = firstInputCases().at(dialogName);
+    std::unique_ptr<QDialog> dialog(firstCase.open());
+    std::unique_ptr<QSignalSpy> reports;
+    if (dialog->metaObject()->indexOfSignal("successMessage(QString)") >= 0)
+        reports = std::make_unique<QSignalSpy>(dialog.get(), SIGNAL(successMessage(QString)));
+    QVERIFY(showActive(dialog.get()));
+
+    QWidget *first = child<QWidget>(dialog.get(), firstCase.firstInput);
+    QVERIFY2(QApplication::focusWidget() == first, qPrintable("the focus is on " + describeFocus()));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8:30 PM"));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    if (reports)
+        QCOMPARE(reports->count(), 0);
+    QCOMPARE(QApplication::focusWidget(), first);
 }
 
 QTEST_MAIN(DialogTypingTest)

@@ -55,6 +55,9 @@ ModifyRoundingRule::ModifyRoundingRule(QWidget *parent, const std::vector<Roundi
     setTabOrder(cusTetFrom, cusTetTo);
     setTabOrder(cusTetTo, cusTetRounded);
     setTabOrder(cusTetRounded, m_ui->btCancel);
+    // The fields are made after the buttons, which would otherwise take the
+    // first focus: a time typed at once must go into the first field.
+    cusTetFrom->setFocus();
     relayFieldKeyReleases(this);
 
     m_message = new MessageLine(m_ui->lblError, this);
