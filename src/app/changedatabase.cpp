@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QPixmap>
@@ -279,5 +280,16 @@ void ChangeDatabase::failForResult(int result, const QString &failureText)
 void ChangeDatabase::showError(const QString &text)
 {
     showErrorLine(m_ui->lblError, tr(text.toUtf8().constData()));
+    growToShowAllLines();
     QTimer::singleShot(errorDisplayMs, this, &ChangeDatabase::slotClearError);
+}
+
+void ChangeDatabase::growToShowAllLines()
+{
+    // A refusal naming a long path wraps onto more lines than the dialog
+    // was made for.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }

@@ -53,6 +53,7 @@ private:
     int changeDatabaseWhileShowingCheck(const QString &path);
     void failForResult(int result, const QString &failureText);
     void showError(const QString &text);
+    void growToShowAllLines();
 
     Ui::ChangeDatabase *m_ui;
     QObject *m_server;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -74,6 +75,7 @@ private slots:
     void enterAndReturnStartTheSwitch();
     void refusesAndRemovesNothing_data();
     void refusesAndRemovesNothing();
+    void longRefusalIsShownWhole();
     void typedExistingFileIsReplacedOnlyAfterYes_data();
     void typedExistingFileIsReplacedOnlyAfterYes();
     void savedChoiceIsNotAskedAgain();
@@ -217,6 +219,39 @@ void ChangeDatabaseTest::refusesAndRemovesNothing()
     QCOMPARE(databaseFullPath, m_db->path());
     QCOMPARE(getDatabasePath(), m_db->path());
     QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'L1'"), 1);
+}
+
+// A refusal that names a long path wraps, and the dialog grows to show all
+// of it above its button.
+void ChangeDatabaseTest::longRefusalIsShownWhole()
+{
+    const QString folder =
+        m_db->folder() + "/attendance-archive-of-the-northern-region/records-kept-by-the-main-office";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/company-database-as-restored-from-last-quarter.sqlite";
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *file = child<QLineEdit>(&dialog, "txtFile");
+    QTest::mouseClick(file, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), file);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), path);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    auto *error = child<QLabel>(&dialog, "lblError");
+    QCOMPARE(error->text(), "Failed to open the database file. Location: " + path);
+    saveScreenshot(&dialog, QStringLiteral("change-database-long-refusal"));
+    const int margin = error->margin();
+    const QRect area = error->contentsRect().adjusted(margin, margin, -margin, -margin);
+    const QRect needed = error->fontMetrics().boundingRect(area, Qt::TextWordWrap, error->text());
+    QVERIFY2(needed.height() <= area.height(),
+             qPrintable(QString("%1 px of text in %2 px").arg(needed.height()).arg(area.height())));
+    QVERIFY(needed.width() <= area.width());
+    QVERIFY(dialog.rect().contains(error->geometry()));
+    QVERIFY(error->geometry().bottom() < child<QPushButton>(&dialog, "btOk")->geometry().top());
 }
 
 void ChangeDatabaseTest::typedExistingFileIsReplacedOnlyAfterYes_data()
