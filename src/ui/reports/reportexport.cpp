@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #include "core/timehelpers.h"
 #include "ui/reports/previewtext.h"
 #include "ui/reports/reportkind.h"
@@ -104,7 +106,17 @@ QString notWrittenText(const QString &path, const QString &reason)
     return tr("The report could not be saved as \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// A device, a pipe or a socket is written in place: replacing it with a
+// Opening a pipe for writing waits until another program opens it for
+// reading, which may never happen; a socket is not opened as a file at all.
+bool isPipeOrSocket(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
+// A device (/dev/null, a printer) is written in place: replacing it with a
 // regular file would take it away.
 bool isSpecialFile(const QString &path)
 {
@@ -133,6 +145,10 @@ bool writeInPlace(const QString &path, int kind, const struct tm &from, const st
 bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
                      const ReportCsvWriter &writer, QString *error)
 {
+    if (isPipeOrSocket(path)) {
+        *error = notWrittenText(path, tr("it is a pipe or a socket, not a file"));
+        return false;
+    }
     if (isSpecialFile(path))
         return writeInPlace(path, kind, from, to, writer, error);
     // The report goes to a new file beside the target, which takes the

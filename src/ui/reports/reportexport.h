@@ -29,6 +29,7 @@ QString withReportExtension(const QString &name, const QString &extension);
 // Writes the whole file at path: a new file that replaces one of that name
 // only once it is whole. False with a message naming the file and the
 // reason in *error when it cannot be made or a write fails; an existing file
-// is then as it was.
+// is then as it was. A device is written in place; a pipe or a socket is
+// refused, since opening it would wait for a reader.
 bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
                      const ReportCsvWriter &writer, QString *error);

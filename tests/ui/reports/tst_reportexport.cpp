@@ -1,5 +1,11 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -11,13 +17,18 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "ui/common/filedialogs.h"
 #include "core/settings.h"
@@ -72,6 +83,72 @@ struct tm noPeriod()
     return makeTm(2015, 3, 1);
 }
 
+// Reads a named pipe after a few seconds, should a writer still wait to open
+// it, so a test of a writer that waits for a reader ends all the same.
+class LateReader
+{
+public:
+    explicit LateReader(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~LateReader()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    bool wasNeeded() const { return m_needed; }
+
+private:
+    void run()
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_stopped; }))
+                return;
+        }
+        m_needed = true;
+        const int fd = ::open(m_path.constData(), O_RDONLY);
+        if (fd < 0)
+            return;
+        char buffer[4096];
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fd);
+    }
+
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    std::atomic<bool> m_needed{false};
+    std::thread m_thread;
+};
+
+// A listening local socket at path; -1 when none could be made.
+int listenAt(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(name.size()) >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 class ReportExportTest : public QObject
@@ -96,6 +173,8 @@ private slots:
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
     void deviceIsWrittenInPlace();
+    void pipeOrSocketIsRefused_data();
+    void pipeOrSocketIsRefused();
     void typedNameIsAskedAboutWithItsExtension_data();
     void typedNameIsAskedAboutWithItsExtension();
     void unopenedFileIsToldByName();
@@ -399,6 +478,49 @@ void ReportExportTest::deviceIsWrittenInPlace()
     QVERIFY(isDevice);
     QCOMPARE(left, QStringList{"device.csv"});
     QCOMPARE(error, "The report could not be saved as \"" + path + "\": No space left on device.");
+}
+
+void ReportExportTest::pipeOrSocketIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("local socket") << "socket";
+}
+
+// A pipe or a socket chosen as the file: opening a pipe to write waits for a
+// reader that may never come, with the window stuck. The export refuses it
+// at once with a message naming it, and opens nothing.
+void ReportExportTest::pipeOrSocketIsRefused()
+{
+    QFETCH(QString, kind);
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    const QString path = m_folder->filePath("report.csv");
+    int socket = -1;
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        socket = listenAt(path);
+        QVERIFY(socket >= 0);
+    }
+    const auto closeSocket = qScopeGuard([socket] {
+        if (socket >= 0)
+            ::close(socket);
+    });
+
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    bool waited = false;
+    {
+        const LateReader reader(path);
+        exportTo(dialog, path, ".csv");
+        waited = reader.wasNeeded();
+    }
+    QVERIFY2(!waited, "the export waited for a reader of the pipe");
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Error"));
+    QCOMPARE(boxes.requests().front().text,
+             "The report could not be saved as \"" + path + "\": it is a pipe or a socket, not a file.");
 }
 
 // The name typed into the save dialog, with or without its extension: the
