@@ -80,15 +80,17 @@ QTime timeOfDay(const tm &value)
     return tmTimeOfDay(value);
 }
 
-// The time edit's text is selected, as a user selects the field, then typed
-// over; a line edit gets the keys at its cursor.
+// The field takes the focus, its text is selected when it is a time edit, as
+// a user selects the field, and the keys go to the focused widget; a line
+// edit gets them at its cursor.
 void typeInto(QDialog *dialog, const Keys &keys)
 {
     auto *widget = child<QWidget>(dialog, keys.field);
     widget->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
     if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(widget))
         spinBox->selectAll();
-    QTest::keyClicks(widget, keys.text);
+    QTest::keyClicks(QApplication::focusWidget(), keys.text);
 }
 
 std::map<QString, TypingCase> typingCases()
