@@ -64,6 +64,18 @@ public:
     AddEvent dialog;
 };
 
+// The stored events' times as the database holds them (UTC), in the order
+// they were added.
+QStringList storedUtcTimes()
+{
+    QStringList stored;
+    for (int i = 0; i < eventCount(); ++i) {
+        const std::string row = " from Events order by ID limit 1 offset " + std::to_string(i);
+        stored << QString::fromStdString(textOf("select EventTime || ''" + row));
+    }
+    return stored;
+}
+
 // Where each control of the dialog sits, by object name.
 QMap<QString, QRect> controlPlaces(QDialog *dialog)
 {
@@ -507,12 +519,7 @@ void AddEventTest::timeZones()
     QCOMPARE(add.hours()->text(), hours);
     add.clickOk();
     QCOMPARE(add.error()->text(), QString());
-    QStringList stored;
-    for (int i = 0; i < eventCount(); ++i) {
-        const std::string row = " from Events order by ID limit 1 offset " + std::to_string(i);
-        stored << QString::fromStdString(textOf("select EventTime || ''" + row));
-    }
-    QCOMPARE(stored, storedUtc);
+    QCOMPARE(storedUtcTimes(), storedUtc);
 }
 
 void AddEventTest::typedTimeInZones_data()
@@ -594,12 +601,7 @@ void AddEventTest::repeatedHourKeepsThePairInOrder()
     QTest::mouseClick(child<QPushButton>(&add.dialog, "btOk"), Qt::LeftButton);
     QCOMPARE(add.error()->text(), QString());
     QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
-    QStringList stored;
-    for (int i = 0; i < eventCount(); ++i) {
-        const std::string row = " from Events order by ID limit 1 offset " + std::to_string(i);
-        stored << QString::fromStdString(textOf("select EventTime || ''" + row));
-    }
-    QCOMPARE(stored, storedUtc);
+    QCOMPARE(storedUtcTimes(), storedUtc);
 }
 
 void AddEventTest::unknownEmployee_data()
