@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,7 @@ private slots:
     void windowFollowsOnlyRealChanges();
     void typedMinAndMaxStay_data();
     void typedMinAndMaxStay();
+    void ruleEditorTakesATimeTypedAtOnce();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -588,6 +590,44 @@ void ModifyShiftTest::typedMinAndMaxStay()
     QCOMPARE(tmTimeOfDay(stored.Start), QTime(21, 0));
     QCOMPARE(tmTimeOfDay(stored.Min), QTime(19, 0));
     QCOMPARE(tmTimeOfDay(stored.Max), QTime(8, 0));
+}
+
+// Edit a shift, Add under "Registration In", and type a time at once: it goes
+// into the rule's first field, and the blank in it presses no button.
+void ModifyShiftTest::ruleEditorTakesATimeTypedAtOnce()
+{
+    const Shift day = storeShift(makeShift("Day", QTime(9, 0), QTime(17, 0), QTime(7, 0), QTime(18, 0)));
+    ModifyShift dialog(nullptr, "Edit Shift", false, day);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    QString focused;
+    ModalDialogDriver driver;
+    driver.answer([&focused](QWidget *shown) {
+        // Keys go to the focused widget once the editor has the focus.
+        const auto focusInEditor = [shown] {
+            QWidget *widget = QApplication::focusWidget();
+            return widget && shown->isAncestorOf(widget);
+        };
+        if (!QTest::qWaitFor(focusInEditor, 5000)) {
+            static_cast<QDialog *>(shown)->reject();
+            return;
+        }
+        QWidget *first = QApplication::focusWidget();
+        focused = first->objectName();
+        QTest::keyClicks(first, "07:30 AM");
+        QTest::keyClick(first, Qt::Key_Tab);
+        if (shown->isVisible())
+            QTest::mouseClick(child<QPushButton>(shown, "btOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(&dialog, "btAddInRule"), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(focused, QString("cusTetFrom"));
+    QCOMPARE(messageOf(&dialog), QString("Rounding rule was added successfully."));
+
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(storedFromTimes(day.ID, 0), std::vector<QTime>{QTime(7, 30)});
 }
 
 QTEST_MAIN(ModifyShiftTest)
