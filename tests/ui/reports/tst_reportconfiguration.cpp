@@ -499,14 +499,15 @@ void ReportConfigurationTest::typedCustomDate_data()
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QDate>("from"); // invalid: refused
 
-    const QDate june1(2024, 6, 1);
-    QTest::newRow("whole date, Tab") << true << "06/01/2024" << "Tab" << june1;
-    QTest::newRow("short date, Tab") << true << "6/1/2024" << "Tab" << june1;
-    QTest::newRow("whole date, click on Show") << true << "06/01/2024" << "click" << june1;
-    QTest::newRow("short date, Return") << true << "6/1/2024" << "Return" << june1;
-    QTest::newRow("digits only, Tab") << true << "06012024" << "Tab" << june1;
-    QTest::newRow("over the month, whole date") << false << "06/01/2024" << "Tab" << june1;
-    QTest::newRow("over the month, short date") << false << "6/1/2024" << "click" << june1;
+    // The start date shows 06/20/2024: a month typed over it must not stay June.
+    const QDate may1(2024, 5, 1);
+    QTest::newRow("whole date, Tab") << true << "05/01/2024" << "Tab" << may1;
+    QTest::newRow("short date, Tab") << true << "5/1/2024" << "Tab" << may1;
+    QTest::newRow("whole date, click on Show") << true << "05/01/2024" << "click" << may1;
+    QTest::newRow("short date, Return") << true << "5/1/2024" << "Return" << may1;
+    QTest::newRow("digits only, Tab") << true << "05012024" << "Tab" << may1;
+    QTest::newRow("over the month, whole date") << false << "05/01/2024" << "Tab" << may1;
+    QTest::newRow("over the month, short date") << false << "5/1/2024" << "click" << may1;
     QTest::newRow("no month 13, Tab") << true << "13/01/2024" << "Tab" << QDate();
     QTest::newRow("no June 31, click on Show") << true << "06/31/2024" << "click" << QDate();
     QTest::newRow("two-digit year, Return") << true << "06/01/24" << "Return" << QDate();
@@ -531,6 +532,7 @@ void ReportConfigurationTest::typedCustomDate()
     child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
     child<QRadioButton>(page.get(), "radCustom")->setChecked(true);
     auto *start = child<QDateEdit>(page.get(), "detFrom");
+    start->setDate(QDate(2024, 6, 20));
     QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(4, start->height() / 2));
     QVERIFY(start->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), selectAll ? Qt::Key_A : Qt::Key_Home,
