@@ -78,9 +78,10 @@ void typeInto(QDialog *dialog, const Keys &keys)
 {
     auto *widget = child<QWidget>(dialog, keys.field);
     widget->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
     if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(widget))
         spinBox->selectAll();
-    QTest::keyClicks(widget, keys.text);
+    QTest::keyClicks(QApplication::focusWidget(), keys.text);
 }
 
 std::map<QString, TypingCase> typingCases()
@@ -290,6 +291,8 @@ private slots:
     void typingEnablesOkAndStores();
     void refusedTimeIsNeverSaved_data();
     void refusedTimeIsNeverSaved();
+    void sectionKeysStoreAsInPlainTimeEdit_data();
+    void sectionKeysStoreAsInPlainTimeEdit();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -404,6 +407,54 @@ void DialogTypingTest::refusedTimeIsNeverSaved()
     QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(timeCase.stored(dialog.get()), before);
+}
+
+void DialogTypingTest::sectionKeysStoreAsInPlainTimeEdit_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("keys");
+
+    const std::map<QString, std::vector<const char *>> keysOf{
+        {"exception editor", {"8{Tab}", "10{Right}", "1{Right}{Up}", "07{Tab}45"}},
+        {"shift editor", {"8{Tab}", "10{Right}", "10{Tab}30", "11{Tab}{Tab}{Tab}"}},
+        {"rounding rule editor", {"8{Tab}", "08{Right}{Up}", "08{Tab}30"}},
+    };
+    for (const auto &[name, rows] : keysOf) {
+        for (const char *keys : rows)
+            QTest::addRow("%s, %s", qPrintable(name), keys) << name << keys;
+    }
+}
+
+// Tabbed into, a dialog's time field takes Qt's own section editing: OK
+// stores the time a plain time edit of the same format and start shows
+// after the same keys.
+void DialogTypingTest::sectionKeysStoreAsInPlainTimeEdit()
+{
+    QFETCH(QString, dialogName);
+    QFETCH(QString, keys);
+
+    const StoredTimeCase timeCase = storedTimeCases().at(dialogName);
+    std::unique_ptr<QDialog> dialog(timeCase.open());
+    QVERIFY(showActive(dialog.get()));
+    auto *field = child<QTimeEdit>(dialog.get(), timeCase.field);
+    QTimeEdit plain;
+    plain.setDisplayFormat(field->displayFormat());
+    plain.setTime(field->time());
+    const QDateTime plainTyped = typeIntoField(&plain, QStringLiteral("Tab"), keys);
+    QVERIFY(plainTyped.isValid());
+    QVERIFY(showActive(dialog.get()));
+
+    field->setFocus(Qt::TabFocusReason); // as Tab from the field before it
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    sendKeys(keys);
+    QVERIFY(!timeRefusalShown(field));
+    QCOMPARE(field->time(), plainTyped.time());
+    auto *ok = child<QPushButton>(dialog.get(), "btOk");
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
+    QTRY_VERIFY2(!dialog->isVisible(), qPrintable(errorLine ? errorLine->text() : QString()));
+    QCOMPARE(timeCase.stored(dialog.get()), plainTyped.time());
 }
 
 QTEST_MAIN(DialogTypingTest)
