@@ -427,6 +427,8 @@ private slots:
     void refusedTimeIsNeverSaved();
     void opensWithTheFocusInItsFirstInput_data();
     void opensWithTheFocusInItsFirstInput();
+    void sectionKeysStoreAsInPlainTimeEdit_data();
+    void sectionKeysStoreAsInPlainTimeEdit();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -572,6 +574,54 @@ void DialogTypingTest::opensWithTheFocusInItsFirstInput()
     if (reports)
         QCOMPARE(reports->count(), 0);
     QCOMPARE(QApplication::focusWidget(), first);
+}
+
+void DialogTypingTest::sectionKeysStoreAsInPlainTimeEdit_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("keys");
+
+    const std::map<QString, std::vector<const char *>> keysOf{
+        {"exception editor", {"8{Tab}", "10{Right}", "1{Right}{Up}", "07{Tab}45"}},
+        {"shift editor", {"8{Tab}", "10{Right}", "10{Tab}30", "11{Tab}{Tab}{Tab}"}},
+        {"rounding rule editor", {"8{Tab}", "08{Right}{Up}", "08{Tab}30"}},
+    };
+    for (const auto &[name, rows] : keysOf) {
+        for (const char *keys : rows)
+            QTest::addRow("%s, %s", qPrintable(name), keys) << name << keys;
+    }
+}
+
+// Tabbed into, a dialog's time field takes Qt's own section editing: OK
+// stores the time a plain time edit of the same format and start shows
+// after the same keys.
+void DialogTypingTest::sectionKeysStoreAsInPlainTimeEdit()
+{
+    QFETCH(QString, dialogName);
+    QFETCH(QString, keys);
+
+    const StoredTimeCase timeCase = storedTimeCases().at(dialogName);
+    std::unique_ptr<QDialog> dialog(timeCase.open());
+    QVERIFY(showActive(dialog.get()));
+    auto *field = child<QTimeEdit>(dialog.get(), timeCase.field);
+    QTimeEdit plain;
+    plain.setDisplayFormat(field->displayFormat());
+    plain.setTime(field->time());
+    const QDateTime plainTyped = typeIntoField(&plain, QStringLiteral("Tab"), keys);
+    QVERIFY(plainTyped.isValid());
+    QVERIFY(showActive(dialog.get()));
+
+    field->setFocus(Qt::TabFocusReason); // as Tab from the field before it
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    sendKeys(keys);
+    QVERIFY(!timeRefusalShown(field));
+    QCOMPARE(field->time(), plainTyped.time());
+    auto *ok = child<QPushButton>(dialog.get(), "btOk");
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
+    QTRY_VERIFY2(!dialog->isVisible(), qPrintable(errorLine ? errorLine->text() : QString()));
+    QCOMPARE(timeCase.stored(dialog.get()), plainTyped.time());
 }
 
 QTEST_MAIN(DialogTypingTest)

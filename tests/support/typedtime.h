@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QDateTimeEdit>
+#include <QHash>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,18 +40,14 @@ private:
     QString m_previous;
 };
 
-// Selects the field's text and types text into the focused widget, as the
-// window system sends the keyboard's keys; Shift goes down before a capital
-// letter or a colon and up after it, as on a keyboard. ending (Tab by
-// default) closes the entry; Qt::Key_unknown leaves it open.
-inline void typeTimeAsUser(QAbstractSpinBox *edit, const QString &text, Qt::Key ending = Qt::Key_Tab)
+// Types text into the focused widget, as the window system sends the
+// keyboard's keys; Shift goes down before a capital letter or a colon and up
+// after it, as on a keyboard.
+inline void typeAsUser(const QString &text)
 {
-    edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
-    edit->selectAll();
-    QWidget *focused = QApplication::focusWidget();
-    QVERIFY(focused == edit);
     for (const QChar c : text) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
         const bool shifted = c.isUpper() || c == QLatin1Char(':');
         if (shifted)
             QTest::keyPress(focused, Qt::Key_Shift, Qt::ShiftModifier);
@@ -56,6 +55,18 @@ inline void typeTimeAsUser(QAbstractSpinBox *edit, const QString &text, Qt::Key 
         if (shifted)
             QTest::keyRelease(focused, Qt::Key_Shift);
     }
+}
+
+// Selects the field's text and types text into it (see typeAsUser). ending
+// (Tab by default) closes the entry; Qt::Key_unknown leaves it open.
+inline void typeTimeAsUser(QAbstractSpinBox *edit, const QString &text, Qt::Key ending = Qt::Key_Tab)
+{
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused == edit);
+    typeAsUser(text);
     if (ending != Qt::Key_unknown)
         QTest::keyClick(focused, ending);
 }
@@ -113,6 +124,89 @@ inline void addTypedTimeRows()
     QTest::newRow("minute 61") << "default" << "10:61" << false << QTime();
     QTest::newRow("letters") << "default" << "xyz" << false << QTime();
     QTest::newRow("letter O for a zero") << "default" << "1O:00:00 PM" << false << QTime();
-    QTest::newRow("hour alone") << "default" << "10 PM" << false << QTime();
+    QTest::newRow("hour alone") << "default" << "10 PM" << true << QTime(22, 0);
+    QTest::newRow("bare hour") << "default" << "8" << true << QTime(8, 0);
+    QTest::newRow("bare noon") << "default" << "12" << true << QTime(12, 0);
+    QTest::newRow("hour 24") << "default" << "24" << false << QTime();
     QTest::newRow("no such word") << "vi_VN" << "10:00:00 XM" << false << QTime();
+}
+
+// Sends keys to the focused widget: characters as typed, and {Right},
+// {Left}, {Up}, {Down}, {Tab}, {Backtab}, {Backspace} as those keys.
+inline void sendKeys(const QString &keys)
+{
+    static const QHash<QString, Qt::Key> named{
+        {QStringLiteral("Right"), Qt::Key_Right}, {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Up"), Qt::Key_Up},       {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("Tab"), Qt::Key_Tab},     {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace},
+    };
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (keys.at(i) == u'{') {
+            const qsizetype close = keys.indexOf(u'}', i);
+            const QString name = keys.mid(i + 1, close - i - 1);
+            QVERIFY2(named.contains(name), qPrintable(name));
+            QTest::keyClick(focused, named.value(name));
+            i = close;
+        } else {
+            typeAsUser(QString(keys.at(i)));
+        }
+    }
+}
+
+// A shown window of a field between two line edits. The field is entered
+// by Tab from the line before it, Shift+Tab from the one after it, a click
+// on its first or second section ("click on hours", "click on minutes"), or
+// with its whole text selected by Ctrl+A after Tab; the keys (see sendKeys)
+// follow and a click on the line after it ends the typing. Gives the field's
+// value, or none when the field was not entered or refused the keys.
+inline QDateTime typeIntoField(QDateTimeEdit *field, const QString &entering, const QString &keys)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(field);
+    layout->addWidget(after);
+    QWidget::setTabOrder(before, field);
+    QWidget::setTabOrder(field, after);
+    // The field outlives the window, which would delete it.
+    struct Detach {
+        QDateTimeEdit *field;
+        ~Detach() { field->setParent(nullptr); }
+    } detach{field};
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        qWarning("the window did not become active");
+        return QDateTime();
+    }
+    auto *line = field->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    if (entering == QLatin1String("Tab") || entering == QLatin1String("select all")) {
+        before->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (entering == QLatin1String("select all"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    } else if (entering == QLatin1String("Backtab")) {
+        after->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    } else {
+        const int position = entering == QLatin1String("click on hours") ? 1 : 4;
+        const QPoint place(4 + line->fontMetrics().horizontalAdvance(line->text().left(position)), line->height() / 2);
+        QTest::mouseClick(line, Qt::LeftButton, {}, place);
+    }
+    if (!field->hasFocus()) {
+        qWarning("the field did not take the focus");
+        return QDateTime();
+    }
+    sendKeys(keys);
+    QTest::mouseClick(after, Qt::LeftButton);
+    if (timeRefusalShown(field)) {
+        qWarning("the field refused the keys");
+        return QDateTime();
+    }
+    return field->dateTime();
 }

@@ -101,6 +101,13 @@ std::optional<Clock> readClock(const QString &text, const QString &separatorChar
             clock.second = number(match.captured(3));
         return clock;
     }
+    static const QRegularExpression hourOnly(QStringLiteral("^\\d{1,2}$"));
+    if (hourOnly.match(text).hasMatch()) {
+        // A bare hour is that hour on the full hour: "8", "5 PM".
+        clock.hour = number(text);
+        clock.minute = 0;
+        return clock;
+    }
     if (digitsOnly.match(text).hasMatch() && text.size() != 5) {
         // "830", "0830", "083000": the minutes and seconds take two digits
         // each from the end, the hour what is left.

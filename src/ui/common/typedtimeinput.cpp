@@ -1,8 +1,10 @@
 #include "ui/common/typedtimeinput.h"
 
+#include <functional>
 #include <optional>
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 #include <QTimeEdit>
 #include <QValidator>
 
+#include "ui/common/datetext.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/refusalnote.h"
 #include "ui/common/timetext.h"
@@ -46,7 +49,7 @@ bool modifiesNextKey(int key)
     }
 }
 
-QLineEdit *lineOf(QTimeEdit *edit)
+QLineEdit *lineOf(QDateTimeEdit *edit)
 {
     return edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -65,12 +68,20 @@ void showPageOf(QWidget *widget)
     }
 }
 
-class TypedTimeInput : public QObject
+// What a field makes of a whole typed text: the value it can hold, if any,
+// and the note for a text it refuses.
+struct EntryKind {
+    std::function<std::optional<QDateTime>(const QString &typed)> read;
+    std::function<QString(const QString &typed, const QString &kept)> refusal;
+};
+
+class TypedEntry : public QObject
 {
 public:
-    explicit TypedTimeInput(QTimeEdit *edit)
+    TypedEntry(QDateTimeEdit *edit, EntryKind kind)
         : QObject(edit)
         , m_edit(edit)
+        , m_kind(std::move(kind))
     {
         setObjectName(QString::fromLatin1(inputName));
     }
@@ -97,6 +108,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_passing)
+            return false;
         if (watched != m_edit)
             return lineEvent(event);
         switch (event->type()) {
@@ -121,6 +134,10 @@ protected:
     }
 
 private:
+    // How the keys of an entry are read: by Qt's own section editing while
+    // it takes them as typed, else as one whole text.
+    enum class Entry { None, Sections, Whole };
+
     // The time edit hands the keyboard's keys to its line edit itself, past
     // this filter. A key sent to the line edit directly goes through the time
     // edit instead, and so is read as a key from the keyboard.
@@ -145,9 +162,9 @@ private:
             return false;
         hideRefusal();
         m_refusalUnseen = false; // the user is at the field after its note
-        if (m_typing && event->key() == Qt::Key_Backspace) {
+        if (m_entry == Entry::Whole && event->key() == Qt::Key_Backspace) {
             m_typed.chop(1);
-            showTyped();
+            typeWhole();
             return true;
         }
         const QString text = event->text();
@@ -156,14 +173,20 @@ private:
         if (!printable) {
             // The key that ended a refused entry stays in the field: Tab or
             // Return do not leave it, an arrow does not step the old time.
-            const bool wasTyping = m_typing;
+            const bool wasWhole = m_entry == Entry::Whole;
             if (!finish())
                 return true;
-            if (wasTyping)
+            if (wasWhole)
                 leaveWholeFieldOn(event->key());
             return false;
         }
-        return type(text);
+        if (!begin())
+            return false;
+        m_typed += text;
+        if (m_entry == Entry::Sections && passToSections(event))
+            return true;
+        typeWhole();
+        return true;
     }
 
     // Tab and Shift+Tab step through the sections of a time edit; after a
@@ -183,48 +206,94 @@ private:
             || !event->preeditString().isEmpty())
             return false;
         hideRefusal();
-        return type(event->commitString());
-    }
-
-    bool type(const QString &text)
-    {
-        QLineEdit *line = lineOf(m_edit);
-        if (!m_typing) {
-            const bool atStart = line->hasSelectedText() ? line->selectionStart() == 0 : line->cursorPosition() == 0;
-            if (!atStart)
-                return false;
-            m_typing = true;
-            m_before = m_edit->time();
-            m_typed.clear();
-            // The edit's validator would turn a text of another form back
-            // into the shown one while it is typed.
-            m_validator = line->validator();
-            line->setValidator(nullptr);
-        }
-        m_typed += text;
-        showTyped();
+        if (!begin())
+            return false;
+        becomeWhole();
+        m_typed += event->commitString();
+        typeWhole();
         return true;
     }
 
-    // The time the field can hold for text, if any.
-    std::optional<QTime> readField(const QString &text) const
+    // Starts an entry at a key typed at the start of the field; false when
+    // the key falls elsewhere, where Qt's section editing keeps it.
+    bool begin()
     {
-        const std::optional<QTime> time = readTimeText(text, {m_edit->locale(), programLocale()});
-        if (!time)
-            return std::nullopt;
-        if (!(m_edit->displayedSections() & QDateTimeEdit::SecondSection) && time->second() != 0)
-            return std::nullopt;
-        if (*time < m_edit->minimumTime() || *time > m_edit->maximumTime())
-            return std::nullopt;
-        return time;
+        if (m_entry != Entry::None)
+            return true;
+        QLineEdit *line = lineOf(m_edit);
+        const bool atStart = line->hasSelectedText() ? line->selectionStart() == 0 : line->cursorPosition() == 0;
+        if (!atStart)
+            return false;
+        m_before = m_edit->dateTime();
+        m_typed.clear();
+        const bool wholeSelected = line->hasSelectedText() && line->selectedText().size() == line->text().size();
+        m_entry = Entry::Sections;
+        m_typedInSection = 0;
+        m_sectionReachedByItself = false;
+        if (wholeSelected)
+            becomeWhole();
+        return true;
     }
 
-    // The field shows the text as typed; the edit takes its time once it
-    // reads as one.
-    void showTyped()
+    // Qt's section editing takes the key, and true, while it reads the
+    // entry as typed: it takes each key, and a separator does not pass over
+    // a section Qt went on to by itself after a full one ("8:" or "10:" in
+    // hours, which Qt would read as 8 or 10 with the separator skipping the
+    // minutes). Otherwise the entry is read as a whole text from here on.
+    bool passToSections(QKeyEvent *event)
     {
-        if (const std::optional<QTime> time = readField(m_typed); time && *time != m_edit->time())
-            m_edit->setTime(*time);
+        QLineEdit *line = lineOf(m_edit);
+        const QString textBefore = line->text();
+        const int sectionBefore = m_edit->currentSectionIndex();
+        const int typedInSection = m_typedInSection;
+        QKeyEvent key(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                      event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                      quint16(event->count()));
+        m_passing = true;
+        QCoreApplication::sendEvent(m_edit, &key);
+        m_passing = false;
+
+        const bool movedOn = m_edit->currentSectionIndex() != sectionBefore;
+        const bool taken = movedOn || line->text() != textBefore;
+        const bool separator = !event->text().at(0).isLetterOrNumber();
+        const bool skipsSection = separator && movedOn && m_sectionReachedByItself && typedInSection == 0;
+        if (taken && !skipsSection) {
+            m_typedInSection = movedOn ? 0 : typedInSection + 1;
+            if (movedOn)
+                m_sectionReachedByItself = !separator;
+            return true;
+        }
+        becomeWhole();
+        return false;
+    }
+
+    void becomeWhole()
+    {
+        if (m_entry == Entry::Whole)
+            return;
+        m_entry = Entry::Whole;
+        // The edit's validator would turn a text of another form back into
+        // the shown one while it is typed.
+        QLineEdit *line = lineOf(m_edit);
+        m_validator = line->validator();
+        line->setValidator(nullptr);
+    }
+
+    // The field can hold the value a text reads as, if any.
+    std::optional<QDateTime> readField(const QString &text) const
+    {
+        const std::optional<QDateTime> value = m_kind.read(text);
+        if (!value || *value < m_edit->minimumDateTime() || *value > m_edit->maximumDateTime())
+            return std::nullopt;
+        return value;
+    }
+
+    // The field shows the text as typed; the edit takes its value once it
+    // reads as one.
+    void typeWhole()
+    {
+        if (const std::optional<QDateTime> value = readField(m_typed); value && *value != m_edit->dateTime())
+            m_edit->setDateTime(*value);
         QLineEdit *line = lineOf(m_edit);
         const QSignalBlocker quiet(line); // the edit would read the text itself
         line->setText(m_typed);
@@ -232,35 +301,36 @@ private:
     }
 
     // Ends the entry; false when its text was refused. The field then shows
-    // again the time it had before the entry (not one read from part of it
-    // on the way) and says so.
+    // again the value it had before the entry (not one read from part of it
+    // on the way) and says so. An entry Qt's section editing took stands.
     bool finish()
     {
-        if (!m_typing)
+        const Entry entry = m_entry;
+        m_entry = Entry::None;
+        if (entry != Entry::Whole)
             return true;
-        m_typing = false;
         const QString typed = m_typed.trimmed();
         m_typed.clear();
         QLineEdit *line = lineOf(m_edit);
         line->setValidator(m_validator);
-        const std::optional<QTime> time = typed.isEmpty() ? std::optional<QTime>(m_before) : readField(typed);
-        showTime(time.value_or(m_before));
-        if (time)
+        const std::optional<QDateTime> value =
+            typed.isEmpty() ? std::optional<QDateTime>(m_before) : readField(typed);
+        showValue(value.value_or(m_before));
+        if (value)
             return true;
         m_edit->selectAll();
-        m_refusalText = QCoreApplication::translate("TypedTimeInput", "\"%1\" is not a time. The field keeps %2.")
-                            .arg(typed, line->text());
+        m_refusalText = m_kind.refusal(typed, line->text());
         RefusalNote::inWindowOf(m_edit)->showFor(m_edit, m_refusalText);
         return false;
     }
 
-    // Sets the time and shows it in the field's own form, also when the
-    // time is the one the edit already holds.
-    void showTime(const QTime &time)
+    // Sets the value and shows it in the field's own form, also when it is
+    // the one the edit already holds.
+    void showValue(const QDateTime &value)
     {
-        m_edit->setTime(time);
+        m_edit->setDateTime(value);
         QLineEdit *line = lineOf(m_edit);
-        const QString shown = m_edit->locale().toString(time, m_edit->displayFormat());
+        const QString shown = m_edit->locale().toString(value, m_edit->displayFormat());
         if (line->text() != shown) {
             const QSignalBlocker quiet(line);
             line->setText(shown);
@@ -273,32 +343,66 @@ private:
             RefusalNote::inWindowOf(m_edit)->hideFor(m_edit);
     }
 
-    QTimeEdit *m_edit;
+    QDateTimeEdit *m_edit;
+    EntryKind m_kind;
     QString m_refusalText; // the note of the last refusal
     QPointer<const QValidator> m_validator;
-    bool m_typing = false;
+    Entry m_entry = Entry::None;
+    bool m_passing = false; // a key handed on to Qt's own editing
+    int m_typedInSection = 0; // keys Qt took in its current section
+    bool m_sectionReachedByItself = false; // Qt went on to it after a full one
     // A refusal the user may not have seen: it happened as the focus left
     // the field, for a click or a shortcut that may be about to save.
     bool m_refusalUnseen = false;
-    QTime m_before;
+    QDateTime m_before;
     QString m_typed;
 };
 
-} // namespace
-
-void acceptTypedTimes(QTimeEdit *edit)
+void install(QDateTimeEdit *edit, EntryKind kind)
 {
-    auto *input = new TypedTimeInput(edit);
+    auto *input = new TypedEntry(edit, std::move(kind));
     edit->installEventFilter(input);
     if (QLineEdit *line = lineOf(edit))
         line->installEventFilter(input);
 }
 
+} // namespace
+
+void acceptTypedTimes(QTimeEdit *edit)
+{
+    const auto read = [edit](const QString &typed) -> std::optional<QDateTime> {
+        const std::optional<QTime> time = readTimeText(typed, {edit->locale(), programLocale()});
+        if (!time || (!(edit->displayedSections() & QDateTimeEdit::SecondSection) && time->second() != 0))
+            return std::nullopt;
+        return QDateTime(edit->date(), *time, edit->timeSpec());
+    };
+    const auto refusal = [](const QString &typed, const QString &kept) {
+        return QCoreApplication::translate("TypedTimeInput", "\"%1\" is not a time. The field keeps %2.")
+            .arg(typed, kept);
+    };
+    install(edit, {read, refusal});
+}
+
+void acceptTypedDates(QDateEdit *edit)
+{
+    const auto read = [edit](const QString &typed) -> std::optional<QDateTime> {
+        const std::optional<QDate> date = readDateText(typed, edit->displayFormat());
+        if (!date)
+            return std::nullopt;
+        return QDateTime(*date, edit->time(), edit->timeSpec());
+    };
+    const auto refusal = [](const QString &typed, const QString &kept) {
+        return QCoreApplication::translate("TypedTimeInput", "\"%1\" is not a date. The field keeps %2.")
+            .arg(typed, kept);
+    };
+    install(edit, {read, refusal});
+}
+
 bool typedTimesAccepted(QWidget *window)
 {
-    TypedTimeInput *firstRefused = nullptr;
-    for (QTimeEdit *edit : window->findChildren<QTimeEdit *>()) {
-        auto *input = dynamic_cast<TypedTimeInput *>(
+    TypedEntry *firstRefused = nullptr;
+    for (QDateTimeEdit *edit : window->findChildren<QDateTimeEdit *>()) {
+        auto *input = dynamic_cast<TypedEntry *>(
             edit->findChild<QObject *>(QString::fromLatin1(inputName), Qt::FindDirectChildrenOnly));
         if (input && !input->endForSave() && !firstRefused)
             firstRefused = input;

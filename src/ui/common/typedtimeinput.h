@@ -1,29 +1,38 @@
 #pragma once
 
+class QDateEdit;
 class QTimeEdit;
 class QWidget;
 
 // Lets a time edit take a whole time typed the way people write one, such as
-// "8:30 AM", "10:00PM" or "22:00" over the selected field.
+// "8:30 AM", "10:00PM", "22:00" or a bare hour ("8", "5 PM"), over the field.
 //
-// Qt's own time edit edits one section at a time and takes only the shown
-// form. Here, a printable key (or an input method's word) typed while the
-// selection (or the cursor) sits at the start of the field begins an entry:
-// the field shows exactly what is typed, Backspace takes the last character
-// back, and Shift, AltGr and dead keys leave the entry going. Whenever the
-// text reads as a time (see readTimeText) the edit takes it (timeChanged).
-// Leaving the field, Tab, Return, arrows or a click end the entry. A text that
-// does not read as a time, or one the field cannot hold (seconds in a field
-// without them, a time outside its range), is refused: the field shows the
-// time it had before the entry, a note beside it says so, and the key that
-// ended the entry stays in the field. A key typed inside a later section
-// keeps Qt's section editing.
+// The layer only adds forms; Qt's own section editing stays: digits typed
+// into the selected section, the separator, Tab, the arrows, Up, Down and
+// Backspace do what they do in a plain time edit. A whole time is an entry
+// typed from the start of the field: over the whole selected text, or over
+// the first section where Qt would refuse a key of it or where a separator
+// follows a section that Qt left by itself ("8:30", where Qt would move from
+// the minutes it went on to after the 8). The field then shows exactly what is
+// typed, Backspace takes the last character back, and Shift, AltGr and dead
+// keys leave the entry going. Whenever the text reads as a time (see
+// readTimeText) the edit takes it (timeChanged). Leaving the field, Tab,
+// Return, arrows or a click end the entry. A text that does not read as a
+// time, or one the field cannot hold (seconds in a field without them, a time
+// outside its range), is refused: the field shows the time it had before the
+// entry, a note beside it says so, and the key that ended the entry stays in
+// the field.
 void acceptTypedTimes(QTimeEdit *edit);
 
-// The rule every dialog with time fields follows before it saves: ends the
-// entry in each of window's time fields, as leaving it would, and returns
-// false when one of them refused its text now or on the focus change that
-// brought the user here (a click on OK, a shortcut). That field then gets the
-// focus back, on its page, with its note; the dialog must not save. A second
-// attempt saves the time the field kept, as a second Tab leaves it.
+// The same for a date edit, with whole dates written in the field's order of
+// month, day and year ("06/01/2024", "6/1/2024"; see readDateText).
+void acceptTypedDates(QDateEdit *edit);
+
+// The rule every window with typed time or date fields follows before it
+// saves or acts on them: ends the entry in each of window's fields, as leaving
+// it would, and returns false when one of them refused its text now or on the
+// focus change that brought the user here (a click on OK, a shortcut). That
+// field then gets the focus back, on its page, with its note; the window must
+// not go on. A second attempt takes the value the field kept, as a second Tab
+// leaves it.
 bool typedTimesAccepted(QWidget *window);

@@ -16,6 +16,7 @@
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/reports/reportkind.h"
 #include "ui/reports/tdpreviewdialog.h"
 
@@ -70,6 +71,8 @@ ReportConfiguration::ReportConfiguration(QWidget *parent, QWidget *mainWindow, Q
     m_ui->setupUi(this);
     // A plain QWidget subclass paints its style sheet background only so.
     setAttribute(Qt::WA_StyledBackground, true);
+    acceptTypedDates(m_ui->detFrom);
+    acceptTypedDates(m_ui->detTo);
     updateEmployeeList();
     resetConfiguration();
 
@@ -313,6 +316,10 @@ void ReportConfiguration::selectedKindFromButtons()
 
 void ReportConfiguration::slotShowReport()
 {
+    // A refused custom date keeps the report from running on the date the
+    // field kept; its field takes the focus back.
+    if (m_ui->radCustom->isChecked() && !typedTimesAccepted(m_ui->groupCustom))
+        return;
     TrayMenuGuard tray(trayIcon, trayMenu);
     WidgetDisableGuard disabled(mainWindow);
     selectedKindFromButtons();

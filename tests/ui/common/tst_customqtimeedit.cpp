@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <memory>
+
 #include <QInputMethodEvent>
 #include <QVBoxLayout>
 
@@ -7,6 +9,7 @@
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/refusalnote.h"
+#include "ui/common/typedtimeinput.h"
 
 namespace {
 
@@ -55,6 +58,24 @@ struct TypingWindow {
     }
 };
 
+
+// The program's kinds of time field: the 12-hour edit and the 24-hour
+// fields of hours and minutes, each beside a plain time edit of its format.
+QTimeEdit *programField(const QString &kind)
+{
+    if (kind == QLatin1String("12-hour"))
+        return new CustomQTimeEdit;
+    auto *edit = new QTimeEdit;
+    edit->setDisplayFormat(QStringLiteral("hh:mm"));
+    acceptTypedTimes(edit);
+    return edit;
+}
+
+QString formatOf(const QString &kind)
+{
+    return kind == QLatin1String("12-hour") ? QStringLiteral("hh:mm:ss AP") : QStringLiteral("hh:mm");
+}
+
 } // namespace
 
 class CustomQTimeEditTest : public QObject
@@ -77,6 +98,8 @@ private slots:
     void typedTextStaysVisible();
     void noteFindsAFreePlace_data();
     void noteFindsAFreePlace();
+    void keysAsInPlainTimeEdit_data();
+    void keysAsInPlainTimeEdit();
 };
 
 void CustomQTimeEditTest::mapping_data()
@@ -332,6 +355,100 @@ void CustomQTimeEditTest::noteFindsAFreePlace()
     QFETCH(QRect, place);
 
     QCOMPARE(freePlaceNear(field, QSize(120, 20), QSize(300, 200), taken, 4), place);
+}
+
+void CustomQTimeEditTest::keysAsInPlainTimeEdit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QString>("entering");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QTime>("expected"); // invalid: the plain time edit's time
+
+    const QTime nine(9, 0);
+    const QTime five(17, 0);
+    const QTime none;
+    const auto row = [](const char *kind, const QTime &start, const char *entering, const char *keys,
+                        const QTime &expected) {
+        QTest::addRow("%s, %s, from %s: %s", kind, entering, qPrintable(start.toString(QStringLiteral("hh:mm"))), keys)
+            << QString::fromLatin1(kind) << start << QString::fromLatin1(entering) << QString::fromLatin1(keys)
+            << expected;
+    };
+    // Qt's own section editing: the same time as in a plain time edit.
+    for (const char *keys : {"10{Right}", "10{Tab}", "10{Right}{Up}", "10{Tab}30{Tab}15", "8{Tab}", "8{Tab}{Tab}",
+                             "12{Tab}", "1{Right}", "1{Tab}", "1:30{Tab}", "0830", "1030{Tab}", "{Up}{Up}", "{Down}",
+                             "10{Tab}{Up}", "1{Backspace}{Tab}", "05{Tab}45{Tab}{Tab}P", "{Right}{Right}{Right}7"}) {
+        row("12-hour", nine, "Tab", keys, none);
+        row("12-hour", five, "Tab", keys, none);
+    }
+    for (const char *keys : {"P", "A", "{Up}", "{Backtab}45", "{Backtab}{Backtab}3"})
+        row("12-hour", five, "Backtab", keys, none);
+    for (const char *keys : {"{Up}", "{Down}{Down}"}) {
+        row("12-hour", nine, "click on hours", keys, none);
+        row("12-hour", nine, "click on minutes", keys, none);
+    }
+    const QTime midnight(0, 0);
+    for (const char *keys : {"8{Tab}", "8", "13{Tab}45", "2{Tab}", "23{Right}5", "1{Right}{Up}", "{Up}{Tab}{Down}",
+                             "0{Backspace}{Tab}", "{Right}{Right}{Right}9"}) {
+        row("hh:mm", midnight, "Tab", keys, none);
+        row("hh:mm", QTime(6, 30), "Tab", keys, none);
+    }
+    for (const char *keys : {"45", "{Backtab}7", "{Up}"})
+        row("hh:mm", QTime(6, 30), "Backtab", keys, none);
+    for (const char *keys : {"{Up}", "{Down}"}) {
+        row("hh:mm", QTime(6, 30), "click on hours", keys, none);
+        row("hh:mm", QTime(6, 30), "click on minutes", keys, none);
+    }
+
+    // Whole times typed over the first section or the whole field.
+    row("12-hour", five, "Tab", "8:30 AM", QTime(8, 30));
+    row("12-hour", five, "Tab", "10:30{Tab}", QTime(10, 30));
+    row("12-hour", nine, "Tab", "22:00{Tab}", QTime(22, 0));
+    row("12-hour", nine, "Tab", "7:45", QTime(7, 45));
+    row("12-hour", nine, "Tab", "10 PM", QTime(22, 0));
+    row("12-hour", nine, "Tab", "5 pm{Tab}", QTime(17, 0));
+    row("12-hour", five, "Tab", "8 AM", QTime(8, 0));
+    row("hh:mm", midnight, "Tab", "7:45", QTime(7, 45));
+    row("hh:mm", midnight, "Tab", "19:30{Tab}", QTime(19, 30));
+    // A bare hour over the whole field is that hour on the full hour.
+    for (const char *kind : {"12-hour", "hh:mm"}) {
+        row(kind, QTime(6, 30), "select all", "8", QTime(8, 0));
+        row(kind, QTime(6, 30), "select all", "8{Tab}", QTime(8, 0));
+        row(kind, QTime(6, 30), "select all", "12", QTime(12, 0));
+        row(kind, QTime(6, 30), "select all", "0", QTime(0, 0));
+        row(kind, QTime(6, 30), "select all", "17", QTime(17, 0));
+        row(kind, QTime(6, 30), "select all", "22:00", QTime(22, 0));
+    }
+    row("12-hour", QTime(6, 30), "select all", "8 AM", QTime(8, 0));
+    row("12-hour", QTime(6, 30), "select all", "5 PM", QTime(17, 0));
+    row("12-hour", QTime(6, 30), "select all", "12 AM", QTime(0, 0));
+    row("12-hour", QTime(6, 30), "select all", "12PM", QTime(12, 0));
+}
+
+// Keys into each of the program's kinds of time field end on the time a
+// plain time edit of the same format and start ends on, however the field
+// was entered; a whole time typed from the field's start is taken as well.
+void CustomQTimeEditTest::keysAsInPlainTimeEdit()
+{
+    QFETCH(QString, kind);
+    QFETCH(QTime, start);
+    QFETCH(QString, entering);
+    QFETCH(QString, keys);
+    QFETCH(QTime, expected);
+
+    const std::unique_ptr<QTimeEdit> field(programField(kind));
+    field->setTime(start);
+    const QDateTime typed = typeIntoField(field.get(), entering, keys);
+    QVERIFY(typed.isValid()); // entered, and not refused
+    if (!expected.isValid()) {
+        QTimeEdit plain;
+        plain.setDisplayFormat(formatOf(kind));
+        plain.setTime(start);
+        const QDateTime plainTyped = typeIntoField(&plain, entering, keys);
+        QVERIFY(plainTyped.isValid());
+        expected = plainTyped.time();
+    }
+    QCOMPARE(typed.time(), expected);
 }
 
 QTEST_MAIN(CustomQTimeEditTest)

@@ -24,6 +24,7 @@
 #include "screenshot.h"
 #include "syntheticcompany.h"
 #include "testdatabase.h"
+#include "typedtime.h"
 #include "ui/reports/reportconfiguration.h"
 
 namespace {
@@ -124,14 +125,17 @@ private slots:
     void usingShiftTogglesKindsAtNextShowing();
     void enabledGroupsFollowTheKind();
     void calendarPageKeepsTheDay();
+    void typedCustomDate_data();
+    void typedCustomDate();
     void lookAtThePage();
 
 private:
     // Shows the page, as the main window does on each showing of its frame.
     std::unique_ptr<ReportConfiguration> makePage();
-    // Presses Show; a preview that opens is checked and closed at once.
-    // Returns whether a preview opened.
-    bool pressShow(ReportConfiguration &page);
+    // Presses Show (with a click on the button when byClick, else as the
+    // main window's Return does); a preview that opens is checked and closed
+    // at once. Returns whether a preview opened.
+    bool pressShow(ReportConfiguration &page, bool byClick = false);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QMainWindow> m_window;
@@ -173,7 +177,7 @@ std::unique_ptr<ReportConfiguration> ReportConfigurationTest::makePage()
     return page;
 }
 
-bool ReportConfigurationTest::pressShow(ReportConfiguration &page)
+bool ReportConfigurationTest::pressShow(ReportConfiguration &page, bool byClick)
 {
     ModalDialogDriver driver;
     bool opened = false;
@@ -183,7 +187,10 @@ bool ReportConfigurationTest::pressShow(ReportConfiguration &page)
         m_windowDisabledDuringRun = !m_window->isEnabled();
         static_cast<QDialog *>(shown)->reject();
     });
-    page.showReport();
+    if (byClick)
+        QTest::mouseClick(child<QPushButton>(&page, "btShowReports"), Qt::LeftButton);
+    else
+        page.showReport();
     // Nothing stays disabled or open after the run.
     if (!m_window->isEnabled())
         qWarning("main window left disabled");
@@ -483,6 +490,85 @@ void ReportConfigurationTest::calendarPageKeepsTheDay()
     to->setDate(QDate(2024, 1, 31));
     page->slotProcessEndDateReportChanged(2024, 2); // no February 31: kept
     QCOMPARE(to->date(), QDate(2024, 1, 31));
+}
+
+void ReportConfigurationTest::typedCustomDate_data()
+{
+    QTest::addColumn<bool>("selectAll"); // else typed at the start of the month
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QDate>("from"); // invalid: refused
+
+    // The start date shows 06/20/2024: a month typed over it must not stay June.
+    const QDate may1(2024, 5, 1);
+    QTest::newRow("whole date, Tab") << true << "05/01/2024" << "Tab" << may1;
+    QTest::newRow("short date, Tab") << true << "5/1/2024" << "Tab" << may1;
+    QTest::newRow("whole date, click on Show") << true << "05/01/2024" << "click" << may1;
+    QTest::newRow("short date, Return") << true << "5/1/2024" << "Return" << may1;
+    QTest::newRow("digits only, Tab") << true << "05012024" << "Tab" << may1;
+    QTest::newRow("over the month, whole date") << false << "05/01/2024" << "Tab" << may1;
+    QTest::newRow("over the month, short date") << false << "5/1/2024" << "click" << may1;
+    QTest::newRow("no month 13, Tab") << true << "13/01/2024" << "Tab" << QDate();
+    QTest::newRow("no June 31, click on Show") << true << "06/31/2024" << "click" << QDate();
+    QTest::newRow("two-digit year, Return") << true << "06/01/24" << "Return" << QDate();
+}
+
+// A date typed over the custom start date is the report's first day, or is
+// refused with a note; it never becomes another date.
+void ReportConfigurationTest::typedCustomDate()
+{
+    QFETCH(bool, selectAll);
+    QFETCH(QString, typed);
+    QFETCH(QString, ending);
+    QFETCH(QDate, from);
+
+    QVERIFY(loadTestSettings("typed", true));
+    storePageCompany();
+    setReportClock([] { return at(2024, 7, 20); });
+    auto page = makePage();
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
+    child<QRadioButton>(page.get(), "radCustom")->setChecked(true);
+    auto *start = child<QDateEdit>(page.get(), "detFrom");
+    start->setDate(QDate(2024, 6, 20));
+    QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(4, start->height() / 2));
+    QVERIFY(start->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), selectAll ? Qt::Key_A : Qt::Key_Home,
+                    selectAll ? Qt::ControlModifier : Qt::NoModifier);
+    const QDate kept = start->date();
+    typeAsUser(typed);
+    if (ending == "Tab") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // A refused date keeps the Tab in the field, with its note.
+        QCOMPARE(start->hasFocus(), !from.isValid());
+        QCOMPARE(timeRefusalShown(start), !from.isValid());
+    }
+
+    const bool opened = pressShow(*page, ending != "Return");
+    if (from.isValid()) {
+        QVERIFY(opened);
+        QCOMPARE(start->date(), from);
+        QVERIFY(!timeRefusalShown(start));
+        QCOMPARE(m_service.calls.size(), std::size_t(1));
+        QCOMPARE(dateOfTm(m_service.calls[0].from), from);
+        QCOMPARE(dateOfTm(m_service.calls[0].to), QDate(2024, 7, 20));
+        return;
+    }
+    QCOMPARE(start->date(), kept);
+    if (ending == "Tab") {
+        // The user saw the note; Show then runs on the date the field kept.
+        QVERIFY(opened);
+        QCOMPARE(dateOfTm(m_service.calls[0].from), kept);
+        return;
+    }
+    QVERIFY(!opened);
+    QVERIFY(m_service.calls.empty());
+    QVERIFY(start->hasFocus());
+    QVERIFY(timeRefusalShown(start));
+    QVERIFY(timeRefusalNote(start)->text().contains(typed));
+    saveScreenshot(page.get(), QStringLiteral("reportconfiguration-refused-date"));
 }
 
 void ReportConfigurationTest::lookAtThePage()
