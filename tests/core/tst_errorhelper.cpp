@@ -125,6 +125,10 @@ void ErrorHelperTest::resultTexts_data()
     row(1793, "The system clock has been changed! Please contact Administrator to correct it!");
     row(1794, "Cannot start server.");
     row(1795, "There is no employee in the system.\n\nPlease log in as Administrator to add employees first!");
+    row(1796, "Cannot start server: ServerAddress in settings.ini is not an IP address.");
+    row(1797, "Cannot start server: ServerPort in settings.ini is not a port from 1 to 65535.");
+    row(1798, "Cannot start server: ServerAddress in settings.ini is not an IP address, and ServerPort is not a port "
+              "from 1 to 65535.");
     row(1872, "Connecting to server ...");
     row(1873, "Cannot connect to server, please check server's IP!");
     row(1874, "Server is too many connections.");
