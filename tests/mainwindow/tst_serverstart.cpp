@@ -245,15 +245,15 @@ void ServerStartTest::settingsNoAddressOrPort_data()
     QTest::addColumn<QString>("status"); // empty: the server listens
 
     QTest::newRow("address no IP address") << QStringLiteral("not-an-ip!!") << QStringLiteral("free")
-        << QStringLiteral("Cannot start server: ServerAddress in settings.ini is not an IP address.");
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address.");
     QTest::newRow("port no number") << QStringLiteral("127.0.0.1") << QStringLiteral("abc")
-        << QStringLiteral("Cannot start server: ServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
     QTest::newRow("port above 65535") << QStringLiteral("127.0.0.1") << QStringLiteral("70000")
-        << QStringLiteral("Cannot start server: ServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
     QTest::newRow("port 0") << QStringLiteral("127.0.0.1") << QStringLiteral("0")
-        << QStringLiteral("Cannot start server: ServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
     QTest::newRow("neither") << QStringLiteral("not-an-ip!!") << QStringLiteral("abc")
-        << QStringLiteral("Cannot start server: ServerAddress in settings.ini is not an IP address, and "
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\nand "
                           "ServerPort is not a port from 1 to 65535.");
     QTest::newRow("empty address: every address") << QString() << QStringLiteral("free") << QString();
 }
