@@ -30,8 +30,10 @@
 #include "unusedport.h"
 
 // Server mode at the window: a server that cannot listen is told once, as
-// the only thing the window shows, whichever way server mode began; and a
-// server that starts listens only once it can answer the stations.
+// the only thing the window shows, whichever way server mode began, until it
+// listens after all; settings that are no address or port start no server
+// and are named; and a server that starts listens only once it can answer
+// the stations.
 
 namespace {
 
