@@ -149,6 +149,13 @@ QString ErrorHelper::getErrorMessage(unsigned code)
         return tr("Cannot start server.");
     case VKR_NO_EMPLOYEE_SERVER:
         return tr("There is no employee in the system.\n\nPlease log in as Administrator to add employees first!");
+    case VKR_SERVER_ADDRESS_SETTING_INVALID:
+        return tr("Cannot start server.\n\nServerAddress in settings.ini is not an IP address.");
+    case VKR_SERVER_PORT_SETTING_INVALID:
+        return tr("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+    case VKR_SERVER_SETTINGS_INVALID:
+        return tr("Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\n"
+                  "and ServerPort is not a port from 1 to 65535.");
     case VKR_CONNECTING:
         return tr("Connecting to server ...");
     case VKR_CANNOT_CONNECT:

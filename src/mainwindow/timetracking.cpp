@@ -84,7 +84,7 @@ void timetracking::constructWindow()
 
 timetracking::~timetracking()
 {
-    stopServerIfListening();
+    stopServerIfServing();
     slotStopClient();
     if (clockThread) {
         clockThread->stop();
@@ -105,6 +105,7 @@ void timetracking::createServerThread()
     serverThread = new TrackerServerThread(this);
     connect(serverThread, &TrackerServerThread::connectTrackerServer, this, &timetracking::slotConnectTrackerServer);
     connect(serverThread, &TrackerServerThread::raiseServerError, this, &timetracking::slotShowServerError);
+    connect(serverThread, &TrackerServerThread::serverListening, this, &timetracking::slotServerListening);
 }
 
 void timetracking::applyShiftVisibility()

@@ -142,6 +142,8 @@ public slots:
     void slotUpdateErrorMessage(const QString &text, bool isError);
     void slotShowStatus(VKR_RESULT_CODE errorCode, bool isError);
     void slotShowServerError(VKR_RESULT_CODE errorCode);
+    // The server listens, maybe after a start that failed.
+    void slotServerListening();
     void slotUpdateEmployeeTreeView(const Employee &employee, int action);
     void slotClearLastStatusError();
     void slotUpdateDepartmentTreeView(const Department &department, int depAction);
@@ -202,13 +204,14 @@ private:
     void applyModeToServices(int mode);
     void openLocalDatabase();
     void startServerThread();
-    void stopServerIfListening();
+    void stopServerIfServing();
     void startClient();
     void reconnectClient();
     void refreshMainStatus();
     // Mode, address and port into their settings and the settings file.
     void saveModeSettings();
     QHostAddress serverAddress() const;
+    QString serverAddressText() const;
     int serverPort() const;
 
     // Management pages, each made once in stand-alone and server mode.

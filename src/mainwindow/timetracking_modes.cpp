@@ -18,6 +18,7 @@
 #include "mainwindow/quitprocess.h"
 #include "network/messagehandler.h"
 #include "network/serverbusy.h"
+#include "network/serversettingsfault.h"
 #include "network/trackerclient.h"
 #include "network/trackerserver.h"
 #include "network/trackerserverthread.h"
@@ -160,7 +161,7 @@ void timetracking::switchModeWhileBusy()
 {
     ServerBusyGuard busy;
     slotStopClient();
-    stopServerIfListening();
+    stopServerIfServing();
     updateWindowTitle();
     applyModeToServices(appMode);
     if (appMode != 2) {
@@ -203,14 +204,22 @@ void timetracking::openLocalDatabase()
 
 void timetracking::startServerThread()
 {
+    // The settings file is not checked on loading: a value that is no
+    // address or port must not make the server listen somewhere else.
+    const VKR_RESULT_CODE unusable = serverSettingsFault(serverAddressText(), serverPort());
+    if (unusable != VKR_OK) {
+        slotShowServerError(unusable);
+        return;
+    }
     serverThread->setAddress(serverAddress());
     serverThread->setPort(serverPort());
     serverThread->start(QThread::InheritPriority);
 }
 
-void timetracking::stopServerIfListening()
+void timetracking::stopServerIfServing()
 {
-    if (serverThread && serverThread->isListening()) {
+    // Also one that still waits for its port.
+    if (serverThread && serverThread->isServing()) {
         // The announcement of a server that started just now may still be
         // queued; without its wiring the stop would reach nobody.
         slotConnectTrackerServer();
@@ -241,7 +250,7 @@ void timetracking::startClient()
     singleInstance.release();
     if (adminLoggedIn)
         setAdminLogin(0, true);
-    stopServerIfListening();
+    stopServerIfServing();
     trackerClient->setServerAddress(serverAddress());
     trackerClient->setServerPort(serverPort());
     connecting = true;
@@ -319,18 +328,28 @@ void timetracking::slotShowMainStatus(VKR_RESULT_CODE resultCode)
 void timetracking::saveModeSettings()
 {
     std::lock_guard lock(settingsMutex());
-    ::serverPort = serverPort();
-    ::serverAddress = serverAddress().toString();
+    // Without the mode dialog they are the settings' own: an address that
+    // does not parse stays as written rather than turning into every
+    // address.
+    if (modeDialog) {
+        ::serverPort = modeDialog->port();
+        ::serverAddress = modeDialog->serverAddress().toString();
+    }
     ::appMode = appMode;
     saveAppSettings();
 }
 
 QHostAddress timetracking::serverAddress() const
 {
+    return QHostAddress(serverAddressText());
+}
+
+QString timetracking::serverAddressText() const
+{
     if (modeDialog)
-        return modeDialog->serverAddress();
+        return modeDialog->serverAddress().toString();
     std::lock_guard lock(settingsMutex());
-    return QHostAddress(::serverAddress);
+    return ::serverAddress;
 }
 
 int timetracking::serverPort() const

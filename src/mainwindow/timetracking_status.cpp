@@ -78,6 +78,16 @@ void timetracking::slotShowServerError(VKR_RESULT_CODE errorCode)
     }
 }
 
+void timetracking::slotServerListening()
+{
+    // The port was held when the server started; the stations can reach it
+    // now, so the check-in comes back.
+    if (appMode != 1 || mainStatusCode != VKR_SERVER_START_FAILED)
+        return;
+    mainStatusCode = VKR_OK;
+    slotRefreshGUI();
+}
+
 void timetracking::slotClearLastStatusError()
 {
     mainStatusCode = VKR_OK;

@@ -42,6 +42,12 @@ TrackerServer::TrackerServer(QObject *parent)
     m_releaseMemory.setSingleShot(true);
     m_releaseMemory.setInterval(RELEASE_MEMORY_MS);
     connect(&m_releaseMemory, &QTimer::timeout, this, [] { releaseFreedMemory(); });
+    connect(&m_listenRetry, &QTimer::timeout, this, [this] {
+        if (!startServer())
+            return;
+        m_listenRetry.stop();
+        m_waitingToListen = false;
+    });
     m_foreignWrites = new ForeignWriteWatcher([this](TrackerMessage &message) {
         message.reference = ++referenceCounter;
         sendToAll(message);
@@ -99,13 +105,23 @@ bool TrackerServer::startServer()
     if (m_port < 0 || m_port > 65535)
         return false;
     const QHostAddress address = m_address.isNull() ? QHostAddress(QHostAddress::Any) : m_address;
-    const bool listening = listen(address, quint16(m_port));
-    m_boundPort = listening ? int(serverPort()) : 0;
-    m_listening = listening;
+    const bool listens = listen(address, quint16(m_port));
+    m_boundPort = listens ? int(serverPort()) : 0;
+    m_listening = listens;
     // Before the first connection is taken from the event loop.
-    if (listening)
+    if (listens) {
         m_foreignWrites->start();
-    return listening;
+        emit listening();
+    }
+    return listens;
+}
+
+void TrackerServer::retryListening(int intervalMs)
+{
+    // Whatever held the port or the address (another program's connection
+    // right after a boot, a network not up yet) may let go of it later.
+    m_waitingToListen = true;
+    m_listenRetry.start(intervalMs);
 }
 
 void TrackerServer::incomingConnection(qintptr socketDescriptor)
@@ -314,6 +330,8 @@ void TrackerServer::slotServerDBChange()
 
 void TrackerServer::slotStopServer()
 {
+    m_listenRetry.stop();
+    m_waitingToListen = false;
     close();
     m_listening = false;
     m_foreignWrites->stop();
@@ -333,6 +351,8 @@ void TrackerServer::slotStopServer()
 
 void TrackerServer::endRun()
 {
+    m_listenRetry.stop();
+    m_waitingToListen = false;
     m_foreignWrites->stop();
     if (m_releaseMemory.isActive()) {
         m_releaseMemory.stop();

@@ -51,6 +51,8 @@ public:
     // RELEASE_MEMORY_MS of their end, at most once in that time.
     static constexpr int ALLOCATOR_ARENAS = 2;
     static constexpr int RELEASE_MEMORY_MS = 1000;
+    // How often a server that could not listen tries again.
+    static constexpr int LISTEN_RETRY_MS = 3000;
 
     explicit TrackerServer(QObject *parent = nullptr);
     ~TrackerServer() override;
@@ -66,8 +68,12 @@ public:
 
     // Listens on the address, or on every address when none is set.
     bool startServer();
+    // After a failed start: tries startServer again every intervalMs until
+    // it listens or the server is stopped.
+    void retryListening(int intervalMs);
     // Safe from any thread.
     bool isServerListening() const { return m_listening.load(); }
+    bool isWaitingToListen() const { return m_waitingToListen.load(); }
     int boundPort() const { return m_boundPort.load(); }
     // The run of the server's thread is over: called there, so that no timer
     // of the server is still armed when another thread deletes it.
@@ -82,6 +88,8 @@ public:
 
 signals:
     void raiseServerError(VKR_RESULT_CODE resultCode);
+    // The server listens now.
+    void listening();
     // Asks every worker to close its connection.
     void disconnect();
     // A whole message for worker ID (or ALL_CLIENTS_ID), serialised once;
@@ -132,11 +140,13 @@ private:
     int m_port = 0;
     ConnectionLimits m_limits;
     QTimer m_releaseMemory;
+    QTimer m_listenRetry;
     ForeignWriteWatcher *m_foreignWrites = nullptr;
     QMap<int, SocketWorker *> workers;
     std::shared_ptr<StationSlots> m_slots;
     int referenceCounter = 0;
     int m_lastWorkerId = 0;
     std::atomic<bool> m_listening{false};
+    std::atomic<bool> m_waitingToListen{false};
     std::atomic<int> m_boundPort{0};
 };

@@ -4,6 +4,7 @@
 
 TrackerServerThread::TrackerServerThread(QObject *parent)
     : QThread(parent)
+    , m_listenRetryMs(TrackerServer::LISTEN_RETRY_MS)
 {
 }
 
@@ -41,6 +42,11 @@ int TrackerServerThread::getPort() const
     return m_port;
 }
 
+void TrackerServerThread::setListenRetryInterval(int milliseconds)
+{
+    m_listenRetryMs = milliseconds;
+}
+
 TrackerServer *TrackerServerThread::getServer() const
 {
     return m_server.load();
@@ -55,6 +61,13 @@ bool TrackerServerThread::isListening() const
     return server && server->isServerListening();
 }
 
+bool TrackerServerThread::isServing() const
+{
+    std::lock_guard serverLock(m_serverMutex);
+    const TrackerServer *server = getServer();
+    return server && (server->isServerListening() || server->isWaitingToListen());
+}
+
 void TrackerServerThread::run()
 {
     std::lock_guard running(m_runMutex);
@@ -65,13 +78,15 @@ void TrackerServerThread::run()
     }
     connect(server, &TrackerServer::raiseServerError, this, &TrackerServerThread::raiseServerError,
             Qt::DirectConnection);
+    connect(server, &TrackerServer::listening, this, &TrackerServerThread::serverListening, Qt::DirectConnection);
     emit connectTrackerServer();
 
     server->setAddress(m_address);
     server->setPort(m_port);
+    // Told once; the server keeps trying until it listens or is stopped.
     if (!server->startServer()) {
         emit server->raiseServerError(VKR_SERVER_START_FAILED);
-        server->slotStopServer();
+        server->retryListening(m_listenRetryMs);
     }
     exec();
     server->endRun();

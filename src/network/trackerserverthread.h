@@ -13,8 +13,8 @@ class TrackerServer;
 // The thread the station server lives in. Each run makes a new
 // TrackerServer (deleting the previous one), announces it with
 // connectTrackerServer so that the main window can wire it, then listens on
-// the address and port set beforehand and runs the event loop until the
-// server is stopped.
+// the address and port set beforehand, or keeps trying to, and runs the
+// event loop until the server is stopped.
 class TrackerServerThread : public QThread
 {
     Q_OBJECT
@@ -29,10 +29,15 @@ public:
     QHostAddress getAddress() const;
     void setPort(int port);
     int getPort() const;
+    // For the next run: how often a server that could not listen tries again.
+    void setListenRetryInterval(int milliseconds);
 
     // The server of the latest run, or null before the first.
     TrackerServer *getServer() const;
     bool isListening() const;
+    // Listening, or trying to after a failed start: a stop is due before the
+    // thread can run again.
+    bool isServing() const;
 
 signals:
     // The new server exists and is about to listen.
@@ -42,6 +47,9 @@ signals:
     // once hears every failed start, also one that comes before it has
     // wired the new server.
     void raiseServerError(VKR_RESULT_CODE resultCode);
+    // The server of the run listens, also after a start that failed.
+    // Emitted from the run's thread.
+    void serverListening();
 
 protected:
     void run() override;
@@ -49,6 +57,7 @@ protected:
 private:
     QHostAddress m_address;
     int m_port = 0;
+    int m_listenRetryMs = 0;
     std::atomic<TrackerServer *> m_server{nullptr};
     std::mutex m_runMutex; // held while run() serves
     mutable std::mutex m_serverMutex; // held while m_server is replaced or asked

@@ -125,6 +125,10 @@ void ErrorHelperTest::resultTexts_data()
     row(1793, "The system clock has been changed! Please contact Administrator to correct it!");
     row(1794, "Cannot start server.");
     row(1795, "There is no employee in the system.\n\nPlease log in as Administrator to add employees first!");
+    row(1796, "Cannot start server.\n\nServerAddress in settings.ini is not an IP address.");
+    row(1797, "Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+    row(1798, "Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\n"
+              "and ServerPort is not a port from 1 to 65535.");
     row(1872, "Connecting to server ...");
     row(1873, "Cannot connect to server, please check server's IP!");
     row(1874, "Server is too many connections.");
@@ -191,7 +195,7 @@ void ErrorHelperTest::resultTexts_data()
 
     // Numbers that were never given a text
     for (unsigned code : {16u, 29u, 255u, 268u, 511u, 514u, 771u, 772u, 791u, 1023u, 1025u,
-                          1286u, 1537u, 1796u, 1871u, 1877u, 2049u, 2309u, 4097u, 4366u,
+                          1286u, 1537u, 1799u, 1871u, 1877u, 2049u, 2309u, 4097u, 4366u,
                           4619u, 4875u, 5127u, 5203u, 5381u, 0xFFFFFFFFu})
         row(code, "Unknown error.");
 }

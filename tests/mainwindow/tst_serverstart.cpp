@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -29,8 +30,10 @@
 #include "unusedport.h"
 
 // Server mode at the window: a server that cannot listen is told once, as
-// the only thing the window shows, whichever way server mode began; and a
-// server that starts listens only once it can answer the stations.
+// the only thing the window shows, whichever way server mode began, until it
+// listens after all; settings that are no address or port start no server
+// and are named; and a server that starts listens only once it can answer
+// the stations.
 
 namespace {
 
@@ -45,8 +48,8 @@ void setServerSettings(int mode, int port)
 }
 
 // The mode button with the administrator's password and the mode dialog
-// answered: server mode on port.
-void switchToServer(timetracking &window, ModalDialogDriver &driver, int port)
+// answered: the mode of the radio button, on port for server mode.
+void switchMode(timetracking &window, ModalDialogDriver &driver, const char *modeButton, int port)
 {
     if (!window.isAdminLoggedIn()) {
         driver.answer([](QWidget *dialog) {
@@ -55,8 +58,8 @@ void switchToServer(timetracking &window, ModalDialogDriver &driver, int port)
             dialog->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
         });
     }
-    driver.answer([port](QWidget *dialog) {
-        dialog->findChild<QRadioButton *>(QStringLiteral("serverRBtn"))->setChecked(true);
+    driver.answer([modeButton, port](QWidget *dialog) {
+        dialog->findChild<QRadioButton *>(QLatin1String(modeButton))->setChecked(true);
         // 127.0.0.1 when the dialog offers it, else no address: every one.
         auto *address = dialog->findChild<QComboBox *>(QStringLiteral("serverIPCombo"));
         address->setCurrentIndex(address->findText(QStringLiteral("127.0.0.1")));
@@ -66,6 +69,30 @@ void switchToServer(timetracking &window, ModalDialogDriver &driver, int port)
         QMetaObject::invokeMethod(dialog, "on_okBtn_clicked");
     });
     window.findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+}
+
+void switchToServer(timetracking &window, ModalDialogDriver &driver, int port)
+{
+    switchMode(window, driver, "serverRBtn", port);
+}
+
+// The settings file as an administrator edits it, read as at a start.
+void writeServerSettings(const QString &address, const QString &port)
+{
+    {
+        QSettings ini(QString::fromStdString(settingsFilePath), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("AppMode"), 1);
+        ini.setValue(QStringLiteral("ServerAddress"), address);
+        ini.setValue(QStringLiteral("ServerPort"), port);
+    }
+    std::lock_guard lock(settingsMutex());
+    loadAppSettings();
+}
+
+QString storedServerAddress()
+{
+    QSettings ini(QString::fromStdString(settingsFilePath), QSettings::IniFormat);
+    return ini.value(QStringLiteral("ServerAddress")).toString();
 }
 
 bool shown(timetracking &window, const char *name)
@@ -83,8 +110,10 @@ class ServerStartTest : public QObject
 private slots:
     void init();
     void cleanup();
-    void portInUseIsShownOnce_data();
-    void portInUseIsShownOnce();
+    void portInUseIsShownUntilListening_data();
+    void portInUseIsShownUntilListening();
+    void settingsNoAddressOrPort_data();
+    void settingsNoAddressOrPort();
     void serverListensOnlyWhenReady();
 
 private:
@@ -118,20 +147,23 @@ std::unique_ptr<timetracking> ServerStartTest::startWindow()
     return window;
 }
 
-void ServerStartTest::portInUseIsShownOnce_data()
+void ServerStartTest::portInUseIsShownUntilListening_data()
 {
     QTest::addColumn<bool>("atStart");
     QTest::addColumn<bool>("administratorAtWork");
+    QTest::addColumn<bool>("leaveServerMode");
 
-    QTest::newRow("started in server mode") << true << false;
-    QTest::newRow("switched from stand-alone") << false << false;
-    QTest::newRow("switched while the administrator works") << false << true;
+    QTest::newRow("started in server mode") << true << false << false;
+    QTest::newRow("switched from stand-alone") << false << false << false;
+    QTest::newRow("switched while the administrator works") << false << true << false;
+    QTest::newRow("switched to stand-alone while waiting") << false << false << true;
 }
 
-void ServerStartTest::portInUseIsShownOnce()
+void ServerStartTest::portInUseIsShownUntilListening()
 {
     QFETCH(bool, atStart);
     QFETCH(bool, administratorAtWork);
+    QFETCH(bool, leaveServerMode);
 
     // Every address of the PC, whichever one the server picks.
     QTcpServer occupant;
@@ -145,6 +177,8 @@ void ServerStartTest::portInUseIsShownOnce()
     QSignalSpy failures(thread, &TrackerServerThread::raiseServerError);
     ModalDialogDriver driver;
     if (!atStart) {
+        // A server started at once tries again every LISTEN_RETRY_MS.
+        thread->setListenRetryInterval(100);
         QCOMPARE(window->mainStatus(), VKR_OK);
         if (administratorAtWork) {
             window->restoreAdminLogin();
@@ -173,9 +207,93 @@ void ServerStartTest::portInUseIsShownOnce()
     QVERIFY(shown(*window, "frameNoEmployee"));
     QCOMPARE(text->text(), QStringLiteral("Cannot start server."));
 
+    // Told once, however often it tries.
     QTest::qWait(300);
     if (!atStart)
         QCOMPARE(failures.size(), 1);
+
+    if (leaveServerMode) {
+        switchMode(*window, driver, "standAloneRBtn", port);
+        QVERIFY(driver.allAnswered());
+        QVERIFY(!thread->isServing());
+        QCOMPARE(window->mainStatus(), VKR_OK);
+        occupant.close();
+        QTest::qWait(500);
+        QVERIFY(!thread->isListening());
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::Any, quint16(port)));
+        return;
+    }
+
+    // The port comes free: the server listens, the status clears and the
+    // check-in is back.
+    occupant.close();
+    QTRY_VERIFY_WITH_TIMEOUT(thread->isListening(), WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(window->mainStatus(), VKR_OK, WAIT_MS);
+    QVERIFY(!shown(*window, "frameNoEmployee"));
+    QVERIFY(shown(*window, "tvwEmployee"));
+    QVERIFY(!isCheckInPaused());
+    if (!atStart)
+        QCOMPARE(failures.size(), 1);
+    QTcpSocket station;
+    station.connectToHost(QHostAddress::LocalHost, quint16(port));
+    QVERIFY(station.waitForConnected(WAIT_MS));
+}
+
+void ServerStartTest::settingsNoAddressOrPort_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port"); // "free": a port nothing holds
+    QTest::addColumn<QString>("status"); // empty: the server listens
+
+    QTest::newRow("address no IP address") << QStringLiteral("not-an-ip!!") << QStringLiteral("free")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address.");
+    QTest::newRow("port no number") << QStringLiteral("127.0.0.1") << QStringLiteral("abc")
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+    QTest::newRow("port above 65535") << QStringLiteral("127.0.0.1") << QStringLiteral("70000")
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+    QTest::newRow("port 0") << QStringLiteral("127.0.0.1") << QStringLiteral("0")
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+    QTest::newRow("neither") << QStringLiteral("not-an-ip!!") << QStringLiteral("abc")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\nand "
+                          "ServerPort is not a port from 1 to 65535.");
+    QTest::newRow("empty address: every address") << QString() << QStringLiteral("free") << QString();
+}
+
+void ServerStartTest::settingsNoAddressOrPort()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, status);
+    const int freePort = unusedLocalPort();
+    QVERIFY(freePort > 0);
+    writeServerSettings(address, port == QStringLiteral("free") ? QString::number(freePort) : port);
+
+    auto window = startWindow();
+    auto *thread = window->findChild<TrackerServerThread *>();
+    QVERIFY(thread);
+    auto *text = window->findChild<QLabel *>(QStringLiteral("lblBulletinNoEmployee"));
+    if (status.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(thread->isListening(), WAIT_MS);
+        QCOMPARE(window->mainStatus(), VKR_OK);
+        QTcpSocket station;
+        station.connectToHost(QHostAddress::LocalHost, quint16(freePort));
+        QVERIFY(station.waitForConnected(WAIT_MS));
+        return;
+    }
+
+    QCOMPARE(text->text(), status);
+    QVERIFY(shown(*window, "frameNoEmployee"));
+    QVERIFY(!shown(*window, "tvwEmployee"));
+    // No server was started, so none waits for a port either.
+    QTest::qWait(300);
+    QVERIFY(!thread->isRunning());
+    QVERIFY(!thread->isServing());
+    QVERIFY(!thread->getServer());
+
+    // The window saves its mode settings on closing: the address as written.
+    window.reset();
+    QCOMPARE(storedServerAddress(), address);
 }
 
 void ServerStartTest::serverListensOnlyWhenReady()

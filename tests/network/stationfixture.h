@@ -29,11 +29,12 @@ public:
     }
     ~RunningServer() { stop(); }
 
-    // Starts the thread; true once the server listens.
+    // Starts the thread; true once the server listens, false once it has
+    // found it cannot (and waits to try again).
     bool start()
     {
         thread.start();
-        return QTest::qWaitFor([this] { return thread.isListening() || thread.isFinished(); }, WAIT_MS)
+        return QTest::qWaitFor([this] { return thread.isServing() || thread.isFinished(); }, WAIT_MS)
             && thread.isListening();
     }
 

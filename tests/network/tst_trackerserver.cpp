@@ -118,7 +118,9 @@ private slots:
     void stopReturnsInTime_data();
     void stopReturnsInTime();
     void stalledStationIsClosed();
-    void restartsAndReportsPortInUse();
+    void restartsWithNewServer();
+    void portInUseIsTriedAgain_data();
+    void portInUseIsTriedAgain();
 
 private:
     void startServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
@@ -423,7 +425,7 @@ void TrackerServerTest::stalledStationIsClosed()
     QCOMPARE(reading->last().type, GET_SERVER_TIME_ACK);
 }
 
-void TrackerServerTest::restartsAndReportsPortInUse()
+void TrackerServerTest::restartsWithNewServer()
 {
     startServer();
     QPointer<TrackerServer> first = m_server->server();
@@ -435,11 +437,27 @@ void TrackerServerTest::restartsAndReportsPortInUse()
     emit m_senders->deletedEmployee({"E0001"});
     QVERIFY(station->waitForMessages(1));
     QCOMPARE(station->last().type, DELETE_EMPLOYEE_CMD);
+}
 
-    QTcpServer occupant;
-    QVERIFY(occupant.listen(QHostAddress::LocalHost, 0));
+void TrackerServerTest::portInUseIsTriedAgain_data()
+{
+    QTest::addColumn<bool>("portFreed");
+
+    QTest::newRow("port freed: listens") << true;
+    QTest::newRow("stopped while waiting") << false;
+}
+
+void TrackerServerTest::portInUseIsTriedAgain()
+{
+    QFETCH(bool, portFreed);
+    constexpr int retryMs = 50;
+
+    auto occupant = std::make_unique<QTcpServer>();
+    QVERIFY(occupant->listen(QHostAddress::LocalHost, 0));
+    const quint16 port = occupant->serverPort();
     RunningServer refused;
-    refused.thread.setPort(occupant.serverPort());
+    refused.thread.setPort(port);
+    refused.thread.setListenRetryInterval(retryMs);
     std::atomic<int> errors{0};
     std::atomic<unsigned> code{0};
     connect(&refused.thread, &TrackerServerThread::connectTrackerServer, &refused.thread, [&] {
@@ -449,11 +467,44 @@ void TrackerServerTest::restartsAndReportsPortInUse()
                     code = result;
                 }, Qt::DirectConnection);
     }, Qt::DirectConnection);
+    std::atomic<int> listening{0};
+    connect(&refused.thread, &TrackerServerThread::serverListening, &refused.thread, [&] { ++listening; },
+            Qt::DirectConnection);
     QVERIFY(!refused.start());
-    QVERIFY(refused.thread.wait(WAIT_MS));
+
+    // Several tries later: told once, still not listening, still serving.
+    QTest::qWait(6 * retryMs);
     QCOMPARE(errors.load(), 1);
     QCOMPARE(code.load(), unsigned(VKR_SERVER_START_FAILED));
     QVERIFY(!refused.thread.isListening());
+    QVERIFY(refused.thread.isServing());
+    QVERIFY(refused.thread.isRunning());
+
+    if (!portFreed) {
+        QVERIFY(refused.stop());
+        QVERIFY(!refused.thread.isServing());
+        occupant.reset();
+        QTest::qWait(6 * retryMs);
+        QVERIFY(!refused.thread.isListening());
+        // Nobody took the port back.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, port));
+        QCOMPARE(listening.load(), 0);
+        return;
+    }
+
+    occupant.reset();
+    QVERIFY(QTest::qWaitFor([&] { return refused.thread.isListening(); }, WAIT_MS));
+    QCOMPARE(refused.port(), port);
+    QVERIFY(QTest::qWaitFor([&] { return listening.load() == 1; }, WAIT_MS));
+    QCOMPARE(errors.load(), 1);
+    Station station(port);
+    QVERIFY(station.waitConnected());
+    station.send(request(GET_SERVER_TIME_REQUEST, 2));
+    QVERIFY(station.waitForMessages(1));
+    QCOMPARE(station.last().type, GET_SERVER_TIME_ACK);
+    QVERIFY(refused.stop());
+    QVERIFY(!refused.thread.isServing());
 }
 
 QTEST_GUILESS_MAIN(TrackerServerTest)
