@@ -22,7 +22,8 @@
 // - ServersOnOneFile/1 and /2: check-ins per second through one server
 //   process alone, and through each of two server processes on the same
 //   file at once (1,000 employees), each server with one station process
-//   that checks in 20 employees one after the other. Goal: each of two
+//   that checks in 400 employees one after the other (several of the
+//   watcher's checks fall into the run). Goal: each of two
 //   servers within 80% of one server's rate.
 
 #include <cstdio>
@@ -58,7 +59,7 @@ namespace {
 constexpr int PHOTO_BYTES = 300000;
 constexpr int TEMPLATE_BYTES = 1024;
 constexpr int SERVER_COMPANY = 1000;
-constexpr int STATION_CHECKINS = 20;
+constexpr int STATION_CHECKINS = 400;
 
 BenchEnvironment *environment = nullptr;
 std::map<int, QString> files;
