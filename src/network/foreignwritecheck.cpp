@@ -76,9 +76,10 @@ ForeignWriteCheck::Commands ForeignWriteCheck::run()
     // Nothing to tell by: the company replies read the file anew themselves.
     if (now.dataVersion < 0)
         return {};
-    // Another file, or a pool opened anew: the server has pushed the whole
-    // company itself.
-    if (!m_told || now.opening != m_seen.opening) {
+    // Another file: the server pushes the whole company itself. The same
+    // file opened anew (after a backup) may have been written meanwhile and
+    // is compared as after any other write.
+    if (!m_told || (now.opening != m_seen.opening && path != m_seenPath)) {
         takeStoredCompany();
         return {};
     }

@@ -37,6 +37,13 @@ void ForeignWriteWatcher::check()
     send(m_check.run());
 }
 
+void ForeignWriteWatcher::companyPushed()
+{
+    // What a running check found is in the push too.
+    waitForCheck();
+    m_check.takeStoredCompany();
+}
+
 void ForeignWriteWatcher::startCheck()
 {
     // A check still running (a whole company read anew) is not doubled.

@@ -43,6 +43,9 @@ public:
     void stop();
     // A whole check, now, in the calling thread.
     void check();
+    // The server pushed the whole stored company to the stations: it is
+    // what they were told from now on.
+    void companyPushed();
 
 private:
     void startCheck();

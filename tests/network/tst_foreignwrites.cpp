@@ -107,6 +107,8 @@ class ForeignWritesTest : public QObject
 
 private slots:
     void passwordChangedElsewhereStopsWorking();
+    void writtenAroundBusyTimeReachesStations_data();
+    void writtenAroundBusyTimeReachesStations();
     void checkWaitingForTheDatabaseHoldsUpNoStation();
     void stationsAreToldOnlyWhatChanged_data();
     void stationsAreToldOnlyWhatChanged();
@@ -124,6 +126,43 @@ void ForeignWritesTest::passwordChangedElsewhereStopsWorking()
     QCOMPARE(askPassword(station, "secret2"), QString("wrong"));
 
     QVERIFY(runShell(pc.db.filePath(), passwordUpdate("secret2")));
+    QVERIFY(QTest::qWaitFor([&] { return askPassword(station, "secret1") == "wrong"; }, WAIT_MS));
+    QCOMPARE(askPassword(station, "secret2"), QString("ok"));
+}
+
+// A backup holds the server busy while its dialog is open and closes the
+// sessions; a password changed meanwhile, or just before, still reaches the
+// stations once the server is free again.
+void ForeignWritesTest::writtenAroundBusyTimeReachesStations_data()
+{
+    QTest::addColumn<bool>("whileBusy");
+    QTest::newRow("while busy") << true;
+    QTest::newRow("just before") << false;
+}
+
+void ForeignWritesTest::writtenAroundBusyTimeReachesStations()
+{
+    QFETCH(bool, whileBusy);
+
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QCOMPARE(askPassword(station, "secret1"), QString("ok"));
+
+    const QString update = passwordUpdate("secret2");
+    if (!whileBusy)
+        QVERIFY(runShell(pc.db.filePath(), update));
+    setServerBusy(true);
+    warmUpConnectionPool();
+    closeAllSessions();
+    if (whileBusy)
+        QVERIFY(runShell(pc.db.filePath(), update));
+    // A check passes while the server is busy.
+    QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 500);
+    setServerBusy(false);
+
     QVERIFY(QTest::qWaitFor([&] { return askPassword(station, "secret1") == "wrong"; }, WAIT_MS));
     QCOMPARE(askPassword(station, "secret2"), QString("ok"));
 }
