@@ -25,6 +25,16 @@
 //   that checks in 400 employees one after the other (several of the
 //   watcher's checks fall into the run). Goal: each of two
 //   servers within 80% of one server's rate.
+//
+// Measured with 1,000 employees on an 8-core machine shared with other
+// builds (load average 20 to 30), processor time of the check:
+//   check after a check-in   2,943 ms before the digest, 26 ms after
+//   check after one change   2,965 ms before, 2,068 ms after (on the
+//                            check's own thread now, not the server's)
+//   check-ins per second     alone 150, each of two 73 to 77 (49%) before;
+//                            alone 153, each of two 88 (57%) after
+// The two servers' check-ins take turns at the file's write lock; the
+// checks cost each server some 26 ms of processor time per 2 s.
 
 #include <cstdio>
 #include <cstdlib>
@@ -150,7 +160,8 @@ void Compare(benchmark::State &state)
     state.counters["changed"] = double(changed);
 }
 
-void CheckAfterWrite(benchmark::State &state)
+// Whole checks, each after a write of another program.
+void checksAfter(benchmark::State &state, void (*writeElsewhereOnce)())
 {
     useCompany(int(state.range(0)));
     int sent = 0;
@@ -159,7 +170,7 @@ void CheckAfterWrite(benchmark::State &state)
     int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        writeElsewhere();
+        writeElsewhereOnce();
         ++rounds;
         state.ResumeTiming();
         watcher.check();
@@ -168,22 +179,14 @@ void CheckAfterWrite(benchmark::State &state)
     state.counters["sent per check"] = double(sent) / double(rounds);
 }
 
+void CheckAfterWrite(benchmark::State &state)
+{
+    checksAfter(state, &writeElsewhere);
+}
+
 void CheckAfterCheckIn(benchmark::State &state)
 {
-    useCompany(int(state.range(0)));
-    int sent = 0;
-    ForeignWriteWatcher watcher([&](TrackerMessage &) { ++sent; }, nullptr);
-    startChecksByHand(watcher);
-    int rounds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        writeCheckInElsewhere();
-        ++rounds;
-        state.ResumeTiming();
-        watcher.check();
-    }
-    watcher.stop();
-    state.counters["sent per check"] = double(sent) / double(rounds);
+    checksAfter(state, &writeCheckInElsewhere);
 }
 
 std::vector<std::string> storedEmployeeIds()
