@@ -13,20 +13,46 @@
 // - CheckAfterWrite: a whole check after another connection changed one
 //   employee's name: every employee read and encoded anew (which the next
 //   company reply would have done too), compared, the change sent.
+// - CheckAfterCheckIn: a whole check after another connection wrote a
+//   check-in's rows (its event and the IsWorking it sets), as a second
+//   server on the file does with each of its check-ins. Goal: a few tens of
+//   milliseconds of processor time for 1,000 employees.
+// The checks run by hand in this thread and are timed as processor time of
+// the process.
+// - ServersOnOneFile/1 and /2: check-ins per second through one server
+//   process alone, and through each of two server processes on the same
+//   file at once (1,000 employees), each server with one station process
+//   that checks in 400 employees one after the other (several of the
+//   watcher's checks fall into the run). Goal: each of two
+//   servers within 80% of one server's rate.
+//
+// Measured with 1,000 employees on an 8-core machine shared with other
+// builds (load average 20 to 30), processor time of the check:
+//   check after a check-in   2,943 ms before the digest, 26 ms after
+//   check after one change   2,965 ms before, 2,068 ms after (on the
+//                            check's own thread now, not the server's)
+//   check-ins per second     alone 150, each of two 73 to 77 (49%) before;
+//                            alone 153, each of two 88 (57%) after
+// The two servers' check-ins take turns at the file's write lock; the
+// checks cost each server some 26 ms of processor time per 2 s.
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <soci/soci.h>
 
 #include "benchsupport.h"
+#include "driverprocess.h"
 #include "irisphotocompany.h"
 #include "network/employeewirecache.h"
 #include "network/foreignwritewatcher.h"
@@ -42,6 +68,8 @@ namespace {
 
 constexpr int PHOTO_BYTES = 300000;
 constexpr int TEMPLATE_BYTES = 1024;
+constexpr int SERVER_COMPANY = 1000;
+constexpr int STATION_CHECKINS = 400;
 
 BenchEnvironment *environment = nullptr;
 std::map<int, QString> files;
@@ -74,6 +102,23 @@ void writeElsewhere()
     soci::session &other = openSecondaryDatabase(getDatabasePath());
     const std::string name = "Outside" + std::to_string(++round);
     other << "update Employees set FirstName = :n where EmployeeID = 'E0001'", soci::use(name);
+}
+
+// Another program's check-in: the event and the IsWorking it sets, in one
+// transaction, for another employee at every call.
+void writeCheckInElsewhere()
+{
+    static int round = 0;
+    soci::session &other = openSecondaryDatabase(getDatabasePath());
+    const std::string employeeId = "E" + std::string(4 - std::to_string(round % 100 + 1).size(), '0')
+        + std::to_string(round % 100 + 1);
+    const std::string hash = "elsewhere-" + std::to_string(++round);
+    soci::transaction transaction(other);
+    other << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
+             "IsActive) values(datetime('now'), 0, :h, :e, 0, 'n', 'd', 1)",
+        soci::use(hash), soci::use(employeeId);
+    other << "update Employees set IsWorking = 1 - IsWorking where EmployeeID = :e", soci::use(employeeId);
+    transaction.commit();
 }
 
 // The watcher takes the company, and its timer stays off: here it lives in
@@ -115,7 +160,8 @@ void Compare(benchmark::State &state)
     state.counters["changed"] = double(changed);
 }
 
-void CheckAfterWrite(benchmark::State &state)
+// Whole checks, each after a write of another program.
+void checksAfter(benchmark::State &state, void (*writeElsewhereOnce)())
 {
     useCompany(int(state.range(0)));
     int sent = 0;
@@ -124,7 +170,7 @@ void CheckAfterWrite(benchmark::State &state)
     int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        writeElsewhere();
+        writeElsewhereOnce();
         ++rounds;
         state.ResumeTiming();
         watcher.check();
@@ -133,11 +179,92 @@ void CheckAfterWrite(benchmark::State &state)
     state.counters["sent per check"] = double(sent) / double(rounds);
 }
 
+void CheckAfterWrite(benchmark::State &state)
+{
+    checksAfter(state, &writeElsewhere);
+}
+
+void CheckAfterCheckIn(benchmark::State &state)
+{
+    checksAfter(state, &writeCheckInElsewhere);
+}
+
+std::vector<std::string> storedEmployeeIds()
+{
+    soci::session sql(getConnectionPool());
+    soci::rowset<std::string> rows = (sql.prepare << "select EmployeeID from Employees order by AutoID");
+    return {rows.begin(), rows.end()};
+}
+
+void ServersOnOneFile(benchmark::State &state)
+{
+    const int servers = int(state.range(0));
+    useCompany(SERVER_COMPANY);
+    const QString file = files[SERVER_COMPANY];
+    const std::vector<std::string> ids = storedEmployeeIds();
+    // Other employees at every run: an employee's next check-in must come
+    // in a later second.
+    static size_t nextEmployee = 0;
+    std::vector<double> rates;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Driver>> processes;
+        std::vector<Driver *> serverProcesses;
+        for (int i = 0; i < servers; ++i) {
+            processes.push_back(std::make_unique<Driver>(QStringList{"server", file}));
+            serverProcesses.push_back(processes.back().get());
+        }
+        if (!waitAll(serverProcesses, "port")) {
+            state.SkipWithError("a server did not start");
+            return;
+        }
+        std::vector<Driver *> stations;
+        for (Driver *server : serverProcesses) {
+            const QString port = server->first("port").section(' ', 1);
+            processes.push_back(std::make_unique<Driver>(QStringList{"station", port}));
+            stations.push_back(processes.back().get());
+        }
+        if (!waitAll(stations, "synced")) {
+            state.SkipWithError("a station did not sync");
+            return;
+        }
+        QElapsedTimer wall;
+        wall.start();
+        for (Driver *station : stations) {
+            QStringList burst;
+            for (int i = 0; i < STATION_CHECKINS; ++i)
+                burst << QString::fromStdString(ids.at(nextEmployee++ % ids.size()));
+            station->send("burst " + burst.join(',') + " 1");
+        }
+        std::vector<double> finished(stations.size(), 0);
+        while (std::count(finished.begin(), finished.end(), 0.0) > 0 && wall.elapsed() < 600000) {
+            for (size_t i = 0; i < stations.size(); ++i) {
+                stations[i]->process.waitForReadyRead(5);
+                stations[i]->collect();
+                if (finished[i] == 0 && stations[i]->has("done"))
+                    finished[i] = double(wall.nsecsElapsed()) / 1e9;
+            }
+        }
+        if (std::count(finished.begin(), finished.end(), 0.0) > 0) {
+            state.SkipWithError("a burst did not finish");
+            return;
+        }
+        state.SetIterationTime(*std::max_element(finished.begin(), finished.end()));
+        for (size_t i = 0; i < stations.size(); ++i)
+            rates.push_back(double(stations[i]->roundTrips().size()) / finished[i]);
+    }
+    state.counters["slowest checkins_per_s"] = *std::min_element(rates.begin(), rates.end());
+    state.counters["fastest checkins_per_s"] = *std::max_element(rates.begin(), rates.end());
+}
+
 } // namespace
 
+BENCHMARK(CheckAfterCheckIn)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->MeasureProcessCPUTime();
+BENCHMARK(ServersOnOneFile)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(IdleCheck)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Compare)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckAfterWrite)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CheckAfterWrite)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char *argv[])
 {

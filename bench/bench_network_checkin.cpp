@@ -32,6 +32,7 @@
 #include <soci/soci.h>
 
 #include "benchsupport.h"
+#include "driverprocess.h"
 #include "core/attendanceevent.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
@@ -42,84 +43,12 @@
 
 namespace {
 
-constexpr int WAIT_MS = 120000;
 constexpr int ROUND_TRIP_CHECKINS = 200;
 constexpr int STATIONS = 20;
 constexpr int CHECKINS_PER_STATION = 100;
 constexpr int LOCAL_CHECKINS = 200;
 
 BenchEnvironment *environment = nullptr;
-
-// A netdriver process and the lines it printed.
-class Driver
-{
-public:
-    explicit Driver(const QStringList &arguments)
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(NETDRIVER_PATH), arguments);
-    }
-    ~Driver()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(10000))
-            process.kill();
-        process.waitForFinished(10000);
-    }
-    void send(const QString &command) { process.write((command + '\n').toUtf8()); }
-    void collect()
-    {
-        buffer += process.readAllStandardOutput();
-        qsizetype end;
-        while ((end = buffer.indexOf('\n')) >= 0) {
-            lines << QString::fromUtf8(buffer.left(end));
-            buffer.remove(0, end + 1);
-        }
-    }
-    bool has(const QString &prefix) const
-    {
-        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); });
-    }
-    QString first(const QString &prefix) const
-    {
-        for (const QString &line : lines) {
-            if (line.startsWith(prefix))
-                return line;
-        }
-        return {};
-    }
-    // Microseconds of every ACK.
-    std::vector<double> roundTrips() const
-    {
-        std::vector<double> out;
-        for (const QString &line : lines) {
-            if (line.startsWith("ack "))
-                out.push_back(line.section(' ', 3, 3).toDouble());
-        }
-        return out;
-    }
-
-    QProcess process;
-    QStringList lines;
-    QByteArray buffer;
-};
-
-bool waitAll(std::vector<Driver *> drivers, const QString &prefix)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < WAIT_MS) {
-        bool all = true;
-        for (Driver *driver : drivers) {
-            driver->process.waitForReadyRead(5);
-            driver->collect();
-            all = all && driver->has(prefix);
-        }
-        if (all)
-            return true;
-    }
-    return false;
-}
 
 double percentile(std::vector<double> values, double p)
 {

@@ -1,28 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <QObject>
 #include <QTimer>
 
-#include "storage/connectionpool.h"
+#include "network/foreignwritecheck.h"
 
-struct CompanyChanges;
-struct StationCompany;
 class TrackerMessage;
 
 // Tells the connected stations what another program (the sqlite3 shell, a
 // second installation) changed in the database file: employees, departments
 // and bulletins for everybody, with the commands the server sends after its
-// own edits, and only what differs from what the stations were told.
+// own edits, and only what differs from what the stations were told
+// (ForeignWriteCheck).
 //
 // A timer asks SQLite's data_version every CHECK_INTERVAL_MS, which costs a
-// statement and nothing more while no other program writes. After a write
-// of another program the employees are read anew through the shared cache
-// (the next company reply then finds them encoded) and their digests are
-// compared with those of the encodings the stations were told; only the
-// digests are kept, not the bytes. Lives in the server thread.
+// statement and nothing more while no other program writes. The timer's
+// check runs on a thread of its own, so that reading the company anew never
+// holds up the server's thread, which takes the connections and relays to
+// them; its commands are sent from the server's thread once it is over.
+// Lives in the server thread.
 class ForeignWriteWatcher : public QObject
 {
     Q_OBJECT
@@ -38,22 +39,25 @@ public:
     // Takes the company as the stations will be told it from now on (call
     // it before the first connection is taken) and starts the checks.
     void start();
+    // Stops the checks; waits for a running one and drops what it found.
     void stop();
-    // The timer's check, now.
+    // A whole check, now, in the calling thread.
     void check();
+    // The server pushed the whole stored company to the stations: it is
+    // what they were told from now on.
+    void companyPushed();
 
 private:
-    // The stored company as the next stations get it; false when it cannot
-    // be read now.
-    bool takeStoredCompany();
-    // Only the program's own writes since: the stations were told of its
-    // department and bulletin changes by the server itself.
-    void followOwnWrites(const PoolFileVersion &now);
-    void tellStations(CompanyChanges &changes, const StationCompany &now);
-    void send(TrackerMessage &message);
+    void startCheck();
+    void finishCheck(std::uint64_t round);
+    void waitForCheck();
+    void send(ForeignWriteCheck::Commands commands);
 
     SendToStations m_send;
     QTimer m_timer;
-    std::unique_ptr<StationCompany> m_told;
-    PoolFileVersion m_seen;
+    // Used by the checking thread while it runs, by this one otherwise.
+    ForeignWriteCheck m_check;
+    std::thread m_checking;
+    ForeignWriteCheck::Commands m_found;
+    std::uint64_t m_round = 0;
 };

@@ -325,6 +325,9 @@ void TrackerServer::slotServerDBChange()
     // refuses while it is set.
     setServerBusy(false);
     EmployeeWireCache::instance().forgetAll();
+    // Before the push reads it: a write of another program in between is
+    // then told again rather than lost.
+    m_foreignWrites->companyPushed();
     sendCommand(GET_DB_REQUEST, [](TrackerMessage &) {}, true, CHANGE_SERVER_DB_CMD);
 }
 

@@ -6,10 +6,13 @@
 #include <QProcess>
 
 #include "core/hash.h"
+#include "network/foreignwritewatcher.h"
 #include "network/messagevector.h"
 #include "network/recordbodies.h"
 #include "serverfixture.h"
 #include "stationprocess.h"
+#include "storage/connectionpool.h"
+#include "storage/databasemutex.h"
 
 // Another program (here the sqlite3 shell) writes the server's database
 // file while stations are connected: within a few seconds the stations hold
@@ -25,6 +28,15 @@ bool runShell(const QString &file, const QString &statements)
     QProcess shell;
     shell.start("sqlite3", {"-cmd", ".timeout 5000", file, "begin; " + statements + " commit;"});
     return shell.waitForFinished(WAIT_MS) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
+// The shell's update of E0100's password to the digest of `password`.
+QString passwordUpdate(const std::string &password)
+{
+    std::string digest;
+    if (!hashString(password, textOf("select Salt from Employees where EmployeeID = 'E0100'"), digest))
+        return {};
+    return QString::fromStdString("update Employees set Password = '" + digest + "' where EmployeeID = 'E0100';");
 }
 
 QString askPassword(DriverProcess &station, const QString &password)
@@ -95,6 +107,9 @@ class ForeignWritesTest : public QObject
 
 private slots:
     void passwordChangedElsewhereStopsWorking();
+    void writtenAroundBusyTimeReachesStations_data();
+    void writtenAroundBusyTimeReachesStations();
+    void checkWaitingForTheDatabaseHoldsUpNoStation();
     void stationsAreToldOnlyWhatChanged_data();
     void stationsAreToldOnlyWhatChanged();
 };
@@ -110,12 +125,66 @@ void ForeignWritesTest::passwordChangedElsewhereStopsWorking()
     QCOMPARE(askPassword(station, "secret1"), QString("ok"));
     QCOMPARE(askPassword(station, "secret2"), QString("wrong"));
 
-    std::string digest;
-    QVERIFY(hashString("secret2", textOf("select Salt from Employees where EmployeeID = 'E0100'"), digest));
-    QVERIFY(runShell(pc.db.filePath(), QString::fromStdString("update Employees set Password = '" + digest
-                                                              + "' where EmployeeID = 'E0100';")));
+    QVERIFY(runShell(pc.db.filePath(), passwordUpdate("secret2")));
     QVERIFY(QTest::qWaitFor([&] { return askPassword(station, "secret1") == "wrong"; }, WAIT_MS));
     QCOMPARE(askPassword(station, "secret2"), QString("ok"));
+}
+
+// A backup holds the server busy while its dialog is open and closes the
+// sessions; a password changed meanwhile, or just before, still reaches the
+// stations once the server is free again.
+void ForeignWritesTest::writtenAroundBusyTimeReachesStations_data()
+{
+    QTest::addColumn<bool>("whileBusy");
+    QTest::newRow("while busy") << true;
+    QTest::newRow("just before") << false;
+}
+
+void ForeignWritesTest::writtenAroundBusyTimeReachesStations()
+{
+    QFETCH(bool, whileBusy);
+
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QCOMPARE(askPassword(station, "secret1"), QString("ok"));
+
+    const QString update = passwordUpdate("secret2");
+    if (!whileBusy)
+        QVERIFY(runShell(pc.db.filePath(), update));
+    setServerBusy(true);
+    warmUpConnectionPool();
+    closeAllSessions();
+    if (whileBusy)
+        QVERIFY(runShell(pc.db.filePath(), update));
+    // A check passes while the server is busy.
+    QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 500);
+    setServerBusy(false);
+
+    QVERIFY(QTest::qWaitFor([&] { return askPassword(station, "secret1") == "wrong"; }, WAIT_MS));
+    QCOMPARE(askPassword(station, "secret2"), QString("ok"));
+}
+
+// While a check waits for the database (here for the program's own write
+// lock, as behind a long write), new stations are still taken and answered.
+void ForeignWritesTest::checkWaitingForTheDatabaseHoldsUpNoStation()
+{
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    {
+        QMutexLocker writing(DatabaseMutex::instance().mutex());
+        // The timer's check starts and waits.
+        QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 500);
+        Station station(running.port());
+        QVERIFY(station.waitConnected());
+        station.send(request(GET_SERVER_TIME_REQUEST, 1));
+        const TrackerMessage *reply = station.waitForReply(1);
+        QVERIFY(reply != nullptr);
+        QCOMPARE(reply->type, int(GET_SERVER_TIME_ACK));
+    }
 }
 
 void ForeignWritesTest::stationsAreToldOnlyWhatChanged_data()
@@ -154,6 +223,14 @@ void ForeignWritesTest::stationsAreToldOnlyWhatChanged_data()
         << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
            "values(datetime('now', '-1 minute'), 0, 'h-shell', 'E0002', 0, 'n', 'd', 1);"
         << QStringList{};
+    QTest::newRow("a check-in with the IsWorking it sets")
+        << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
+           "values(datetime('now', '-1 minute'), 0, 'h-shell', 'E0002', 0, 'n', 'd', 1); "
+           "update Employees set IsWorking = 1 - IsWorking where EmployeeID = 'E0002';"
+        << QStringList{};
+    QTest::newRow("photo overwritten with one of the same length")
+        << "update Avatars set Data = randomblob(length(Data)) where EmployeeID = 'E0100';"
+        << QStringList{"9 E0100"};
     QTest::newRow("the server's own write only") << "own" << QStringList{};
 }
 

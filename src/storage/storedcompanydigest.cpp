@@ -1,0 +1,112 @@
+#include "storage/storedcompanydigest.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <soci/soci.h>
+
+#include "storage/connectionpool.h"
+#include "storage/sqlitebackend.h"
+
+namespace {
+
+// Of each photo the digest takes these first bytes: a photo replaced by
+// another of the same length differs in its headers and first rows.
+constexpr int PHOTO_PREFIX_BYTES = 4096;
+
+struct DigestedTable
+{
+    const char *name;
+    std::vector<std::string> columns;
+};
+
+// quote() writes NULL as a word and doubles the quotes inside a text, so the
+// comma between the columns cannot be mistaken for one inside a value.
+std::string quotedRow(const std::vector<std::string> &columns)
+{
+    std::string row;
+    for (const std::string &column : columns) {
+        if (!row.empty())
+            row += "||','||";
+        row += "quote(" + column + ")";
+    }
+    return row;
+}
+
+std::size_t combine(std::size_t digest, std::size_t part)
+{
+    return (digest ^ part) * 0x100000001b3ULL;
+}
+
+const std::vector<DigestedTable> &digestedTables()
+{
+    static const std::vector<DigestedTable> tables{
+        {"Employees",
+         {"AutoID", "EmployeeID", "FirstName", "LastName", "Password", "Birthday", "StartedDay", "IsActive",
+          "HomePhone", "CellPhone", "EmergencyPhone", "Email", "Address", "DeptID", "Salt", "UsePassw"}},
+        {"Departments", {"ID", "DeptName"}},
+        {"Bulletins",
+         {"ID", "Title", "Content", "CreatedDate", "IsImportant", "IsActive", "Target", "DeptID", "StartDate",
+          "EndDate"}},
+        {"Templates", {"ID", "EmployeeID", "EyeSide", "Data"}},
+        // length() of a blob reads none of its pages beyond the row's own.
+        {"Avatars", {"rowid", "EmployeeID", "length(Data)"}},
+    };
+    return tables;
+}
+
+// The first bytes of every photo, read through SQLite's blob handle, which
+// reads the pages they lie on and no further.
+std::size_t photoPrefixesDigest(soci::session &sql)
+{
+    std::vector<long long> rowIds;
+    {
+        soci::rowset<long long> rows = (sql.prepare << "select rowid from Avatars order by rowid");
+        rowIds.assign(rows.begin(), rows.end());
+    }
+    auto *connection = static_cast<SqliteSessionBackend *>(sql.get_backend())->conn_;
+    std::size_t digest = 0;
+    std::string prefix;
+    sqlite_api::sqlite3_blob *blob = nullptr;
+    for (long long rowId : rowIds) {
+        const int opened = blob == nullptr
+            ? sqlite_api::sqlite3_blob_open(connection, "main", "Avatars", "Data", rowId, 0, &blob)
+            : sqlite_api::sqlite3_blob_reopen(blob, rowId);
+        prefix.clear();
+        if (opened == SQLITE_OK) {
+            prefix.resize(std::size_t(std::min(sqlite_api::sqlite3_blob_bytes(blob), PHOTO_PREFIX_BYTES)));
+            if (sqlite_api::sqlite3_blob_read(blob, prefix.data(), int(prefix.size()), 0) != SQLITE_OK)
+                prefix = "unread";
+        } else {
+            // No photo bytes (NULL), or the row went: the row digest tells.
+            prefix = "none";
+        }
+        if (opened != SQLITE_OK && blob != nullptr) {
+            sqlite_api::sqlite3_blob_close(blob);
+            blob = nullptr;
+        }
+        digest = combine(digest, std::hash<std::string>{}(prefix));
+    }
+    if (blob != nullptr)
+        sqlite_api::sqlite3_blob_close(blob);
+    return digest;
+}
+
+} // namespace
+
+std::size_t storedCompanyDigest()
+{
+    soci::session sql(getConnectionPool());
+    std::size_t digest = 0xcbf29ce484222325ULL;
+    const std::hash<std::string> hashText;
+    for (const DigestedTable &table : digestedTables()) {
+        digest = combine(digest, hashText(table.name));
+        soci::rowset<std::string> rows =
+            (sql.prepare << "select " + quotedRow(table.columns) + " from " + table.name + " order by rowid");
+        for (const std::string &row : rows)
+            digest = combine(digest, hashText(row));
+    }
+    return combine(digest, photoPrefixesDigest(sql));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+// A digest of the stored rows that the stations' company data is made of:
+// the employees without IsWorking (a check-in sets it; the stations take it
+// from the events), the departments, the bulletins, the iris templates, and
+// of each photo its row, its length and its first 4 KB. Equal digests mean
+// no change the stations could see, short of a photo overwritten in place
+// with one of the same length and the same first 4 KB. Costs a read of the
+// small rows, the templates and the photos' first pages, never of whole
+// photos. Throws soci::soci_error.
+std::size_t storedCompanyDigest();
