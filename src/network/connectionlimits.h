@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QAbstractSocket;
 
 // A station or server PC that loses power or its cable leaves a connection
@@ -23,6 +25,12 @@ constexpr int MAX_WAITING_CONNECTIONS = 64;
 // A connection whose written bytes stop draining for this long is closed:
 // its station no longer reads.
 constexpr int WRITE_TIMEOUT_MS = 30000;
+// A station reads what is sent to it at the pace of its network. One whose
+// unsent bytes pass the largest company data it was sent by more than this
+// does not keep up (it reads too slowly, or not at all), and what waits for
+// it would grow with every change sent to all: it is closed. A station then
+// reconnects and is sent the whole company anew.
+constexpr std::int64_t UNSENT_MARGIN_BYTES = std::int64_t(64) << 20;
 // A station asks the server's time about every 10 minutes. When every slot
 // is held and a connection asks for the company data, the station that has
 // sent nothing for the longest time gives up its slot to it, if it has been
@@ -51,6 +59,7 @@ struct ConnectionLimits
     int waitingConnections = MAX_WAITING_CONNECTIONS;
     int silentStationMs = SILENT_STATION_MS;
     int connectionThreads = MAX_CONNECTION_THREADS;
+    std::int64_t unsentMarginBytes = UNSENT_MARGIN_BYTES;
     // The stack of each connection thread; 0 keeps the system's default. One
     // the system cannot give fails the thread's start, as when memory runs
     // out.

@@ -8,6 +8,7 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <QtEndian>
 
 #include "core/retexcept.h"
 #include "network/messagehandler.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+constexpr int TYPE_OFFSET = 15;
 constexpr int BROADCAST_FLAG_OFFSET = 31;
 
 std::atomic<qint64> unsentOfAll{0};
@@ -27,6 +29,13 @@ bool isStationRequest(int type)
 {
     return type == GET_DB_REQUEST || type == ADD_ATTENDANCE_REQUEST || type == GET_SERVER_TIME_REQUEST
         || type == NO_OPERATION;
+}
+
+// The whole company: the reply to a station's request, or a push to all.
+bool isCompanyFrame(const QByteArray &header)
+{
+    const qint32 type = qFromLittleEndian<qint32>(header.constData() + TYPE_OFFSET);
+    return type == GET_DB_REQUEST_ACK || type == CHANGE_SERVER_DB_CMD;
 }
 
 } // namespace
@@ -141,6 +150,11 @@ bool SocketWorker::isBacklogged() const
     return unsent > MAX_UNSENT_BYTES || (unsent > 0 && unsentOfAll.load() > MAX_UNSENT_TOTAL);
 }
 
+qint64 SocketWorker::unsentBound() const
+{
+    return m_companyBytes + m_limits.unsentMarginBytes;
+}
+
 void SocketWorker::slotNewRequest(int ID, TrackerMessage *msg)
 {
     std::unique_ptr<TrackerMessage> request(msg);
@@ -234,13 +248,24 @@ void SocketWorker::sendFrame(int ID, QByteArrayList frame)
     const char flag = ID == ALL_CLIENTS_ID ? 1 : 0;
     if (frame.front().at(BROADCAST_FLAG_OFFSET) != flag)
         frame.front()[BROADCAST_FLAG_OFFSET] = flag;
+    const bool company = isCompanyFrame(frame.front());
+    qint64 frameBytes = 0;
     for (QByteArray &piece : frame) {
+        frameBytes += piece.size();
         m_unfedBytes += piece.size();
         m_unfed.push_back(std::move(piece));
     }
+    if (company)
+        m_companyBytes = std::max(m_companyBytes, frameBytes);
     feedSocket();
     if (!m_socket)
         return;
+    if (unsentBytes() > unsentBound()) {
+        // Kept, this would hold every later change for a station that does
+        // not read them: it reconnects and is sent the whole company.
+        slotAbortConnection();
+        return;
+    }
     countUnsent();
     if (!m_writeTimer->isActive())
         m_writeTimer->start(m_limits.writeTimeoutMs);

@@ -52,7 +52,9 @@ constexpr int ALL_CLIENTS_ID = -2;
 // MAX_UNSENT_TOTAL (what they have been handed; the pieces not handed over
 // are held by the frames, the shared ones once for all workers). A worker
 // with nothing queued always serves its next request. The socket buffers at most READ_BUFFER_BYTES of what the peer
-// sends; the rest waits in the kernel.
+// sends; the rest waits in the kernel. A connection whose unsent bytes pass
+// the largest company data it was handed by more than its limits'
+// unsentMarginBytes is closed: its station does not keep up.
 class SocketWorker : public QObject
 {
     Q_OBJECT
@@ -119,6 +121,8 @@ private:
     void dropUnfed();
     void dispatchReadyMessages();
     bool isBacklogged() const;
+    // Unsent bytes beyond which the station no longer keeps up.
+    qint64 unsentBound() const;
     // Brings this worker's share of the queued bytes of all up to date.
     void countUnsent();
     bool isClosing() const;
@@ -134,6 +138,8 @@ private:
     bool m_finished = false;
     bool m_station = false;
     qint64 m_unsentCounted = 0;
+    // The largest company data (a reply or a push) handed to this connection.
+    qint64 m_companyBytes = 0;
     ConnectionLimits m_limits;
     std::shared_ptr<StationSlots> m_slots;
     QElapsedTimer m_accepted;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QtGlobal>
+
+struct StoredCheckIn;
 
 // A station's check-ins that went out and got no answer: the server may have
 // stored them. For kKeepMs the next check-in of the same employee at this
@@ -15,13 +19,20 @@
 // that the first one was stored.
 //
 // With a file, they are kept there as well and outlive a restart of the
-// station program.
+// station program. Several station programs on one PC share the file: each
+// change is read, merged and written under a lock file, and a program adds
+// and removes only the entries it keeps itself (those it took over at its
+// start included), never another's.
 class UnansweredCheckIns
 {
 public:
     // The employee tries again right after the time-out message; a check-in
     // minutes later is a new one and must not repeat the lost one.
     static constexpr qint64 kKeepMs = 2 * 60 * 1000;
+    // How long a change waits for another station program's hold on the file.
+    static constexpr int kLockWaitMs = 2000;
+
+    UnansweredCheckIns();
 
     // Takes over the check-ins still kept in path and keeps every change
     // there. A file that cannot be read as such is replaced.
@@ -38,10 +49,17 @@ private:
         int eventType = 0;
         qint64 atMs = 0;    // steady clock: immune to clock changes while running
         qint64 atUtcMs = 0; // the PC's clock: what a restarted program can compare
+        std::string owner;  // the program that wrote it to the file
     };
 
-    void save();
+    // The file's entry for previous (if any) gives way to next (if any).
+    void replaceInFile(const std::string &employeeId, const std::optional<Entry> &previous,
+                       const std::optional<Entry> &next);
+    // Runs change on the file's entries under the lock and writes them when
+    // change says so. False when the file could not be locked or written.
+    bool changeFile(const std::function<bool(std::vector<StoredCheckIn> &)> &change);
 
     std::map<std::string, Entry> m_entries;
     QString m_path;
+    std::string m_owner;
 };

@@ -28,9 +28,13 @@ bool readStoredCheckIn(const QJsonValue &value, StoredCheckIn *out)
     const int type = eventType.toInt(-1);
     if (type != VKR_EVENT_IN && type != VKR_EVENT_OUT)
         return false;
+    const QJsonValue owner = entry.value(QStringLiteral("owner"));
+    if (!owner.isUndefined() && !owner.isString())
+        return false;
     out->employeeId = employeeId.toString().toStdString();
     out->eventType = type;
     out->atUtcMs = qint64(at.toDouble());
+    out->owner = owner.toString().toStdString();
     return true;
 }
 
@@ -71,6 +75,7 @@ bool writeUnansweredCheckInsFile(const QString &path, const std::vector<StoredCh
             {QStringLiteral("employeeId"), QString::fromStdString(checkIn.employeeId)},
             {QStringLiteral("eventType"), checkIn.eventType},
             {QStringLiteral("atUtcMs"), double(checkIn.atUtcMs)},
+            {QStringLiteral("owner"), QString::fromStdString(checkIn.owner)},
         });
     }
     const QJsonObject root{

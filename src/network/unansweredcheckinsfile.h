@@ -6,14 +6,17 @@
 #include <QString>
 #include <QtGlobal>
 
-// The station's unanswered check-ins as a small file in its data folder, so
-// that they outlive a restart of the station program. Written whole and
+// The stations' unanswered check-ins as a small file in their data folder,
+// so that they outlive a restart of the station program. Written whole and
 // atomically (a crash leaves the old file or the new one, never a mix).
+// Every station program on the PC shares the file; each entry names the one
+// that keeps it.
 struct StoredCheckIn
 {
     std::string employeeId;
     int eventType = 0;
     qint64 atUtcMs = 0; // when it went out, by the PC's clock
+    std::string owner;  // the station program that keeps it; empty in older files
 };
 
 // False when the file is there but is not such a file (damaged, foreign, of

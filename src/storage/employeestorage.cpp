@@ -34,12 +34,12 @@ constexpr std::size_t stateBatchSize = 1000;
 // The type of the latest event of the employee named by employeeId (a bind
 // name or a column) not later than now, read from the end of the employee's
 // run in the (EmployeeID, EventTime) index instead of the whole history. Of
-// events at the same time the first stored counts, as it did for the grouped
-// max() this replaces.
+// events at the same time the last stored counts, as for the check-in rules
+// (eventstorage): the index ends in the ID, so no sorting is added.
 std::string lastEventTypeQuery(const std::string &employeeId)
 {
     return "select ev.EventType from Events ev where ev.EmployeeID = " + employeeId
-        + " and ev.EventTime <= datetime('Now') order by ev.EventTime desc, ev.ID limit 1";
+        + " and ev.EventTime <= datetime('Now') order by ev.EventTime desc, ev.ID desc limit 1";
 }
 
 // Holds the record's dates in UTC for the statements and gives the caller's

@@ -105,7 +105,7 @@ void selectEventsOfEmployeeOn(soci::session *session, const std::string &employe
         onSession(session, [&](soci::session &sql) {
             const EventTimeBounds bounds(from, to);
             const std::string statement = std::string("select * from Events where EmployeeID = :EmployeeID")
-                + bounds.clause() + " order by EventTime limit :Offset, :Count";
+                + bounds.clause() + " order by EventTime, ID limit :Offset, :Count";
             const int offset = page * size;
             soci::details::prepare_temp_type query = sql.prepare << statement;
             query, soci::use(employeeId, "EmployeeID");
@@ -138,13 +138,13 @@ void selectNeighbours(soci::session *session, const char *statement, const Atten
 
 const char beforeStatement[] =
     "select * from Events where EventTime <= :EventTime AND EmployeeID = :EmployeeID AND Hash <> :Hash "
-    "order by EventTime DESC limit 0, :LIMIT";
+    "order by EventTime DESC, ID DESC limit 0, :LIMIT";
 const char afterStatement[] =
     "select * from Events where EventTime >= :EventTime AND EmployeeID = :EmployeeID AND Hash <> :Hash "
-    "order by EventTime limit 0, :LIMIT";
+    "order by EventTime, ID limit 0, :LIMIT";
 const char allAfterStatement[] =
-    "select * from Events where EventTime >= :EventTime AND Hash <> :Hash order by EventTime limit 0, "
-    ":LIMIT";
+    "select * from Events where EventTime >= :EventTime AND Hash <> :Hash order by EventTime, ID limit "
+    "0, :LIMIT";
 
 // Reads at most one row into out, its time turned local; out is left as it
 // was when the statement finds none.
@@ -163,11 +163,12 @@ void selectLastEventOn(soci::session *session, const std::string &employeeId, At
     requireOut(out);
     withDbErrors(VKR_DB_FAILED, [&] {
         onSession(session, [&](soci::session &sql) {
-            // The newest row by the (EmployeeID, EventTime) index. Grouping
-            // with max() gives the same row but visits the whole history,
-            // which every check-in would pay for.
+            // The newest row by the (EmployeeID, EventTime) index, the last
+            // stored of equal times. Grouping with max() gives the same row
+            // but visits the whole history, which every check-in would pay
+            // for.
             soci::details::prepare_temp_type query = sql.prepare
-                << "select * from Events where EmployeeID = :EmployeeID order by EventTime desc limit 1";
+                << "select * from Events where EmployeeID = :EmployeeID order by EventTime desc, ID desc limit 1";
             query, soci::use(employeeId, "EmployeeID");
             selectOne(query, out);
         });
@@ -291,7 +292,7 @@ void selectEventsOfEmployeeUntilExcept(const std::string &employeeId, std::vecto
         const int offset = page * size;
         soci::details::prepare_temp_type query = sql.prepare
             << "select * from Events where EmployeeID = :EmployeeID AND EventTime <= :To AND ID != :ID "
-               "order by EventTime limit :Offset, :Count";
+               "order by EventTime, ID limit :Offset, :Count";
         query, soci::use(employeeId, "EmployeeID"), soci::use(utcTo, "To"), soci::use(excludedId, "ID"),
             soci::use(offset, "Offset"), soci::use(size, "Count");
         appendRows(soci::rowset<AttendanceEvent>(query), out);
@@ -406,7 +407,7 @@ void selectLastEventOfEmployeeUntil(const std::string &employeeId, const tm &to,
         const tm utcTo = toUtcTm(to);
         soci::details::prepare_temp_type query = sql.prepare
             << "select * from Events where EmployeeID = :EmployeeID AND EventTime <= :To AND ID != :ID "
-               "order by EventTime desc limit 1";
+               "order by EventTime desc, ID desc limit 1";
         query, soci::use(employeeId, "EmployeeID"), soci::use(utcTo, "To"), soci::use(excludedId, "ID");
         selectOne(query, out);
     });

@@ -52,7 +52,7 @@ const std::string eventsWithoutDepartment =
 const char *const eventsOfEmployee =
     "select ev.* from Events ev, Employees emp where ev.EmployeeID = emp.EmployeeID "
     "AND ev.EmployeeID = :EmployeeID AND ev.EventTime >= :from AND ev.EventTime <= :to "
-    "AND emp.IsActive = 1 order by ev.EventTime";
+    "AND emp.IsActive = 1 order by ev.EventTime, ev.ID";
 
 const char *const absenceNames =
     "select ex.DepartmentName, ex.EmployeeName from EmployeeException ex "

@@ -121,6 +121,8 @@ private slots:
     void restartsWithNewServer();
     void portInUseIsTriedAgain_data();
     void portInUseIsTriedAgain();
+    void laggingStationIsClosed_data();
+    void laggingStationIsClosed();
 
 private:
     void startServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
@@ -423,6 +425,64 @@ void TrackerServerTest::stalledStationIsClosed()
     reading->send(request(GET_SERVER_TIME_REQUEST, 3));
     QVERIFY(reading->waitForMessages(1));
     QCOMPARE(reading->last().type, GET_SERVER_TIME_ACK);
+}
+
+void TrackerServerTest::laggingStationIsClosed_data()
+{
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("reads each push before the next") << true;
+    QTest::newRow("reads nothing more") << false;
+}
+
+// The company is pushed again and again while a station does not read it.
+// Its bytes would pile up in the server with every push (the write time-out
+// here is far off, as for a station that keeps reading a little); once they
+// pass the company plus the margin the connection is closed, and the
+// station, connecting anew, is sent the whole company. A station that keeps
+// up is never closed.
+void TrackerServerTest::laggingStationIsClosed()
+{
+    QFETCH(bool, reads);
+    const int pushes = reads ? 5 : 30;
+    // A company of some 2 MB: everybody with a full-size photo.
+    std::vector<Employee> everybody;
+    employeeDB->getEmployees(-1, &everybody);
+    const QByteArray photo(AvatarData::maxLength, 'p');
+    for (Employee &employee : everybody) {
+        employee.setAvatarBytes(photo.constData(), int(photo.size()));
+        employeeDB->updateEmployee(&employee, 8);
+    }
+    startServer();
+    TrackerServer *server = m_server->server();
+    inServerThread(server, [server] {
+        ConnectionLimits limits;
+        limits.writeTimeoutMs = 10 * 60 * 1000;
+        limits.unsentMarginBytes = 256 * 1024;
+        server->setConnectionLimits(limits);
+    });
+    std::unique_ptr<Station> station = connectStation();
+    QVERIFY(station);
+    if (!reads)
+        station->stopReading();
+
+    bool closed = false;
+    for (int push = 0; push < pushes && !closed; ++push) {
+        emit m_senders->notifyDBChangeToClients();
+        if (reads) {
+            QVERIFY(station->waitForMessages(size_t(push + 1)));
+            QCOMPARE(station->last().type, CHANGE_SERVER_DB_CMD);
+        }
+        closed = QTest::qWaitFor([&] { return connectionCount() == 0; }, 200);
+    }
+    QCOMPARE(closed, !reads);
+    if (reads) {
+        station->send(request(GET_SERVER_TIME_REQUEST, 3));
+        QVERIFY(station->waitForReply(3));
+        return;
+    }
+    std::unique_ptr<Station> again = connectStation();
+    QVERIFY(again);
+    QCOMPARE(connectionCount(), 1);
 }
 
 void TrackerServerTest::restartsWithNewServer()

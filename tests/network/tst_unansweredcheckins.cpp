@@ -2,7 +2,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/eventtype.h"
 #include "core/steadyclock.h"
@@ -26,6 +31,8 @@ private slots:
     void restartCountsTheTimeGone();
     void unreadableFileIsReplaced_data();
     void unreadableFileIsReplaced();
+    void programsSharingTheFileKeepEachOthers();
+    void programKilledHoldingTheFileLosesNothing();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -120,7 +127,7 @@ void UnansweredCheckInsTest::restartCountsTheTimeGone()
     QFETCH(bool, kept);
     const QString path = m_dir.filePath(QStringLiteral("aged.json"));
     const qint64 atUtcMs = QDateTime::currentMSecsSinceEpoch() - agoMs;
-    QVERIFY(writeUnansweredCheckInsFile(path, {StoredCheckIn{"E1", VKR_EVENT_OUT, atUtcMs}}));
+    QVERIFY(writeUnansweredCheckInsFile(path, {StoredCheckIn{"E1", VKR_EVENT_OUT, atUtcMs, {}}}));
     qint64 now = 1000000;
     setSteadyClock([&] { return now; });
     UnansweredCheckIns checkIns;
@@ -142,6 +149,9 @@ void UnansweredCheckInsTest::unreadableFileIsReplaced_data()
     QTest::newRow("unknown event type")
         << QByteArray(R"({"format":"Kestravion unanswered check-ins","version":1,)"
                       R"("checkIns":[{"employeeId":"E1","eventType":7,"atUtcMs":1}]})");
+    QTest::newRow("owner not a name")
+        << QByteArray(R"({"format":"Kestravion unanswered check-ins","version":1,)"
+                      R"("checkIns":[{"employeeId":"E1","eventType":0,"atUtcMs":1,"owner":5}]})");
     QTest::newRow("empty file") << QByteArray();
 }
 
@@ -152,7 +162,7 @@ void UnansweredCheckInsTest::unreadableFileIsReplaced()
     QFETCH(QByteArray, bytes);
     const QString path = writeFile(bytes);
     QVERIFY(!path.isEmpty());
-    std::vector<StoredCheckIn> read{StoredCheckIn{"stale", VKR_EVENT_IN, 1}};
+    std::vector<StoredCheckIn> read{StoredCheckIn{"stale", VKR_EVENT_IN, 1, {}}};
     QVERIFY(!readUnansweredCheckInsFile(path, &read));
     QVERIFY(read.empty());
 
@@ -166,6 +176,93 @@ void UnansweredCheckInsTest::unreadableFileIsReplaced()
     QCOMPARE(read.size(), std::size_t(1));
     QCOMPARE(read.front().employeeId, std::string("E1"));
     QCOMPARE(read.front().eventType, int(VKR_EVENT_IN));
+}
+
+// Station programs on one PC share the data folder and so the file: what
+// one keeps survives the other's changes, and each settles only its own.
+void UnansweredCheckInsTest::programsSharingTheFileKeepEachOthers()
+{
+    const QString path = m_dir.filePath(QStringLiteral("shared.json"));
+    const auto afterRestart = [&](const std::string &employeeId) {
+        UnansweredCheckIns restarted;
+        restarted.keepInFile(path);
+        return restarted.typeOf(employeeId);
+    };
+    UnansweredCheckIns first;
+    first.keepInFile(path);
+    UnansweredCheckIns second;
+    second.keepInFile(path);
+
+    first.remember("E1", VKR_EVENT_IN);
+    second.remember("E2", VKR_EVENT_OUT);
+    QCOMPARE(afterRestart("E1"), std::optional<int>(VKR_EVENT_IN));
+    QCOMPARE(afterRestart("E2"), std::optional<int>(VKR_EVENT_OUT));
+    // An answer for an employee the second keeps nothing of, then its own.
+    second.forget("E1");
+    second.forget("E2");
+    QCOMPARE(afterRestart("E1"), std::optional<int>(VKR_EVENT_IN));
+    QCOMPARE(afterRestart("E2"), std::nullopt);
+
+    // Both keep one of the same employee: the latest counts after a restart,
+    // and each answer removes only the entry of the program it came to.
+    first.remember("E3", VKR_EVENT_IN);
+    QTest::qWait(2); // two distinct times
+    second.remember("E3", VKR_EVENT_OUT);
+    QCOMPARE(afterRestart("E3"), std::optional<int>(VKR_EVENT_OUT));
+    second.forget("E3");
+    QCOMPARE(afterRestart("E3"), std::optional<int>(VKR_EVENT_IN));
+    first.forget("E3");
+    QCOMPARE(afterRestart("E3"), std::nullopt);
+    QCOMPARE(afterRestart("E1"), std::optional<int>(VKR_EVENT_IN));
+
+    // A restarted program settles what it took over of one that is gone.
+    UnansweredCheckIns successor;
+    successor.keepInFile(path);
+    QCOMPARE(successor.typeOf("E1"), std::optional<int>(VKR_EVENT_IN));
+    successor.forget("E1");
+    QCOMPARE(afterRestart("E1"), std::nullopt);
+}
+
+// Another station program killed (kill -9) in the middle of a change, with
+// the file's lock held: the next change of this one still gets through, and
+// neither program's entries are lost.
+void UnansweredCheckInsTest::programKilledHoldingTheFileLosesNothing()
+{
+    const QString path = m_dir.filePath(QStringLiteral("killed.json"));
+    UnansweredCheckIns survivor;
+    survivor.keepInFile(path);
+    survivor.remember("E1", VKR_EVENT_IN);
+
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        UnansweredCheckIns killed;
+        killed.keepInFile(path);
+        killed.remember("E2", VKR_EVENT_OUT);
+        QLockFile held(path + QStringLiteral(".lock"));
+        const char answer = held.lock() ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) == 1)
+            ::pause();
+        ::_exit(1);
+    }
+    QVERIFY(child > 0);
+    ::close(ready[1]);
+    char answer = 0;
+    const bool told = ::read(ready[0], &answer, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(told && answer == 'y');
+
+    // Written only if the stale lock was taken over.
+    survivor.remember("E3", VKR_EVENT_OUT);
+    UnansweredCheckIns restarted;
+    restarted.keepInFile(path);
+    QCOMPARE(restarted.typeOf("E1"), std::optional<int>(VKR_EVENT_IN));
+    QCOMPARE(restarted.typeOf("E2"), std::optional<int>(VKR_EVENT_OUT));
+    QCOMPARE(restarted.typeOf("E3"), std::optional<int>(VKR_EVENT_OUT));
 }
 
 QTEST_GUILESS_MAIN(UnansweredCheckInsTest)

@@ -136,6 +136,8 @@ private slots:
     void plainAddWaitsForOpenTransaction();
     void checkInRunsOnOneSession();
     void checkInWaitsForAnotherProgramWhileThisOneReads();
+    void shownStateIsTheOneTheRulesAccept_data();
+    void shownStateIsTheOneTheRulesAccept();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -281,5 +283,35 @@ void EventCheckInTest::checkInRunsOnOneSession()
     QCOMPARE(intOf("select count(*) from Events"), 2);
 }
 
+
+void EventCheckInTest::shownStateIsTheOneTheRulesAccept_data()
+{
+    QTest::addColumn<int>("storedFirst");
+    QTest::addColumn<int>("storedLast");
+    QTest::newRow("IN then OUT") << int(VKR_EVENT_IN) << int(VKR_EVENT_OUT);
+    QTest::newRow("OUT then IN") << int(VKR_EVENT_OUT) << int(VKR_EVENT_IN);
+}
+
+// Another program (an import) stored two events of one employee in the same
+// second. The state the window and the stations show decides the type they
+// offer; the rules must accept that type, not refuse it every time.
+void EventCheckInTest::shownStateIsTheOneTheRulesAccept()
+{
+    QFETCH(int, storedFirst);
+    QFETCH(int, storedLast);
+    const std::string second = textOf("select datetime('now', '-1 hours')");
+    for (int type : {storedFirst, storedLast}) {
+        execSql("insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
+                "IsActive) values('" + second + "', " + std::to_string(type) + ", 'imported"
+                + std::to_string(type) + "', 'E1', 0, 'Name', 'Dept', 1)");
+    }
+
+    int shown = -1;
+    employeeDB->getLastEventType("E1", &shown);
+    AttendanceEvent offered =
+        newEvent("E1", currentLocalTm(), shown == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN);
+    QCOMPARE(codeOf([&] { eventDB->addEventCheckingLast(&offered); }), unsigned(VKR_OK));
+    QCOMPARE(shown, storedLast);
+}
 QTEST_GUILESS_MAIN(EventCheckInTest)
 #include "tst_eventcheckin.moc"

@@ -6,17 +6,20 @@
 
 #include "camera/gallery.h"
 #include "codeof.h"
+#include "core/attendanceevent.h"
 #include "core/avatardata.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
 #include "core/iristemplate.h"
 #include "core/recordloads.h"
 #include "core/resultcode.h"
+#include "core/timehelpers.h"
 #include "core/retexcept.h"
 #include "iristemplates.h"
 #include "rawsql.h"
 #include "scopedtimezone.h"
 #include "storage/employeestorage.h"
+#include "storage/eventstorage.h"
 #include "testdatabase.h"
 #include "tmfields.h"
 
@@ -584,29 +587,37 @@ void EmployeeStorageTest::stateOfOneEmployee_data()
 {
     QTest::addColumn<QStringList>("events"); // "type offset" pairs, in the order stored
     QTest::addColumn<int>("state");
-    QTest::newRow("no events") << QStringList() << int(VKR_EVENT_OUT);
-    QTest::newRow("latest past is IN") << QStringList{"1 -3 hours", "0 -1 hours"} << int(VKR_EVENT_IN);
-    QTest::newRow("latest past is OUT") << QStringList{"0 -3 hours", "1 -1 hours"} << int(VKR_EVENT_OUT);
-    QTest::newRow("latest stored first") << QStringList{"0 -1 hours", "1 -3 hours"} << int(VKR_EVENT_IN);
-    QTest::newRow("only a future event") << QStringList{"0 +1 hours"} << int(VKR_EVENT_OUT);
-    QTest::newRow("only future events") << QStringList{"0 +1 hours", "1 +2 days"} << int(VKR_EVENT_OUT);
-    QTest::newRow("future OUT after past IN") << QStringList{"0 -2 hours", "1 +2 hours"} << int(VKR_EVENT_IN);
-    QTest::newRow("yesterday's IN") << QStringList{"1 -2 days", "0 -1 days"} << int(VKR_EVENT_IN);
-    QTest::newRow("at this second") << QStringList{"1 -1 hours", "0 +0 seconds"} << int(VKR_EVENT_IN);
-    // Of events at the same time, the first stored counts.
-    QTest::newRow("equal times, IN stored first") << QStringList{"0 -1 hours", "1 -1 hours"} << int(VKR_EVENT_IN);
-    QTest::newRow("equal times, OUT stored first") << QStringList{"1 -1 hours", "0 -1 hours"} << int(VKR_EVENT_OUT);
+    // The type of the last event the check-in rules see, future ones
+    // included; -1: none.
+    QTest::addColumn<int>("ruleLast");
+    const int in = VKR_EVENT_IN;
+    const int out = VKR_EVENT_OUT;
+    QTest::newRow("no events") << QStringList() << out << -1;
+    QTest::newRow("latest past is IN") << QStringList{"1 -3 hours", "0 -1 hours"} << in << in;
+    QTest::newRow("latest past is OUT") << QStringList{"0 -3 hours", "1 -1 hours"} << out << out;
+    QTest::newRow("latest stored first") << QStringList{"0 -1 hours", "1 -3 hours"} << in << in;
+    QTest::newRow("only a future event") << QStringList{"0 +1 hours"} << out << in;
+    QTest::newRow("only future events") << QStringList{"0 +1 hours", "1 +2 days"} << out << out;
+    QTest::newRow("future OUT after past IN") << QStringList{"0 -2 hours", "1 +2 hours"} << in << out;
+    QTest::newRow("yesterday's IN") << QStringList{"1 -2 days", "0 -1 days"} << in << in;
+    QTest::newRow("at this second") << QStringList{"1 -1 hours", "0 +0 seconds"} << in << in;
+    // Of events at the same time, the last stored counts, for the state and
+    // for the rules alike.
+    QTest::newRow("equal times, IN stored first") << QStringList{"0 -1 hours", "1 -1 hours"} << out << out;
+    QTest::newRow("equal times, OUT stored first") << QStringList{"1 -1 hours", "0 -1 hours"} << in << in;
     QTest::newRow("equal latest times after an earlier event")
-        << QStringList{"1 -3 hours", "0 -1 hours", "1 -1 hours"} << int(VKR_EVENT_IN);
-    QTest::newRow("equal times in the future") << QStringList{"0 -2 hours", "1 +1 hours", "0 +1 hours"}
-                                               << int(VKR_EVENT_IN);
+        << QStringList{"1 -3 hours", "0 -1 hours", "1 -1 hours"} << out << out;
+    QTest::newRow("equal times in the future") << QStringList{"0 -2 hours", "1 +1 hours", "0 +1 hours"} << in
+                                               << in;
 }
 
-// One employee's state, read alone and with everybody's: the same answer.
+// One employee's state, read alone and with everybody's: the same answer,
+// and the one the check-in rules see where no event lies ahead.
 void EmployeeStorageTest::stateOfOneEmployee()
 {
     QFETCH(QStringList, events);
     QFETCH(int, state);
+    QFETCH(int, ruleLast);
 
     Employee employee = makeEmployee("E01");
     insertEmployee(employee);
@@ -631,6 +642,15 @@ void EmployeeStorageTest::stateOfOneEmployee()
     QCOMPARE(states.size(), size_t(2));
     QCOMPARE(states.at("E01"), state);
     QCOMPARE(states.at("E02"), int(VKR_EVENT_IN));
+
+    AttendanceEvent last;
+    last.EventType = -1;
+    selectLastEventOfEmployee("E01", &last);
+    QCOMPARE(last.EventType, ruleLast);
+    AttendanceEvent untilNow;
+    untilNow.EventType = VKR_EVENT_OUT;
+    selectLastEventOfEmployeeUntil("E01", currentLocalTm(), 0, &untilNow);
+    QCOMPARE(untilNow.EventType, state);
 }
 
 void EmployeeStorageTest::statesOfAllEmployees()
