@@ -80,8 +80,12 @@ void ConfirmationOnDamagedDatabaseTest::offerNeedsTheFilesPassword()
     QStringList texts;
     ModalDialogDriver driver;
     driver.answer(confirmTimeWith(&texts, QStringLiteral("zzzz")));
-    if (damage != "index")
-        driver.answer(choose(QStringLiteral("&Quit"), &texts));
+    if (damage != "index") {
+        driver.answer([&texts](QWidget *box) {
+            saveScreenshot(box, QStringLiteral("damaged-database-unchecked-password-offer"));
+            choose(QStringLiteral("&Quit"), &texts)(box);
+        });
+    }
     int quitCode = -1;
     try {
         timetracking window(false);
