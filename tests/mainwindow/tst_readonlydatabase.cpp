@@ -20,6 +20,7 @@
 #include "storage/connectionstring.h"
 #include "storage/sqlitebackend.h"
 #include "unusedport.h"
+#include "whenready.h"
 
 // The start on a company file that sits on a disk mounted read-only: the
 // checks read it, but the database cannot be opened for use. The start says
@@ -160,7 +161,7 @@ void ReadOnlyDatabaseTest::stationTurnedStandAloneSaysWhyAndStaysAStation()
     QStringList texts;
     ModalDialogDriver driver;
     // The station's Exit and Mode ask for the password of its own file.
-    driver.answer([&texts](QWidget *dialog) {
+    driver.answer(whenReady([&texts](QWidget *dialog) {
         texts.append(dialog->windowTitle());
         if (typeIntoFocus(dialog, "txtPass", QString::fromLatin1(StationFixture::adminPassword)))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -168,19 +169,20 @@ void ReadOnlyDatabaseTest::stationTurnedStandAloneSaysWhyAndStaysAStation()
             texts.append(QStringLiteral("the login stayed open"));
             dialog->close();
         }
-    });
-    driver.answer([&texts](QWidget *dialog) {
+    }));
+    driver.answer(whenReady([&texts](QWidget *dialog) {
         texts.append(dialog->windowTitle());
         auto *standAlone = dialog->findChild<QWidget *>(QStringLiteral("standAloneRBtn"));
         QVERIFY(standAlone);
         QTest::mouseClick(standAlone, Qt::LeftButton, {}, QPoint(8, standAlone->height() / 2));
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("okBtn")), Qt::LeftButton);
-    });
+    }));
     driver.answer(noteBox(&texts));
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("toolButtonMode")), Qt::LeftButton);
 
-    QCOMPARE(texts, (QStringList{QStringLiteral("Input Administrator Password"),
-                                 QStringLiteral("Application Mode Settings"), refusalOf(m_path)}));
+    QCOMPARE(texts.join('|'), (QStringList{QStringLiteral("Input Administrator Password"),
+                                           QStringLiteral("Application Mode Settings"), refusalOf(m_path)})
+                                  .join('|'));
     QCOMPARE(driver.unexpectedTitles(), QStringList());
     QCOMPARE(window.applicationMode(), 2);
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestravion Client - Time And Attendance Management System"));
