@@ -17,6 +17,18 @@
 
 #include "ui_systemdatetimevalidation.h"
 
+namespace {
+
+// The database could not be opened for a reason the error line cannot
+// mend: the text names the file and why.
+class OpeningFailure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
 SystemDatetimeValidation::SystemDatetimeValidation(QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::SystemDatetimeValidation)
@@ -64,9 +76,21 @@ void SystemDatetimeValidation::on_btConfirm_clicked()
         }
     } catch (const UnusableDatabase &damage) {
         // The error line cannot mend a damaged or foreign file; the caller's
-        // recovery offer can.
+        // recovery offer can. That offer leads to another database and a way
+        // in, so it is the administrator's: the password is checked against
+        // the refused file wherever its own can still be read.
+        try {
+            m_passwordUnchecked = !checkPasswordOfRefusedFile(damage.path());
+        } catch (const std::exception &e) {
+            showError(tr(e.what()));
+            return;
+        }
         m_damage = damage;
         done(DatabaseDamaged);
+        return;
+    } catch (const OpeningFailure &failure) {
+        m_openFailure = failure.what();
+        done(DatabaseUnavailable);
         return;
     } catch (const std::exception &e) {
         showError(tr(e.what()));
@@ -99,7 +123,13 @@ bool SystemDatetimeValidation::checkPassword()
             QMutexLocker lock(&settingsMutex());
             path = databaseFullPath;
         }
-        openDatabase(path);
+        try {
+            openDatabase(path);
+        } catch (const UnusableDatabase &) {
+            throw;
+        } catch (const std::exception &failure) {
+            throw OpeningFailure(failure.what());
+        }
     }
     // No typed password can match while none is set: without this every
     // answer would read "Password was wrong." and the program could not start.
@@ -107,6 +137,31 @@ bool SystemDatetimeValidation::checkPassword()
         return false;
     checkAdminPassword(password.toStdString());
     return true;
+}
+
+bool SystemDatetimeValidation::checkPasswordOfRefusedFile(const std::string &path)
+{
+    std::string stored;
+    try {
+        stored = readSetAdminPasswordOfFile(path);
+    } catch (const std::runtime_error &failure) {
+        // The file may hold a password that cannot be read now: refused, and
+        // the next try may pass.
+        throw std::runtime_error(tr("The administrator password cannot be checked: %1. Please try again.")
+                                     .arg(QString::fromUtf8(failure.what()))
+                                     .toStdString());
+    }
+    if (stored.empty())
+        return false;
+    checkAdminPasswordAgainst(m_ui->txtPass->text().trimmed().toStdString(), stored);
+    return true;
+}
+
+QString SystemDatetimeValidation::uncheckedPasswordNote() const
+{
+    if (!m_damage || !m_passwordUnchecked)
+        return QString();
+    return tr("The administrator password could not be checked: the file holds none that can be read.");
 }
 
 void SystemDatetimeValidation::showError(const QString &text)

@@ -92,13 +92,14 @@ void changeTo(const QString &chosen)
 
 } // namespace
 
-void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage)
+void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage, const QString &note)
 {
     const QString title = damage.getCode() == VKR_DB_CORRUPTED ? promptText("Damaged Database")
                                                                : promptText("Unsupported Database");
     QString failure = QString::fromUtf8(damage.what());
     for (;;) {
-        const Recovery choice = askRecovery(parent, title, failure);
+        const Recovery choice =
+            askRecovery(parent, title, note.isEmpty() ? failure : failure + QStringLiteral("\n\n") + note);
         if (choice == Recovery::Quit)
             quitProcess(1);
         const QString chosen =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class UnusableDatabase;
 class QWidget;
 
@@ -10,5 +12,6 @@ class QWidget;
 // administrator password (a file without one brings the first-run dialog
 // first); Quit ends the process with 1.
 // The refused file is never written: a restore moves it aside and a change
-// leaves it where it is.
-void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage);
+// leaves it where it is. A note, when given, stands in the box below what
+// went wrong.
+void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage, const QString &note = QString());

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 
 #include <QFrame>
 #include <QMetaType>
@@ -225,11 +226,14 @@ void timetracking::validateSystemTimeAtStart()
         case SystemDatetimeValidation::DatabaseDamaged:
             // The offer of every start; it returns with another database
             // open, and the confirmation is asked on that one.
-            recoverFromDamagedDatabase(this, *dialog.damage());
+            recoverFromDamagedDatabase(this, *dialog.damage(), dialog.uncheckedPasswordNote());
             continue;
         case SystemDatetimeValidation::PasswordUnset:
             askFirstRunPasswordIfUnset();
             continue;
+        case SystemDatetimeValidation::DatabaseUnavailable:
+            // Reported as any start that cannot open its database.
+            throw std::runtime_error(dialog.openFailure());
         default:
             return;
         }

@@ -200,6 +200,10 @@ private:
     void forceClientMode();
     int runModeDialog(int *outMode, bool clientOnly);
     void applyNewMode();
+    // applyNewMode for a mode chosen while the window runs. A failure, such
+    // as a database that cannot be opened, is shown in an error box and the
+    // window goes back to runningMode; false then.
+    bool applyChosenMode(int runningMode);
     bool refuseModeIfOtherInstance();
     void applyModeToServices(int mode);
     void openLocalDatabase();

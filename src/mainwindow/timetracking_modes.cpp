@@ -114,8 +114,10 @@ void timetracking::slotSwitchApplicationMode()
             resumeCheckInCamera();
             return;
         }
+        const int runningMode = appMode;
         if (runModeDialog(&appMode, false) == QDialog::Accepted) {
-            applyNewMode();
+            if (!applyChosenMode(runningMode))
+                return;
             // At once, so that a crash does not lose it.
             saveModeSettings();
         } else if (!adminLoggedIn)
@@ -123,6 +125,22 @@ void timetracking::slotSwitchApplicationMode()
     } catch (const std::exception &failure) {
         showStatusMessage(tr(failure.what()), true, false);
     }
+}
+
+bool timetracking::applyChosenMode(int runningMode)
+{
+    try {
+        applyNewMode();
+        return true;
+    } catch (const std::exception &failure) {
+        // A station told to run on a database it cannot open: said as at a
+        // start, and the station goes on as it was instead of running on
+        // nothing.
+        showMessageBox(this, tr("Error"), QString::fromUtf8(failure.what()), QMessageBox::Critical, false);
+    }
+    appMode = runningMode;
+    applyNewMode();
+    return false;
 }
 
 bool timetracking::refuseModeIfOtherInstance()

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <soci/connection-pool.h>
@@ -14,9 +16,11 @@
 #include <soci/row.h>
 #include <soci/row-exchange.h>
 #include <soci/session.h>
+#include <soci/sqlite3/soci-sqlite3.h>
 
 #include "storage/connectionstring.h"
 #include "storage/databasemutex.h"
+#include "storage/dberrors.h"
 #include "storage/sqlitebackend.h"
 
 namespace {
@@ -123,6 +127,22 @@ void openPool()
     }
 }
 
+// The failure of an opening on path, with SQLite's own words for it where
+// SQLite gave them, and what the user can do about it where that is known.
+std::string openingFailureText(const std::string &path, const soci::soci_error &failure)
+{
+    const auto *sqliteFailure = dynamic_cast<const soci::sqlite3_soci_error *>(&failure);
+    const int sqliteCode = sqliteFailure ? sqliteFailure->result() : 0;
+    const QString reason = sqliteCode != 0 ? QString::fromUtf8(sqlite_api::sqlite3_errstr(sqliteCode))
+                                           : QString::fromUtf8(failure.what());
+    QString text = QCoreApplication::translate("ConnectionPool", "The database file \"%1\" cannot be opened: %2.")
+                       .arg(QString::fromStdString(path), reason);
+    const QString remedy = sqliteCauseText(sqliteCode);
+    if (!remedy.isEmpty())
+        text += QLatin1Char(' ') + remedy;
+    return text.toStdString();
+}
+
 } // namespace
 
 soci::connection_pool &getConnectionPool()
@@ -142,6 +162,21 @@ int setDatabasePath(const std::string &path)
         databasePath = path;
     }
     return closeAllSessions();
+}
+
+void openPoolOnFile(const std::string &path)
+{
+    requireUsableDatabasePath(path);
+    std::lock_guard<std::mutex> lock(poolStateMutex());
+    closePooledSessions(connectionPoolSize);
+    const std::string previous = databasePath;
+    databasePath = path;
+    try {
+        openPool();
+    } catch (const soci::soci_error &failure) {
+        databasePath = previous;
+        throw std::runtime_error(openingFailureText(path, failure));
+    }
 }
 
 std::string getDatabasePath()

@@ -29,6 +29,13 @@ int setDatabasePath(const std::string &path);
 
 std::string getDatabasePath();
 
+// Makes path the pool's file, as setDatabasePath, and opens the pool on it at
+// once, so that a file the pool cannot use (one on a read-only disk, say) is
+// refused now instead of failing every table access later. On failure the
+// pool keeps its previous path, closed, and std::runtime_error names the
+// file and SQLite's reason. An unusable path throws as setDatabasePath.
+void openPoolOnFile(const std::string &path);
+
 // Closes the pooled sessions; returns how many were closed.
 int closeAllSessions();
 

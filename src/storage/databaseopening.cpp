@@ -150,7 +150,8 @@ void openDatabase(const std::string &path)
     // The pool's first session writes (it turns on the write-ahead log), so
     // a damaged or foreign file must be refused before the pool reaches it.
     checkDatabaseFile(path);
-    setDatabasePath(path);
+    // Opened here, so a file the pool cannot use is refused by name now.
+    openPoolOnFile(path);
     databaseOpen = true;
 }
 

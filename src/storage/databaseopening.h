@@ -82,8 +82,10 @@ void checkDatabaseIntegrity(const std::string &path);
 void checkDatabaseFile(const std::string &path);
 
 // Checks the path (RetExcept VKR_DB_PATH_INVALID), then the file with
-// checkDatabaseFile, then makes the file the pool's database. On failure the
-// pool keeps its file, isDatabaseOpen its value, and the file is untouched.
+// checkDatabaseFile, then makes the file the pool's database and opens the
+// pool on it (a failure there throws std::runtime_error naming the file and
+// the reason, as openPoolOnFile). On failure the pool keeps its file,
+// isDatabaseOpen its value, and the file is untouched.
 void openDatabase(const std::string &path);
 
 // Closes the pooled sessions; they reopen on the same file at the next use.

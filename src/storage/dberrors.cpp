@@ -27,9 +27,9 @@ bool isBusyCode(int sqliteCode)
     return primaryCode(sqliteCode) == SQLITE_BUSY;
 }
 
-// Why the statement failed, for the causes the user can mend; empty for
-// the others.
-QString causeText(int sqliteCode)
+} // namespace
+
+QString sqliteCauseText(int sqliteCode)
 {
     switch (primaryCode(sqliteCode)) {
     case SQLITE_BUSY:
@@ -49,10 +49,12 @@ QString causeText(int sqliteCode)
     }
 }
 
+namespace {
+
 std::string failureText(unsigned code, int sqliteCode)
 {
     QString text = ErrorHelper::getErrorMessage(code);
-    const QString cause = causeText(sqliteCode);
+    const QString cause = sqliteCauseText(sqliteCode);
     if (!cause.isEmpty())
         text += QLatin1Char(' ') + cause;
     return text.toStdString();

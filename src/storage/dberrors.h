@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include <QString>
+
 #include "core/retexcept.h"
 
 // A failed statement reported as the storage function's own code. It keeps
@@ -24,6 +26,10 @@ private:
 
     int m_sqliteCode;
 };
+
+// What the user can do about a SQLite failure of the given (extended) code:
+// a busy database, a full disk, a read-only file; empty for other causes.
+QString sqliteCauseText(int sqliteCode);
 
 // Runs body and reports its failures as RetExcept: a RetExcept passes
 // unchanged (an argument check or a function's own code), any other exception

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,9 @@
 #include "app/systemdatetimevalidation.h"
 #include "core/resultcode.h"
 #include "core/settings.h"
+#include "filedamage.h"
 #include "storage/adminpassword.h"
+#include "storage/connectionpool.h"
 #include "storage/defaultrows.h"
 #include "storage/databaseopening.h"
 #include "testdatabase.h"
@@ -47,6 +50,32 @@ bool writeFutureVersionCopy(const QString &from, const QString &to)
     return file.write(version, 4) == 4;
 }
 
+// A copy of the database that the opening refuses: of another version, with
+// an index out of step with its table (damaged, its rows still readable),
+// holding no password set, or no database at all.
+bool writeRefusedCopy(const QString &from, const QString &to, const QString &kind)
+{
+    QFile::remove(to);
+    if (kind == "not a database") {
+        QFile file(to);
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray("Hours of the staff.\n").repeated(40)) > 0;
+    }
+    if (kind == "another version")
+        return writeFutureVersionCopy(from, to);
+    if (!QFile::copy(from, to))
+        return false;
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(to.toStdString(), false));
+        // An index only shows itself out of step with rows to compare.
+        sql << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
+               "IsActive) values('2024-06-03 08:00:00', 0, 'a1b2', 'E0001', 0, 'Test Employee', 'Other', 1)";
+        if (kind == "no password set")
+            sql << "update Admin set Password = 'default' where ID = 1";
+    }
+    putIndexOutOfStep(to);
+    return true;
+}
+
 // The dialog shown and active, so that focus can be checked.
 void showActive(QDialog &dialog)
 {
@@ -72,7 +101,9 @@ class SystemDatetimeValidationTest : public QObject
 
 private slots:
     void initTestCase();
-    // Must run first: the database is opened once per process.
+    // These two must run first: the database is opened once per process.
+    void refusedFileChecksItsOwnPassword_data();
+    void refusedFileChecksItsOwnPassword();
     void firstConfirmOpensTheDatabase();
     void form();
     void labels_data();
@@ -93,6 +124,69 @@ void SystemDatetimeValidationTest::initTestCase()
     QVERIFY(m_db.isValid());
     initDefaultRows();
     setAdminPassword(password.toStdString());
+    // Folds the log into the file, so that copies of it hold the password.
+    closeAllSessions();
+}
+
+void SystemDatetimeValidationTest::refusedFileChecksItsOwnPassword_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result"); // -1 while the dialog stays open
+    QTest::addColumn<QString>("said"); // the error line while open, else the note for the offer
+    const int damaged = SystemDatetimeValidation::DatabaseDamaged;
+    const QString wrong = QStringLiteral("Password was wrong.");
+    const QString unchecked =
+        QStringLiteral("The administrator password could not be checked: the file holds none that can be read.");
+    QTest::newRow("another version, wrong password") << "another version" << "zzzz" << -1 << wrong;
+    QTest::newRow("another version, right password") << "another version" << password << damaged << "";
+    QTest::newRow("damaged, wrong password") << "damaged" << "zzzz" << -1 << wrong;
+    QTest::newRow("damaged, right password") << "damaged" << " " + password << damaged << "";
+    QTest::newRow("damaged, no password set") << "no password set" << "zzzz" << damaged << unchecked;
+    QTest::newRow("not a database") << "not a database" << "zzzz" << damaged << unchecked;
+}
+
+// The offer for a refused file leads to another database and a way in: the
+// password typed is checked against the refused file's own, read without
+// writing to it, and only a file that holds none readable lets any through,
+// with a note that says so.
+void SystemDatetimeValidationTest::refusedFileChecksItsOwnPassword()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, typed);
+    QFETCH(int, result);
+    QFETCH(QString, said);
+    const QString path = m_db.folder() + QStringLiteral("/refused.sqlite");
+    QVERIFY(writeRefusedCopy(m_db.filePath(), path, refused));
+    setSetting(&databaseFullPath, path.toStdString());
+    QFile refusedFile(path);
+    QVERIFY(refusedFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = refusedFile.readAll();
+    refusedFile.close();
+
+    SystemDatetimeValidation dialog;
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    showActive(dialog);
+    QWidget *field = QApplication::focusWidget();
+    QCOMPARE(field, child<QLineEdit>(dialog, "txtPass"));
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+
+    QVERIFY(!isDatabaseOpen());
+    QVERIFY(refusedFile.open(QIODevice::ReadOnly));
+    QVERIFY(refusedFile.readAll() == bytes);
+    if (result < 0) {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(child<QLabel>(dialog, "lblError")->text(), said);
+        QVERIFY(child<QLineEdit>(dialog, "txtPass")->text().isEmpty());
+        return;
+    }
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(dialog.result(), result);
+    QVERIFY(dialog.damage());
+    QCOMPARE(dialog.damage()->path(), path.toStdString());
+    QCOMPARE(dialog.uncheckedPasswordNote(), said);
 }
 
 void SystemDatetimeValidationTest::firstConfirmOpensTheDatabase()

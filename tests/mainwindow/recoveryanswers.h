@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,40 @@ private:
 
 const QString recoveryOffer = QStringLiteral("\n\nKestravion has not written to it. You can restore the database "
                                              "from a backup, change to another database file, or quit.");
+
+// Types text as the window system sends keys: to the focused field of the
+// dialog once it is active, which must be the field named. False, with
+// nothing typed, when the focus is elsewhere.
+inline bool typeIntoFocus(QWidget *dialog, const char *field, const QString &text)
+{
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog))
+        return false;
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused->objectName() != QLatin1String(field))
+        return false;
+    QTest::keyClicks(focused, text);
+    return true;
+}
+
+// Answers the time confirmation as the administrator does: the password
+// typed into the focused field, then Enter, after noting the title. A
+// dialog that stays open has its error line noted and is left by Exit.
+inline ModalDialogDriver::Answer confirmTimeWith(QStringList *texts, const QString &password)
+{
+    return [texts, password](QWidget *dialog) {
+        texts->append(dialog->windowTitle());
+        if (typeIntoFocus(dialog, "txtPass", password))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            texts->append(QStringLiteral("the password field has no focus"));
+        if (dialog->isVisible()) {
+            texts->append(QStringLiteral("still open: ")
+                          + dialog->findChild<QLabel *>(QStringLiteral("lblError"))->text());
+            ModalDialogDriver::clickButton(dialog, QStringLiteral("&Exit"));
+        }
+    };
+}
 
 // What the first-run dialog is answered with after a recovery.
 constexpr const char *firstRunPassword = "n3wpass1";

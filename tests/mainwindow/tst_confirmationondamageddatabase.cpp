@@ -27,9 +27,79 @@ class ConfirmationOnDamagedDatabaseTest : public QObject
     Q_OBJECT
 
 private slots:
+    void offerNeedsTheFilesPassword_data();
+    void offerNeedsTheFilesPassword();
     void offerThenConfirmation_data();
     void offerThenConfirmation();
 };
+
+void ConfirmationOnDamagedDatabaseTest::offerNeedsTheFilesPassword_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("said"); // what the confirmation and the offer say, in turn
+    const QString confirmation = QStringLiteral("System Date Time Validation");
+    QTest::newRow("damaged, its password readable")
+        << "index" << QStringList{confirmation, QStringLiteral("still open: Password was wrong.")};
+    QTest::newRow("not a database")
+        << "text"
+        << QStringList{confirmation,
+                       QStringLiteral("Damaged Database: The database file \"%1\" is damaged.\n\nThe administrator "
+                                      "password could not be checked: the file holds none that can be read.")
+                           + recoveryOffer};
+}
+
+// A wrong password at the time confirmation brings no offer for a damaged
+// file whose own password can be read; one whose password cannot be read
+// brings it, saying that the password was not checked. Every row quits.
+void ConfirmationOnDamagedDatabaseTest::offerNeedsTheFilesPassword()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, said);
+    StationFixture station;
+    QVERIFY(station.isValid());
+    fillSyntheticCompany(SyntheticCompanyOptions{});
+    closeAllSessions();
+    const QString damaged = station.database().folder() + QStringLiteral("/company.sqlite");
+    QFile::remove(damaged);
+    if (damage == "index") {
+        QVERIFY(QFile::copy(station.database().filePath(), damaged));
+        putIndexOutOfStep(damaged);
+    } else {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("Hours of the staff, one a line.\n").repeated(40));
+    }
+    const QByteArray damagedBytes = fileBytes(damaged);
+    {
+        std::lock_guard lock(settingsMutex());
+        databaseFullPath = damaged.toStdString();
+        requireAdminValidSystemTime = true;
+        saveAppSettings();
+    }
+
+    QStringList texts;
+    ModalDialogDriver driver;
+    driver.answer(confirmTimeWith(&texts, QStringLiteral("zzzz")));
+    if (damage != "index") {
+        driver.answer([&texts](QWidget *box) {
+            saveScreenshot(box, QStringLiteral("damaged-database-unchecked-password-offer"));
+            choose(QStringLiteral("&Quit"), &texts)(box);
+        });
+    }
+    int quitCode = -1;
+    try {
+        timetracking window(false);
+    } catch (const QuitRequested &quit) {
+        quitCode = quit.exitCode;
+    }
+
+    QCOMPARE(texts.join('|'), said.join('|').arg(damaged));
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(quitCode, damage == "index" ? 0 : 1);
+    QVERIFY(fileBytes(damaged) == damagedBytes);
+    QVERIFY(!isDatabaseOpen());
+}
 
 void ConfirmationOnDamagedDatabaseTest::offerThenConfirmation_data()
 {

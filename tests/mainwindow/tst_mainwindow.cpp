@@ -39,6 +39,7 @@
 #include "rawsql.h"
 #include "recoveryanswers.h"
 #include "stationfixture.h"
+#include "whenready.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionstring.h"
 #include "storage/sqlitebackend.h"
@@ -188,22 +189,6 @@ ModalDialogDriver::Answer answerNamed(const QString &name)
     };
 }
 
-// Right after a station's start its window may be disabled for a moment (the
-// splash while the employee tree is rebuilt), and a dialog above it with it;
-// typed keys would be lost. The answer waits for that from the event loop:
-// a nested wait here would run below the disabling scope and hold it open.
-// Each try is 10 ms apart; after the last one the answer goes ahead anyway.
-void answerWhenReady(const QPointer<QWidget> &dialog, const ModalDialogDriver::Answer &answer, int triesLeft)
-{
-    if (!dialog)
-        return;
-    if ((dialog->isEnabled() && dialog->isActiveWindow()) || triesLeft <= 0) {
-        answer(dialog);
-        return;
-    }
-    QTimer::singleShot(10, dialog, [dialog, answer, triesLeft] { answerWhenReady(dialog, answer, triesLeft - 1); });
-}
-
 // The tray menu of the main window (being built) while a dialog of its
 // start runs: "attached", "detached", or "no window".
 QString trayMenuOfTheWindow()
@@ -276,12 +261,6 @@ QStringList filesBeside(const QString &path)
             found << path + QLatin1String(suffix);
     }
     return found;
-}
-
-// The answer given once the dialog can take it (see answerWhenReady).
-ModalDialogDriver::Answer whenReady(const ModalDialogDriver::Answer &answer)
-{
-    return [answer](QWidget *dialog) { answerWhenReady(dialog, answer, 6000); };
 }
 
 QString noEmployeeText(timetracking &window)

@@ -11,6 +11,7 @@
 #include "storage/dberrors.h"
 #include "storage/eventstorage.h"
 #include "syntheticcompany.h"
+#include "testdatabase.h"
 
 // A full disk and a read-only database file, met by a real check-in insert:
 // the insert is refused, nothing stored is lost, and the failure says why.
@@ -69,6 +70,7 @@ class DiskFailuresTest : public QObject
 private slots:
     void fullDiskIsNamed();
     void readOnlyFileIsNamed();
+    void readOnlyDiskIsRefusedAtOpening();
 };
 
 void DiskFailuresTest::fullDiskIsNamed()
@@ -122,6 +124,38 @@ void DiskFailuresTest::readOnlyFileIsNamed()
              QString("Failed to operate database. The database file is read-only. Nothing was saved: please make "
                      "the file and its folder writable."));
     QCOMPARE(storedAfter, stored);
+}
+
+void DiskFailuresTest::readOnlyDiskIsRefusedAtOpening()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a read-only disk: " + tmpfsProblem));
+    TestDatabase earlier;
+    QVERIFY(earlier.isValid());
+    openDatabase(earlier.path());
+    // The installed database as it comes, without a write-ahead log yet: the
+    // checks read it, and only the pool's first session would write.
+    const QString path = tmpfsFolder + "/installed.sqlite";
+    QFile::remove(path);
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), path));
+    ReadOnlyTmpfs readOnly(tmpfsFolder);
+    QVERIFY(readOnly.isReadOnly());
+
+    QString refusal;
+    try {
+        openDatabase(path.toStdString());
+    } catch (const std::runtime_error &failure) {
+        refusal = QString::fromUtf8(failure.what());
+    }
+    QCOMPARE(refusal, QString("The database file \"%1\" cannot be opened: attempt to write a readonly database. The "
+                              "database file is read-only. Nothing was saved: please make the file and its folder "
+                              "writable.")
+                          .arg(path));
+    // The database in use before stays in use.
+    QCOMPARE(getDatabasePath(), earlier.path());
+    soci::session sql(getConnectionPool());
+    QCOMPARE(mainFileOf(sql), earlier.path());
+    QVERIFY(!QFile::exists(path + "-wal"));
 }
 
 int main(int argc, char *argv[])

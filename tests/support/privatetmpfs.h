@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// A full disk for a test: a small tmpfs mounted in a user and mount
+// A full or a read-only disk for a test: a small tmpfs mounted in a user and mount
 // namespace of the test process alone, so the machine's mounts stay as they
 // are. Enter it from main() while the process has a single thread.
 
@@ -50,6 +50,38 @@ inline QString mountPrivateTmpfs(const QByteArray &folder, const char *size)
         return QString("no tmpfs: %1").arg(std::strerror(errno));
     return QString();
 }
+
+// While it lives, the private tmpfs at folder is mounted read-only: a disk
+// that nobody may write, root included, as a read-only mount is.
+class ReadOnlyTmpfs
+{
+public:
+    explicit ReadOnlyTmpfs(const QString &folder)
+        : m_folder(QFile::encodeName(folder))
+    {
+        m_readOnly = remount(MS_RDONLY);
+    }
+    ~ReadOnlyTmpfs()
+    {
+        if (m_readOnly)
+            remount(0);
+    }
+    ReadOnlyTmpfs(const ReadOnlyTmpfs &) = delete;
+    ReadOnlyTmpfs &operator=(const ReadOnlyTmpfs &) = delete;
+
+    bool isReadOnly() const { return m_readOnly; }
+
+private:
+    bool remount(unsigned long readOnlyFlag)
+    {
+        return ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV | readOnlyFlag,
+                       nullptr)
+            == 0;
+    }
+
+    QByteArray m_folder;
+    bool m_readOnly = false;
+};
 
 // Fills the disk holding path with a file at path until no page more fits.
 inline bool fillDisk(const QString &path)
