@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "core/queuedcall.h"
 #include "network/employeewirecache.h"
 #include "network/foreignwritewatcher.h"
 #include "network/messagehandler.h"
@@ -157,7 +158,7 @@ int TrackerServer::connectionThreadCount() const
 void TrackerServer::closeConnection(int ID)
 {
     if (SocketWorker *worker = workers.value(ID))
-        QMetaObject::invokeMethod(worker, &SocketWorker::slotAbortConnection, Qt::QueuedConnection);
+        queueCall(worker, [worker] { worker->slotAbortConnection(); });
 }
 
 void TrackerServer::slotSocketError(QAbstractSocket::SocketError)
