@@ -2,12 +2,15 @@
 
 #include <QTest>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include "core/queuedcall.h"
 #include "network/messagestream.h"
 #include "network/trackermessage.h"
 #include "network/trackerserver.h"
@@ -18,6 +21,25 @@
 // Every wait is bounded.
 
 constexpr int WAIT_MS = 10000;
+
+// Runs fn in the server's thread and waits for it, on a standard lock, so
+// that the thread sanitizer sees the hand-over both ways.
+template <class Fn>
+void inServerThread(TrackerServer *server, Fn fn)
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool ran = false;
+    queueCall(server, [&] {
+        fn();
+        std::lock_guard lock(mutex);
+        ran = true;
+        done.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    QVERIFY2(done.wait_for(lock, std::chrono::seconds(60), [&ran] { return ran; }),
+             "the server's thread did not run the call");
+}
 
 class RunningServer
 {
@@ -45,7 +67,8 @@ public:
     {
         if (!thread.isRunning())
             return true;
-        QMetaObject::invokeMethod(server(), &TrackerServer::slotStopServer, Qt::BlockingQueuedConnection);
+        TrackerServer *running = server();
+        inServerThread(running, [running] { running->slotStopServer(); });
         return thread.wait(ms);
     }
 

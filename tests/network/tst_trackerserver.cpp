@@ -293,8 +293,7 @@ void TrackerServerTest::relayGoesToEveryStation()
     message->reference = 12;
     message->writeString("relayed");
     TrackerServer *server = m_server->server();
-    QMetaObject::invokeMethod(server, [server, message] { server->slotBroadCastResponse(ALL_CLIENTS_ID, message); },
-                              Qt::QueuedConnection);
+    queueCall(server, [server, message] { server->slotBroadCastResponse(ALL_CLIENTS_ID, message); });
     for (Station *station : {first.get(), second.get()}) {
         QVERIFY(station->waitForMessages(1));
         QCOMPARE(station->last().broadcast, quint8(1));
@@ -321,8 +320,7 @@ void TrackerServerTest::failedChangesSendNothing()
     QFETCH(bool, databaseUnreadable);
     startServer();
     // A change while no station is connected reaches no one and harms none.
-    QMetaObject::invokeMethod(m_server->server(), [server = m_server->server()] { server->slotAddEmployee("E0001"); },
-                              Qt::BlockingQueuedConnection);
+    inServerThread(m_server->server(), [server = m_server->server()] { server->slotAddEmployee("E0001"); });
     std::unique_ptr<Station> station = connectStation();
     QVERIFY(station);
     if (databaseUnreadable)
