@@ -5,18 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-#if defined(__SANITIZE_THREAD__)
-#define KESTRAVION_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KESTRAVION_THREAD_SANITIZER 1
-#endif
-#endif
-
-#ifdef KESTRAVION_THREAD_SANITIZER
-extern "C" void __tsan_acquire(void *addr);
-extern "C" void __tsan_release(void *addr);
-#endif
+#include "core/threadhandover.h"
 
 namespace {
 
@@ -29,10 +18,8 @@ public:
         : m_receiver(receiver), m_call(std::move(call)), m_event(new QEvent(QEvent::User))
     {
         moveToThread(receiver->thread());
-#ifdef KESTRAVION_THREAD_SANITIZER
         // Last: the event and this object are written before it.
-        __tsan_release(this);
-#endif
+        markHandedOver(this);
     }
 
     void post() { QCoreApplication::postEvent(this, m_event); }
@@ -40,9 +27,7 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-#ifdef KESTRAVION_THREAD_SANITIZER
-        __tsan_acquire(this);
-#endif
+        takeHandedOver(this);
         if (event != m_event)
             return QObject::event(event);
         if (m_receiver)

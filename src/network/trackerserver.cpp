@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "core/queuedcall.h"
+#include "core/threadhandover.h"
 #include "network/employeewirecache.h"
 #include "network/foreignwritewatcher.h"
 #include "network/messagehandler.h"
@@ -180,13 +181,18 @@ void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
 {
     const std::unique_ptr<TrackerMessage> owned(msg);
     msg->broadcast = 1;
-    emit respondToClient(ALL_CLIENTS_ID, msg->framePieces());
+    const QByteArrayList frame = msg->framePieces();
+    markHandedOver(frame.constData());
+    emit respondToClient(ALL_CLIENTS_ID, frame);
 }
 
 void TrackerServer::sendToAll(TrackerMessage &message)
 {
     message.broadcast = 1;
-    emit requestToClient(ALL_CLIENTS_ID, message.framePieces());
+    const QByteArrayList frame = message.framePieces();
+    // The workers share the frame's pieces: written here, read on their threads.
+    markHandedOver(frame.constData());
+    emit requestToClient(ALL_CLIENTS_ID, frame);
 }
 
 void TrackerServer::sendCommand(int type, const BodyWriter &writeBody, bool runHandler, int commandType)
