@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class QObject;
+#include <QObject>
 
 // Runs call on the thread of receiver, from that thread's event loop, as
 // QMetaObject::invokeMethod(receiver, call, Qt::QueuedConnection) does. The
@@ -15,3 +15,17 @@ class QObject;
 // before is ordered before the call, and a sanitizer run still reports the
 // races around it. Use it wherever a call crosses to another thread.
 void queueCall(QObject *receiver, std::function<void()> call);
+
+// Connects signal of sender to slot of receiver, which lives on another
+// thread, as a queued connection does, but through queueCall: the signal's
+// arguments are copied on the emitting thread, into the call.
+template <typename Sender, typename Signal, typename Receiver, typename Slot>
+QMetaObject::Connection connectQueued(const Sender *sender, Signal signal, Receiver *receiver, Slot slot)
+{
+    return QObject::connect(
+        sender, signal, receiver,
+        [receiver, slot](const auto &...args) {
+            queueCall(receiver, [receiver, slot, args...] { (receiver->*slot)(args...); });
+        },
+        Qt::DirectConnection);
+}

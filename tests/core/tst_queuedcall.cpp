@@ -8,6 +8,31 @@
 
 #include "core/queuedcall.h"
 
+// Emits from whichever thread calls send().
+class Sender : public QObject
+{
+    Q_OBJECT
+
+public:
+    void send(const std::string &text, int number) { emit sent(text, number); }
+
+signals:
+    void sent(const std::string &text, int number);
+};
+
+class Receiver : public QObject
+{
+public:
+    void take(const std::string &text, int number)
+    {
+        thread = QThread::currentThread();
+        taken = text + ' ' + std::to_string(number);
+    }
+
+    QThread *thread = nullptr;
+    std::string taken;
+};
+
 class QueuedCallTest : public QObject
 {
     Q_OBJECT
@@ -16,6 +41,7 @@ private slots:
     void runsLaterOnTheReceiversThread();
     void callSeesWhatTheCallerWroteBefore();
     void callOfGoneReceiverIsDropped();
+    void connectedSignalReachesTheSlotOnItsThread();
 };
 
 void QueuedCallTest::runsLaterOnTheReceiversThread()
@@ -84,6 +110,24 @@ void QueuedCallTest::callOfGoneReceiverIsDropped()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ran);
+}
+
+// The arguments are copies made on the emitting thread, which then changes
+// its own text at once.
+void QueuedCallTest::connectedSignalReachesTheSlotOnItsThread()
+{
+    Sender sender;
+    Receiver receiver;
+    connectQueued(&sender, &Sender::sent, &receiver, &Receiver::take);
+    std::thread emitter([&sender] {
+        std::string text = "from the emitter";
+        sender.send(text, 7);
+        text = "changed after";
+    });
+    emitter.join();
+    QVERIFY(receiver.taken.empty());
+    QTRY_COMPARE(QString::fromStdString(receiver.taken), QStringLiteral("from the emitter 7"));
+    QCOMPARE(receiver.thread, QThread::currentThread());
 }
 
 QTEST_GUILESS_MAIN(QueuedCallTest)

@@ -29,26 +29,22 @@ class ChangeSenders : public QObject
 public:
     void wire(TrackerServer *server)
     {
-        const auto queued = Qt::QueuedConnection;
-        connect(this, &ChangeSenders::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent, queued);
-        connect(this, &ChangeSenders::windowEditedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent,
-                queued);
-        connect(this, &ChangeSenders::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange, queued);
-        connect(this, &ChangeSenders::addedDepartment, server, &TrackerServer::slotAddDepartment, queued);
-        connect(this, &ChangeSenders::deletedDepartment, server, &TrackerServer::slotDeleteDepartment, queued);
-        connect(this, &ChangeSenders::addedAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent, queued);
-        connect(this, &ChangeSenders::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent, queued);
-        connect(this, &ChangeSenders::deletedAttendanceEvent, server, &TrackerServer::slotDeleteAttendaceEvent,
-                queued);
-        connect(this, &ChangeSenders::addedEmployee, server, &TrackerServer::slotAddEmployee, queued);
-        connect(this, &ChangeSenders::editedEmployee, server, &TrackerServer::slotEditEmployee, queued);
-        connect(this, &ChangeSenders::deletedEmployee, server, &TrackerServer::slotDeleteEmployee, queued);
-        connect(this, &ChangeSenders::deletedEvent, server, &TrackerServer::slotDeleteAttendaceEvent, queued);
-        connect(this, &ChangeSenders::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll, queued);
-        connect(this, &ChangeSenders::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll, queued);
-        connect(this, &ChangeSenders::deleteBulletinForAll, server, &TrackerServer::slotDeleteBulletinForAll, queued);
-        connect(this, &ChangeSenders::notifyTimeChangeToClients, server, &TrackerServer::slotServerTimeChange,
-                queued);
+        connectQueued(this, &ChangeSenders::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
+        connectQueued(this, &ChangeSenders::windowEditedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
+        connectQueued(this, &ChangeSenders::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange);
+        connectQueued(this, &ChangeSenders::addedDepartment, server, &TrackerServer::slotAddDepartment);
+        connectQueued(this, &ChangeSenders::deletedDepartment, server, &TrackerServer::slotDeleteDepartment);
+        connectQueued(this, &ChangeSenders::addedAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
+        connectQueued(this, &ChangeSenders::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
+        connectQueued(this, &ChangeSenders::deletedAttendanceEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
+        connectQueued(this, &ChangeSenders::addedEmployee, server, &TrackerServer::slotAddEmployee);
+        connectQueued(this, &ChangeSenders::editedEmployee, server, &TrackerServer::slotEditEmployee);
+        connectQueued(this, &ChangeSenders::deletedEmployee, server, &TrackerServer::slotDeleteEmployee);
+        connectQueued(this, &ChangeSenders::deletedEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
+        connectQueued(this, &ChangeSenders::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll);
+        connectQueued(this, &ChangeSenders::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll);
+        connectQueued(this, &ChangeSenders::deleteBulletinForAll, server, &TrackerServer::slotDeleteBulletinForAll);
+        connectQueued(this, &ChangeSenders::notifyTimeChangeToClients, server, &TrackerServer::slotServerTimeChange);
     }
 
 signals:
