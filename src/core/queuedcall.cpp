@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
 #include "core/threadhandover.h"
 
@@ -47,4 +48,12 @@ private:
 void queueCall(QObject *receiver, std::function<void()> call)
 {
     (new QueuedCall(receiver, std::move(call)))->post();
+}
+
+void deleteWhenFinished(QThread *thread)
+{
+    // Direct: the hand-over is marked on the finishing thread itself.
+    QObject::connect(
+        thread, &QThread::finished, thread, [thread] { queueCall(thread, [thread] { delete thread; }); },
+        Qt::DirectConnection);
 }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QThread;
+
 // Runs call on the thread of receiver, from that thread's event loop, as
 // QMetaObject::invokeMethod(receiver, call, Qt::QueuedConnection) does. The
 // call is dropped when the receiver is gone by then.
@@ -15,6 +17,11 @@
 // before is ordered before the call, and a sanitizer run still reports the
 // races around it. Use it wherever a call crosses to another thread.
 void queueCall(QObject *receiver, std::function<void()> call);
+
+// Deletes thread on its own thread affinity once its run has finished, as
+// connecting finished() to deleteLater() does; the end of the run, up to the
+// signal, is handed over through queueCall.
+void deleteWhenFinished(QThread *thread);
 
 // Connects signal of sender to slot of receiver, which lives on another
 // thread, as a queued connection does, but through queueCall: the signal's

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QPointer>
 #include <QThread>
 
 #include <condition_variable>
@@ -33,6 +34,24 @@ public:
     std::string taken;
 };
 
+// Records the thread its destructor runs on.
+class Job : public QThread
+{
+public:
+    explicit Job(QThread **deletedOn) : m_deletedOn(deletedOn) {}
+    ~Job() override
+    {
+        wait();
+        *m_deletedOn = QThread::currentThread();
+    }
+
+protected:
+    void run() override {}
+
+private:
+    QThread **m_deletedOn;
+};
+
 class QueuedCallTest : public QObject
 {
     Q_OBJECT
@@ -42,6 +61,7 @@ private slots:
     void callSeesWhatTheCallerWroteBefore();
     void callOfGoneReceiverIsDropped();
     void connectedSignalReachesTheSlotOnItsThread();
+    void finishedThreadIsDeletedOnItsAffinity();
 };
 
 void QueuedCallTest::runsLaterOnTheReceiversThread()
@@ -128,6 +148,16 @@ void QueuedCallTest::connectedSignalReachesTheSlotOnItsThread()
     QVERIFY(receiver.taken.empty());
     QTRY_COMPARE(QString::fromStdString(receiver.taken), QStringLiteral("from the emitter 7"));
     QCOMPARE(receiver.thread, QThread::currentThread());
+}
+
+void QueuedCallTest::finishedThreadIsDeletedOnItsAffinity()
+{
+    QThread *deletedOn = nullptr;
+    QPointer<Job> job = new Job(&deletedOn);
+    deleteWhenFinished(job);
+    job->start();
+    QTRY_VERIFY(job.isNull());
+    QCOMPARE(deletedOn, QThread::currentThread());
 }
 
 QTEST_GUILESS_MAIN(QueuedCallTest)
