@@ -16,6 +16,7 @@
 #include "core/clockguard.h"
 #include "core/datafolder.h"
 #include "core/metatypes.h"
+#include "core/queuedcall.h"
 #include "core/settings.h"
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/firstrunpassword.h"
@@ -104,7 +105,8 @@ void timetracking::createServerThread()
 {
     serverThread = new TrackerServerThread(this);
     connect(serverThread, &TrackerServerThread::connectTrackerServer, this, &timetracking::slotConnectTrackerServer);
-    connect(serverThread, &TrackerServerThread::raiseServerError, this, &timetracking::slotShowServerError);
+    // Emitted from the server's thread.
+    connectQueued(serverThread, &TrackerServerThread::raiseServerError, this, &timetracking::slotShowServerError);
 }
 
 void timetracking::applyShiftVisibility()
