@@ -19,11 +19,10 @@ public:
         : m_receiver(receiver), m_call(std::move(call)), m_event(new QEvent(QEvent::User))
     {
         moveToThread(receiver->thread());
-        // Last: the event and this object are written before it.
-        markHandedOver(this);
     }
 
-    void post() { QCoreApplication::postEvent(this, m_event); }
+    // The event that carries this call; the event queue owns it once posted.
+    QEvent *carrier() const { return m_event; }
 
 protected:
     bool event(QEvent *event) override
@@ -40,14 +39,19 @@ protected:
 private:
     QPointer<QObject> m_receiver;
     std::function<void()> m_call;
-    QEvent *m_event; // owned by the event queue once posted
+    QEvent *m_event;
 };
 
 } // namespace
 
 void queueCall(QObject *receiver, std::function<void()> call)
 {
-    (new QueuedCall(receiver, std::move(call)))->post();
+    auto *queued = new QueuedCall(receiver, std::move(call));
+    QEvent *event = queued->carrier();
+    // After every write and read of the call here; only the two pointers
+    // are passed on.
+    markHandedOver(queued);
+    QCoreApplication::postEvent(queued, event);
 }
 
 void deleteWhenFinished(QThread *thread)

@@ -23,21 +23,26 @@
 constexpr int WAIT_MS = 10000;
 
 // Runs fn in the server's thread and waits for it, on a standard lock, so
-// that the thread sanitizer sees the hand-over both ways.
+// that the thread sanitizer sees the hand-over both ways. The call holds its
+// own copy of fn and of what it signals with, in case the wait gives up.
 template <class Fn>
 void inServerThread(TrackerServer *server, Fn fn)
 {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool ran = false;
-    queueCall(server, [&] {
+    struct Done
+    {
+        std::mutex mutex;
+        std::condition_variable signal;
+        bool ran = false;
+    };
+    const auto done = std::make_shared<Done>();
+    queueCall(server, [fn, done] {
         fn();
-        std::lock_guard lock(mutex);
-        ran = true;
-        done.notify_all();
+        std::lock_guard lock(done->mutex);
+        done->ran = true;
+        done->signal.notify_all();
     });
-    std::unique_lock lock(mutex);
-    QVERIFY2(done.wait_for(lock, std::chrono::seconds(60), [&ran] { return ran; }),
+    std::unique_lock lock(done->mutex);
+    QVERIFY2(done->signal.wait_for(lock, std::chrono::seconds(60), [&done] { return done->ran; }),
              "the server's thread did not run the call");
 }
 
