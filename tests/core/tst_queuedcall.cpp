@@ -81,7 +81,10 @@ void QueuedCallTest::runsLaterOnTheReceiversThread()
     });
     {
         std::unique_lock lock(mutex);
-        QVERIFY(ran.wait_for(lock, std::chrono::seconds(10), [&] { return ranOn != nullptr; }));
+        // Against the system clock: the thread sanitizer follows that wait's
+        // lock, not the one of a wait against the steady clock.
+        QVERIFY(ran.wait_until(lock, std::chrono::system_clock::now() + std::chrono::seconds(10),
+                               [&] { return ranOn != nullptr; }));
         QCOMPARE(ranOn, &thread);
     }
     thread.quit();
@@ -115,7 +118,7 @@ void QueuedCallTest::callSeesWhatTheCallerWroteBefore()
             ran.notify_all();
         });
         std::unique_lock lock(mutex);
-        ran.wait_for(lock, std::chrono::seconds(10), [&done] { return done; });
+        ran.wait_until(lock, std::chrono::system_clock::now() + std::chrono::seconds(10), [&done] { return done; });
     });
     QTRY_COMPARE(QString::fromStdString(seen), QStringLiteral("written by the caller"));
     caller.join();

@@ -42,7 +42,10 @@ void inServerThread(TrackerServer *server, Fn fn)
         done->signal.notify_all();
     });
     std::unique_lock lock(done->mutex);
-    QVERIFY2(done->signal.wait_for(lock, std::chrono::seconds(60), [&done] { return done->ran; }),
+    // Against the system clock: the thread sanitizer follows that wait's
+    // lock, not the one of a wait against the steady clock.
+    QVERIFY2(done->signal.wait_until(lock, std::chrono::system_clock::now() + std::chrono::seconds(60),
+                                     [&done] { return done->ran; }),
              "the server's thread did not run the call");
 }
 
