@@ -292,7 +292,7 @@ void SettingsTest::messageTimeoutOutsideRangeReadAsDefault_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("expected");
     QTest::addColumn<bool>("logged");
-    for (const QByteArray key : {QByteArray("MessageWelcomeTimeout"), QByteArray("ShowBulletinTimeout")}) {
+    for (const QByteArray &key : {QByteArray("MessageWelcomeTimeout"), QByteArray("ShowBulletinTimeout")}) {
         const auto row = [&key](const char *name) -> QTestData & { return QTest::addRow("%s %s", key.constData(), name) << key; };
         row("lowest kept") << QByteArray("1") << 1 << false;
         row("highest kept") << QByteArray("60") << 60 << false;
