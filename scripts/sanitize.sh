@@ -8,7 +8,8 @@
 #   KESTRAVION_SANITIZE_JOBS=4 ...   build and test parallelism (default: nproc)
 #
 # Ends with 0 only when both builds passed every test. The suppression files
-# under scripts/sanitizers/ name only Qt's and SOCI's own internals.
+# under scripts/sanitizers/ name only Qt's and the system's own internals,
+# never a frame that runs the project's code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

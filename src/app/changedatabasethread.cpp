@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 
+#include "core/queuedcall.h"
 #include "storage/databasefiles.h"
 
 int changeDatabaseOffTheGuiThread(const std::string &path)
@@ -21,7 +22,7 @@ int changeDatabaseOffTheGuiThread(const std::string &path)
             // Carried to the GUI thread, which shows it as before.
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        queueCall(&waiting, [&waiting] { waiting.quit(); });
     });
     waiting.exec();
     worker.join();

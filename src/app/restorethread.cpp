@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "core/errorhelper.h"
+#include "core/queuedcall.h"
 #include "core/resultcode.h"
 #include "storage/connectionpool.h"
 #include "storage/databasefiles.h"
@@ -12,7 +13,7 @@
 RestoreThread::RestoreThread(QObject *parent, const QString &backupPath)
     : QThread(parent), m_backupPath(backupPath)
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    deleteWhenFinished(this);
 }
 
 void RestoreThread::run()

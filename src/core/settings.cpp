@@ -20,6 +20,27 @@ constexpr QTime defaultPeriodEnd = QTime::fromMSecsSinceStartOfDay((18 * 3600 + 
 const QString defaultDailyOvertime = QStringLiteral("8, 8, 8, 8, 8, 8, 8");
 const QString defaultLanguage = QStringLiteral("system");
 
+// The welcome and bulletin time-outs, in seconds, as the settings editor
+// accepts them.
+constexpr int defaultMessageTimeout = 5;
+constexpr int minimumMessageTimeout = 1;
+constexpr int maximumMessageTimeout = 60;
+
+// A time-out outside its range (a hand edit, a damaged file, a text that is
+// no number) reads as its default: the panels would otherwise close at once
+// or, with the milliseconds overflowing, at a random time.
+int messageTimeout(const QSettings &ini, const char *key)
+{
+    const QVariant stored = ini.value(key, defaultMessageTimeout);
+    bool isNumber = false;
+    const int seconds = stored.toInt(&isNumber);
+    if (isNumber && seconds >= minimumMessageTimeout && seconds <= maximumMessageTimeout)
+        return seconds;
+    qWarning("settings: %s=%s is outside %d-%d seconds; using %d", key, qPrintable(stored.toString()),
+             minimumMessageTimeout, maximumMessageTimeout, defaultMessageTimeout);
+    return defaultMessageTimeout;
+}
+
 } // namespace
 
 // Start values: the file defaults, except that cameraOnPeriod, weeklyOvertime
@@ -70,8 +91,8 @@ void loadSettings(const std::string &iniPath)
     playSound = ini.value("PlaySound", true).toBool();
     cameraOnPeriod = ini.value("CameraOnPeriod", false).toBool();
     cameraStopTimeout = ini.value("CameraStopTimeout", 5).toInt();
-    messageWelcomeTimeout = ini.value("MessageWelcomeTimeout", 5).toInt();
-    showBulletinTimeout = ini.value("ShowBulletinTimeout", 5).toInt();
+    messageWelcomeTimeout = messageTimeout(ini, "MessageWelcomeTimeout");
+    showBulletinTimeout = messageTimeout(ini, "ShowBulletinTimeout");
     resultApp = ini.value("ResultApp", 0).toInt();
     serverPort = ini.value("ServerPort", 50001).toInt();
     appMode = ini.value("AppMode", 0).toInt();

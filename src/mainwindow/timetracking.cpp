@@ -17,6 +17,7 @@
 #include "core/clockguard.h"
 #include "core/datafolder.h"
 #include "core/metatypes.h"
+#include "core/queuedcall.h"
 #include "core/settings.h"
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/firstrunpassword.h"
@@ -105,8 +106,9 @@ void timetracking::createServerThread()
 {
     serverThread = new TrackerServerThread(this);
     connect(serverThread, &TrackerServerThread::connectTrackerServer, this, &timetracking::slotConnectTrackerServer);
-    connect(serverThread, &TrackerServerThread::raiseServerError, this, &timetracking::slotShowServerError);
-    connect(serverThread, &TrackerServerThread::serverListening, this, &timetracking::slotServerListening);
+    // Emitted from the server's thread.
+    connectQueued(serverThread, &TrackerServerThread::raiseServerError, this, &timetracking::slotShowServerError);
+    connectQueued(serverThread, &TrackerServerThread::serverListening, this, &timetracking::slotServerListening);
 }
 
 void timetracking::applyShiftVisibility()

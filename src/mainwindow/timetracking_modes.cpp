@@ -11,6 +11,7 @@
 #include "core/datafolder.h"
 #include "core/errorhelper.h"
 #include "core/metatypes.h"
+#include "core/queuedcall.h"
 #include "core/settings.h"
 #include "core/settingsinmemory.h"
 #include "mainwindow/damageddatabaseprompt.h"
@@ -255,10 +256,10 @@ void timetracking::slotConnectTrackerServer()
     wiredServer = server;
     connect(this, &timetracking::stopServer, server, &TrackerServer::slotStopServer,
             Qt::BlockingQueuedConnection);
-    connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
-            &TrackerServer::slotAddAttendaceEvent);
-    connect(this, &timetracking::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
-    connect(this, &timetracking::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
+    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
+                  &TrackerServer::slotAddAttendaceEvent);
+    connectQueued(this, &timetracking::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
+    connectQueued(this, &timetracking::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
     connect(this, &timetracking::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange);
     connectPagesToServer(server);
 }

@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 
+#include "core/queuedcall.h"
 #include "mainwindow/reportsframe.h"
 #include "network/trackerserver.h"
 #include "ui/events/eventwidget.h"
@@ -153,28 +154,29 @@ void timetracking::createExceptionPage()
     }
 }
 
-// The server lives in its own thread: every one of these is queued.
+// The server lives in its own thread: every one of these is queued, with
+// its arguments copied into the call on this thread.
 void timetracking::connectPagesToServer(TrackerServer *server)
 {
     if (departmentList) {
-        connect(departmentList, &DepartmentList::addedDepartment, server, &TrackerServer::slotAddDepartment);
-        connect(departmentList, &DepartmentList::deletedDepartment, server, &TrackerServer::slotDeleteDepartment);
+        connectQueued(departmentList, &DepartmentList::addedDepartment, server, &TrackerServer::slotAddDepartment);
+        connectQueued(departmentList, &DepartmentList::deletedDepartment, server, &TrackerServer::slotDeleteDepartment);
     }
     if (eventWidget) {
-        connect(eventWidget, &EventWidget::addedAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
-        connect(eventWidget, &EventWidget::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
-        connect(eventWidget, &EventWidget::deletedAttendanceEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
+        connectQueued(eventWidget, &EventWidget::addedAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
+        connectQueued(eventWidget, &EventWidget::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
+        connectQueued(eventWidget, &EventWidget::deletedAttendanceEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
     }
     if (employeeList) {
-        connect(employeeList, &EmployeeList::addedEmployee, server, &TrackerServer::slotAddEmployee);
-        connect(employeeList, &EmployeeList::editedEmployee, server, &TrackerServer::slotEditEmployee);
-        connect(employeeList, &EmployeeList::deletedEmployee, server, &TrackerServer::slotDeleteEmployee);
-        connect(employeeList, &EmployeeList::deletedEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
+        connectQueued(employeeList, &EmployeeList::addedEmployee, server, &TrackerServer::slotAddEmployee);
+        connectQueued(employeeList, &EmployeeList::editedEmployee, server, &TrackerServer::slotEditEmployee);
+        connectQueued(employeeList, &EmployeeList::deletedEmployee, server, &TrackerServer::slotDeleteEmployee);
+        connectQueued(employeeList, &EmployeeList::deletedEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
     }
     if (bulletinBoard) {
-        connect(bulletinBoard, &BulletinBoard::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll);
-        connect(bulletinBoard, &BulletinBoard::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll);
-        connect(bulletinBoard, &BulletinBoard::deleteBulletinForAll, server,
+        connectQueued(bulletinBoard, &BulletinBoard::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll);
+        connectQueued(bulletinBoard, &BulletinBoard::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll);
+        connectQueued(bulletinBoard, &BulletinBoard::deleteBulletinForAll, server,
                 &TrackerServer::slotDeleteBulletinForAll);
     }
 }

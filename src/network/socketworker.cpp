@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include "core/retexcept.h"
+#include "core/threadhandover.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
 #include "network/stationslots.h"
@@ -228,11 +229,14 @@ void SocketWorker::sendMessageToClient(int ID, TrackerMessage *msg)
 
 void SocketWorker::slotGetResponse(int ID, const QByteArrayList &frame)
 {
+    // Queued from the server's thread, which marked the frame's pieces.
+    takeHandedOver(frame.constData());
     sendFrame(ID, frame);
 }
 
 void SocketWorker::slotGetRequest(int ID, const QByteArrayList &frame)
 {
+    takeHandedOver(frame.constData());
     sendFrame(ID, frame);
 }
 

@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "core/queuedcall.h"
+#include "core/threadhandover.h"
 #include "network/employeewirecache.h"
 #include "network/foreignwritewatcher.h"
 #include "network/messagehandler.h"
@@ -173,7 +175,7 @@ int TrackerServer::connectionThreadCount() const
 void TrackerServer::closeConnection(int ID)
 {
     if (SocketWorker *worker = workers.value(ID))
-        QMetaObject::invokeMethod(worker, &SocketWorker::slotAbortConnection, Qt::QueuedConnection);
+        queueCall(worker, [worker] { worker->slotAbortConnection(); });
 }
 
 void TrackerServer::slotSocketError(QAbstractSocket::SocketError)
@@ -195,13 +197,18 @@ void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
 {
     const std::unique_ptr<TrackerMessage> owned(msg);
     msg->broadcast = 1;
-    emit respondToClient(ALL_CLIENTS_ID, msg->framePieces());
+    const QByteArrayList frame = msg->framePieces();
+    markHandedOver(frame.constData());
+    emit respondToClient(ALL_CLIENTS_ID, frame);
 }
 
 void TrackerServer::sendToAll(TrackerMessage &message)
 {
     message.broadcast = 1;
-    emit requestToClient(ALL_CLIENTS_ID, message.framePieces());
+    const QByteArrayList frame = message.framePieces();
+    // The workers share the frame's pieces: written here, read on their threads.
+    markHandedOver(frame.constData());
+    emit requestToClient(ALL_CLIENTS_ID, frame);
 }
 
 void TrackerServer::sendCommand(int type, const BodyWriter &writeBody, bool runHandler, int commandType)

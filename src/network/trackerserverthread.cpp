@@ -1,5 +1,6 @@
 #include "network/trackerserverthread.h"
 
+#include "core/queuedcall.h"
 #include "network/trackerserver.h"
 
 TrackerServerThread::TrackerServerThread(QObject *parent)
@@ -12,7 +13,7 @@ TrackerServerThread::~TrackerServerThread()
 {
     if (isRunning()) {
         if (TrackerServer *server = getServer())
-            QMetaObject::invokeMethod(server, &TrackerServer::slotStopServer, Qt::QueuedConnection);
+            queueCall(server, [server] { server->slotStopServer(); });
         wait();
     }
     // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;

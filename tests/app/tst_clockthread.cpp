@@ -1,7 +1,6 @@
 #include <climits>
 #include <cstdint>
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <QMutex>
@@ -204,7 +203,11 @@ void ClockThreadTest::recordsChanges()
 
     FakeClocks clocks;
     ClockThread watch(clocks.sources());
-    QSignalSpy changed(&watch, &ClockThread::notifySystemClockChanged);
+    // Counted as this thread receives the signal: a spy would record it on
+    // the watch's thread, unguarded against the reads here.
+    int changed = 0;
+    QObject receiver;
+    connect(&watch, &ClockThread::notifySystemClockChanged, &receiver, [&changed] { ++changed; });
     startWatch(watch, clocks);
     clocks.script(advances);
     waitForScript(clocks);
@@ -212,7 +215,7 @@ void ClockThreadTest::recordsChanges()
     QVERIFY(watch.wait(5000));
     QCoreApplication::processEvents();
 
-    QCOMPARE(changed.count(), signalCount);
+    QCOMPARE(changed, signalCount);
     QCOMPARE(storedOffset(), storedAfter);
     const QByteArray file = readAll(settingsPath());
     if (storedAfter == storedBefore) {
@@ -245,10 +248,14 @@ void ClockThreadTest::secondChange()
 
     FakeClocks clocks;
     ClockThread watch(clocks.sources());
-    QSignalSpy changed(&watch, &ClockThread::notifySystemClockChanged);
+    // Counted as this thread receives the signal: a spy would record it on
+    // the watch's thread, unguarded against the reads here.
+    int changed = 0;
+    QObject receiver;
+    connect(&watch, &ClockThread::notifySystemClockChanged, &receiver, [&changed] { ++changed; });
     startWatch(watch, clocks);
     clocks.script({{hour + 5000, 5000}});
-    QTRY_COMPARE(changed.count(), 1);
+    QTRY_COMPARE(changed, 1);
 
     if (between == "synchronise") {
         watch.processSlotSynchnorizedTime();
@@ -264,7 +271,7 @@ void ClockThreadTest::secondChange()
     clocks.script({{hour + 5000, 5000}});
     waitForScript(clocks);
     QTRY_COMPARE(storedOffset(), storedAfter);
-    QCOMPARE(changed.count(), signalCount);
+    QTRY_COMPARE(changed, signalCount);
 }
 
 void ClockThreadTest::stopWakesTheWatch()

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QPointer>
-#include <QSignalSpy>
 
 #include "app/restorethread.h"
 #include "core/settings.h"
@@ -66,20 +65,27 @@ void RestoreThreadTest::endsInOneSignalAndDeletesItself()
     QVERIFY(!backup.isEmpty());
 
     QPointer<RestoreThread> thread = new RestoreThread(nullptr, backup);
-    QSignalSpy succeeded(thread.data(), &RestoreThread::restoreSucceeded);
-    QSignalSpy failed(thread.data(), &RestoreThread::restoreFailed);
+    // Counted as this thread receives the signals, before the deferred
+    // delete that follows them: a spy would record them on the run's thread,
+    // unguarded against the reads here.
+    int succeeded = 0;
+    QStringList failed;
+    QObject receiver;
+    connect(thread.data(), &RestoreThread::restoreSucceeded, &receiver, [&succeeded] { ++succeeded; });
+    connect(thread.data(), &RestoreThread::restoreFailed, &receiver,
+            [&failed](const QString &message) { failed.append(message); });
     thread->start();
 
     // The object goes once the run has finished, after its one signal.
     QTRY_VERIFY(thread.isNull());
-    QCOMPARE(succeeded.count() + failed.count(), 1);
+    QCOMPARE(succeeded + failed.size(), 1);
     if (failure.isEmpty()) {
-        QCOMPARE(succeeded.count(), 1);
+        QCOMPARE(succeeded, 1);
         QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'B1'"), 1);
         checkAdminPassword("secret");
     } else {
-        QCOMPARE(failed.count(), 1);
-        QVERIFY2(failed.at(0).at(0).toString().startsWith(failure), qPrintable(failed.at(0).at(0).toString()));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.at(0).startsWith(failure), qPrintable(failed.at(0)));
         QCOMPARE(intOf("select count(*) from Employees"), 0);
     }
 }

@@ -101,6 +101,8 @@ private slots:
     void loadConvertsWithoutChecks();
     void unknownModeReadAsStandAlone_data();
     void unknownModeReadAsStandAlone();
+    void messageTimeoutOutsideRangeReadAsDefault_data();
+    void messageTimeoutOutsideRangeReadAsDefault();
     void autoStartComesFromEntryOnly();
     void saveAppSettingsSharesTheFile();
     void clockGuard_data();
@@ -282,6 +284,49 @@ void SettingsTest::unknownModeReadAsStandAlone()
     loadSettings(path.toStdString());
     std::lock_guard lock(settingsMutex());
     QCOMPARE(appMode, expected);
+}
+
+void SettingsTest::messageTimeoutOutsideRangeReadAsDefault_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("logged");
+    for (const QByteArray &key : {QByteArray("MessageWelcomeTimeout"), QByteArray("ShowBulletinTimeout")}) {
+        const auto row = [&key](const char *name) -> QTestData & { return QTest::addRow("%s %s", key.constData(), name) << key; };
+        row("lowest kept") << QByteArray("1") << 1 << false;
+        row("highest kept") << QByteArray("60") << 60 << false;
+        row("zero") << QByteArray("0") << 5 << true;
+        row("negative") << QByteArray("-3") << 5 << true;
+        row("one past highest") << QByteArray("61") << 5 << true;
+        // Seconds whose milliseconds do not fit an int.
+        row("milliseconds overflow") << QByteArray("2147484") << 5 << true;
+        row("beyond int") << QByteArray("99999999999") << 5 << true;
+        row("not a number") << QByteArray("soon") << 5 << true;
+        row("empty") << QByteArray("") << 5 << true;
+    }
+}
+
+// A time-out outside what the settings editor accepts reads as its default,
+// with a warning naming the key; the other time-out is left alone.
+void SettingsTest::messageTimeoutOutsideRangeReadAsDefault()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    QFETCH(bool, logged);
+    const QByteArray other = key == "MessageWelcomeTimeout" ? "ShowBulletinTimeout" : "MessageWelcomeTimeout";
+    const QString path = freshPath();
+    QVERIFY(writeAll(path, key + '=' + value + '\n' + other + "=7\n"));
+    if (logged)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("%1=.* is outside 1-60 seconds; using 5")
+                                                                  .arg(QString::fromLatin1(key))));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    loadSettings(path.toStdString());
+    std::lock_guard lock(settingsMutex());
+    const QVariantMap loaded = currentValues();
+    QCOMPARE(loaded.value(QString::fromLatin1(key)).toInt(), expected);
+    QCOMPARE(loaded.value(QString::fromLatin1(other)).toInt(), 7);
 }
 
 void SettingsTest::autoStartComesFromEntryOnly()

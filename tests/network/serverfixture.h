@@ -113,17 +113,9 @@ inline QByteArray checkInBody(const std::string &employeeId, int eventType, qint
         + frames::text("Station Name") + frames::text("Station Dept") + frames::le32(1);
 }
 
-// Runs fn in the server's thread and waits for it.
-template <class Fn>
-void inServerThread(TrackerServer *server, Fn fn)
-{
-    QMetaObject::invokeMethod(server, fn, Qt::BlockingQueuedConnection);
-}
-
 // A broadcast every station receives, after anything the server was asked
 // to send before it.
 inline void sendMarker(TrackerServer *server)
 {
-    QMetaObject::invokeMethod(server, [server] { server->slotDeleteBulletinForAll({-77}); },
-                              Qt::QueuedConnection);
+    queueCall(server, [server] { server->slotDeleteBulletinForAll({-77}); });
 }

@@ -2,12 +2,15 @@
 
 #include <QTest>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include "core/queuedcall.h"
 #include "network/messagestream.h"
 #include "network/trackermessage.h"
 #include "network/trackerserver.h"
@@ -18,6 +21,33 @@
 // Every wait is bounded.
 
 constexpr int WAIT_MS = 10000;
+
+// Runs fn in the server's thread and waits for it, on a standard lock, so
+// that the thread sanitizer sees the hand-over both ways. The call holds its
+// own copy of fn and of what it signals with, in case the wait gives up.
+template <class Fn>
+void inServerThread(TrackerServer *server, Fn fn)
+{
+    struct Done
+    {
+        std::mutex mutex;
+        std::condition_variable signal;
+        bool ran = false;
+    };
+    const auto done = std::make_shared<Done>();
+    queueCall(server, [fn, done] {
+        fn();
+        std::lock_guard lock(done->mutex);
+        done->ran = true;
+        done->signal.notify_all();
+    });
+    std::unique_lock lock(done->mutex);
+    // Against the system clock: the thread sanitizer follows that wait's
+    // lock, not the one of a wait against the steady clock.
+    QVERIFY2(done->signal.wait_until(lock, std::chrono::system_clock::now() + std::chrono::seconds(60),
+                                     [&done] { return done->ran; }),
+             "the server's thread did not run the call");
+}
 
 class RunningServer
 {
@@ -46,7 +76,8 @@ public:
     {
         if (!thread.isRunning())
             return true;
-        QMetaObject::invokeMethod(server(), &TrackerServer::slotStopServer, Qt::BlockingQueuedConnection);
+        TrackerServer *running = server();
+        inServerThread(running, [running] { running->slotStopServer(); });
         return thread.wait(ms);
     }
 

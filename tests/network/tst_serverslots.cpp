@@ -420,7 +420,7 @@ void ServerSlotsTest::onlyStationsReceiveBroadcasts()
 
     // An employee with a password, templates and a photo is pushed.
     TrackerServer *server = m_server->server();
-    QMetaObject::invokeMethod(server, [server] { server->slotEditEmployee("E0100"); }, Qt::QueuedConnection);
+    queueCall(server, [server] { server->slotEditEmployee("E0100"); });
     sendMarker(server);
     QVERIFY(station->waitForMessages(3));
     QCOMPARE(station->messages[1]->type, EDIT_EMPLOYEE_CMD);

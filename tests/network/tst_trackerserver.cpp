@@ -29,26 +29,22 @@ class ChangeSenders : public QObject
 public:
     void wire(TrackerServer *server)
     {
-        const auto queued = Qt::QueuedConnection;
-        connect(this, &ChangeSenders::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent, queued);
-        connect(this, &ChangeSenders::windowEditedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent,
-                queued);
-        connect(this, &ChangeSenders::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange, queued);
-        connect(this, &ChangeSenders::addedDepartment, server, &TrackerServer::slotAddDepartment, queued);
-        connect(this, &ChangeSenders::deletedDepartment, server, &TrackerServer::slotDeleteDepartment, queued);
-        connect(this, &ChangeSenders::addedAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent, queued);
-        connect(this, &ChangeSenders::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent, queued);
-        connect(this, &ChangeSenders::deletedAttendanceEvent, server, &TrackerServer::slotDeleteAttendaceEvent,
-                queued);
-        connect(this, &ChangeSenders::addedEmployee, server, &TrackerServer::slotAddEmployee, queued);
-        connect(this, &ChangeSenders::editedEmployee, server, &TrackerServer::slotEditEmployee, queued);
-        connect(this, &ChangeSenders::deletedEmployee, server, &TrackerServer::slotDeleteEmployee, queued);
-        connect(this, &ChangeSenders::deletedEvent, server, &TrackerServer::slotDeleteAttendaceEvent, queued);
-        connect(this, &ChangeSenders::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll, queued);
-        connect(this, &ChangeSenders::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll, queued);
-        connect(this, &ChangeSenders::deleteBulletinForAll, server, &TrackerServer::slotDeleteBulletinForAll, queued);
-        connect(this, &ChangeSenders::notifyTimeChangeToClients, server, &TrackerServer::slotServerTimeChange,
-                queued);
+        connectQueued(this, &ChangeSenders::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
+        connectQueued(this, &ChangeSenders::windowEditedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
+        connectQueued(this, &ChangeSenders::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange);
+        connectQueued(this, &ChangeSenders::addedDepartment, server, &TrackerServer::slotAddDepartment);
+        connectQueued(this, &ChangeSenders::deletedDepartment, server, &TrackerServer::slotDeleteDepartment);
+        connectQueued(this, &ChangeSenders::addedAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
+        connectQueued(this, &ChangeSenders::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
+        connectQueued(this, &ChangeSenders::deletedAttendanceEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
+        connectQueued(this, &ChangeSenders::addedEmployee, server, &TrackerServer::slotAddEmployee);
+        connectQueued(this, &ChangeSenders::editedEmployee, server, &TrackerServer::slotEditEmployee);
+        connectQueued(this, &ChangeSenders::deletedEmployee, server, &TrackerServer::slotDeleteEmployee);
+        connectQueued(this, &ChangeSenders::deletedEvent, server, &TrackerServer::slotDeleteAttendaceEvent);
+        connectQueued(this, &ChangeSenders::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll);
+        connectQueued(this, &ChangeSenders::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll);
+        connectQueued(this, &ChangeSenders::deleteBulletinForAll, server, &TrackerServer::slotDeleteBulletinForAll);
+        connectQueued(this, &ChangeSenders::notifyTimeChangeToClients, server, &TrackerServer::slotServerTimeChange);
     }
 
 signals:
@@ -297,8 +293,7 @@ void TrackerServerTest::relayGoesToEveryStation()
     message->reference = 12;
     message->writeString("relayed");
     TrackerServer *server = m_server->server();
-    QMetaObject::invokeMethod(server, [server, message] { server->slotBroadCastResponse(ALL_CLIENTS_ID, message); },
-                              Qt::QueuedConnection);
+    queueCall(server, [server, message] { server->slotBroadCastResponse(ALL_CLIENTS_ID, message); });
     for (Station *station : {first.get(), second.get()}) {
         QVERIFY(station->waitForMessages(1));
         QCOMPARE(station->last().broadcast, quint8(1));
@@ -325,8 +320,7 @@ void TrackerServerTest::failedChangesSendNothing()
     QFETCH(bool, databaseUnreadable);
     startServer();
     // A change while no station is connected reaches no one and harms none.
-    QMetaObject::invokeMethod(m_server->server(), [server = m_server->server()] { server->slotAddEmployee("E0001"); },
-                              Qt::BlockingQueuedConnection);
+    inServerThread(m_server->server(), [server = m_server->server()] { server->slotAddEmployee("E0001"); });
     std::unique_ptr<Station> station = connectStation();
     QVERIFY(station);
     if (databaseUnreadable)

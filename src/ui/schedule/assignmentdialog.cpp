@@ -18,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "core/queuedcall.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/datainterfaces.h"
@@ -445,7 +446,7 @@ void AssignmentDialog::startJob(AssignmentThread *thread)
     job = thread;
     connect(thread, &AssignmentThread::assignSucceeded, this, &AssignmentDialog::slotAssignSucceeded);
     connect(thread, &AssignmentThread::assignFailed, this, &AssignmentDialog::slotAssignFailed);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    deleteWhenFinished(thread);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     thread->start(QThread::InheritPriority);

@@ -18,7 +18,7 @@
 // transaction, so a failed job changes nothing.
 //
 // Use: create it on the heap with the dialog as parent, call the setter of
-// its kind, connect both result signals and finished() to deleteLater(),
+// its kind, connect both result signals and hand it to deleteWhenFinished(),
 // then start(). The dialog must wait() for it before it goes away.
 class AssignmentThread : public QThread
 {

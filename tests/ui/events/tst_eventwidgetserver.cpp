@@ -48,14 +48,13 @@ void EventWidgetServerTest::changesReachTheStation()
     station.messages.clear();
 
     EventPage page;
-    const auto queued = Qt::QueuedConnection;
     TrackerServer *trackerServer = server.server();
-    QObject::connect(page.page.get(), &EventWidget::addedAttendanceEvent, trackerServer,
-                     &TrackerServer::slotAddAttendaceEvent, queued);
-    QObject::connect(page.page.get(), &EventWidget::editedAttendanceEvent, trackerServer,
-                     &TrackerServer::slotEditAttendaceEvent, queued);
-    QObject::connect(page.page.get(), &EventWidget::deletedAttendanceEvent, trackerServer,
-                     &TrackerServer::slotDeleteAttendaceEvent, queued);
+    connectQueued(page.page.get(), &EventWidget::addedAttendanceEvent, trackerServer,
+                     &TrackerServer::slotAddAttendaceEvent);
+    connectQueued(page.page.get(), &EventWidget::editedAttendanceEvent, trackerServer,
+                     &TrackerServer::slotEditAttendaceEvent);
+    connectQueued(page.page.get(), &EventWidget::deletedAttendanceEvent, trackerServer,
+                     &TrackerServer::slotDeleteAttendaceEvent);
     page.viewAllEvents();
     page.chooseEmployee();
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/queuedcall.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "rawsql.h"
@@ -261,7 +262,7 @@ void AssignmentThreadTest::deletesItselfAfterOneResult()
     int results = 0;
     connect(thread, &AssignmentThread::assignSucceeded, this, [&] { ++results; });
     connect(thread, &AssignmentThread::assignFailed, this, [&] { ++results; });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    deleteWhenFinished(thread);
     thread->start(QThread::InheritPriority);
 
     QTRY_VERIFY([&] {

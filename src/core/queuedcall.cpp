@@ -1,0 +1,63 @@
+#include "core/queuedcall.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+#include "core/threadhandover.h"
+
+namespace {
+
+// Carries one call to the receiver's thread as a posted event of its own,
+// and deletes itself there.
+class QueuedCall final : public QObject
+{
+public:
+    QueuedCall(QObject *receiver, std::function<void()> call)
+        : m_receiver(receiver), m_call(std::move(call)), m_event(new QEvent(QEvent::User))
+    {
+        moveToThread(receiver->thread());
+    }
+
+    // The event that carries this call; the event queue owns it once posted.
+    QEvent *carrier() const { return m_event; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        takeHandedOver(this);
+        if (event != m_event)
+            return QObject::event(event);
+        if (m_receiver)
+            m_call();
+        deleteLater();
+        return true;
+    }
+
+private:
+    QPointer<QObject> m_receiver;
+    std::function<void()> m_call;
+    QEvent *m_event;
+};
+
+} // namespace
+
+void queueCall(QObject *receiver, std::function<void()> call)
+{
+    auto *queued = new QueuedCall(receiver, std::move(call));
+    QEvent *event = queued->carrier();
+    // After every write and read of the call here; only the two pointers
+    // are passed on.
+    markHandedOver(queued);
+    QCoreApplication::postEvent(queued, event);
+}
+
+void deleteWhenFinished(QThread *thread)
+{
+    // Direct: the hand-over is marked on the finishing thread itself.
+    QObject::connect(
+        thread, &QThread::finished, thread, [thread] { queueCall(thread, [thread] { delete thread; }); },
+        Qt::DirectConnection);
+}
