@@ -282,7 +282,8 @@ void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched()
         QCOMPARE(e.path(), path.toStdString());
     }
     QVERIFY(fileBytes(path) == before);
-    QVERIFY(!QFile::exists(path + "-journal"));
+    for (const char *companion : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(path + companion), companion);
     QCOMPARE(getDatabasePath(), db.path());
     QVERIFY(isDatabaseOpen());
 }
