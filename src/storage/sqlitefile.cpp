@@ -211,20 +211,47 @@ std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const
     return std::string(text, std::size_t(sqlite3_column_bytes(statement.get(), 0)));
 }
 
-std::set<std::string> tableNamesOfDatabaseFile(const std::string &path)
+namespace {
+
+std::string columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// Every row of query (a fixed statement), each made into a value by
+// valueOfRow.
+template <typename Value, typename ValueOfRow>
+std::set<Value> readRows(const std::string &path, const char *query, ValueOfRow valueOfRow)
 {
     Connection connection = openForReading(path);
     sqlite3_stmt *prepared = nullptr;
-    int rc = sqlite3_prepare_v2(connection.get(), "select name from sqlite_master where type = 'table'", -1,
-                                &prepared, nullptr);
+    int rc = sqlite3_prepare_v2(connection.get(), query, -1, &prepared, nullptr);
     Statement statement(prepared);
-    std::set<std::string> names;
+    std::set<Value> values;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(statement.get());
         if (rc == SQLITE_ROW)
-            names.emplace(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
+            values.insert(valueOfRow(statement.get()));
     }
     if (rc != SQLITE_DONE)
         fail("Cannot read database", path, connection.get(), rc);
-    return names;
+    return values;
+}
+
+} // namespace
+
+std::set<std::string> tableNamesOfDatabaseFile(const std::string &path)
+{
+    return readRows<std::string>(path, "select name from sqlite_master where type = 'table'",
+                                 [](sqlite3_stmt *row) { return columnText(row, 0); });
+}
+
+std::set<DatabaseColumn> tableColumnsOfDatabaseFile(const std::string &path)
+{
+    return readRows<DatabaseColumn>(
+        path, "select m.name, c.name, c.type from sqlite_schema m, pragma_table_info(m.name) c where m.type = 'table'",
+        [](sqlite3_stmt *row) {
+            return DatabaseColumn{columnText(row, 0), columnText(row, 1), columnText(row, 2)};
+        });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -54,3 +55,17 @@ std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const
 // cannot be read.
 std::set<std::string> tableNamesOfDatabaseFile(const std::string &path);
 
+// One column of a table in a database file, with its declared type as
+// written in the table's definition.
+struct DatabaseColumn
+{
+    std::string table;
+    std::string name;
+    std::string type;
+
+    auto operator<=>(const DatabaseColumn &) const = default;
+};
+
+// Every column of every table of the file. Throws std::runtime_error when
+// the file cannot be read.
+std::set<DatabaseColumn> tableColumnsOfDatabaseFile(const std::string &path);

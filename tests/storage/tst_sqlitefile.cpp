@@ -148,6 +148,10 @@ const std::pair<const char *, Reader> readers[] = {
     {"integrity check", [](const std::string &path) { QCOMPARE(integrityCheckDatabaseFile(path), std::string()); }},
     {"quick check", [](const std::string &path) { QCOMPARE(quickCheckDatabaseFile(path), std::string()); }},
     {"table names", [](const std::string &path) { QVERIFY(tableNamesOfDatabaseFile(path).contains("Events")); }},
+    {"table columns",
+     [](const std::string &path) {
+         QVERIFY(tableColumnsOfDatabaseFile(path).contains({"Events", "EventTime", "DATETIME"}));
+     }},
     {"text", [](const std::string &path) { QVERIFY(readTextOfDatabaseFile(path, "select Password from Admin")); }},
 };
 
