@@ -365,14 +365,14 @@ void DatabaseOpeningTest::foreignDatabaseIsRefusedByNameUntouched()
             sql << "alter table Events drop column IsActive";
         } else if (kind == "column case") {
             sql << "alter table Events rename column EventTime to eventtime";
-        } else {
-            const std::string eventTime = kind == "other type" ? "EventTime TEXT" : "Stamp TEXT";
+        } else if (kind == "other type") {
             sql << "drop table Events";
-            sql << "create table Events(ID INTEGER PRIMARY KEY, " + eventTime
-                    + ", EventType INTEGER, Hash TEXT, EmployeeID TEXT, IsEdited INTEGER, EmployeeName TEXT, "
-                      "DeptName TEXT, IsActive INTEGER)";
+            sql << "create table Events(ID INTEGER PRIMARY KEY, EventTime TEXT, EventType INTEGER, Hash TEXT, "
+                   "EmployeeID TEXT, IsEdited INTEGER, EmployeeName TEXT, DeptName TEXT, IsActive INTEGER)";
         }
     }
+    if (kind == "other columns")
+        rebuildEventsWithOtherColumns(path);
     QVERIFY(!path.isEmpty());
     QVERIFY(!QFile::exists(path + "-wal"));
     const QByteArray before = fileBytes(path);
