@@ -86,7 +86,9 @@ bool hasCompanionFiles(sqlite3 *connection)
 // as it closes, SQLite removes the two files once no other connection, in
 // any process, has the file open. Where one is there already it may hold
 // another connection's work (a log's committed frames, a hot journal), which
-// only a read-only connection is sure to leave exactly as it is.
+// only a read-only connection is sure to leave exactly as it is. A file this
+// process may not write SQLite opens read-only either way, and what it makes
+// beside such a file stays.
 Connection openForReading(const std::string &path)
 {
     Connection connection = openWith(path, SQLITE_OPEN_READWRITE);
