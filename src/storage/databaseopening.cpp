@@ -1,5 +1,6 @@
 #include "storage/databaseopening.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -15,7 +16,7 @@
 #include "core/settings.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
-#include "storage/programtables.h"
+#include "storage/programcolumns.h"
 #include "storage/sqlitefile.h"
 
 std::string dataFolder;
@@ -39,6 +40,14 @@ constexpr char databaseMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o',
 std::string textNaming(const char *source, const std::string &path)
 {
     return QCoreApplication::translate("DatabaseOpening", source).arg(QString::fromStdString(path)).toStdString();
+}
+
+// SQLite reads a declared type without regard to letter case.
+std::string upperCaseType(std::string type)
+{
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+    return type;
 }
 
 } // namespace
@@ -131,15 +140,20 @@ void checkDatabaseFile(const std::string &path)
     checkSchemaVersion(path, &needsUpgrade);
     checkDatabaseIntegrity(path);
     // A sound file whose version number happens to match may still be
-    // another program's.
-    std::set<std::string> tables;
+    // another program's: every column the program reads and writes must be
+    // there, by its name and declared type (the database library reads a
+    // value by the type). Further columns stay the file's own.
+    std::set<DatabaseColumn> present;
     try {
-        tables = tableNamesOfDatabaseFile(path);
+        for (DatabaseColumn column : tableColumnsOfDatabaseFile(path)) {
+            column.type = upperCaseType(column.type);
+            present.insert(std::move(column));
+        }
     } catch (const std::runtime_error &) {
         throwOpenFailure(path);
     }
-    for (const char *table : programTableNames) {
-        if (!tables.contains(table))
+    for (const ProgramColumn &required : programColumns) {
+        if (!present.contains({required.table, required.name, upperCaseType(required.type)}))
             throw ForeignDatabase(path);
     }
 }

@@ -62,7 +62,7 @@ public:
 };
 
 // A sound database file that is not one of this program's: another schema
-// version, or other tables. Code VKR_DB_VERSION_NOT_SUPPORTED.
+// version, or tables without the program's columns. Code VKR_DB_VERSION_NOT_SUPPORTED.
 class ForeignDatabase : public UnusableDatabase
 {
 public:
@@ -76,9 +76,11 @@ public:
 void checkDatabaseIntegrity(const std::string &path);
 
 // Everything a file must pass before the program writes to it, read without
-// writing: the schema version, the integrity check, then the program's
-// tables (ForeignDatabase when one is missing). The failures of
-// checkSchemaVersion and checkDatabaseIntegrity propagate.
+// writing: the schema version, the integrity check, then the columns of the
+// program's tables (ForeignDatabase when a table or one of its columns is
+// missing, or a column is declared with another type; further columns are
+// allowed). The failures of checkSchemaVersion and checkDatabaseIntegrity
+// propagate.
 void checkDatabaseFile(const std::string &path);
 
 // Checks the path (RetExcept VKR_DB_PATH_INVALID), then the file with

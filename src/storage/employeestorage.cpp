@@ -126,7 +126,7 @@ void insertEmployee(Employee &employee)
         if (avatar->getLength() > 0) {
             soci::blob data(sql);
             writeBytes(data, avatar->getData(), avatar->getLength());
-            sql << "insert into Avatars values(:EID, :Data)",
+            sql << "insert into Avatars(EmployeeID, Data) values(:EID, :Data)",
                 soci::use(employee.EmployeeID, "EID"), soci::use(data, "Data");
         }
         transaction.commit();
@@ -242,7 +242,7 @@ void updateEmployee(Employee &employee, unsigned updateMask)
         if (updateMask & EmployeeUpdateAvatar) {
             soci::blob data(sql);
             writeBytes(data, avatar->getData(), avatar->getLength());
-            sql << "insert or replace into Avatars values(:EmployeeID, :Data)",
+            sql << "insert or replace into Avatars(EmployeeID, Data) values(:EmployeeID, :Data)",
                 soci::use(employee.EmployeeID, "EmployeeID"), soci::use(data, "Data");
         }
         transaction.commit();

@@ -1,6 +1,8 @@
 #include "storage/sqlitefile.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -49,17 +51,55 @@ Connection openExisting(const std::string &path)
     return connection;
 }
 
-// Never creates the file and never writes to it.
-Connection openReadOnly(const std::string &path)
+Connection openWith(const std::string &path, int flags)
 {
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(plainFileName(path).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(plainFileName(path).c_str(), &handle, flags, nullptr);
     Connection connection(handle);
     if (rc != SQLITE_OK)
         fail("Cannot open database", path, connection.get(), rc);
     sqlite3_extended_result_codes(connection.get(), 1);
     sqlite3_busy_timeout(connection.get(), foreignLockWaitSeconds * 1000);
     return connection;
+}
+
+// True when a log, its index or a journal sits beside the connection's
+// file, under the name SQLite gives it (links resolved).
+bool hasCompanionFiles(sqlite3 *connection)
+{
+    const std::string file = sqlite3_db_filename(connection, "main");
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(file + suffix, error);
+        if (error && error != std::errc::no_such_file_or_directory)
+            return true;
+        if (std::filesystem::exists(status))
+            return true;
+    }
+    return false;
+}
+
+// Never creates the file and never writes to it, and leaves nothing new
+// beside it. Reading a file in WAL mode makes its log and the log's index
+// when they are missing; a read-only connection cannot remove them again.
+// So where none is there, the connection may write but refuses every change:
+// as it closes, SQLite removes the two files once no other connection, in
+// any process, has the file open. Where one is there already it may hold
+// another connection's work (a log's committed frames, a hot journal), which
+// only a read-only connection is sure to leave exactly as it is. A file this
+// process may not write SQLite opens read-only either way, and what it makes
+// beside such a file stays.
+Connection openForReading(const std::string &path)
+{
+    Connection connection = openWith(path, SQLITE_OPEN_READWRITE);
+    if (!hasCompanionFiles(connection.get())) {
+        const int rc = sqlite3_exec(connection.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail("Cannot open database", path, connection.get(), rc);
+        return connection;
+    }
+    connection.reset();
+    return openWith(path, SQLITE_OPEN_READONLY);
 }
 
 // Result codes by which SQLite says that the file's content is broken, as
@@ -113,7 +153,7 @@ namespace {
 // pragma: "quick_check" or "integrity_check".
 std::string checkDatabaseFile(const std::string &path, const char *pragma)
 {
-    Connection connection = openReadOnly(path);
+    Connection connection = openForReading(path);
     // The index comparison looks up every row in every index: pages read
     // through the system's cache instead of copied into SQLite's own.
     const std::string mapSize = "PRAGMA mmap_size = " + std::to_string(checkMapBytes);
@@ -152,7 +192,7 @@ std::string integrityCheckDatabaseFile(const std::string &path)
 
 std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query)
 {
-    Connection connection = openReadOnly(path);
+    Connection connection = openForReading(path);
     sqlite3_stmt *prepared = nullptr;
     int rc = sqlite3_prepare_v2(connection.get(), query, -1, &prepared, nullptr);
     Statement statement(prepared);
@@ -173,20 +213,47 @@ std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const
     return std::string(text, std::size_t(sqlite3_column_bytes(statement.get(), 0)));
 }
 
-std::set<std::string> tableNamesOfDatabaseFile(const std::string &path)
+namespace {
+
+std::string columnText(sqlite3_stmt *statement, int column)
 {
-    Connection connection = openReadOnly(path);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// Every row of query (a fixed statement), each made into a value by
+// valueOfRow.
+template <typename Value, typename ValueOfRow>
+std::set<Value> readRows(const std::string &path, const char *query, ValueOfRow valueOfRow)
+{
+    Connection connection = openForReading(path);
     sqlite3_stmt *prepared = nullptr;
-    int rc = sqlite3_prepare_v2(connection.get(), "select name from sqlite_master where type = 'table'", -1,
-                                &prepared, nullptr);
+    int rc = sqlite3_prepare_v2(connection.get(), query, -1, &prepared, nullptr);
     Statement statement(prepared);
-    std::set<std::string> names;
+    std::set<Value> values;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(statement.get());
         if (rc == SQLITE_ROW)
-            names.emplace(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
+            values.insert(valueOfRow(statement.get()));
     }
     if (rc != SQLITE_DONE)
         fail("Cannot read database", path, connection.get(), rc);
-    return names;
+    return values;
+}
+
+} // namespace
+
+std::set<std::string> tableNamesOfDatabaseFile(const std::string &path)
+{
+    return readRows<std::string>(path, "select name from sqlite_master where type = 'table'",
+                                 [](sqlite3_stmt *row) { return columnText(row, 0); });
+}
+
+std::set<DatabaseColumn> tableColumnsOfDatabaseFile(const std::string &path)
+{
+    return readRows<DatabaseColumn>(
+        path, "select m.name, c.name, c.type from sqlite_schema m, pragma_table_info(m.name) c where m.type = 'table'",
+        [](sqlite3_stmt *row) {
+            return DatabaseColumn{columnText(row, 0), columnText(row, 1), columnText(row, 2)};
+        });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -21,11 +22,14 @@ void checkpointDatabaseFile(const std::string &path);
 // std::runtime_error on failure; the caller removes what was made at target.
 void snapshotDatabaseFile(const std::string &source, const std::string &target);
 
-// Reads the whole file with SQLite's quick_check on a read-only connection,
-// which never writes to it. Returns an empty text when the file is whole,
-// else the first problem found. Throws std::runtime_error when the file
-// cannot be opened or read for a reason other than damage (a lock held by
-// another process for too long, a read error).
+// The readers below never write to the file, and leave no file beside it
+// that was not there before: SQLite's log and its index, made for the read,
+// go once no other connection has the file open.
+
+// Reads the whole file with SQLite's quick_check. Returns an empty text when
+// the file is whole, else the first problem found. Throws std::runtime_error
+// when the file cannot be opened or read for a reason other than damage (a
+// lock held by another process for too long, a read error).
 std::string quickCheckDatabaseFile(const std::string &path);
 
 // As quickCheckDatabaseFile, with SQLite's full integrity_check, which also
@@ -41,13 +45,27 @@ public:
 };
 
 // The first column of the first row of query (a fixed statement without
-// parameters), read on a read-only connection that never writes to the file;
-// nothing when there is no row or the value is NULL. Throws
+// parameters); nothing when there is no row or the value is NULL. Throws
 // DatabaseFileContentError when the content is the reason, and
 // std::runtime_error when the file cannot be opened or read (a lock held by
 // another process for too long, a read error).
 std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query);
 
-// The names of the file's tables, read on a read-only connection that never
-// writes to it. Throws std::runtime_error when the file cannot be read.
+// The names of the file's tables. Throws std::runtime_error when the file
+// cannot be read.
 std::set<std::string> tableNamesOfDatabaseFile(const std::string &path);
+
+// One column of a table in a database file, with its declared type as
+// written in the table's definition.
+struct DatabaseColumn
+{
+    std::string table;
+    std::string name;
+    std::string type;
+
+    auto operator<=>(const DatabaseColumn &) const = default;
+};
+
+// Every column of every table of the file. Throws std::runtime_error when
+// the file cannot be read.
+std::set<DatabaseColumn> tableColumnsOfDatabaseFile(const std::string &path);

@@ -101,6 +101,7 @@ void DamagedDatabaseTest::quitLeavesTheFileAsItWas_data()
     QTest::newRow("another schema version") << "version 6" << foreign;
     QTest::newRow("damage at header byte 60") << "byte 60" << foreign;
     QTest::newRow("another program's tables, version 5") << "other tables" << foreign;
+    QTest::newRow("Events with another program's columns") << "other columns" << foreign;
 }
 
 void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
@@ -124,6 +125,8 @@ void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
         } else if (damage == "other tables") {
             QFile::remove(m_damaged);
             makeFileOfAnotherProgram(m_damaged);
+        } else if (damage == "other columns") {
+            rebuildEventsWithOtherColumns(m_damaged);
         } else {
             putIndexOutOfStep(m_damaged);
         }
@@ -138,9 +141,8 @@ void DamagedDatabaseTest::quitLeavesTheFileAsItWas()
     QCOMPARE(m_quitCode, 1);
     QCOMPARE(texts, QStringList{refusal.arg(m_damaged) + recoveryOffer});
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
-    // The check reads through SQLite, which may leave an empty log beside
-    // the file; nothing is logged for it.
-    QCOMPARE(QFileInfo(m_damaged + "-wal").size(), 0);
+    for (const char *companion : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(m_damaged + companion), companion);
     QVERIFY(!isDatabaseOpen());
 }
 
@@ -161,6 +163,8 @@ void DamagedDatabaseTest::restoreFromBackupAtStart()
     QCOMPARE(getDatabasePath(), m_damaged.toStdString());
     QCOMPARE(intOf("select count(*) from Employees"), 20);
     QVERIFY(fileBytes(m_damaged + ".damaged") == m_damagedBytes);
+    for (const char *companion : {"-wal", "-shm"})
+        QVERIFY2(!QFile::exists(m_damaged + ".damaged" + companion), companion);
     QVERIFY(fileBytes(m_backup) == backupBytes);
     std::lock_guard lock(settingsMutex());
     QCOMPARE(databaseFullPath, m_damaged.toStdString());
@@ -251,6 +255,7 @@ void DamagedDatabaseTest::foreignChoiceIsRefusedByName_data()
     QTest::newRow("restore, another program's tables") << "&Restore from Backup..." << "other tables";
     QTest::newRow("change, another schema version") << "&Change Database..." << "version 6";
     QTest::newRow("change, another program's tables") << "&Change Database..." << "other tables";
+    QTest::newRow("change, Events with another program's columns") << "&Change Database..." << "other columns";
 }
 
 // A file that is not this program's, chosen in the offer, is refused by its
@@ -263,6 +268,9 @@ void DamagedDatabaseTest::foreignChoiceIsRefusedByName()
     if (kind == "version 6") {
         QVERIFY(QFile::copy(m_backup, chosen));
         setSchemaVersion(chosen, 6);
+    } else if (kind == "other columns") {
+        QVERIFY(QFile::copy(m_backup, chosen));
+        rebuildEventsWithOtherColumns(chosen);
     } else {
         makeFileOfAnotherProgram(chosen);
     }
@@ -285,7 +293,8 @@ void DamagedDatabaseTest::foreignChoiceIsRefusedByName()
     QCOMPARE(texts[1], "Damaged Database: The database file \"" + chosen
                            + "\" is not a database of this version of Kestravion." + recoveryOffer);
     QVERIFY(fileBytes(chosen) == chosenBytes);
-    QCOMPARE(QFileInfo(chosen + "-wal").size(), 0);
+    for (const char *companion : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(chosen + companion), companion);
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
     QVERIFY(!QFile::exists(m_damaged + ".damaged"));
 }

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <set>
+
 #include <soci/soci.h>
 
 #include "codeof.h"
@@ -12,6 +14,8 @@
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
+#include "storage/programcolumns.h"
+#include "storage/programtables.h"
 #include "storage/sqlitebackend.h"
 #include "storage/sqlitefile.h"
 #include "storage/connectionstring.h"
@@ -85,6 +89,9 @@ private slots:
     void shortAndForeignFilesAreDamaged();
     void foreignDatabaseIsRefusedByNameUntouched_data();
     void foreignDatabaseIsRefusedByNameUntouched();
+    void furtherColumnsAndTypeCaseAreAccepted_data();
+    void furtherColumnsAndTypeCaseAreAccepted();
+    void everyProgramTableHasItsColumns();
 
     void defaultRowsTwice();
     void defaultRowsRestoreKindsAndKeepAssignments();
@@ -282,7 +289,8 @@ void DatabaseOpeningTest::damagedDatabaseIsRefusedUntouched()
         QCOMPARE(e.path(), path.toStdString());
     }
     QVERIFY(fileBytes(path) == before);
-    QVERIFY(!QFile::exists(path + "-journal"));
+    for (const char *companion : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(path + companion), companion);
     QCOMPARE(getDatabasePath(), db.path());
     QVERIFY(isDatabaseOpen());
 }
@@ -323,6 +331,10 @@ void DatabaseOpeningTest::foreignDatabaseIsRefusedByNameUntouched_data()
     QTest::newRow("damage at header byte 60") << "byte 60";
     QTest::newRow("another program's tables, version 5") << "other tables";
     QTest::newRow("one of the program's tables missing") << "table missing";
+    QTest::newRow("Events rebuilt with other columns") << "other columns";
+    QTest::newRow("a column of Events missing") << "column missing";
+    QTest::newRow("a column named in other letter case") << "column case";
+    QTest::newRow("a column declared with another type") << "other type";
 }
 
 // A sound database file that is not this program's is refused by name before
@@ -347,8 +359,20 @@ void DatabaseOpeningTest::foreignDatabaseIsRefusedByNameUntouched()
     } else {
         path = databaseWithVersion(dir, "foreign.sqlite", 5);
         soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
-        sql << "drop table Exceptions";
+        if (kind == "table missing") {
+            sql << "drop table Exceptions";
+        } else if (kind == "column missing") {
+            sql << "alter table Events drop column IsActive";
+        } else if (kind == "column case") {
+            sql << "alter table Events rename column EventTime to eventtime";
+        } else if (kind == "other type") {
+            sql << "drop table Events";
+            sql << "create table Events(ID INTEGER PRIMARY KEY, EventTime TEXT, EventType INTEGER, Hash TEXT, "
+                   "EmployeeID TEXT, IsEdited INTEGER, EmployeeName TEXT, DeptName TEXT, IsActive INTEGER)";
+        }
     }
+    if (kind == "other columns")
+        rebuildEventsWithOtherColumns(path);
     QVERIFY(!path.isEmpty());
     QVERIFY(!QFile::exists(path + "-wal"));
     const QByteArray before = fileBytes(path);
@@ -365,6 +389,53 @@ void DatabaseOpeningTest::foreignDatabaseIsRefusedByNameUntouched()
     QVERIFY(fileBytes(path) == before);
     QCOMPARE(QFileInfo(path + "-wal").size(), 0);
     QCOMPARE(getDatabasePath(), db.path());
+}
+
+void DatabaseOpeningTest::furtherColumnsAndTypeCaseAreAccepted_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a further column in Events") << "alter table Events add column Note TEXT";
+    QTest::newRow("declared types in lower case")
+        << "drop table Admin; create table Admin(ID integer primary key, Password text)";
+}
+
+// Columns beyond the program's stay the file's own, and SQLite reads type
+// names in any letter case.
+void DatabaseOpeningTest::furtherColumnsAndTypeCaseAreAccepted()
+{
+    QFETCH(QString, change);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    openDatabase(db.path());
+
+    QTemporaryDir dir;
+    const QString path = databaseWithVersion(dir, "company.sqlite", 5);
+    QVERIFY(!path.isEmpty());
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+        for (const QString &statement : change.split("; "))
+            sql << statement.toStdString();
+    }
+    openDatabase(path.toStdString());
+    QCOMPARE(getDatabasePath(), path.toStdString());
+    initDefaultRows();
+    QCOMPARE(storedAdminPassword(), std::string("default"));
+    closeDatabase();
+}
+
+// The columns the check asks for come from the built database; they must
+// cover every table the program empties in a new database, and no other.
+void DatabaseOpeningTest::everyProgramTableHasItsColumns()
+{
+    std::set<std::string> tablesWithColumns;
+    for (const ProgramColumn &column : programColumns)
+        tablesWithColumns.insert(column.table);
+    const std::set<std::string> programTables(std::begin(programTableNames), std::end(programTableNames));
+    QCOMPARE(tablesWithColumns, programTables);
+    const std::set<DatabaseColumn> shipped = tableColumnsOfDatabaseFile(TestDatabase::templatePath().toStdString());
+    QVERIFY(shipped.contains({"Events", "EventTime", "DATETIME"}));
+    for (const ProgramColumn &column : programColumns)
+        QVERIFY(shipped.contains({column.table, column.name, column.type}));
 }
 
 void DatabaseOpeningTest::defaultRowsTwice()

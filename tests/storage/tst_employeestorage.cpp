@@ -97,6 +97,7 @@ private slots:
     void passwordCheck();
     void passwordChangeStoresDigest();
     void templatesAndPhoto();
+    void photoInAvatarsOfAnotherColumnOrder();
     void oversizedPhotoIsRefused();
     void missingOutArguments();
     void updateByMask_data();
@@ -301,6 +302,28 @@ void EmployeeStorageTest::templatesAndPhoto()
 
     selectTemplatesOfEmployee("E03", templates);
     QVERIFY(templates.empty());
+}
+
+// A file may carry Avatars with its columns in another order and one more of
+// its own: the photo still goes to Data, under the employee's ID.
+void EmployeeStorageTest::photoInAvatarsOfAnotherColumnOrder()
+{
+    execSql("drop table Avatars");
+    execSql("create table Avatars(Data BLOB, Note TEXT, EmployeeID TEXT UNIQUE "
+            "REFERENCES Employees(EmployeeID) ON UPDATE CASCADE ON DELETE CASCADE)");
+    Employee employee = makeEmployee("E01");
+    employee.setAvatarBytes("JPEGDATA", 8);
+    insertEmployee(employee);
+    AvatarData photo;
+    selectAvatar("E01", &photo);
+    QCOMPARE(std::string(photo.getData(), photo.getLength()), std::string("JPEGDATA"));
+
+    employee.setAvatarBytes("new!", 4);
+    updateEmployee(employee, EmployeeUpdateAvatar);
+    selectAvatar("E01", &photo);
+    QCOMPARE(std::string(photo.getData(), photo.getLength()), std::string("new!"));
+    QCOMPARE(intOf("select count(*) from Avatars"), 1);
+    QCOMPARE(textOf("select Note from Avatars"), std::string("<null>"));
 }
 
 void EmployeeStorageTest::oversizedPhotoIsRefused()

@@ -58,3 +58,12 @@ inline void makeFileOfAnotherProgram(const QString &path)
     sql << "create table Hours(Name text, Worked real)";
     sql << "pragma user_version = 5";
 }
+
+// Rebuilds Events in the database at path with columns of another program:
+// every table name of this program is there, the columns of one are not.
+inline void rebuildEventsWithOtherColumns(const QString &path)
+{
+    soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+    sql << "drop table Events";
+    sql << "create table Events(ID INTEGER PRIMARY KEY, Stamp TEXT, Who TEXT, Kind INTEGER)";
+}
