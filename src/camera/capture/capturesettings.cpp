@@ -1,5 +1,8 @@
 #include "camera/capture/capturesettings.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 #include "core/settings.h"
@@ -14,6 +17,12 @@ CaptureSettings captureSettings()
     settings.periodStart = cameraPeriodStart;
     settings.periodEnd = cameraPeriodEnd;
     return settings;
+}
+
+int cameraStopDelayMs(int stopTimeoutMinutes)
+{
+    const std::int64_t delay = std::int64_t(stopTimeoutMinutes) * 60000;
+    return int(std::clamp<std::int64_t>(delay, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool isOutsideCameraPeriod(const QTime &now, const QTime &start, const QTime &end)

@@ -49,7 +49,7 @@ void ClickableQLabel::slotStartCapture()
     emit clearError();
     // Each start schedules its own stop; an earlier one is not cancelled.
     if (!settings.cameraAlwaysOn)
-        QTimer::singleShot(settings.stopTimeoutMinutes * 60000, this,
+        QTimer::singleShot(cameraStopDelayMs(settings.stopTimeoutMinutes), this,
                            &ClickableQLabel::slotStopCaptureAndClearImage);
     try {
         if (capturing)

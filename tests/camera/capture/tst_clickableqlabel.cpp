@@ -1,3 +1,4 @@
+#include <limits>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,6 +42,8 @@ private slots:
     void enrolmentRefusesAnotherEmployeesIris();
     void clickWhileCapturingStops();
     void clickWithoutCameraReportsNotFound();
+    void stopDelay_data();
+    void stopDelay();
     void cameraPeriodBounds_data();
     void cameraPeriodBounds();
     void clickOutsideCameraPeriodStartsNothing();
@@ -262,6 +265,27 @@ void ClickableQLabelTest::clickWithoutCameraReportsNotFound()
     QVERIFY(!label.isCapturing());
     QVERIFY(!label.isCameraReady());
     QVERIFY(sink.played.isEmpty());
+}
+
+void ClickableQLabelTest::stopDelay_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("default") << 5 << 300000;
+    QTest::newRow("largest that fits") << 35791 << 2147460000;
+    QTest::newRow("one more") << 35792 << std::numeric_limits<int>::max();
+    QTest::newRow("largest setting") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max();
+    QTest::newRow("negative, as loaded") << -1 << -60000;
+    QTest::newRow("wrapping negative") << -40000 << std::numeric_limits<int>::min();
+}
+
+// A large CameraStopTimeout, loaded as it stands, never wraps into a short or
+// negative delay that would stop the camera at once or never.
+void ClickableQLabelTest::stopDelay()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, delayMs);
+    QCOMPARE(cameraStopDelayMs(minutes), delayMs);
 }
 
 void ClickableQLabelTest::cameraPeriodBounds_data()
