@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,6 +387,72 @@ std::map<QString, FirstInputCase> firstInputCases()
     return cases;
 }
 
+// A dialog with date fields the user types into: how to open it, its date
+// fields, keys that make OK store (typed first, see typeInto) and OK.
+struct DateFieldCase {
+    std::function<QDialog *()> open;
+    std::vector<const char *> fields;
+    std::vector<Keys> readyKeys;
+    const char *okButton;
+};
+
+std::map<QString, DateFieldCase> dateFieldCases()
+{
+    const auto employeeEditor = [] {
+        static Employee fresh;
+        fresh = Employee();
+        return new ModifyEmployee(nullptr, "Add Employee", true, &fresh);
+    };
+    const auto bulletinEditor = [] {
+        freshBulletin = Bulletin();
+        return new ModifyBulletinBoard(nullptr, "Add Bulletin Board", true, &freshBulletin);
+    };
+    const auto assignment = [](bool shifts) -> QDialog * {
+        storedPair(); // an employee to assign to
+        QStandardItemModel *kinds = kindModel(nullptr, shifts ? 8 : 5);
+        QDialog *dialog = shifts ? static_cast<QDialog *>(new ShiftAssignment(nullptr, nullptr, kinds))
+                                 : new ExceptionAssignment(nullptr, nullptr, kinds);
+        kinds->setParent(dialog);
+        return dialog;
+    };
+    std::map<QString, DateFieldCase> cases;
+    cases["add event"] = {[] {
+                              storedPair();
+                              return new AddEvent(nullptr, QStringLiteral("E1"), true);
+                          },
+                          {"detCheckIn", "detCheckOut"},
+                          {},
+                          "btOk"};
+    cases["edit event"] = {[] { return new EditEvent(nullptr, storedPair(), true); },
+                           {"detCheckIn", "detCheckOut"},
+                           {{"timeCheckIn", "10:00 AM"}},
+                           "btOk"};
+    cases["shift assignment"] = {[assignment] { return assignment(true); },
+                                 {"detStart", "detEnd"},
+                                 {{"chkMon", " "}},
+                                 "btApplyChanges"};
+    cases["exception assignment"] = {[assignment] { return assignment(false); },
+                                     {"detStart", "detEnd"},
+                                     {{"chkMon", " "}},
+                                     "btApplyChanges"};
+    cases["bulletin editor"] = {
+        bulletinEditor, {"detStart", "detEnd"}, {{"txtTitle", "Notice"}, {"txtContent", "Closed"}}, "btOk"};
+    cases["employee editor"] = {employeeEditor,
+                                {"detDateOfBirth", "detHireDate"},
+                                {{"txtId", "E7"}, {"txtFirst", "Ann"}, {"txtLast", "Lee"}},
+                                "btOk"};
+    return cases;
+}
+
+// Clicks into the date field, which takes the focus as a click gives it,
+// and selects its whole text with Ctrl+A, as a user does to type over it.
+void selectByClick(QDateTimeEdit *field)
+{
+    QTest::mouseClick(field->findChild<QLineEdit *>(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+}
+
 QString describeFocus()
 {
     QWidget *focused = QApplication::focusWidget();
@@ -429,6 +496,10 @@ private slots:
     void opensWithTheFocusInItsFirstInput();
     void sectionKeysStoreAsInPlainTimeEdit_data();
     void sectionKeysStoreAsInPlainTimeEdit();
+    void typedDateIsTheDateTyped_data();
+    void typedDateIsTheDateTyped();
+    void refusedDateIsNeverActedOn_data();
+    void refusedDateIsNeverActedOn();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -622,6 +693,79 @@ void DialogTypingTest::sectionKeysStoreAsInPlainTimeEdit()
     const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
     QTRY_VERIFY2(!dialog->isVisible(), qPrintable(errorLine ? errorLine->text() : QString()));
     QCOMPARE(timeCase.stored(dialog.get()), plainTyped.time());
+}
+
+void DialogTypingTest::typedDateIsTheDateTyped_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("field");
+    for (const auto &[name, dateCase] : dateFieldCases()) {
+        for (const char *field : dateCase.fields)
+            QTest::addRow("%s, %s", qPrintable(name), field) << name << field;
+    }
+}
+
+// A whole date typed over a dialog's selected date field is the field's
+// date: never another date made of some of its digits.
+void DialogTypingTest::typedDateIsTheDateTyped()
+{
+    QFETCH(QString, dialogName);
+    QFETCH(QString, field);
+
+    std::unique_ptr<QDialog> dialog(dateFieldCases().at(dialogName).open());
+    QVERIFY(showActive(dialog.get()));
+    auto *edit = child<QDateTimeEdit>(dialog.get(), qPrintable(field));
+    edit->setDate(QDate(2026, 12, 13)); // another month and day than typed
+    selectByClick(edit);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("06/01/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!timeRefusalShown(edit));
+    QCOMPARE(edit->date(), QDate(2024, 6, 1));
+}
+
+void DialogTypingTest::refusedDateIsNeverActedOn_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("way");
+    for (const auto &[name, dateCase] : dateFieldCases()) {
+        for (const char *way : {"click", "Return"})
+            QTest::addRow("%s, %s", qPrintable(name), way) << name << way;
+    }
+}
+
+// A text that is no date, typed over a dialog's first date field and not
+// ended, then OK clicked or Return pressed: the dialog stays open with the field's note and
+// the focus back in the field, stores nothing and reports nothing.
+void DialogTypingTest::refusedDateIsNeverActedOn()
+{
+    QFETCH(QString, dialogName);
+    QFETCH(QString, way);
+
+    const DateFieldCase dateCase = dateFieldCases().at(dialogName);
+    std::unique_ptr<QDialog> dialog(dateCase.open());
+    std::unique_ptr<QSignalSpy> reports;
+    if (dialog->metaObject()->indexOfSignal("successMessage(QString)") >= 0)
+        reports = std::make_unique<QSignalSpy>(dialog.get(), SIGNAL(successMessage(QString)));
+    QVERIFY(showActive(dialog.get()));
+    for (const Keys &keys : dateCase.readyKeys)
+        typeInto(dialog.get(), keys);
+    auto *edit = child<QDateTimeEdit>(dialog.get(), dateCase.fields.front());
+    const QDate before = edit->date();
+    selectByClick(edit);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13/45/2024"));
+    auto *ok = child<QPushButton>(dialog.get(), dateCase.okButton);
+    QVERIFY(ok->isEnabled());
+
+    reachOk(ok, way);
+    QVERIFY(dialog->isVisible());
+    QVERIFY2(dialog->isEnabled(), "no job may start");
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    if (reports)
+        QCOMPARE(reports->count(), 0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+    QVERIFY(timeRefusalShown(edit));
+    QVERIFY(timeRefusalNote(edit)->text().contains(QStringLiteral("13/45/2024")));
+    QCOMPARE(edit->date(), before);
 }
 
 QTEST_MAIN(DialogTypingTest)

@@ -118,6 +118,14 @@ protected:
         case QEvent::InputMethod:
             return composed(static_cast<QInputMethodEvent *>(event));
         case QEvent::FocusOut:
+            if (m_edit->window()->isHidden()) {
+                // The window is closing, or being deleted while shown: its
+                // dialog takes nothing more, and may be half gone already.
+                const QSignalBlocker quiet(m_edit);
+                finish();
+                m_refusalUnseen = false;
+                break;
+            }
             // A refusal as the focus leaves (for a click on OK, a shortcut)
             // stops the save that may follow; leaving without one passes
             // over an old refusal, as a second Tab does.
@@ -383,7 +391,7 @@ void acceptTypedTimes(QTimeEdit *edit)
     install(edit, {read, refusal});
 }
 
-void acceptTypedDates(QDateEdit *edit)
+void acceptTypedDates(QDateTimeEdit *edit)
 {
     const auto read = [edit](const QString &typed) -> std::optional<QDateTime> {
         const std::optional<QDate> date = readDateText(typed, edit->displayFormat());

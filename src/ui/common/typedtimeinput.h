@@ -1,6 +1,6 @@
 #pragma once
 
-class QDateEdit;
+class QDateTimeEdit;
 class QTimeEdit;
 class QWidget;
 
@@ -24,9 +24,10 @@ class QWidget;
 // the field.
 void acceptTypedTimes(QTimeEdit *edit);
 
-// The same for a date edit, with whole dates written in the field's order of
-// month, day and year ("06/01/2024", "6/1/2024"; see readDateText).
-void acceptTypedDates(QDateEdit *edit);
+// The same for a date edit (or a date-time edit that shows only a date),
+// with whole dates written in the field's order of month, day and year
+// ("06/01/2024", "6/1/2024"; see readDateText).
+void acceptTypedDates(QDateTimeEdit *edit);
 
 // The rule every window with typed time or date fields follows before it
 // saves or acts on them: ends the entry in each of window's fields, as leaving

@@ -10,6 +10,7 @@
 #include "core/timehelpers.h"
 #include "core/wallclock.h"
 #include "ui/common/customqtimeedit.h"
+#include "ui/common/typedtimeinput.h"
 
 namespace {
 
@@ -52,8 +53,10 @@ EventRows addEventTimeInputs(QDialog *dialog, QGridLayout *grid, QDateTimeEdit *
     QWidget::setTabOrder(checkInDate, rows.checkInTime);
     QWidget::setTabOrder(rows.checkInTime, checkOutDate);
     QWidget::setTabOrder(checkOutDate, rows.checkOutTime);
-    checkInDate->calendarWidget()->setLocale(locale);
-    checkOutDate->calendarWidget()->setLocale(locale);
+    for (QDateTimeEdit *date : {checkInDate, checkOutDate}) {
+        date->calendarWidget()->setLocale(locale);
+        acceptTypedDates(date);
+    }
     return rows;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
+#include "ui/common/typedtimeinput.h"
 
 #include "ui_modifybulletinboard.h"
 
@@ -158,6 +159,8 @@ void ModifyBulletinBoard::connectSignals()
     connect(m_ui->detEnd->calendarWidget(), &QCalendarWidget::currentPageChanged, this,
             &ModifyBulletinBoard::slotFillEndDateInput);
     connect(&m_errorTimer, &QTimer::timeout, this, &ModifyBulletinBoard::slotClearError);
+    acceptTypedDates(m_ui->detStart);
+    acceptTypedDates(m_ui->detEnd);
     if (m_isAddMode)
         return;
     // Connected only now, so loading the form leaves OK off.
@@ -291,6 +294,8 @@ Bulletin ModifyBulletinBoard::checkedBulletin()
 
 void ModifyBulletinBoard::slotModifyBulletin()
 {
+    if (!typedTimesAccepted(this))
+        return;
     try {
         Bulletin bulletin = checkedBulletin();
         if (m_isAddMode) {

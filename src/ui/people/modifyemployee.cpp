@@ -15,6 +15,7 @@
 #include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/programlocale.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/people/editorcamera.h"
 #include "ui/people/editortext.h"
 
@@ -199,6 +200,8 @@ void ModifyEmployee::connectSignals()
             &ModifyEmployee::slotUpdateBirthDateLineEdit);
     connect(m_ui->detHireDate->calendarWidget(), &QCalendarWidget::currentPageChanged, this,
             &ModifyEmployee::slotUpdateHireDateLineEdit);
+    acceptTypedDates(m_ui->detDateOfBirth);
+    acceptTypedDates(m_ui->detHireDate);
     connect(m_ui->btBrowse, &QPushButton::clicked, this, &ModifyEmployee::slotOpenFileDialog);
     connect(m_ui->btNoPhoto, &QPushButton::clicked, this, &ModifyEmployee::slotClearEmployeePhoto);
     connect(m_ui->chkUsePass, &QCheckBox::toggled, this, &ModifyEmployee::slotCheckUsingPassword);

@@ -9,6 +9,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/datainterfaces.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/people/editorcamera.h"
 #include "ui/people/editortext.h"
 
@@ -24,6 +25,8 @@ constexpr unsigned photoMask = 8;
 
 void ModifyEmployee::slotModifyEmployee()
 {
+    if (!typedTimesAccepted(this))
+        return;
     try {
         if (!validateAndFillEmployee(employee))
             return;

@@ -26,6 +26,7 @@
 #include "ui/common/programlocale.h"
 #include "ui/common/qtableitemdelegate.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/schedule/assignmentrows.h"
 #include "ui/schedule/assignmentthread.h"
 #include "ui/schedule/messageline.h"
@@ -159,6 +160,7 @@ void AssignmentDialog::setUpChoice(const AssignmentForm &widgets, const Assignme
         edit->calendarWidget()->setLocale(locale);
         edit->setDate(QDate::currentDate());
         followCalendarPage(edit);
+        acceptTypedDates(edit);
         connect(edit, &QDateTimeEdit::dateTimeChanged, this, &AssignmentDialog::onDateChanged);
     }
     form.tblDepartment->setEnabled(false);
@@ -405,6 +407,8 @@ void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &bui
                                     const std::function<bool(std::vector<Row> &, std::vector<Row> *)> &conflicts,
                                     const QString &warning)
 {
+    if (!typedTimesAccepted(this))
+        return;
     form.btApplyChanges->setEnabled(false);
     slotClearError();
     try {
