@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/queuedcall.h"
 #include "network/serverbusy.h"
 #include "network/trackermessage.h"
 
@@ -52,7 +53,8 @@ void ForeignWriteWatcher::startCheck()
     const std::uint64_t round = ++m_round;
     m_checking = std::thread([this, round] {
         m_found = m_check.run();
-        QMetaObject::invokeMethod(this, [this, round] { finishCheck(round); }, Qt::QueuedConnection);
+        // The hand-over is marked for the thread sanitizer, which cannot see Qt's queue.
+        queueCall(this, [this, round] { finishCheck(round); });
     });
 }
 
