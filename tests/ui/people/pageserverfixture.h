@@ -6,6 +6,7 @@
 
 #include "../../network/handwrittenframes.h"
 #include "../../network/stationfixture.h"
+#include "core/queuedcall.h"
 #include "network/messagetypes.h"
 
 // A real server on the loopback address with one raw station, for the
@@ -40,8 +41,7 @@ public:
     {
         commands.clear();
         TrackerServer *target = trackerServer();
-        QMetaObject::invokeMethod(
-            target, [target] { target->slotDeleteBulletinForAll({markerId}); }, Qt::QueuedConnection);
+        queueCall(target, [target] { target->slotDeleteBulletinForAll({markerId}); });
         const bool marked = QTest::qWaitFor([this] { return takeUntilMarker(); }, WAIT_MS);
         return marked;
     }

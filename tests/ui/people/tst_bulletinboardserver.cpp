@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 
+#include "core/queuedcall.h"
 #include "bulletinfixture.h"
 #include "core/metatypes.h"
 #include "messageboxrecorder.h"
@@ -131,12 +132,9 @@ void BulletinBoardServerTest::cleanup()
 void BulletinBoardServerTest::connectPage(BulletinBoard &page)
 {
     TrackerServer *server = m_server->trackerServer();
-    const auto queued = Qt::QueuedConnection;
-    QObject::connect(&page, &BulletinBoard::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll, queued);
-    QObject::connect(&page, &BulletinBoard::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll,
-                     queued);
-    QObject::connect(&page, &BulletinBoard::deleteBulletinForAll, server, &TrackerServer::slotDeleteBulletinForAll,
-                     queued);
+    connectQueued(&page, &BulletinBoard::addBulletinForAll, server, &TrackerServer::slotAddBulletinForAll);
+    connectQueued(&page, &BulletinBoard::editBulletinForAll, server, &TrackerServer::slotEditBulletinForAll);
+    connectQueued(&page, &BulletinBoard::deleteBulletinForAll, server, &TrackerServer::slotDeleteBulletinForAll);
 }
 
 // Each row: the bulletin there before (none for an add), the action, the

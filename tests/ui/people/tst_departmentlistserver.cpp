@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include "core/queuedcall.h"
 #include "core/department.h"
 #include "core/metatypes.h"
 #include "messageboxrecorder.h"
@@ -113,11 +114,10 @@ void DepartmentListServerTest::addEditDelete()
     QVERIFY(server.start());
     DepartmentList page(nullptr, nullptr, nullptr, nullptr);
     page.show();
-    const auto queued = Qt::QueuedConnection;
-    QObject::connect(&page, &DepartmentList::addedDepartment, server.trackerServer(),
-                     &TrackerServer::slotAddDepartment, queued);
-    QObject::connect(&page, &DepartmentList::deletedDepartment, server.trackerServer(),
-                     &TrackerServer::slotDeleteDepartment, queued);
+    connectQueued(&page, &DepartmentList::addedDepartment, server.trackerServer(),
+                     &TrackerServer::slotAddDepartment);
+    connectQueued(&page, &DepartmentList::deletedDepartment, server.trackerServer(),
+                     &TrackerServer::slotDeleteDepartment);
     ModalDialogDriver driver;
 
     // Add: the stations get the stored department with its ID.

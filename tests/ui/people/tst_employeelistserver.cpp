@@ -4,6 +4,7 @@
 
 #include "../../network/handwrittenframes.h"
 #include "../../network/stationfixture.h"
+#include "core/queuedcall.h"
 #include "core/attendanceevent.h"
 #include "core/metatypes.h"
 #include "employeelistfixture.h"
@@ -84,14 +85,12 @@ void EmployeeListServerTest::changesReachTheStation()
 
     EmployeePage page;
     page.showFrame();
-    const auto queued = Qt::QueuedConnection;
     TrackerServer *trackerServer = server.server();
     EmployeeList *list = page.page.get();
-    QObject::connect(list, &EmployeeList::addedEmployee, trackerServer, &TrackerServer::slotAddEmployee, queued);
-    QObject::connect(list, &EmployeeList::editedEmployee, trackerServer, &TrackerServer::slotEditEmployee, queued);
-    QObject::connect(list, &EmployeeList::deletedEmployee, trackerServer, &TrackerServer::slotDeleteEmployee, queued);
-    QObject::connect(list, &EmployeeList::deletedEvent, trackerServer, &TrackerServer::slotDeleteAttendaceEvent,
-                     queued);
+    connectQueued(list, &EmployeeList::addedEmployee, trackerServer, &TrackerServer::slotAddEmployee);
+    connectQueued(list, &EmployeeList::editedEmployee, trackerServer, &TrackerServer::slotEditEmployee);
+    connectQueued(list, &EmployeeList::deletedEmployee, trackerServer, &TrackerServer::slotDeleteEmployee);
+    connectQueued(list, &EmployeeList::deletedEvent, trackerServer, &TrackerServer::slotDeleteAttendaceEvent);
 
     auto expect = [&station](const QStringList &expected) {
         if (!station.waitForMessages(size_t(expected.size())))
