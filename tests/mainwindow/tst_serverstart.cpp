@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -174,7 +173,11 @@ void ServerStartTest::portInUseIsShownUntilListening()
     auto window = startWindow();
     auto *thread = window->findChild<TrackerServerThread *>();
     QVERIFY(thread);
-    QSignalSpy failures(thread, &TrackerServerThread::raiseServerError);
+    // Counted as this thread receives the signal: a spy would record it on
+    // the server's thread, unguarded against the reads here.
+    int failures = 0;
+    QObject receiver;
+    connect(thread, &TrackerServerThread::raiseServerError, &receiver, [&failures] { ++failures; });
     ModalDialogDriver driver;
     if (!atStart) {
         // A server started at once tries again every LISTEN_RETRY_MS.
@@ -210,7 +213,7 @@ void ServerStartTest::portInUseIsShownUntilListening()
     // Told once, however often it tries.
     QTest::qWait(300);
     if (!atStart)
-        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures, 1);
 
     if (leaveServerMode) {
         switchMode(*window, driver, "standAloneRBtn", port);
@@ -234,7 +237,7 @@ void ServerStartTest::portInUseIsShownUntilListening()
     QVERIFY(shown(*window, "tvwEmployee"));
     QVERIFY(!isCheckInPaused());
     if (!atStart)
-        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures, 1);
     QTcpSocket station;
     station.connectToHost(QHostAddress::LocalHost, quint16(port));
     QVERIFY(station.waitForConnected(WAIT_MS));
