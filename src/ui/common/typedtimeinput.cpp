@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
@@ -121,7 +122,12 @@ protected:
             if (m_edit->window()->isHidden()) {
                 // The window is closing, or being deleted while shown: its
                 // dialog takes nothing more, and may be half gone already.
+                // A date's calendar pops up from the field and reports its
+                // page on its own, so it is kept quiet too.
                 const QSignalBlocker quiet(m_edit);
+                std::optional<QSignalBlocker> quietCalendar;
+                if (m_edit->calendarPopup() && m_edit->calendarWidget())
+                    quietCalendar.emplace(m_edit->calendarWidget());
                 finish();
                 m_refusalUnseen = false;
                 break;
