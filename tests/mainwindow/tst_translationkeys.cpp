@@ -176,11 +176,16 @@ void TranslationKeysTest::failedAssignmentJob()
     row.DayOfWeek = 1;
     AssignmentThread job(nullptr, 1);
     job.setExceptionAssignments({row});
-    QSignalSpy failed(&job, &AssignmentThread::assignFailed);
+    // Taken as this thread receives the signal: a spy would record it on the
+    // job's thread, unguarded against the reads here.
+    QStringList failed;
+    QObject receiver;
+    connect(&job, &AssignmentThread::assignFailed, &receiver,
+            [&failed](const QString &message) { failed.append(message); });
     job.start();
     QVERIFY(job.wait(10000));
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().at(0).toString(), QStringLiteral("Datenbankfehler."));
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed.first(), QStringLiteral("Datenbankfehler."));
 }
 
 void TranslationKeysTest::previewBuildFailure()
