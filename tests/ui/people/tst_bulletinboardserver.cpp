@@ -3,9 +3,9 @@
 
 #include <QComboBox>
 
-#include "core/queuedcall.h"
 #include "bulletinfixture.h"
 #include "core/metatypes.h"
+#include "core/queuedcall.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "network/messagehandler.h"

@@ -5,9 +5,9 @@
 #include <QTableView>
 #include <QTextEdit>
 
-#include "core/queuedcall.h"
 #include "core/department.h"
 #include "core/metatypes.h"
+#include "core/queuedcall.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "network/messagehandler.h"

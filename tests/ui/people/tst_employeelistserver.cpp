@@ -4,9 +4,9 @@
 
 #include "../../network/handwrittenframes.h"
 #include "../../network/stationfixture.h"
-#include "core/queuedcall.h"
 #include "core/attendanceevent.h"
 #include "core/metatypes.h"
+#include "core/queuedcall.h"
 #include "employeelistfixture.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
