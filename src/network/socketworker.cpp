@@ -277,15 +277,33 @@ void SocketWorker::sendFrame(int ID, QByteArrayList frame)
 
 void SocketWorker::feedSocket(bool everything)
 {
-    // Each piece is handed over whole: large ones are queued by reference,
-    // so a company sent to many stations is held once.
     while (m_socket && !m_unfed.empty() && (everything || m_socket->bytesToWrite() < FEED_BYTES)) {
-        const QByteArray piece = std::move(m_unfed.front());
-        m_unfed.pop_front();
-        m_unfedBytes -= piece.size();
-        if (m_socket->write(piece) < 0) {
+        const QByteArray &piece = m_unfed.front();
+        qint64 handed = 0;
+        if (everything) {
+            // The socket closes after this and must hold the rest itself.
+            // Queued by reference, a piece other connections share is still
+            // held once.
+            const QByteArray rest = m_frontFed == 0 ? piece : piece.mid(m_frontFed);
+            handed = m_socket->write(rest) == rest.size() ? rest.size() : -1;
+        } else {
+            // Copied in slices rather than queued by reference: the piece
+            // may be a cached employee that other connections send too, and
+            // a socket holding it would let go of it inside Qt, where the
+            // thread sanitizer cannot see the hand-over. The copy costs a
+            // memcpy per byte sent and no more than FEED_BYTES per socket.
+            const qint64 slice = std::min<qint64>(piece.size() - m_frontFed, FEED_BYTES);
+            handed = m_socket->write(piece.constData() + m_frontFed, slice) == slice ? slice : -1;
+        }
+        if (handed < 0) {
             slotAbortConnection();
             return;
+        }
+        m_frontFed += handed;
+        m_unfedBytes -= handed;
+        if (m_frontFed == piece.size()) {
+            m_unfed.pop_front();
+            m_frontFed = 0;
         }
     }
 }
@@ -294,6 +312,7 @@ void SocketWorker::dropUnfed()
 {
     m_unfed.clear();
     m_unfedBytes = 0;
+    m_frontFed = 0;
 }
 
 void SocketWorker::slotBytesWritten()

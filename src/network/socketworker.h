@@ -43,7 +43,7 @@ constexpr int ALL_CLIENTS_ID = -2;
 // whatever else it sent (ConnectionLimits).
 //
 // Writes never block the thread: a frame's pieces queue in the worker and
-// are handed to the socket as it drains, at most FEED_BYTES ahead, so a
+// are copied into the socket as it drains, at most FEED_BYTES ahead, so a
 // company of hundreds of megabytes sent to many stations costs each socket a
 // small buffer next to the pieces they all share. The worker reads no further
 // requests while more than MAX_UNSENT_BYTES of its own wait (everything not
@@ -145,6 +145,8 @@ private:
     QElapsedTimer m_accepted;
     QTcpSocket *m_socket = nullptr;
     std::deque<QByteArray> m_unfed;
+    // Bytes of m_unfed.front() the socket already holds.
+    qint64 m_frontFed = 0;
     qint64 m_unfedBytes = 0;
     QTimer *m_writeTimer = nullptr;
     QTimer *m_companyRequestTimer = nullptr;
