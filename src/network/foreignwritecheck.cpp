@@ -14,10 +14,6 @@
 
 namespace {
 
-// Reads of the digest that another program's write may cut short before the
-// whole company is read instead.
-constexpr int DIGEST_TRIES = 3;
-
 std::unique_ptr<TrackerMessage> command(int type)
 {
     auto message = std::make_unique<TrackerMessage>();
@@ -53,9 +49,10 @@ bool ForeignWriteCheck::takeStoredCompany()
         return false;
     }
     try {
+        const std::size_t before = storedCompanyDigest();
         m_told = std::make_unique<StationCompany>(readStationCompany());
         m_told->keepDigestsOnly();
-        m_toldDigest = settledDigest(now);
+        m_toldDigest = digestIfStill(before);
     } catch (const std::exception &) {
         m_told.reset(); // the next check tries again
         return false;
@@ -113,15 +110,12 @@ void ForeignWriteCheck::followOwnWrites(const PoolFileVersion &now)
 ForeignWriteCheck::Commands ForeignWriteCheck::compareWithStored(const PoolFileVersion &now)
 {
     try {
-        PoolFileVersion digestFrom = now;
-        std::optional<std::size_t> digest = settledDigest(digestFrom);
-        for (int tries = 1; !digest && tries < DIGEST_TRIES; ++tries) {
-            digestFrom = settledPoolFileVersion();
-            digest = settledDigest(digestFrom);
-        }
+        // Of one state of the file, however often other programs write
+        // meanwhile (a second server checking in).
+        const std::size_t digest = storedCompanyDigest();
         // Nothing the stations hold was written (a check-in, a report's
         // rows); the server's own edits since make the digests differ.
-        if (digest && digest == m_toldDigest) {
+        if (digest == m_toldDigest) {
             m_seen = now;
             return {};
         }
@@ -130,11 +124,7 @@ ForeignWriteCheck::Commands ForeignWriteCheck::compareWithStored(const PoolFileV
         Commands commands = commandsFor(changes, stored);
         stored.keepDigestsOnly();
         *m_told = std::move(stored);
-        // The digest stands for what was read only when no other program
-        // wrote in between; unknown, the next write is compared in full.
-        if (changedOutsidePool(digestFrom, settledPoolFileVersion()))
-            digest.reset();
-        m_toldDigest = digest;
+        m_toldDigest = digestIfStill(digest);
         // A write of another program after `now` is found by the next
         // check; if this read saw it already, it compares equal then.
         m_seen = now;
@@ -146,12 +136,11 @@ ForeignWriteCheck::Commands ForeignWriteCheck::compareWithStored(const PoolFileV
     }
 }
 
-std::optional<std::size_t> ForeignWriteCheck::settledDigest(const PoolFileVersion &from)
+std::optional<std::size_t> ForeignWriteCheck::digestIfStill(std::size_t before)
 {
-    const std::size_t digest = storedCompanyDigest();
-    if (changedOutsidePool(from, settledPoolFileVersion()))
+    if (storedCompanyDigest() != before)
         return std::nullopt;
-    return digest;
+    return before;
 }
 
 ForeignWriteCheck::Commands ForeignWriteCheck::commandsFor(CompanyChanges &changes, const StationCompany &now)

@@ -43,9 +43,11 @@ private:
     // changes by the server itself.
     void followOwnWrites(const PoolFileVersion &now);
     Commands compareWithStored(const PoolFileVersion &now);
-    // The digest of the stored rows, when no other program wrote between
-    // `from` and its end; nothing otherwise.
-    static std::optional<std::size_t> settledDigest(const PoolFileVersion &from);
+    // `before`, a digest taken before the company was read, when the stored
+    // rows still have it after the read: the read then holds what the
+    // digest stands for, whatever else (check-ins) was written meanwhile.
+    // Nothing otherwise, and the next write is compared in full.
+    static std::optional<std::size_t> digestIfStill(std::size_t before);
     static Commands commandsFor(CompanyChanges &changes, const StationCompany &now);
 
     std::unique_ptr<StationCompany> m_told;

@@ -99,6 +99,9 @@ std::size_t photoPrefixesDigest(soci::session &sql)
 std::size_t storedCompanyDigest()
 {
     soci::session sql(getConnectionPool());
+    // One read transaction: every row and photo of one state of the file,
+    // whatever other programs commit meanwhile.
+    soci::transaction snapshot(sql);
     std::size_t digest = 0xcbf29ce484222325ULL;
     const std::hash<std::string> hashText;
     for (const DigestedTable &table : digestedTables()) {
@@ -108,5 +111,7 @@ std::size_t storedCompanyDigest()
         for (const std::string &row : rows)
             digest = combine(digest, hashText(row));
     }
-    return combine(digest, photoPrefixesDigest(sql));
+    digest = combine(digest, photoPrefixesDigest(sql));
+    snapshot.commit();
+    return digest;
 }

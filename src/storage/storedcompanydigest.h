@@ -9,5 +9,6 @@
 // no change the stations could see, short of a photo overwritten in place
 // with one of the same length and the same first 4 KB. Costs a read of the
 // small rows, the templates and the photos' first pages, never of whole
-// photos. Throws soci::soci_error.
+// photos. Read in one transaction, so the digest is of one state of the
+// file even while other programs write. Throws soci::soci_error.
 std::size_t storedCompanyDigest();
