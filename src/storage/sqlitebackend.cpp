@@ -38,6 +38,20 @@ soci::connection_parameters placeholderParameters(const soci::connection_paramet
     return placeholder;
 }
 
+// The pause before the next try at a lock another connection holds. SQLite's
+// own timeout backs off to 100 ms between tries: a writer in another process
+// that takes the lock again right after each commit could keep it from this
+// connection for the whole wait. Tries start 20 microseconds apart, which
+// finds the gap right after a check-in's commit in another process, and slow
+// to 2 ms for a lock held long (a backup), where faster tries would only cost
+// processor time.
+std::chrono::microseconds retryDelay(int priorTries)
+{
+    constexpr std::chrono::microseconds first(20);
+    constexpr std::chrono::microseconds longest(2000);
+    return priorTries >= 7 ? longest : std::min(longest, first * (1 << priorTries));
+}
+
 } // namespace
 
 SqliteSessionBackend::SqliteSessionBackend(const soci::connection_parameters &parameters)
@@ -79,18 +93,13 @@ SqliteSessionBackend::SqliteSessionBackend(const soci::connection_parameters &pa
 
 int SqliteSessionBackend::waitWhileBusy(void *backend, int priorTries)
 {
-    // SQLite's own timeout backs off to 100 ms between tries: a writer in
-    // another process that takes the lock again right after each commit
-    // could keep it from this connection for the whole wait. Short, even
-    // tries find the gaps between its transactions.
-    constexpr auto retryInterval = std::chrono::milliseconds(2);
     auto &self = *static_cast<SqliteSessionBackend *>(backend);
     const auto now = std::chrono::steady_clock::now();
     if (priorTries == 0)
         self.m_busySince = now;
     if (now - self.m_busySince >= self.m_busyTimeout)
         return 0;
-    std::this_thread::sleep_for(retryInterval);
+    std::this_thread::sleep_for(retryDelay(priorTries));
     return 1;
 }
 
@@ -101,15 +110,14 @@ void SqliteSessionBackend::begin()
 
 void SqliteSessionBackend::beginImmediate()
 {
-    constexpr auto retryInterval = std::chrono::milliseconds(2);
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    for (int tries = 0;; ++tries) {
         const int result = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (result == SQLITE_OK)
             return;
         if ((result & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() - start >= m_busyTimeout)
             throwSqliteError(conn_, result, "Cannot begin transaction. ");
-        std::this_thread::sleep_for(retryInterval);
+        std::this_thread::sleep_for(retryDelay(tries));
     }
 }
 
