@@ -109,12 +109,14 @@ bool TrackerServer::startServer()
     const QHostAddress address = m_address.isNull() ? QHostAddress(QHostAddress::Any) : m_address;
     const bool listens = listen(address, quint16(m_port));
     m_boundPort = listens ? int(serverPort()) : 0;
-    m_listening = listens;
-    // Before the first connection is taken from the event loop.
-    if (listens) {
+    // Before the first connection is taken from the event loop, and before
+    // the server counts as listening: the start reads the company, which
+    // may wait for the program's own writes.
+    if (listens)
         m_foreignWrites->start();
+    m_listening = listens;
+    if (listens)
         emit listening();
-    }
     return listens;
 }
 

@@ -110,6 +110,7 @@ private slots:
     void writtenAroundBusyTimeReachesStations_data();
     void writtenAroundBusyTimeReachesStations();
     void checkWaitingForTheDatabaseHoldsUpNoStation();
+    void startWaitingForTheDatabaseIsNotYetListening();
     void stationsAreToldOnlyWhatChanged_data();
     void stationsAreToldOnlyWhatChanged();
 };
@@ -185,6 +186,21 @@ void ForeignWritesTest::checkWaitingForTheDatabaseHoldsUpNoStation()
         QVERIFY(reply != nullptr);
         QCOMPARE(reply->type, int(GET_SERVER_TIME_ACK));
     }
+}
+
+// The start reads the company the stations are told by; while it waits for
+// the program's own write lock the server does not count as listening yet.
+void ForeignWritesTest::startWaitingForTheDatabaseIsNotYetListening()
+{
+    ServerPc pc;
+    RunningServer running;
+    {
+        QMutexLocker writing(DatabaseMutex::instance().mutex());
+        running.thread.start();
+        QTest::qWait(500);
+        QVERIFY(!running.thread.isListening());
+    }
+    QVERIFY(QTest::qWaitFor([&] { return running.thread.isListening(); }, WAIT_MS));
 }
 
 void ForeignWritesTest::stationsAreToldOnlyWhatChanged_data()
