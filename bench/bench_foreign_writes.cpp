@@ -22,9 +22,9 @@
 // - ServersOnOneFile/1 and /2: check-ins per second through one server
 //   process alone, and through each of two server processes on the same
 //   file at once (1,000 employees), each server with one station process
-//   that checks in 400 employees one after the other (several of the
-//   watcher's checks fall into the run). Goal: each of two
-//   servers within 80% of one server's rate.
+//   that checks in 400 employees one after the other, five runs each; the
+//   median counts. Goal: each of two servers within 80% of one server's
+//   rate.
 //
 // Measured with 1,000 employees on an 8-core machine shared with other
 // builds (load average 20 to 30), processor time of the check:
@@ -33,8 +33,16 @@
 //                            check's own thread now, not the server's)
 //   check-ins per second     alone 150, each of two 73 to 77 (49%) before;
 //                            alone 153, each of two 88 (57%) after
-// The two servers' check-ins take turns at the file's write lock; the
-// checks cost each server some 26 ms of processor time per 2 s.
+// The same machine idle (load below 1), after the digest was read in one
+// transaction and lock waits were shortened:
+//   check after a check-in   20 ms; after one change 1,378 ms
+//   check-ins per second     before, single runs: alone 465 to 631, each
+//                            of two 196 to 219 (35 to 47%); after, medians
+//                            of five: alone 546, each of two 450 (82%);
+//                            other runs 68 to 82%
+// What is left is the disk: each commit waits for fdatasync (0.4 ms on
+// average here) while it holds the file's write lock, and the two servers'
+// commits take turns at it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -252,15 +260,17 @@ void ServersOnOneFile(benchmark::State &state)
         for (size_t i = 0; i < stations.size(); ++i)
             rates.push_back(double(stations[i]->roundTrips().size()) / finished[i]);
     }
-    state.counters["slowest checkins_per_s"] = *std::min_element(rates.begin(), rates.end());
-    state.counters["fastest checkins_per_s"] = *std::max_element(rates.begin(), rates.end());
+    std::sort(rates.begin(), rates.end());
+    state.counters["slowest checkins_per_s"] = rates.front();
+    state.counters["median checkins_per_s"] = rates[rates.size() / 2];
+    state.counters["fastest checkins_per_s"] = rates.back();
 }
 
 } // namespace
 
 BENCHMARK(CheckAfterCheckIn)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
     ->MeasureProcessCPUTime();
-BENCHMARK(ServersOnOneFile)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ServersOnOneFile)->Arg(1)->Arg(2)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(IdleCheck)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Compare)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckAfterWrite)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
