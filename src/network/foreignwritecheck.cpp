@@ -124,7 +124,17 @@ ForeignWriteCheck::Commands ForeignWriteCheck::compareWithStored(const PoolFileV
         Commands commands = commandsFor(changes, stored);
         stored.keepDigestsOnly();
         *m_told = std::move(stored);
-        m_toldDigest = digestIfStill(digest);
+        // The digest stands for what was read when the read found nothing
+        // new and the digest still holds after it, or when no other program
+        // wrote during the read at all. Otherwise another program may have
+        // made a change and undone it within the read: the stations were
+        // told the change, and the digest would say nothing is left to tell.
+        if (commands.empty())
+            m_toldDigest = digestIfStill(digest);
+        else if (changedOutsidePool(now, settledPoolFileVersion()))
+            m_toldDigest.reset();
+        else
+            m_toldDigest = digest;
         // A write of another program after `now` is found by the next
         // check; if this read saw it already, it compares equal then.
         m_seen = now;

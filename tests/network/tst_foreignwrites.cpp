@@ -1,15 +1,20 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <QProcess>
 
 #include "core/hash.h"
+#include "network/foreignwritecheck.h"
 #include "network/foreignwritewatcher.h"
 #include "network/messagevector.h"
 #include "network/recordbodies.h"
 #include "serverfixture.h"
+#include "services/datainterfaces.h"
+#include "services/employeemanager.h"
 #include "stationprocess.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
@@ -99,6 +104,59 @@ QStringList describe(TrackerMessage &message, const std::map<int, QString> &bull
     return out;
 }
 
+// The employees as the server reads them, while another program renames
+// E0100 and names it back: the rename lands after the departments are read
+// and is undone right after the employees are, all within one read of the
+// company.
+class RenamedAndUndoneWhileRead : public EmployeeManager
+{
+public:
+    explicit RenamedAndUndoneWhileRead(QString file)
+        : m_file(std::move(file))
+    {
+    }
+
+    bool armed = false;
+    bool renamed = false;
+    bool undone = false;
+
+    void getLastEventTypes(std::map<std::string, int> *out) override
+    {
+        if (armed)
+            renamed = runShell(m_file, "update Employees set FirstName = 'Between' where EmployeeID = 'E0100';");
+        EmployeeManager::getLastEventTypes(out);
+    }
+
+    void getEmployees(int deptId, std::vector<Employee> *out) override
+    {
+        EmployeeManager::getEmployees(deptId, out);
+        if (std::exchange(armed, false))
+            undone = runShell(m_file, "update Employees set FirstName = 'Iris' where EmployeeID = 'E0100';");
+    }
+
+private:
+    QString m_file;
+};
+
+// The first names of the employees the commands add or edit, by ID.
+std::map<QString, QString> toldFirstNames(const ForeignWriteCheck::Commands &commands)
+{
+    std::map<QString, QString> names;
+    for (const std::unique_ptr<TrackerMessage> &command : commands) {
+        if (command->type != ADD_EMPLOYEE_CMD && command->type != EDIT_EMPLOYEE_CMD)
+            continue;
+        TrackerMessage copy(*command);
+        Employee employee;
+        readEmployee(copy, employee);
+        names[QString::fromStdString(employee.EmployeeID)] = QString::fromStdString(employee.FirstName);
+    }
+    return names;
+}
+
+const QString SHELL_CHECK_IN =
+    "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
+    "values(datetime('now', '-1 minute'), 0, 'h-shell', 'E0002', 0, 'n', 'd', 1);";
+
 } // namespace
 
 class ForeignWritesTest : public QObject
@@ -111,6 +169,7 @@ private slots:
     void writtenAroundBusyTimeReachesStations();
     void checkWaitingForTheDatabaseHoldsUpNoStation();
     void startWaitingForTheDatabaseIsNotYetListening();
+    void changeUndoneWithinTheReadIsToldAgain();
     void stationsAreToldOnlyWhatChanged_data();
     void stationsAreToldOnlyWhatChanged();
 };
@@ -201,6 +260,29 @@ void ForeignWritesTest::startWaitingForTheDatabaseIsNotYetListening()
         QVERIFY(!running.thread.isListening());
     }
     QVERIFY(QTest::qWaitFor([&] { return running.thread.isListening(); }, WAIT_MS));
+}
+
+// A change another program makes and undoes while the check reads the
+// company reaches the stations in between; the stations are then told the
+// stored value at the next write, although the digest before and after the
+// read is the same.
+void ForeignWritesTest::changeUndoneWithinTheReadIsToldAgain()
+{
+    ServerPc pc;
+    auto *reading = new RenamedAndUndoneWhileRead(pc.db.filePath());
+    employeeDB.reset(reading);
+    ForeignWriteCheck check;
+    QVERIFY(check.takeStoredCompany());
+
+    QVERIFY(runShell(pc.db.filePath(), "update Employees set FirstName = 'Other' where EmployeeID = 'E0001';"));
+    reading->armed = true;
+    const std::map<QString, QString> first = toldFirstNames(check.run());
+    QVERIFY(reading->renamed && reading->undone);
+    QCOMPARE(first, (std::map<QString, QString>{{"E0001", "Other"}, {"E0100", "Between"}}));
+
+    QVERIFY(runShell(pc.db.filePath(), SHELL_CHECK_IN));
+    const std::map<QString, QString> second = toldFirstNames(check.run());
+    QCOMPARE(second, (std::map<QString, QString>{{"E0100", "Iris"}}));
 }
 
 void ForeignWritesTest::stationsAreToldOnlyWhatChanged_data()
