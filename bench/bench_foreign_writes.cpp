@@ -19,10 +19,12 @@
 //   milliseconds of processor time for 1,000 employees.
 // The checks run by hand in this thread and are timed as processor time of
 // the process.
-// - ServersOnOneFile/1 and /2: check-ins per second through one server
-//   process alone, and through each of two server processes on the same
-//   file at once (1,000 employees), each server with one station process
-//   that checks in 400 employees one after the other, five runs each; the
+// - ServersOnOneFile: check-ins per second through one server process
+//   alone, then through each of two server processes on the same file at
+//   once (1,000 employees), each server with one station process that
+//   checks in 400 employees one after the other. The two set-ups take turns
+//   in each of seven iterations, so that both meet the disk alike; the
+//   share is the slower of the two servers against the one alone, and its
 //   median counts. Goal: each of two servers within 80% of one server's
 //   rate.
 //
@@ -35,14 +37,17 @@
 //                            alone 153, each of two 88 (57%) after
 // The same machine idle (load below 1), after the digest was read in one
 // transaction and lock waits were shortened:
-//   check after a check-in   20 ms; after one change 1,378 ms
-//   check-ins per second     before, single runs: alone 465 to 631, each
-//                            of two 196 to 219 (35 to 47%); after, medians
-//                            of five: alone 546, each of two 450 (82%);
-//                            other runs 68 to 82%
-// What is left is the disk: each commit waits for fdatasync (0.4 ms on
-// average here) while it holds the file's write lock, and the two servers'
-// commits take turns at it.
+//   check after a check-in   19 to 20 ms; after one change 1,313 to 1,378 ms
+//   ServersOnOneFile share   45% and 46% before (the slower of two 219 and
+//                            226 a second, one alone 517); 67% to 76% in
+//                            six runs after (355 to 433 against 455 to 562)
+// What is left is the file's write lock. Each check-in holds it through its
+// commit, which waits for the disk's flush (fdatasync, 0.4 ms on average
+// here), and after the other server's commit SQLite drops the connection's
+// whole page cache, so the check-in reads its pages again (some 20 reads
+// against 3 alone). Both servers' check-ins take turns at the lock. A commit
+// without the flush (synchronous=NORMAL) would trade away the durability of
+// each check-in and was not taken.
 
 #include <cstdio>
 #include <cstdlib>
@@ -204,73 +209,106 @@ std::vector<std::string> storedEmployeeIds()
     return {rows.begin(), rows.end()};
 }
 
+// Check-ins per second of each station, each through a server process of
+// its own on the file, all at once; empty when a process failed (told in
+// `error`). Takes the next STATION_CHECKINS employees for each station.
+std::vector<double> checkInRates(int servers, const QString &file, const std::vector<std::string> &ids,
+                                 size_t &nextEmployee, double &seconds, const char *&error)
+{
+    std::vector<std::unique_ptr<Driver>> processes;
+    std::vector<Driver *> serverProcesses;
+    for (int i = 0; i < servers; ++i) {
+        processes.push_back(std::make_unique<Driver>(QStringList{"server", file}));
+        serverProcesses.push_back(processes.back().get());
+    }
+    if (!waitAll(serverProcesses, "port")) {
+        error = "a server did not start";
+        return {};
+    }
+    std::vector<Driver *> stations;
+    for (Driver *server : serverProcesses) {
+        const QString port = server->first("port").section(' ', 1);
+        processes.push_back(std::make_unique<Driver>(QStringList{"station", port}));
+        stations.push_back(processes.back().get());
+    }
+    if (!waitAll(stations, "synced")) {
+        error = "a station did not sync";
+        return {};
+    }
+    QElapsedTimer wall;
+    wall.start();
+    for (Driver *station : stations) {
+        QStringList burst;
+        for (int i = 0; i < STATION_CHECKINS; ++i)
+            burst << QString::fromStdString(ids.at(nextEmployee++ % ids.size()));
+        station->send("burst " + burst.join(',') + " 1");
+    }
+    std::vector<double> finished(stations.size(), 0);
+    while (std::count(finished.begin(), finished.end(), 0.0) > 0 && wall.elapsed() < 600000) {
+        for (size_t i = 0; i < stations.size(); ++i) {
+            stations[i]->process.waitForReadyRead(5);
+            stations[i]->collect();
+            if (finished[i] == 0 && stations[i]->has("done"))
+                finished[i] = double(wall.nsecsElapsed()) / 1e9;
+        }
+    }
+    if (std::count(finished.begin(), finished.end(), 0.0) > 0) {
+        error = "a burst did not finish";
+        return {};
+    }
+    seconds = *std::max_element(finished.begin(), finished.end());
+    std::vector<double> rates;
+    for (size_t i = 0; i < stations.size(); ++i)
+        rates.push_back(double(stations[i]->roundTrips().size()) / finished[i]);
+    return rates;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One server alone, then two at once, in turn in every iteration, so that
+// both see the disk alike (its flushes vary from minute to minute).
 void ServersOnOneFile(benchmark::State &state)
 {
-    const int servers = int(state.range(0));
     useCompany(SERVER_COMPANY);
     const QString file = files[SERVER_COMPANY];
     const std::vector<std::string> ids = storedEmployeeIds();
     // Other employees at every run: an employee's next check-in must come
     // in a later second.
-    static size_t nextEmployee = 0;
-    std::vector<double> rates;
+    size_t nextEmployee = 0;
+    std::vector<double> alone;
+    std::vector<double> slowerOfTwo;
+    std::vector<double> shares;
     for (auto _ : state) {
-        std::vector<std::unique_ptr<Driver>> processes;
-        std::vector<Driver *> serverProcesses;
-        for (int i = 0; i < servers; ++i) {
-            processes.push_back(std::make_unique<Driver>(QStringList{"server", file}));
-            serverProcesses.push_back(processes.back().get());
-        }
-        if (!waitAll(serverProcesses, "port")) {
-            state.SkipWithError("a server did not start");
+        double seconds = 0;
+        double twoSeconds = 0;
+        const char *error = nullptr;
+        const std::vector<double> one = checkInRates(1, file, ids, nextEmployee, seconds, error);
+        const std::vector<double> two =
+            one.empty() ? std::vector<double>{} : checkInRates(2, file, ids, nextEmployee, twoSeconds, error);
+        if (two.empty()) {
+            state.SkipWithError(error);
             return;
         }
-        std::vector<Driver *> stations;
-        for (Driver *server : serverProcesses) {
-            const QString port = server->first("port").section(' ', 1);
-            processes.push_back(std::make_unique<Driver>(QStringList{"station", port}));
-            stations.push_back(processes.back().get());
-        }
-        if (!waitAll(stations, "synced")) {
-            state.SkipWithError("a station did not sync");
-            return;
-        }
-        QElapsedTimer wall;
-        wall.start();
-        for (Driver *station : stations) {
-            QStringList burst;
-            for (int i = 0; i < STATION_CHECKINS; ++i)
-                burst << QString::fromStdString(ids.at(nextEmployee++ % ids.size()));
-            station->send("burst " + burst.join(',') + " 1");
-        }
-        std::vector<double> finished(stations.size(), 0);
-        while (std::count(finished.begin(), finished.end(), 0.0) > 0 && wall.elapsed() < 600000) {
-            for (size_t i = 0; i < stations.size(); ++i) {
-                stations[i]->process.waitForReadyRead(5);
-                stations[i]->collect();
-                if (finished[i] == 0 && stations[i]->has("done"))
-                    finished[i] = double(wall.nsecsElapsed()) / 1e9;
-            }
-        }
-        if (std::count(finished.begin(), finished.end(), 0.0) > 0) {
-            state.SkipWithError("a burst did not finish");
-            return;
-        }
-        state.SetIterationTime(*std::max_element(finished.begin(), finished.end()));
-        for (size_t i = 0; i < stations.size(); ++i)
-            rates.push_back(double(stations[i]->roundTrips().size()) / finished[i]);
+        state.SetIterationTime(seconds + twoSeconds);
+        alone.push_back(one.front());
+        slowerOfTwo.push_back(*std::min_element(two.begin(), two.end()));
+        shares.push_back(slowerOfTwo.back() / alone.back());
     }
-    std::sort(rates.begin(), rates.end());
-    state.counters["slowest checkins_per_s"] = rates.front();
-    state.counters["median checkins_per_s"] = rates[rates.size() / 2];
-    state.counters["fastest checkins_per_s"] = rates.back();
+    state.counters["alone checkins_per_s"] = median(alone);
+    state.counters["slower of two checkins_per_s"] = median(slowerOfTwo);
+    state.counters["share of alone"] = median(shares);
+    state.counters["lowest share"] = *std::min_element(shares.begin(), shares.end());
 }
 
 } // namespace
 
 BENCHMARK(CheckAfterCheckIn)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
     ->MeasureProcessCPUTime();
-BENCHMARK(ServersOnOneFile)->Arg(1)->Arg(2)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ServersOnOneFile)->Iterations(7)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(IdleCheck)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Compare)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckAfterWrite)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
