@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QDialog>
@@ -64,6 +65,8 @@ private:
     // saving ends in one pass: for a pair the passes that keep it in order,
     // otherwise the first.
     PairPasses shownTimes() const;
+    // The time of the employee's latest stored event, if any.
+    std::optional<struct tm> latestEventTime() const;
     // An IN at time, with the employee's name and department.
     AttendanceEvent buildCheckIn(const struct tm &time) const;
     // Refuses events that would break the order of the stored ones.
