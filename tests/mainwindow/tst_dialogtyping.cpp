@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -665,6 +667,9 @@ private slots:
     void refusedDateIsNeverActedOn();
     void refusedEntryStopsEveryAction_data();
     void refusedEntryStopsEveryAction();
+    void tabLeavesTextBoxes_data();
+    void tabLeavesTextBoxes();
+    void tabbedDescriptionIsStoredAsTyped();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -961,6 +966,62 @@ void DialogTypingTest::refusedEntryStopsEveryAction()
     if (const auto *message = dialog->findChild<QLabel *>(QStringLiteral("lblError")))
         QCOMPARE(message->text(), QString());
     checkNothingActed(dialog.get(), field, actionCase.refused, before, reports.get());
+}
+
+void DialogTypingTest::tabLeavesTextBoxes_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    for (const auto &[dialogName, box] : {std::pair{"department editor", "txtContent"},
+                                          std::pair{"bulletin editor", "txtContent"},
+                                          std::pair{"employee editor", "txtAddress"}}) {
+        QTest::addRow("%s, Tab", dialogName) << dialogName << box << int(Qt::Key_Tab);
+        QTest::addRow("%s, Shift+Tab", dialogName) << dialogName << box << int(Qt::Key_Backtab);
+    }
+}
+
+// Tab and Shift+Tab in a dialog's multi-line box move the focus on, as in
+// every other field, and leave the box's text as typed.
+void DialogTypingTest::tabLeavesTextBoxes()
+{
+    QFETCH(QString, dialogName);
+    QFETCH(QString, box);
+    QFETCH(int, key);
+
+    std::unique_ptr<QDialog> dialog(firstInputCases().at(dialogName).open());
+    QVERIFY(showActive(dialog.get()));
+    auto *textBox = child<QAbstractScrollArea>(dialog.get(), qPrintable(box));
+    bringPageForward(textBox);
+    QTest::mouseClick(textBox->viewport(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(textBox));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sales team"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier
+                                                                                      : Qt::NoModifier);
+
+    QVERIFY2(QApplication::focusWidget() != textBox, "the focus stays in the box");
+    QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+    const auto *plain = qobject_cast<QPlainTextEdit *>(textBox);
+    const QString text = plain ? plain->toPlainText() : qobject_cast<QTextEdit *>(textBox)->toPlainText();
+    QCOMPARE(text, QStringLiteral("Sales team"));
+}
+
+// Name, Tab, description, Tab, Return: the department is stored with the
+// description typed and nothing more.
+void DialogTypingTest::tabbedDescriptionIsStoredAsTyped()
+{
+    std::unique_ptr<QDialog> dialog(firstInputCases().at("department editor").open());
+    QVERIFY(showActive(dialog.get()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sales"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sales team"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QTRY_VERIFY(!dialog->isVisible());
+    Department stored;
+    departmentDB->getDepartmentByName("Sales", &stored);
+    QCOMPARE(QString::fromStdString(stored.Description), QStringLiteral("Sales team"));
 }
 
 QTEST_MAIN(DialogTypingTest)
