@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -29,6 +31,7 @@
 #include "app/resetpassword.h"
 #include "app/systemdatetimevalidation.h"
 #include "codeof.h"
+#include "lookchecks.h"
 #include "modaldialogdriver.h"
 #include "core/bulletin.h"
 #include "core/department.h"
@@ -670,6 +673,8 @@ private slots:
     void tabLeavesTextBoxes_data();
     void tabLeavesTextBoxes();
     void tabbedDescriptionIsStoredAsTyped();
+    void refusalNoteSitsBesideItsField_data();
+    void refusalNoteSitsBesideItsField();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -1022,6 +1027,51 @@ void DialogTypingTest::tabbedDescriptionIsStoredAsTyped()
     Department stored;
     departmentDB->getDepartmentByName("Sales", &stored);
     QCOMPARE(QString::fromStdString(stored.Description), QStringLiteral("Sales team"));
+}
+
+void DialogTypingTest::refusalNoteSitsBesideItsField_data()
+{
+    QTest::addColumn<QString>("action");
+    std::set<std::pair<QString, QString>> seen; // dialog and field
+    for (const auto &[name, actionCase] : actionCases()) {
+        const QString dialogName = name.section(QLatin1Char(','), 0, 0);
+        if (seen.insert({dialogName, QString::fromLatin1(actionCase.field)}).second)
+            QTest::addRow("%s, %s", qPrintable(dialogName), actionCase.field) << name;
+    }
+}
+
+// A refused text's note lies inside its dialog, right beside its field, on a
+// tab page as elsewhere, and never over the tab bar.
+void DialogTypingTest::refusalNoteSitsBesideItsField()
+{
+    QFETCH(QString, action);
+
+    const ActionCase actionCase = actionCases().at(action);
+    std::unique_ptr<QDialog> dialog(actionCase.open());
+    QVERIFY(showActive(dialog.get()));
+    actionCase.ready(dialog.get());
+    auto *field = child<QDateTimeEdit>(dialog.get(), actionCase.field);
+    selectByClick(field);
+    QTest::keyClicks(QApplication::focusWidget(), actionCase.refused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(timeRefusalShown(field));
+
+    QLabel *note = timeRefusalNote(field);
+    const QRect notePlace = geometryIn(dialog.get(), note);
+    const QRect fieldPlace = geometryIn(dialog.get(), field);
+    if (!qEnvironmentVariableIsEmpty("KESTRAVION_SCREENSHOT_DIR"))
+        shoot(dialog.get(), QStringLiteral("refusal-%1-%2").arg(dialog->objectName(), field->objectName()));
+    QVERIFY(dialog->rect().contains(notePlace));
+    QVERIFY2(besideField(dialog.get(), note, field),
+             qPrintable(QStringLiteral("note at %1,%2, field at %3,%4")
+                            .arg(notePlace.x())
+                            .arg(notePlace.y())
+                            .arg(fieldPlace.x())
+                            .arg(fieldPlace.y())));
+    for (const QTabBar *tabs : dialog->findChildren<QTabBar *>()) {
+        if (tabs->isVisible())
+            QVERIFY2(!geometryIn(dialog.get(), tabs).intersects(notePlace), "the note covers the tab bar");
+    }
 }
 
 QTEST_MAIN(DialogTypingTest)
