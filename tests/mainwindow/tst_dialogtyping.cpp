@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QAbstractSpinBox>
@@ -12,9 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 
 #include "../ui/people/editorfixture.h"
 #include "app/appmodedialog.h"
@@ -25,6 +31,8 @@
 #include "app/resetpassword.h"
 #include "app/systemdatetimevalidation.h"
 #include "codeof.h"
+#include "lookchecks.h"
+#include "modaldialogdriver.h"
 #include "core/bulletin.h"
 #include "core/department.h"
 #include "core/exception.h"
@@ -470,11 +478,171 @@ void reachOk(QPushButton *ok, const QString &way)
     } else if (way == "Return") {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     } else {
-        ok->setShortcut(QKeySequence(QStringLiteral("Alt+O")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        // A key no dialog binds: Alt+O is the settings' Overtime tab.
+        ok->setShortcut(QKeySequence(QStringLiteral("Ctrl+F9")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier);
     }
     QTest::qWait(0); // a shortcut clicks from the event loop
     QTRY_VERIFY(!ok->isDown());
+}
+
+// A stored shift with one check-in and one check-out rule.
+Shift shiftWithRules()
+{
+    Shift day;
+    day.Name = "Day";
+    day.Start = qTimeToTodayTm(QTime(9, 0));
+    day.End = qTimeToTodayTm(QTime(17, 0));
+    day.Min = qTimeToTodayTm(QTime(7, 0));
+    day.Max = qTimeToTodayTm(QTime(19, 0));
+    day.MinOfBreak = qTimeToTodayTm(QTime(4, 0));
+    RoundingRule in = morningRule();
+    in.ShiftType = 0;
+    RoundingRule out;
+    out.ShiftType = 1;
+    out.FromTime = qTimeToTodayTm(QTime(17, 0));
+    out.ToTime = qTimeToTodayTm(QTime(17, 30));
+    out.Rounded = qTimeToTodayTm(QTime(17, 0));
+    day.addRoundingRules({in, out});
+    ShiftManager::addShift(&day);
+    return storedShift();
+}
+
+// Selects the first row of a dialog's table by a click, as a user does.
+void clickFirstRow(QDialog *dialog, const char *table)
+{
+    auto *view = child<QTableView>(dialog, table);
+    const QRect cell = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Brings forward the tab page that holds widget, as a click on its tab does.
+void bringPageForward(QWidget *widget)
+{
+    for (QWidget *page = widget; page; page = page->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget()
+                                                                          : nullptr)) {
+            if (tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+        }
+    }
+}
+
+// An action of a dialog that reads a typed date or time field: how to open
+// the dialog, what makes the action available, the field, a text it
+// refuses, and the action's button.
+struct ActionCase {
+    std::function<QDialog *()> open;
+    std::function<void(QDialog *)> ready;
+    const char *field;
+    QString refused;
+    const char *button;
+};
+
+std::map<QString, ActionCase> actionCases()
+{
+    const QString noDate = QStringLiteral("13/45/2025");
+    const QString noTime = QStringLiteral("13:00 PM");
+    const auto typed = [](std::vector<Keys> keys) {
+        return [keys](QDialog *dialog) {
+            for (const Keys &each : keys)
+                typeInto(dialog, each);
+        };
+    };
+    const auto assignment = [](bool shifts) {
+        return [shifts]() -> QDialog * {
+            storedPair();
+            QStandardItemModel *kinds = kindModel(nullptr, shifts ? 8 : 5);
+            QDialog *dialog = shifts ? static_cast<QDialog *>(new ShiftAssignment(nullptr, nullptr, kinds))
+                                     : new ExceptionAssignment(nullptr, nullptr, kinds);
+            kinds->setParent(dialog);
+            return dialog;
+        };
+    };
+    const auto shiftEditor = [] { return new ModifyShift(nullptr, "Edit Shift", false, shiftWithRules()); };
+    const auto renamedWith = [typed](const char *table) {
+        return [typed, table](QDialog *dialog) {
+            typed({{"txtName", "s"}})(dialog);
+            if (table)
+                clickFirstRow(dialog, table);
+        };
+    };
+
+    std::map<QString, ActionCase> cases;
+    cases["add event, OK"] = {[] {
+                                  storedPair();
+                                  return new AddEvent(nullptr, QStringLiteral("E1"), true);
+                              },
+                              typed({}), "detCheckIn", noDate, "btOk"};
+    cases["edit event, OK"] = {[] { return new EditEvent(nullptr, storedPair(), true); },
+                               typed({{"timeCheckIn", "10:00 AM"}}), "detCheckIn", noDate, "btOk"};
+    cases["shift assignment, Apply Changes"] = {assignment(true), typed({{"chkMon", " "}}), "detStart", noDate,
+                                                "btApplyChanges"};
+    cases["shift assignment, Apply Default Shifts"] = {assignment(true), typed({{"chkMon", " "}}), "detStart",
+                                                       noDate, "btApplyDefault"};
+    cases["exception assignment, Apply Changes"] = {assignment(false), typed({{"chkMon", " "}}), "detEnd", noDate,
+                                                    "btApplyChanges"};
+    cases["bulletin editor, OK"] = {[] {
+                                        freshBulletin = Bulletin();
+                                        return new ModifyBulletinBoard(nullptr, "Add Bulletin Board", true,
+                                                                       &freshBulletin);
+                                    },
+                                    typed({{"txtTitle", "Notice"}, {"txtContent", "Closed"}}), "detEnd", noDate,
+                                    "btOk"};
+    cases["employee editor, OK"] = {[] {
+                                        static Employee fresh;
+                                        fresh = Employee();
+                                        return new ModifyEmployee(nullptr, "Add Employee", true, &fresh);
+                                    },
+                                    typed({{"txtId", "E7"}, {"txtFirst", "Ann"}, {"txtLast", "Lee"}}),
+                                    "detHireDate", noDate, "btOk"};
+    cases["shift editor, OK"] = {shiftEditor, renamedWith(nullptr), "cusTetStart", noTime, "btOk"};
+    cases["shift editor, Add In Rule"] = {shiftEditor, renamedWith(nullptr), "cusTetMin", noTime, "btAddInRule"};
+    cases["shift editor, Edit In Rule"] = {shiftEditor, renamedWith("tblIn"), "cusTetStart", noTime,
+                                           "btEditInRule"};
+    cases["shift editor, Add Out Rule"] = {shiftEditor, renamedWith(nullptr), "cusTetMax", noTime, "btAddOutRule"};
+    cases["shift editor, Edit Out Rule"] = {shiftEditor, renamedWith("tblOut"), "cusTetEnd", noTime,
+                                            "btEditOutRule"};
+    cases["rounding rule editor, OK"] = {[] {
+                                             return new ModifyRoundingRule(nullptr, {}, morningRule(), QTime(7, 0),
+                                                                           QTime(18, 0), "Add Rounding Rule", true);
+                                         },
+                                         typed({}), "cusTetRounded", noTime, "btOk"};
+    cases["exception editor, OK"] = {[] { return new ModifyException(nullptr, "Add Exception", true, Exception()); },
+                                     typed({{"txtName", "Leave"}}), "tetPaidHours", noTime, "btOk"};
+    cases["settings, OK"] = {[] { return new GeneralSetting(nullptr, nullptr, QStringLiteral("system")); },
+                             [](QDialog *dialog) {
+                                 auto *daily = child<QWidget>(dialog, "radDaily");
+                                 bringPageForward(daily);
+                                 QTest::mouseClick(daily, Qt::LeftButton);
+                             },
+                             "tetMon", noTime, "btOk"};
+    return cases;
+}
+
+// A spy on the dialog's success report, when it has one.
+std::unique_ptr<QSignalSpy> reportsOf(QDialog *dialog)
+{
+    if (dialog->metaObject()->indexOfSignal("successMessage(QString)") < 0)
+        return nullptr;
+    return std::make_unique<QSignalSpy>(dialog, SIGNAL(successMessage(QString)));
+}
+
+// After an action reached with typed left refused in field: the dialog is
+// open and enabled (no job), reported nothing, and the field has the focus,
+// its note and its value before back.
+void checkNothingActed(QDialog *dialog, QDateTimeEdit *field, const QString &typed, const QDateTime &before,
+                       const QSignalSpy *reports)
+{
+    QVERIFY(dialog->isVisible());
+    QVERIFY2(dialog->isEnabled(), "no job may start");
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    if (reports)
+        QCOMPARE(reports->count(), 0);
+    QVERIFY2(QApplication::focusWidget() == field, qPrintable("the focus is on " + describeFocus()));
+    QVERIFY(timeRefusalShown(field));
+    QVERIFY(timeRefusalNote(field)->text().contains(typed));
+    QCOMPARE(field->dateTime(), before);
 }
 
 } // namespace
@@ -500,6 +668,13 @@ private slots:
     void typedDateIsTheDateTyped();
     void refusedDateIsNeverActedOn_data();
     void refusedDateIsNeverActedOn();
+    void refusedEntryStopsEveryAction_data();
+    void refusedEntryStopsEveryAction();
+    void tabLeavesTextBoxes_data();
+    void tabLeavesTextBoxes();
+    void tabbedDescriptionIsStoredAsTyped();
+    void refusalNoteSitsBesideItsField_data();
+    void refusalNoteSitsBesideItsField();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -743,29 +918,160 @@ void DialogTypingTest::refusedDateIsNeverActedOn()
 
     const DateFieldCase dateCase = dateFieldCases().at(dialogName);
     std::unique_ptr<QDialog> dialog(dateCase.open());
-    std::unique_ptr<QSignalSpy> reports;
-    if (dialog->metaObject()->indexOfSignal("successMessage(QString)") >= 0)
-        reports = std::make_unique<QSignalSpy>(dialog.get(), SIGNAL(successMessage(QString)));
+    const std::unique_ptr<QSignalSpy> reports = reportsOf(dialog.get());
     QVERIFY(showActive(dialog.get()));
     for (const Keys &keys : dateCase.readyKeys)
         typeInto(dialog.get(), keys);
     auto *edit = child<QDateTimeEdit>(dialog.get(), dateCase.fields.front());
-    const QDate before = edit->date();
+    const QDateTime before = edit->dateTime();
     selectByClick(edit);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13/45/2024"));
     auto *ok = child<QPushButton>(dialog.get(), dateCase.okButton);
     QVERIFY(ok->isEnabled());
 
     reachOk(ok, way);
-    QVERIFY(dialog->isVisible());
-    QVERIFY2(dialog->isEnabled(), "no job may start");
-    QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    if (reports)
-        QCOMPARE(reports->count(), 0);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
-    QVERIFY(timeRefusalShown(edit));
-    QVERIFY(timeRefusalNote(edit)->text().contains(QStringLiteral("13/45/2024")));
-    QCOMPARE(edit->date(), before);
+    checkNothingActed(dialog.get(), edit, QStringLiteral("13/45/2024"), before, reports.get());
+}
+
+void DialogTypingTest::refusedEntryStopsEveryAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("way");
+    for (const auto &[name, actionCase] : actionCases()) {
+        for (const char *way : {"click", "shortcut"})
+            QTest::addRow("%s, %s", qPrintable(name), way) << name << way;
+    }
+}
+
+// A text a date or time field refuses, typed over it and not ended, then a
+// button that reads the field clicked or reached by its shortcut: the
+// action does nothing (no job, no dialog of its own, no report, no message)
+// and the field has the focus back with its note and its old value.
+void DialogTypingTest::refusedEntryStopsEveryAction()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, way);
+
+    const ActionCase actionCase = actionCases().at(action);
+    std::unique_ptr<QDialog> dialog(actionCase.open());
+    const std::unique_ptr<QSignalSpy> reports = reportsOf(dialog.get());
+    QVERIFY(showActive(dialog.get()));
+    actionCase.ready(dialog.get());
+    auto *field = child<QDateTimeEdit>(dialog.get(), actionCase.field);
+    const QDateTime before = field->dateTime();
+    selectByClick(field);
+    QTest::keyClicks(QApplication::focusWidget(), actionCase.refused);
+    auto *button = child<QPushButton>(dialog.get(), actionCase.button);
+    QVERIFY2(button->isEnabled(), "the action must be there to reach");
+
+    ModalDialogDriver modals; // a dialog the action opens closes at once
+    modals.leaveAlone(dialog.get());
+    reachOk(button, way);
+    QVERIFY2(modals.unexpectedTitles().isEmpty(), qPrintable(modals.unexpectedTitles().join(", ")));
+    if (const auto *message = dialog->findChild<QLabel *>(QStringLiteral("lblError")))
+        QCOMPARE(message->text(), QString());
+    checkNothingActed(dialog.get(), field, actionCase.refused, before, reports.get());
+}
+
+void DialogTypingTest::tabLeavesTextBoxes_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    for (const auto &[dialogName, box] : {std::pair{"department editor", "txtContent"},
+                                          std::pair{"bulletin editor", "txtContent"},
+                                          std::pair{"employee editor", "txtAddress"}}) {
+        QTest::addRow("%s, Tab", dialogName) << dialogName << box << int(Qt::Key_Tab);
+        QTest::addRow("%s, Shift+Tab", dialogName) << dialogName << box << int(Qt::Key_Backtab);
+    }
+}
+
+// Tab and Shift+Tab in a dialog's multi-line box move the focus on, as in
+// every other field, and leave the box's text as typed.
+void DialogTypingTest::tabLeavesTextBoxes()
+{
+    QFETCH(QString, dialogName);
+    QFETCH(QString, box);
+    QFETCH(int, key);
+
+    std::unique_ptr<QDialog> dialog(firstInputCases().at(dialogName).open());
+    QVERIFY(showActive(dialog.get()));
+    auto *textBox = child<QAbstractScrollArea>(dialog.get(), qPrintable(box));
+    bringPageForward(textBox);
+    QTest::mouseClick(textBox->viewport(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(textBox));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sales team"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier
+                                                                                      : Qt::NoModifier);
+
+    QVERIFY2(QApplication::focusWidget() != textBox, "the focus stays in the box");
+    QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+    const auto *plain = qobject_cast<QPlainTextEdit *>(textBox);
+    const QString text = plain ? plain->toPlainText() : qobject_cast<QTextEdit *>(textBox)->toPlainText();
+    QCOMPARE(text, QStringLiteral("Sales team"));
+}
+
+// Name, Tab, description, Tab, Return: the department is stored with the
+// description typed and nothing more.
+void DialogTypingTest::tabbedDescriptionIsStoredAsTyped()
+{
+    std::unique_ptr<QDialog> dialog(firstInputCases().at("department editor").open());
+    QVERIFY(showActive(dialog.get()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sales"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sales team"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QTRY_VERIFY(!dialog->isVisible());
+    Department stored;
+    departmentDB->getDepartmentByName("Sales", &stored);
+    QCOMPARE(QString::fromStdString(stored.Description), QStringLiteral("Sales team"));
+}
+
+void DialogTypingTest::refusalNoteSitsBesideItsField_data()
+{
+    QTest::addColumn<QString>("action");
+    std::set<std::pair<QString, QString>> seen; // dialog and field
+    for (const auto &[name, actionCase] : actionCases()) {
+        const QString dialogName = name.section(QLatin1Char(','), 0, 0);
+        if (seen.insert({dialogName, QString::fromLatin1(actionCase.field)}).second)
+            QTest::addRow("%s, %s", qPrintable(dialogName), actionCase.field) << name;
+    }
+}
+
+// A refused text's note lies inside its dialog, right beside its field, on a
+// tab page as elsewhere, and never over the tab bar.
+void DialogTypingTest::refusalNoteSitsBesideItsField()
+{
+    QFETCH(QString, action);
+
+    const ActionCase actionCase = actionCases().at(action);
+    std::unique_ptr<QDialog> dialog(actionCase.open());
+    QVERIFY(showActive(dialog.get()));
+    actionCase.ready(dialog.get());
+    auto *field = child<QDateTimeEdit>(dialog.get(), actionCase.field);
+    selectByClick(field);
+    QTest::keyClicks(QApplication::focusWidget(), actionCase.refused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(timeRefusalShown(field));
+
+    QLabel *note = timeRefusalNote(field);
+    const QRect notePlace = geometryIn(dialog.get(), note);
+    const QRect fieldPlace = geometryIn(dialog.get(), field);
+    if (!qEnvironmentVariableIsEmpty("KESTRAVION_SCREENSHOT_DIR"))
+        shoot(dialog.get(), QStringLiteral("refusal-%1-%2").arg(dialog->objectName(), field->objectName()));
+    QVERIFY(dialog->rect().contains(notePlace));
+    QVERIFY2(besideField(dialog.get(), note, field),
+             qPrintable(QStringLiteral("note at %1,%2, field at %3,%4")
+                            .arg(notePlace.x())
+                            .arg(notePlace.y())
+                            .arg(fieldPlace.x())
+                            .arg(fieldPlace.y())));
+    for (const QTabBar *tabs : dialog->findChildren<QTabBar *>()) {
+        if (tabs->isVisible())
+            QVERIFY2(!geometryIn(dialog.get(), tabs).intersects(notePlace), "the note covers the tab bar");
+    }
 }
 
 QTEST_MAIN(DialogTypingTest)

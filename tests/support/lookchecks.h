@@ -49,6 +49,12 @@ inline QStringList coveredWidgets(QWidget *window, const QWidget *note)
     return covered;
 }
 
+// Whether note lies right beside field, at most gap pixels from it.
+inline bool besideField(const QWidget *window, const QWidget *note, const QWidget *field, int gap = 8)
+{
+    return geometryIn(window, note).adjusted(-gap, -gap, gap, gap).intersects(geometryIn(window, field));
+}
+
 // Saves the picture and checks that a readable file was written.
 inline void shoot(QWidget *widget, const QString &name)
 {

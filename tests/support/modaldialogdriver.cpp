@@ -19,6 +19,11 @@ void ModalDialogDriver::answer(Answer answer)
     m_answers.append(std::move(answer));
 }
 
+void ModalDialogDriver::leaveAlone(QWidget *window)
+{
+    m_leftAlone.append(window);
+}
+
 void ModalDialogDriver::poll()
 {
     // Each dialog is answered once while it is shown: a dialog still
@@ -26,7 +31,7 @@ void ModalDialogDriver::poll()
     // closed, are left alone. One shown anew is a new dialog.
     m_answered.removeIf([](const QPointer<QWidget> &answered) { return !answered || !answered->isVisible(); });
     QWidget *dialog = QApplication::activeModalWidget();
-    if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
+    if (!dialog || !dialog->isVisible() || m_answered.contains(dialog) || m_leftAlone.contains(dialog))
         return;
     m_answered.append(dialog);
     m_seenTitles.append(dialog->windowTitle());

@@ -35,6 +35,9 @@ public:
     // the dialog's event loop and must close it (click, accept, reject).
     void answer(Answer answer);
 
+    // Never answers window, a modal dialog the test drives itself.
+    void leaveAlone(QWidget *window);
+
     // True when every queued answer was used.
     bool allAnswered() const { return m_answers.isEmpty(); }
     // Window titles of the dialogs seen so far, answered or not.
@@ -53,6 +56,7 @@ private:
     QList<Answer> m_answers;
     // The answered dialogs still shown.
     QList<QPointer<QWidget>> m_answered;
+    QList<QPointer<QWidget>> m_leftAlone;
     QStringList m_seenTitles;
     QStringList m_unexpectedTitles;
 };

@@ -25,10 +25,14 @@ QVector<QRect> takenPlaces(QWidget *window, const QWidget *field, const QWidget 
         if (widget == note || widget == field || field->isAncestorOf(widget) || !widget->isVisibleTo(window))
             continue;
         // Containers (group boxes, frames, tab pages) hold the controls;
-        // a widget holding the field is its background.
-        const bool container = !widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty()
-                               && !widget->inherits("QAbstractButton") && !widget->inherits("QAbstractSpinBox")
-                               && !widget->inherits("QComboBox") && !widget->inherits("QAbstractScrollArea");
+        // a widget holding the field is its background. A tab bar holds
+        // only hidden scroll buttons and is a control.
+        const QList<QWidget *> children = widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        const bool holdsShown = std::any_of(children.begin(), children.end(),
+                                            [window](const QWidget *child) { return child->isVisibleTo(window); });
+        const bool container = holdsShown && !widget->inherits("QAbstractButton")
+                               && !widget->inherits("QAbstractSpinBox") && !widget->inherits("QComboBox")
+                               && !widget->inherits("QAbstractScrollArea");
         const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
         if (container || rect.contains(fieldRect) || widget->isWindow())
             continue;
@@ -49,7 +53,7 @@ long long distanceSquared(const QRect &a, const QRect &b)
 } // namespace
 
 QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
-                    int margin)
+                    int margin, int reach)
 {
     const QRect inside = QRect(QPoint(0, 0), windowSize).adjusted(margin, margin, -margin, -margin);
     const int lastX = inside.right() - size.width() + 1;
@@ -69,7 +73,7 @@ QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSi
     const int xs[] = {field.left(), field.right() + 1 + gapPx * 2, field.left() - size.width() - gapPx * 2,
                       field.right() + 1 - size.width(), inside.left(), lastX};
     QRect best;
-    long long bestDistance = std::numeric_limits<long long>::max();
+    long long bestDistance = static_cast<long long>(reach) * reach + 1;
     for (const int y : ys) {
         for (const int x : xs) {
             const QRect place(QPoint(clampX(x), y), size);
@@ -83,9 +87,57 @@ QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSi
     return best;
 }
 
+QRect placeBeside(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
+                  int margin)
+{
+    const QRect inside = QRect(QPoint(0, 0), windowSize).adjusted(margin, margin, -margin, -margin);
+    const auto keptInside = [&](QPoint corner) {
+        corner.setX(std::clamp(corner.x(), inside.left(), std::max(inside.left(), inside.right() - size.width() + 1)));
+        corner.setY(std::clamp(corner.y(), inside.top(), std::max(inside.top(), inside.bottom() - size.height() + 1)));
+        return QRect(corner, size);
+    };
+    const auto coveredArea = [&](const QRect &place) {
+        long long area = 0;
+        for (const QRect &rect : taken) {
+            const QRect common = rect.intersected(place);
+            area += static_cast<long long>(common.width()) * common.height();
+        }
+        return area;
+    };
+    // Under or above the field, lined up with its left or right edge, then
+    // right or left of it; the first place that covers least wins.
+    const int under = field.bottom() + 1 + gapPx;
+    const int above = field.top() - gapPx - size.height();
+    const int alignedRight = field.right() + 1 - size.width();
+    const QPoint corners[] = {{field.left(), under},
+                              {alignedRight, under},
+                              {field.left(), above},
+                              {alignedRight, above},
+                              {field.right() + 1 + gapPx * 2, field.top()},
+                              {field.left() - size.width() - gapPx * 2, field.top()}};
+    const QRect aroundField = field.adjusted(-gapPx, -gapPx, gapPx, gapPx);
+    QRect best;
+    long long bestArea = std::numeric_limits<long long>::max();
+    for (const QPoint &corner : corners) {
+        const QRect place = keptInside(corner);
+        if (place.intersects(aroundField))
+            continue;
+        const long long area = coveredArea(place);
+        if (area < bestArea) {
+            best = place;
+            bestArea = area;
+        }
+    }
+    return best.isNull() ? keptInside(corners[0]) : best;
+}
+
 namespace {
 const char noteName[] = "lblTimeRefused";
-}
+
+// How far from its field a note still reads as the field's: next to it,
+// with nothing between them.
+const int reachPx = gapPx * 3;
+} // namespace
 
 RefusalNote *RefusalNote::inWindowOf(QWidget *field)
 {
@@ -126,9 +178,15 @@ void RefusalNote::showFor(QWidget *field, const QString &text)
     const QSize size(width, heightForWidth(width));
     const QRect fieldPlace(field->mapTo(window, QPoint(0, 0)), field->size());
     const QSize windowSize(window->width(), height);
-    QRect place = freePlaceNear(fieldPlace, size, windowSize, takenPlaces(window, field, this), marginPx);
-    if (place.isNull())
+    const QVector<QRect> taken = takenPlaces(window, field, this);
+    // Beside the field, on nothing else; else in a band under a field at
+    // the window's bottom; else beside the field over as little as can be,
+    // for the note's few seconds, rather than far from it (over a tab bar).
+    QRect place = freePlaceNear(fieldPlace, size, windowSize, taken, marginPx, reachPx);
+    if (place.isNull() && height + marginPx - fieldPlace.bottom() <= reachPx)
         place = makeRoom(size, height);
+    if (place.isNull())
+        place = placeBeside(fieldPlace, size, windowSize, taken, marginPx);
     setGeometry(place);
     raise();
     show();

@@ -9,10 +9,11 @@
 // The note a refused entry leaves beside its field: a label over the field's
 // window, shown until hide() or for five seconds (a tooltip would vanish with
 // the very key release or focus change that refused the entry). It sits
-// whole inside the window, in the free place nearest the field, so it covers
+// whole inside the window, in a free place beside the field, so it covers
 // neither a control nor a label of the window. A window with no such place
-// grows by a band at its bottom for the note while it shows; its controls
-// stay where they were.
+// grows by a band at its bottom for the note while it shows when the field
+// sits at that bottom; its controls stay where they were. Otherwise the note
+// sits beside the field over as little as it can.
 class RefusalNote : public QLabel
 {
 public:
@@ -41,7 +42,13 @@ private:
 };
 
 // Where a note of size goes in a window of windowSize: the place nearest to
-// field that lies whole inside the window (with margin) and meets neither
-// the field nor any of taken; a null QRect when there is none.
+// field, at most reach from it, that lies whole inside the window (with
+// margin) and meets neither the field nor any of taken; a null QRect when
+// there is none.
 QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
-                    int margin);
+                    int margin, int reach);
+
+// The place right beside field (under, above, right, left) inside the
+// window that covers the least of taken.
+QRect placeBeside(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
+                  int margin);

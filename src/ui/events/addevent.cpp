@@ -258,9 +258,27 @@ PairPasses AddEvent::shownTimes() const
     in.reading = m_rows.checkIn();
     RowReading out;
     out.reading = m_rows.checkOut();
-    if (choice() == Choice::Pair)
+    const Choice chosen = choice();
+    if (chosen == Choice::Pair)
         return choosePairPasses(in, out);
-    return {preferredPass(in), preferredPass(out)};
+    PairPasses shown{preferredPass(in), preferredPass(out)};
+    // A lone event must follow the employee's latest event: a reading of
+    // the repeated hour takes the pass that does.
+    const RowReading &lone = chosen == Choice::InOnly ? in : out;
+    if (passesOf(lone.reading).size() == 2) {
+        if (const std::optional<struct tm> latest = latestEventTime())
+            (chosen == Choice::InOnly ? shown.in : shown.out) = passAfter(lone, *latest);
+    }
+    return shown;
+}
+
+std::optional<struct tm> AddEvent::latestEventTime() const
+{
+    AttendanceEvent latest;
+    eventDB->getPreviousEventExcept(m_employee.EmployeeID, &latest, afterEveryEventTime(), -1);
+    if (latest.EmployeeID.empty())
+        return std::nullopt;
+    return latest.EventTime;
 }
 
 AttendanceEvent AddEvent::buildCheckIn(const struct tm &time) const

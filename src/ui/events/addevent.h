@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QDialog>
@@ -62,8 +63,11 @@ private:
     bool checkInputsShowingFailure();
     // The rows' times, each reading of the hour repeated when daylight
     // saving ends in one pass: for a pair the passes that keep it in order,
-    // otherwise the first.
+    // for a lone event the pass after the employee's latest event; where
+    // either would do, the first.
     PairPasses shownTimes() const;
+    // The time of the employee's latest stored event, if any.
+    std::optional<struct tm> latestEventTime() const;
     // An IN at time, with the employee's name and department.
     AttendanceEvent buildCheckIn(const struct tm &time) const;
     // Refuses events that would break the order of the stored ones.

@@ -51,6 +51,16 @@ struct tm preferredPass(const RowReading &row)
     return candidatePasses(row).front();
 }
 
+struct tm passAfter(const RowReading &row, const struct tm &previous)
+{
+    const std::vector<struct tm> passes = candidatePasses(row);
+    for (const struct tm &pass : passes) {
+        if (tmDiffSecs(pass, previous) > 0)
+            return pass;
+    }
+    return passes.front();
+}
+
 PairPasses choosePairPasses(const RowReading &in, const RowReading &out)
 {
     const std::vector<struct tm> ins = candidatePasses(in);

@@ -27,6 +27,10 @@ std::vector<struct tm> passesOf(const struct tm &reading);
 // The reading alone, in its preferred pass.
 struct tm preferredPass(const RowReading &row);
 
+// A lone event after the employee's latest one: the first pass, preferred
+// first, that comes after previous; when none does, the preferred one.
+struct tm passAfter(const RowReading &row, const struct tm &previous);
+
 // An IN and its OUT. Each repeated reading that may change pass takes the one
 // that keeps the OUT after the IN and within a day of it; where both passes
 // do, the preferred one.

@@ -16,6 +16,7 @@
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/schedule/modifyroundingrule.h"
 #include "ui/schedule/ruletable.h"
 #include "ui/schedule/todaytm.h"
@@ -73,8 +74,12 @@ RoundingRule ModifyShift::makeDefaultRule(int shiftType) const
     return rule;
 }
 
+// The rule editor opens with the shift's times as its proposal and bounds:
+// a time field that refuses its text keeps it closed.
 void ModifyShift::addRule(int shiftType)
 {
+    if (!typedTimesAccepted(this))
+        return;
     startRuleChange();
     try {
         const RuleList list = ruleList(shiftType);
@@ -93,6 +98,8 @@ void ModifyShift::addRule(int shiftType)
 
 void ModifyShift::editRule(int shiftType)
 {
+    if (!typedTimesAccepted(this))
+        return;
     startRuleChange();
     try {
         const RuleList list = ruleList(shiftType);

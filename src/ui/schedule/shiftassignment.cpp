@@ -14,6 +14,7 @@
 #include "services/shiftmanager.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/typedtimeinput.h"
 #include "ui/schedule/assignmentrows.h"
 #include "ui/schedule/assignmentthread.h"
 
@@ -216,6 +217,8 @@ QMessageBox::StandardButton ShiftAssignment::askApplyDefaultMode()
 
 void ShiftAssignment::on_btApplyDefault_clicked()
 {
+    if (!typedTimesAccepted(this))
+        return;
     m_ui->btApplyDefault->setEnabled(false);
     slotClearError();
     QCoreApplication::processEvents();

@@ -98,6 +98,8 @@ private slots:
     void typedTextStaysVisible();
     void noteFindsAFreePlace_data();
     void noteFindsAFreePlace();
+    void noteBesideItsField_data();
+    void noteBesideItsField();
     void keysAsInPlainTimeEdit_data();
     void keysAsInPlainTimeEdit();
 };
@@ -334,27 +336,63 @@ void CustomQTimeEditTest::noteFindsAFreePlace_data()
 {
     QTest::addColumn<QRect>("field");
     QTest::addColumn<QVector<QRect>>("taken");
+    QTest::addColumn<int>("reach");
     QTest::addColumn<QRect>("place");
 
     // A window of 300 x 200 with a margin of 4, a note of 120 x 20.
-    QTest::newRow("free under the field") << QRect(10, 10, 100, 20) << QVector<QRect>{} << QRect(10, 32, 120, 20);
-    QTest::newRow("a button under it: above") << QRect(10, 60, 100, 20) << QVector<QRect>{QRect(10, 82, 120, 30)}
+    QTest::newRow("free under the field") << QRect(10, 10, 100, 20) << QVector<QRect>{} << 6 << QRect(10, 32, 120, 20);
+    QTest::newRow("a button under it: above") << QRect(10, 60, 100, 20) << QVector<QRect>{QRect(10, 82, 120, 30)} << 6
                                                << QRect(10, 38, 120, 20);
     QTest::newRow("at the bottom edge: above, inside the window")
-        << QRect(10, 170, 100, 20) << QVector<QRect>{} << QRect(10, 148, 120, 20);
-    QTest::newRow("at the right edge: moved in") << QRect(250, 10, 40, 20) << QVector<QRect>{} << QRect(176, 32, 120, 20);
-    QTest::newRow("nowhere free") << QRect(10, 10, 100, 20) << QVector<QRect>{QRect(0, 30, 300, 170), QRect(112, 0, 188, 30)} << QRect();
+        << QRect(10, 170, 100, 20) << QVector<QRect>{} << 6 << QRect(10, 148, 120, 20);
+    QTest::newRow("at the right edge: moved in") << QRect(250, 10, 40, 20) << QVector<QRect>{} << 6
+                                                 << QRect(176, 32, 120, 20);
+    QTest::newRow("nowhere free") << QRect(10, 10, 100, 20) << QVector<QRect>{QRect(0, 30, 300, 170), QRect(112, 0, 188, 30)} << 1000 << QRect();
+    // Another field right under this one: the free row under that is not
+    // beside this one.
+    QTest::newRow("free only a row away") << QRect(10, 60, 100, 20)
+                                          << QVector<QRect>{QRect(10, 84, 100, 20), QRect(10, 36, 100, 20), QRect(112, 36, 188, 68)} << 6
+                                          << QRect();
 }
 
 // The note's place: whole inside the window, on nothing taken, nearest the
-// field; none when the window has no such place.
+// field and within reach of it; none when the window has no such place.
 void CustomQTimeEditTest::noteFindsAFreePlace()
+{
+    QFETCH(QRect, field);
+    QFETCH(QVector<QRect>, taken);
+    QFETCH(int, reach);
+    QFETCH(QRect, place);
+
+    QCOMPARE(freePlaceNear(field, QSize(120, 20), QSize(300, 200), taken, 4, reach), place);
+}
+
+void CustomQTimeEditTest::noteBesideItsField_data()
+{
+    QTest::addColumn<QRect>("field");
+    QTest::addColumn<QVector<QRect>>("taken");
+    QTest::addColumn<QRect>("place");
+
+    QTest::newRow("covering alike: under") << QRect(10, 60, 100, 20)
+                                           << QVector<QRect>{QRect(0, 82, 300, 30), QRect(0, 20, 300, 38), QRect(112, 58, 188, 24)}
+                                           << QRect(10, 82, 120, 20);
+    QTest::newRow("less covered above") << QRect(10, 60, 100, 20)
+                                        << QVector<QRect>{QRect(0, 82, 300, 30), QRect(10, 30, 50, 10), QRect(112, 58, 188, 24)}
+                                        << QRect(10, 38, 120, 20);
+    QTest::newRow("less covered lined up right") << QRect(170, 60, 100, 20)
+                                                 << QVector<QRect>{QRect(0, 20, 300, 38), QRect(272, 82, 28, 30)}
+                                                 << QRect(150, 82, 120, 20);
+}
+
+// With no free place beside the field, the note still goes right beside it,
+// where it covers least.
+void CustomQTimeEditTest::noteBesideItsField()
 {
     QFETCH(QRect, field);
     QFETCH(QVector<QRect>, taken);
     QFETCH(QRect, place);
 
-    QCOMPARE(freePlaceNear(field, QSize(120, 20), QSize(300, 200), taken, 4), place);
+    QCOMPARE(placeBeside(field, QSize(120, 20), QSize(300, 200), taken, 4), place);
 }
 
 void CustomQTimeEditTest::keysAsInPlainTimeEdit_data()

@@ -119,6 +119,8 @@ private slots:
     void typedTimeInZones();
     void repeatedHourKeepsThePairInOrder_data();
     void repeatedHourKeepsThePairInOrder();
+    void repeatedHourKeepsALoneEventAfterThePrevious_data();
+    void repeatedHourKeepsALoneEventAfterThePrevious();
     void unknownEmployee_data();
     void unknownEmployee();
     void clockQuestion_data();
@@ -602,6 +604,58 @@ void AddEventTest::repeatedHourKeepsThePairInOrder()
     QCOMPARE(add.error()->text(), QString());
     QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
     QCOMPARE(storedUtcTimes(), storedUtc);
+}
+
+void AddEventTest::repeatedHourKeepsALoneEventAfterThePrevious_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("previousUtc");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("storedUtc");
+
+    // Berlin repeats 02:00-03:00 on 2026-10-25, New York 01:00-02:00 on
+    // 2026-11-01. The previous event lies in the first pass.
+    QTest::newRow("Berlin, OUT only the second pass follows")
+        << QByteArray("Europe/Berlin") << QDateTime(QDate(2026, 10, 25), QTime(0, 50), Qt::UTC) << "out"
+        << QDate(2026, 10, 25) << "02:10:00 AM" << "2026-10-25 01:10:00";
+    QTest::newRow("Berlin, OUT both passes follow")
+        << QByteArray("Europe/Berlin") << QDateTime(QDate(2026, 10, 25), QTime(0, 5), Qt::UTC) << "out"
+        << QDate(2026, 10, 25) << "02:10:00 AM" << "2026-10-25 00:10:00";
+    QTest::newRow("New York, IN only the second pass follows")
+        << QByteArray("America/New_York") << QDateTime(QDate(2026, 11, 1), QTime(5, 40), Qt::UTC) << "in"
+        << QDate(2026, 11, 1) << "01:20:00 AM" << "2026-11-01 06:20:00";
+    QTest::newRow("New York, IN both passes follow")
+        << QByteArray("America/New_York") << QDateTime(QDate(2026, 11, 1), QTime(5, 0), Qt::UTC) << "in"
+        << QDate(2026, 11, 1) << "01:20:00 AM" << "2026-11-01 05:20:00";
+}
+
+// A lone event typed into the repeated hour takes the pass that comes after
+// the employee's previous event; where both passes do, the first.
+void AddEventTest::repeatedHourKeepsALoneEventAfterThePrevious()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, previousUtc);
+    QFETCH(QString, choice);
+    QFETCH(QDate, day);
+    QFETCH(QString, typed);
+    QFETCH(QString, storedUtc);
+
+    ScopedTimeZone timeZone(zone.constData());
+    storeEmployee(QDate(2020, 1, 1));
+    storeEventAtInstant(choice == "out" ? VKR_EVENT_IN : VKR_EVENT_OUT, previousUtc);
+    AddDialog add;
+    QVERIFY(QTest::qWaitForWindowActive(&add.dialog));
+    add.choose(choice);
+    const char *dateField = choice == "out" ? "detCheckOut" : "detCheckIn";
+    child<QDateTimeEdit>(&add.dialog, dateField)->setDate(day);
+    typeTimeAsUser(child<QTimeEdit>(&add.dialog, choice == "out" ? "timeCheckOut" : "timeCheckIn"), typed);
+
+    QTest::mouseClick(child<QPushButton>(&add.dialog, "btOk"), Qt::LeftButton);
+    QCOMPARE(add.error()->text(), QString());
+    QCOMPARE(add.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(storedUtcTimes().last(), storedUtc);
 }
 
 void AddEventTest::unknownEmployee_data()

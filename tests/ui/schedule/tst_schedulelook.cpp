@@ -220,7 +220,7 @@ void ScheduleLookTest::editorsAfterTyping()
 }
 
 // A refused time's note in the small rounding-rule editor, for each of its
-// fields: whole inside the dialog, over no control or label, not even OK.
+// fields: whole inside the dialog and right beside its field.
 void ScheduleLookTest::refusedTimeNote()
 {
     const RoundingRule proposed = makeRule(0, QTime(8, 0), QTime(9, 0), QTime(9, 0));
@@ -235,7 +235,7 @@ void ScheduleLookTest::refusedTimeNote()
         QLabel *note = timeRefusalNote(edit);
         shoot(&dialog, QStringLiteral("modifyroundingrule-refused-%1").arg(QString::fromLatin1(field)));
         QVERIFY(dialog.rect().contains(geometryIn(&dialog, note)));
-        QVERIFY2(coveredWidgets(&dialog, note).isEmpty(), qPrintable(coveredWidgets(&dialog, note).join(", ")));
+        QVERIFY(besideField(&dialog, note, edit));
     }
 }
 
