@@ -21,6 +21,28 @@
 // The start on a damaged database file: the program says so, with the path,
 // writes nothing into the file, and offers restore, change or quit. The
 // window tests come first: a database opens once per process.
+namespace {
+
+// Brings the offer for refusal, answers it with choice and the file chosen,
+// then with Quit, and notes the title and text of each box in texts.
+void answerOfferThenQuit(const UnusableDatabase &refusal, const QString &choice, const QString &chosen,
+                         QStringList *texts)
+{
+    ModalDialogDriver driver;
+    driver.answer(choose(choice, texts));
+    driver.answer(choose(QStringLiteral("&Quit"), texts));
+    ChosenFiles files({chosen});
+    try {
+        recoverFromDamagedDatabase(nullptr, refusal);
+        QFAIL("Quit must end the process");
+    } catch (const QuitRequested &quit) {
+        QCOMPARE(quit.exitCode, 1);
+    }
+    QVERIFY(driver.allAnswered());
+}
+
+} // namespace
+
 class DamagedDatabaseTest : public QObject
 {
     Q_OBJECT
@@ -279,18 +301,7 @@ void DamagedDatabaseTest::foreignChoiceIsRefusedByName()
     const QByteArray chosenBytes = fileBytes(chosen);
 
     QStringList texts;
-    ModalDialogDriver driver;
-    driver.answer(choose(choice, &texts));
-    driver.answer(choose(QStringLiteral("&Quit"), &texts));
-    ChosenFiles files({chosen});
-    try {
-        recoverFromDamagedDatabase(nullptr, DamagedDatabase(m_damaged.toStdString()));
-        QFAIL("Quit must end the process");
-    } catch (const QuitRequested &quit) {
-        QCOMPARE(quit.exitCode, 1);
-    }
-
-    QVERIFY(driver.allAnswered());
+    answerOfferThenQuit(DamagedDatabase(m_damaged.toStdString()), choice, chosen, &texts);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts[1], "Unsupported Database: The database file \"" + chosen
                            + "\" is not a database of this version of Kestravion." + recoveryOffer);
@@ -326,18 +337,7 @@ void DamagedDatabaseTest::titleFollowsTheRefusal()
     const QString chosen = chosenKind == "damaged" ? m_damaged : foreign + QStringLiteral(".missing");
 
     QStringList texts;
-    ModalDialogDriver driver;
-    driver.answer(choose(choice, &texts));
-    driver.answer(choose(QStringLiteral("&Quit"), &texts));
-    ChosenFiles files({chosen});
-    try {
-        recoverFromDamagedDatabase(nullptr, ForeignDatabase(foreign.toStdString()));
-        QFAIL("Quit must end the process");
-    } catch (const QuitRequested &quit) {
-        QCOMPARE(quit.exitCode, 1);
-    }
-
-    QVERIFY(driver.allAnswered());
+    answerOfferThenQuit(ForeignDatabase(foreign.toStdString()), choice, chosen, &texts);
     QCOMPARE(texts.size(), 2);
     QVERIFY2(texts[0].startsWith("Unsupported Database: "), qPrintable(texts[0]));
     QVERIFY2(texts[1].startsWith(title + ": The database file \"" + chosen + "\"")

@@ -219,6 +219,28 @@ bool makeFilledPipe(const QString &path, FileDescriptor *held)
     return held->get() >= 0 && ::write(held->get(), bytes.constData(), size_t(bytes.size())) == bytes.size();
 }
 
+// Takes path into use as operation says ("open", "change" or "restore") and
+// returns how it was refused: the text of the exception, "code N: text" for
+// a result code, or "code N" for a code returned; empty when it was taken.
+QString refusalOf(const QString &operation, const QString &path)
+{
+    const std::string file = path.toStdString();
+    try {
+        int code = 0;
+        if (operation == "open")
+            openDatabase(file);
+        else if (operation == "change")
+            code = changeDatabase(file);
+        else
+            code = restoreDatabase(file);
+        return code == 0 ? QString() : QStringLiteral("code %1").arg(code);
+    } catch (const RetExcept &e) {
+        return QStringLiteral("code %1: %2").arg(e.getCode()).arg(QString::fromUtf8(e.what()));
+    } catch (const std::runtime_error &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 class DatabaseFilesTest : public QObject
@@ -642,22 +664,8 @@ void DatabaseFilesTest::fileThatIsNoDatabaseFileIsRefusedAtOnce()
         QVERIFY(QDir(db.folder()).mkdir("chosen.sqlite"));
     else
         path = QStringLiteral("/dev/zero");
-    const std::string chosen = path.toStdString();
 
-    QString refusal;
-    try {
-        if (operation == "open")
-            openDatabase(chosen);
-        else if (operation == "change")
-            changeDatabase(chosen);
-        else
-            restoreDatabase(chosen);
-    } catch (const RetExcept &e) {
-        refusal = QStringLiteral("code %1: %2").arg(e.getCode()).arg(QString::fromUtf8(e.what()));
-    } catch (const std::runtime_error &e) {
-        refusal = QString::fromUtf8(e.what());
-    }
-    QCOMPARE(refusal, "The database file \"" + path + "\" cannot be opened: it is not a regular file.");
+    QCOMPARE(refusalOf(operation, path), "The database file \"" + path + "\" cannot be opened: it is not a regular file.");
     QCOMPARE(getDatabasePath(), db.path());
     QCOMPARE(databaseFullPath, db.path());
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);
@@ -697,14 +705,7 @@ void DatabaseFilesTest::fileThisProcessMayNotWriteIsNotTakenIntoUse()
         FileModesEnforced plainUser;
         if (canOpenForWriting(path))
             QSKIP("this process may write a file without write permission");
-        try {
-            if (operation == "open")
-                openDatabase(path.toStdString());
-            else
-                QCOMPARE(changeDatabase(path.toStdString()), 0);
-        } catch (const std::runtime_error &e) {
-            refusal = QString::fromUtf8(e.what());
-        }
+        refusal = refusalOf(operation, path);
     }
     QCOMPARE(refusal, "The database file \"" + path
                           + "\" cannot be opened: attempt to write a readonly database. The database file is "

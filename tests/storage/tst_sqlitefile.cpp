@@ -303,7 +303,7 @@ void SqliteFileTest::readerLeavesAnotherCommitInTheLog()
         QVERIFY(exec(connection.get(),
                      "create table Filler(x); create index FillerByX on Filler(x); "
                      "insert into Filler select randomblob(200) from (with recursive n(i) as "
-                     "(select 1 union all select i + 1 from n where i < 100000) select i from n)"));
+                     "(select 1 union all select i + 1 from n where i < 200000) select i from n)"));
     }
     QVERIFY(!QFile::exists(path + "-wal"));
     const QByteArray before = fileBytes(path);
