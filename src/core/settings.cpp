@@ -20,25 +20,38 @@ constexpr QTime defaultPeriodEnd = QTime::fromMSecsSinceStartOfDay((18 * 3600 + 
 const QString defaultDailyOvertime = QStringLiteral("8, 8, 8, 8, 8, 8, 8");
 const QString defaultLanguage = QStringLiteral("system");
 
-// The welcome and bulletin time-outs, in seconds, as the settings editor
-// accepts them.
-constexpr int defaultMessageTimeout = 5;
-constexpr int minimumMessageTimeout = 1;
-constexpr int maximumMessageTimeout = 60;
-
-// A time-out outside its range (a hand edit, a damaged file, a text that is
-// no number) reads as its default: the panels would otherwise close at once
-// or, with the milliseconds overflowing, at a random time.
-int messageTimeout(const QSettings &ini, const char *key)
+// A numeric setting and the values it may take: the ranges the settings
+// editor accepts, or the codes the program knows.
+struct NumericSetting
 {
-    const QVariant stored = ini.value(key, defaultMessageTimeout);
+    const char *key;
+    int minimum;
+    int maximum;
+    int defaultValue;
+};
+
+// Seconds of the welcome and bulletin panels, minutes of the camera's stop
+// delay, hours of weekly overtime (0, the default, while none was set), the
+// overtime kinds 0-3.
+constexpr NumericSetting messageWelcomeTimeoutSetting{"MessageWelcomeTimeout", 1, 60, 5};
+constexpr NumericSetting showBulletinTimeoutSetting{"ShowBulletinTimeout", 1, 60, 5};
+constexpr NumericSetting cameraStopTimeoutSetting{"CameraStopTimeout", 1, 60, 5};
+constexpr NumericSetting weeklyOvertimeSetting{"WeeklyOvertime", 1, 99, 0};
+constexpr NumericSetting overtimeTypeSetting{"OvertimeType", 0, 3, 0};
+
+// A value outside its range (a hand edit, a damaged file, a text that is no
+// number) reads as the default: a time-out would otherwise end at once, never,
+// or at a random time once its milliseconds overflow.
+int numericSetting(const QSettings &ini, const NumericSetting &setting)
+{
+    const QVariant stored = ini.value(setting.key, setting.defaultValue);
     bool isNumber = false;
-    const int seconds = stored.toInt(&isNumber);
-    if (isNumber && seconds >= minimumMessageTimeout && seconds <= maximumMessageTimeout)
-        return seconds;
-    qWarning("settings: %s=%s is outside %d-%d seconds; using %d", key, qPrintable(stored.toString()),
-             minimumMessageTimeout, maximumMessageTimeout, defaultMessageTimeout);
-    return defaultMessageTimeout;
+    const int value = stored.toInt(&isNumber);
+    if (isNumber && (value == setting.defaultValue || (value >= setting.minimum && value <= setting.maximum)))
+        return value;
+    qWarning("settings: %s=%s is outside %d-%d; using %d", setting.key, qPrintable(stored.toString()),
+             setting.minimum, setting.maximum, setting.defaultValue);
+    return setting.defaultValue;
 }
 
 } // namespace
@@ -90,9 +103,9 @@ void loadSettings(const std::string &iniPath)
     requireAdminValidSystemTime = ini.value("RequireAdminValidSystemTime", false).toBool();
     playSound = ini.value("PlaySound", true).toBool();
     cameraOnPeriod = ini.value("CameraOnPeriod", false).toBool();
-    cameraStopTimeout = ini.value("CameraStopTimeout", 5).toInt();
-    messageWelcomeTimeout = messageTimeout(ini, "MessageWelcomeTimeout");
-    showBulletinTimeout = messageTimeout(ini, "ShowBulletinTimeout");
+    cameraStopTimeout = numericSetting(ini, cameraStopTimeoutSetting);
+    messageWelcomeTimeout = numericSetting(ini, messageWelcomeTimeoutSetting);
+    showBulletinTimeout = numericSetting(ini, showBulletinTimeoutSetting);
     resultApp = ini.value("ResultApp", 0).toInt();
     serverPort = ini.value("ServerPort", 50001).toInt();
     appMode = ini.value("AppMode", 0).toInt();
@@ -102,8 +115,8 @@ void loadSettings(const std::string &iniPath)
         qWarning("settings: AppMode=%d is no known mode (0, 1 or 2); running stand-alone (0)", appMode);
         appMode = 0;
     }
-    overtimeType = ini.value("OvertimeType", 0).toInt();
-    weeklyOvertime = ini.value("WeeklyOvertime", 0).toInt();
+    overtimeType = numericSetting(ini, overtimeTypeSetting);
+    weeklyOvertime = numericSetting(ini, weeklyOvertimeSetting);
     databaseFullPath = ini.value("DatabaseFullPath", QString()).toString().toStdString();
     hashSave = ini.value("HashSave", QString::fromStdString(clockOffsetDigest(0))).toString().toStdString();
     serverAddress = ini.value("ServerAddress", QString()).toString();

@@ -90,12 +90,16 @@ void changeTo(const QString &chosen)
     saveAppSettings();
 }
 
+QString refusalTitle(const UnusableDatabase &refusal)
+{
+    return refusal.getCode() == VKR_DB_CORRUPTED ? promptText("Damaged Database") : promptText("Unsupported Database");
+}
+
 } // namespace
 
 void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage, const QString &note)
 {
-    const QString title = damage.getCode() == VKR_DB_CORRUPTED ? promptText("Damaged Database")
-                                                               : promptText("Unsupported Database");
+    QString title = refusalTitle(damage);
     QString failure = QString::fromUtf8(damage.what());
     for (;;) {
         const Recovery choice =
@@ -113,6 +117,11 @@ void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage,
                 restoreFromBackup(damage.path(), chosen);
             else
                 changeTo(chosen);
+        } catch (const UnusableDatabase &refused) {
+            // The offer stands, titled after the file it now names.
+            title = refusalTitle(refused);
+            failure = QString::fromUtf8(refused.what());
+            continue;
         } catch (const std::exception &refused) {
             // The offer stands; the box says why this choice failed.
             failure = QString::fromUtf8(refused.what());

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <soci/connection-pool.h>
@@ -135,12 +134,7 @@ std::string openingFailureText(const std::string &path, const soci::soci_error &
     const int sqliteCode = sqliteFailure ? sqliteFailure->result() : 0;
     const QString reason = sqliteCode != 0 ? QString::fromUtf8(sqlite_api::sqlite3_errstr(sqliteCode))
                                            : QString::fromUtf8(failure.what());
-    QString text = QCoreApplication::translate("ConnectionPool", "The database file \"%1\" cannot be opened: %2.")
-                       .arg(QString::fromStdString(path), reason);
-    const QString remedy = sqliteCauseText(sqliteCode);
-    if (!remedy.isEmpty())
-        text += QLatin1Char(' ') + remedy;
-    return text.toStdString();
+    return databaseOpeningFailureText(path, sqliteCode, reason);
 }
 
 } // namespace

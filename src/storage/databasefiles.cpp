@@ -162,7 +162,7 @@ int changeDatabase(const std::string &path)
     try {
         // Before the password is written into it: a damaged or foreign file
         // is left as it is.
-        checkDatabaseFile(path);
+        checkDatabaseFileForUse(path);
     } catch (const std::exception &) {
         throw;
     } catch (...) {

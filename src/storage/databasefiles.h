@@ -33,7 +33,7 @@ int restoreDatabase(const std::string &backupPath);
 // password into it, points the pool and the settings file at it. Returns 0;
 // VKR_DB_PATH_INVALID (264) for a path refused as by setDatabasePath, before
 // anything is read; 256 when the password cannot be copied (the program
-// stays on its database). The exceptions of checkDatabaseFile propagate.
+// stays on its database). The exceptions of checkDatabaseFileForUse propagate.
 int changeDatabase(const std::string &path);
 
 // Makes a new database at path holding only the default rows, with the

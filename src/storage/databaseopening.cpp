@@ -1,9 +1,11 @@
 #include "storage/databaseopening.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include "core/settings.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
+#include "storage/dberrors.h"
 #include "storage/programcolumns.h"
 #include "storage/sqlitefile.h"
 
@@ -35,6 +38,27 @@ constexpr char databaseMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o',
 {
     throwRuntimeError(ErrorHelper::getErrorMessage(VKR_DB_OPEN_FAILED)
                       + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path));
+}
+
+// A file that SQLite could not open or read, with SQLite's reason.
+[[noreturn]] void throwReadFailure(const std::string &path, const std::runtime_error &failure)
+{
+    const auto *fileError = dynamic_cast<const DatabaseFileError *>(&failure);
+    const QString reason = QString::fromStdString(fileError ? fileError->reason() : std::string(failure.what()));
+    throw std::runtime_error(databaseOpeningFailureText(path, fileError ? fileError->code() : 0, reason));
+}
+
+// Opening a pipe waits for a writer, and a device or a folder is no
+// database either: only a regular file (or a link to one) is opened. A path
+// that cannot be looked at is left to the opening, which says why.
+void requireRegularFile(const std::string &path)
+{
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (error || type == std::filesystem::file_type::regular)
+        return;
+    throw std::runtime_error(databaseOpeningFailureText(
+        path, 0, QCoreApplication::translate("DatabaseOpening", "it is not a regular file")));
 }
 
 std::string textNaming(const char *source, const std::string &path)
@@ -98,6 +122,7 @@ void readSchemaVersion(const std::string &path, int *version)
 {
     if (!version)
         throw RetExcept(VKR_INVALID_PARAMETER);
+    requireRegularFile(path);
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         throwOpenFailure(path);
@@ -127,17 +152,28 @@ void checkDatabaseIntegrity(const std::string &path)
     std::string problem;
     try {
         problem = integrityCheckDatabaseFile(path);
-    } catch (const std::runtime_error &) {
-        throwOpenFailure(path);
+    } catch (const std::runtime_error &failure) {
+        throwReadFailure(path, failure);
     }
     if (!problem.empty())
         throw DamagedDatabase(path);
 }
 
-void checkDatabaseFile(const std::string &path)
+namespace {
+
+// forUse: the program is about to write to the file (see
+// checkDatabaseFileForUse).
+void checkFile(const std::string &path, bool forUse)
 {
     bool needsUpgrade = false;
     checkSchemaVersion(path, &needsUpgrade);
+    if (forUse) {
+        try {
+            prepareDatabaseFileForUse(path);
+        } catch (const std::runtime_error &failure) {
+            throwReadFailure(path, failure);
+        }
+    }
     checkDatabaseIntegrity(path);
     // A sound file whose version number happens to match may still be
     // another program's: every column the program reads and writes must be
@@ -149,8 +185,8 @@ void checkDatabaseFile(const std::string &path)
             column.type = upperCaseType(column.type);
             present.insert(std::move(column));
         }
-    } catch (const std::runtime_error &) {
-        throwOpenFailure(path);
+    } catch (const std::runtime_error &failure) {
+        throwReadFailure(path, failure);
     }
     for (const ProgramColumn &required : programColumns) {
         if (!present.contains({required.table, required.name, upperCaseType(required.type)}))
@@ -158,12 +194,24 @@ void checkDatabaseFile(const std::string &path)
     }
 }
 
+} // namespace
+
+void checkDatabaseFile(const std::string &path)
+{
+    checkFile(path, false);
+}
+
+void checkDatabaseFileForUse(const std::string &path)
+{
+    checkFile(path, true);
+}
+
 void openDatabase(const std::string &path)
 {
     requireUsableDatabasePath(path);
     // The pool's first session writes (it turns on the write-ahead log), so
     // a damaged or foreign file must be refused before the pool reaches it.
-    checkDatabaseFile(path);
+    checkDatabaseFileForUse(path);
     // Opened here, so a file the pool cannot use is refused by name now.
     openPoolOnFile(path);
     databaseOpen = true;

@@ -31,9 +31,11 @@ void resolveDatabasePath();
 void readDatabasePathSetting(std::string *out);
 
 // The file's user_version: the big-endian 32-bit value at byte 60 of its
-// header. A file that cannot be opened throws std::runtime_error (the text of
-// VKR_DB_OPEN_FAILED with " Location: " and the path); a header shorter than
-// 100 bytes, or one that is not a database's, throws DamagedDatabase.
+// header. A path that names no regular file (a pipe, a socket, a device, a
+// folder) throws std::runtime_error naming it, at once; a file that cannot be
+// opened throws std::runtime_error (the text of VKR_DB_OPEN_FAILED with
+// " Location: " and the path); a header shorter than 100 bytes, or one that
+// is not a database's, throws DamagedDatabase.
 void readSchemaVersion(const std::string &path, int *version);
 
 // Returns, with *needsUpgrade false, only for a file of the supported
@@ -72,7 +74,7 @@ public:
 // Reads the whole file with SQLite's full integrity check, indexes against
 // their tables included, without writing to it. Throws DamagedDatabase when
 // the file is damaged; a file that cannot be read throws std::runtime_error
-// (the text of VKR_DB_OPEN_FAILED with " Location: " and the path).
+// naming the file and SQLite's reason.
 void checkDatabaseIntegrity(const std::string &path);
 
 // Everything a file must pass before the program writes to it, read without
@@ -83,8 +85,14 @@ void checkDatabaseIntegrity(const std::string &path);
 // propagate.
 void checkDatabaseFile(const std::string &path);
 
+// checkDatabaseFile for a file the program is about to write to: after the
+// schema version, prepareDatabaseFileForUse refuses a file this process may
+// not write (std::runtime_error naming the file and the reason) before the
+// checks read it, and rolls back what a crashed writer left in a journal.
+void checkDatabaseFileForUse(const std::string &path);
+
 // Checks the path (RetExcept VKR_DB_PATH_INVALID), then the file with
-// checkDatabaseFile, then makes the file the pool's database and opens the
+// checkDatabaseFileForUse, then makes the file the pool's database and opens the
 // pool on it (a failure there throws std::runtime_error naming the file and
 // the reason, as openPoolOnFile). On failure the pool keeps its file,
 // isDatabaseOpen its value, and the file is untouched.

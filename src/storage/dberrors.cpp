@@ -49,6 +49,16 @@ QString sqliteCauseText(int sqliteCode)
     }
 }
 
+std::string databaseOpeningFailureText(const std::string &path, int sqliteCode, const QString &reason)
+{
+    QString text = QCoreApplication::translate("ConnectionPool", "The database file \"%1\" cannot be opened: %2.")
+                       .arg(QString::fromStdString(path), reason);
+    const QString remedy = sqliteCauseText(sqliteCode);
+    if (!remedy.isEmpty())
+        text += QLatin1Char(' ') + remedy;
+    return text.toStdString();
+}
+
 namespace {
 
 std::string failureText(unsigned code, int sqliteCode)

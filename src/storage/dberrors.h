@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include <QString>
@@ -30,6 +31,10 @@ private:
 // What the user can do about a SQLite failure of the given (extended) code:
 // a busy database, a full disk, a read-only file; empty for other causes.
 QString sqliteCauseText(int sqliteCode);
+
+// "The database file "<path>" cannot be opened: <reason>.", followed by
+// sqliteCauseText of the code where it says something.
+std::string databaseOpeningFailureText(const std::string &path, int sqliteCode, const QString &reason);
 
 // Runs body and reports its failures as RetExcept: a RetExcept passes
 // unchanged (an argument check or a function's own code), any other exception

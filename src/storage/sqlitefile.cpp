@@ -1,9 +1,14 @@
 #include "storage/sqlitefile.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <system_error>
 #include <stdexcept>
+#include <utility>
+
+#include <sys/statvfs.h>
 
 #include <sqlite3.h>
 
@@ -37,8 +42,8 @@ std::string plainFileName(const std::string &path)
 
 [[noreturn]] void fail(const std::string &what, const std::string &path, sqlite3 *connection, int rc)
 {
-    const char *reason = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(rc);
-    throw std::runtime_error(what + " \"" + path + "\": " + reason);
+    const std::string reason = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(rc);
+    throw DatabaseFileError(what + " \"" + path + "\": " + reason, rc, reason);
 }
 
 Connection openExisting(const std::string &path)
@@ -51,10 +56,11 @@ Connection openExisting(const std::string &path)
     return connection;
 }
 
-Connection openWith(const std::string &path, int flags)
+// name: what SQLite is given, path: the file as the caller named it.
+Connection openNamed(const std::string &name, const std::string &path, int flags)
 {
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(plainFileName(path).c_str(), &handle, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
     Connection connection(handle);
     if (rc != SQLITE_OK)
         fail("Cannot open database", path, connection.get(), rc);
@@ -63,12 +69,22 @@ Connection openWith(const std::string &path, int flags)
     return connection;
 }
 
-// True when a log, its index or a journal sits beside the connection's
-// file, under the name SQLite gives it (links resolved).
-bool hasCompanionFiles(sqlite3 *connection)
+Connection openWith(const std::string &path, int flags)
 {
-    const std::string file = sqlite3_db_filename(connection, "main");
-    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+    return openNamed(plainFileName(path), path, flags);
+}
+
+std::string fileNameOf(sqlite3 *connection)
+{
+    return sqlite3_db_filename(connection, "main");
+}
+
+// True when one of the files named by the suffixes sits beside the
+// connection's file, under the name SQLite gives it (links resolved).
+bool hasFileBeside(sqlite3 *connection, std::initializer_list<const char *> suffixes)
+{
+    const std::string file = fileNameOf(connection);
+    for (const char *suffix : suffixes) {
         std::error_code error;
         const auto status = std::filesystem::symlink_status(file + suffix, error);
         if (error && error != std::errc::no_such_file_or_directory)
@@ -79,6 +95,73 @@ bool hasCompanionFiles(sqlite3 *connection)
     return false;
 }
 
+// True when a log, its index or a journal sits beside the connection's file.
+bool hasCompanionFiles(sqlite3 *connection)
+{
+    return hasFileBeside(connection, {"-wal", "-shm", "-journal"});
+}
+
+// True unless the log beside the connection's file is there and empty.
+bool logMayHoldFrames(sqlite3 *connection)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(fileNameOf(connection) + "-wal", error);
+    return error || size > 0;
+}
+
+// A reader's close folds no log into the file: the reader wrote nothing, so
+// any frame in the log is another connection's commit, left for it. An
+// empty log is closed as usual, which removes it and its index. (A commit
+// that lands between the look and the close is still folded in.)
+struct ReaderCloser
+{
+    void operator()(sqlite3 *connection) const
+    {
+        if (logMayHoldFrames(connection))
+            sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(connection);
+    }
+};
+using Reader = std::unique_ptr<sqlite3, ReaderCloser>;
+
+bool isOnReadOnlyDisk(const std::string &file)
+{
+    struct statvfs disk = {};
+    return ::statvfs(file.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+}
+
+// The file as a URI that tells SQLite it cannot change while it is read.
+std::string immutableFileUri(const std::string &file)
+{
+    static const char hexDigits[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const unsigned char c : file) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'
+            || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hexDigits[c >> 4];
+            uri += hexDigits[c & 0x0f];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// True when the file's header says it is in WAL mode (read and write
+// versions 2).
+bool isInWalMode(const std::string &file)
+{
+    std::FILE *stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr)
+        return false;
+    unsigned char header[20] = {};
+    const bool read = std::fread(header, 1, sizeof header, stream) == sizeof header;
+    std::fclose(stream);
+    return read && header[18] == 2 && header[19] == 2;
+}
+
 // Never creates the file and never writes to it, and leaves nothing new
 // beside it. Reading a file in WAL mode makes its log and the log's index
 // when they are missing; a read-only connection cannot remove them again.
@@ -86,20 +169,29 @@ bool hasCompanionFiles(sqlite3 *connection)
 // as it closes, SQLite removes the two files once no other connection, in
 // any process, has the file open. Where one is there already it may hold
 // another connection's work (a log's committed frames, a hot journal), which
-// only a read-only connection is sure to leave exactly as it is. A file this
-// process may not write SQLite opens read-only either way, and what it makes
-// beside such a file stays.
-Connection openForReading(const std::string &path)
+// only a read-only connection is sure to leave exactly as it is.
+// A file this process may not write SQLite opens read-only, and a log made
+// beside it would stay. Where nothing is beside such a file it is read as
+// one that cannot change: on a read-only disk nobody can change it; a file
+// in WAL mode has its log beside it while any connection uses it, and a
+// writer that starts meanwhile can make the read fail, never the file
+// change. A file outside WAL mode needs no log to be read.
+Reader openForReading(const std::string &path)
 {
     Connection connection = openWith(path, SQLITE_OPEN_READWRITE);
-    if (!hasCompanionFiles(connection.get())) {
-        const int rc = sqlite3_exec(connection.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail("Cannot open database", path, connection.get(), rc);
-        return connection;
+    if (hasCompanionFiles(connection.get())) {
+        connection.reset();
+        return Reader(openWith(path, SQLITE_OPEN_READONLY).release());
     }
-    connection.reset();
-    return openWith(path, SQLITE_OPEN_READONLY);
+    const std::string file = fileNameOf(connection.get());
+    if (sqlite3_db_readonly(connection.get(), "main") == 1 && (isOnReadOnlyDisk(file) || isInWalMode(file))) {
+        connection.reset();
+        return Reader(openNamed(immutableFileUri(file), path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI).release());
+    }
+    const int rc = sqlite3_exec(connection.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail("Cannot open database", path, connection.get(), rc);
+    return Reader(connection.release());
 }
 
 // Result codes by which SQLite says that the file's content is broken, as
@@ -111,6 +203,31 @@ bool isDamageCode(int rc)
 }
 
 } // namespace
+
+DatabaseFileError::DatabaseFileError(const std::string &what, int code, std::string reason)
+    : std::runtime_error(what)
+    , m_code(code)
+    , m_reason(std::move(reason))
+{
+}
+
+void prepareDatabaseFileForUse(const std::string &path)
+{
+    // Opening reads nothing, and SQLite falls back to reading only where
+    // the file may not be written.
+    Connection connection = openWith(path, SQLITE_OPEN_READWRITE);
+    if (sqlite3_db_readonly(connection.get(), "main") == 1) {
+        const std::string reason = sqlite3_errstr(SQLITE_READONLY);
+        throw DatabaseFileError("Cannot write database \"" + path + "\": " + reason, SQLITE_READONLY, reason);
+    }
+    if (!hasFileBeside(connection.get(), {"-journal"}))
+        return;
+    // The first read of a file with a hot journal rolls the journal back.
+    const int rc =
+        sqlite3_exec(connection.get(), "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !isDamageCode(rc))
+        fail("Cannot read database", path, connection.get(), rc);
+}
 
 void checkpointDatabaseFile(const std::string &path)
 {
@@ -153,7 +270,7 @@ namespace {
 // pragma: "quick_check" or "integrity_check".
 std::string checkDatabaseFile(const std::string &path, const char *pragma)
 {
-    Connection connection = openForReading(path);
+    Reader connection = openForReading(path);
     // The index comparison looks up every row in every index: pages read
     // through the system's cache instead of copied into SQLite's own.
     const std::string mapSize = "PRAGMA mmap_size = " + std::to_string(checkMapBytes);
@@ -192,7 +309,7 @@ std::string integrityCheckDatabaseFile(const std::string &path)
 
 std::optional<std::string> readTextOfDatabaseFile(const std::string &path, const char *query)
 {
-    Connection connection = openForReading(path);
+    Reader connection = openForReading(path);
     sqlite3_stmt *prepared = nullptr;
     int rc = sqlite3_prepare_v2(connection.get(), query, -1, &prepared, nullptr);
     Statement statement(prepared);
@@ -226,7 +343,7 @@ std::string columnText(sqlite3_stmt *statement, int column)
 template <typename Value, typename ValueOfRow>
 std::set<Value> readRows(const std::string &path, const char *query, ValueOfRow valueOfRow)
 {
-    Connection connection = openForReading(path);
+    Reader connection = openForReading(path);
     sqlite3_stmt *prepared = nullptr;
     int rc = sqlite3_prepare_v2(connection.get(), query, -1, &prepared, nullptr);
     Statement statement(prepared);

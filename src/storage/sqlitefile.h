@@ -10,6 +10,21 @@
 // pool. These connections never create the file: a missing database fails
 // instead of turning into an empty one.
 
+// The file could not be opened or read: SQLite's result code (extended
+// form) and its words for why, besides the whole text of what().
+class DatabaseFileError : public std::runtime_error
+{
+public:
+    DatabaseFileError(const std::string &what, int code, std::string reason);
+
+    int code() const { return m_code; }
+    const std::string &reason() const { return m_reason; }
+
+private:
+    int m_code;
+    std::string m_reason;
+};
+
 // Writes every frame of the write-ahead log into the database file and
 // truncates the log, so that the main file alone holds every committed
 // transaction. Throws std::runtime_error when the file cannot be opened or
@@ -22,9 +37,23 @@ void checkpointDatabaseFile(const std::string &path);
 // std::runtime_error on failure; the caller removes what was made at target.
 void snapshotDatabaseFile(const std::string &source, const std::string &target);
 
+// Readies a file the program is about to write to. It is opened for
+// writing without reading it, so a file this process may only read (on a
+// read-only disk, or without write permission) is refused before anything
+// is made beside it: DatabaseFileError with SQLITE_READONLY. Where a journal
+// lies beside the file, the file is then read once, so that SQLite rolls
+// back the transaction a writer that crashed left in it. A file that cannot
+// be opened or read for another reason throws DatabaseFileError; one whose
+// content is broken is left for the checks to tell.
+void prepareDatabaseFileForUse(const std::string &path);
+
 // The readers below never write to the file, and leave no file beside it
 // that was not there before: SQLite's log and its index, made for the read,
-// go once no other connection has the file open.
+// go once no other connection has the file open. Another program's commits
+// found in the log at the end stay there, for that program to fold in. A
+// file this process may not write, with nothing beside it, is read as one
+// that cannot change where it sits on a read-only disk or is in WAL mode.
+// The readers throw DatabaseFileError where they say std::runtime_error.
 
 // Reads the whole file with SQLite's quick_check. Returns an empty text when
 // the file is whole, else the first problem found. Throws std::runtime_error

@@ -101,8 +101,8 @@ private slots:
     void loadConvertsWithoutChecks();
     void unknownModeReadAsStandAlone_data();
     void unknownModeReadAsStandAlone();
-    void messageTimeoutOutsideRangeReadAsDefault_data();
-    void messageTimeoutOutsideRangeReadAsDefault();
+    void numericSettingOutsideRangeReadAsDefault_data();
+    void numericSettingOutsideRangeReadAsDefault();
     void autoStartComesFromEntryOnly();
     void saveAppSettingsSharesTheFile();
     void clockGuard_data();
@@ -234,7 +234,7 @@ void SettingsTest::loadConvertsWithoutChecks_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("out-of-range timeout kept") << QByteArray("CameraStopTimeout=500") << "CameraStopTimeout" << QVariant(500);
+    QTest::newRow("port beyond 16 bits kept") << QByteArray("ServerPort=70000") << "ServerPort" << QVariant(70000);
     QTest::newRow("port not a number") << QByteArray("ServerPort=abc") << "ServerPort" << QVariant(0);
     QTest::newRow("empty port") << QByteArray("ServerPort=") << "ServerPort" << QVariant(0);
     QTest::newRow("bool as text") << QByteArray("UsingShift=true") << "UsingShift" << QVariant(true);
@@ -286,41 +286,63 @@ void SettingsTest::unknownModeReadAsStandAlone()
     QCOMPARE(appMode, expected);
 }
 
-void SettingsTest::messageTimeoutOutsideRangeReadAsDefault_data()
+void SettingsTest::numericSettingOutsideRangeReadAsDefault_data()
 {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("expected");
-    QTest::addColumn<bool>("logged");
-    for (const QByteArray &key : {QByteArray("MessageWelcomeTimeout"), QByteArray("ShowBulletinTimeout")}) {
-        const auto row = [&key](const char *name) -> QTestData & { return QTest::addRow("%s %s", key.constData(), name) << key; };
-        row("lowest kept") << QByteArray("1") << 1 << false;
-        row("highest kept") << QByteArray("60") << 60 << false;
-        row("zero") << QByteArray("0") << 5 << true;
-        row("negative") << QByteArray("-3") << 5 << true;
-        row("one past highest") << QByteArray("61") << 5 << true;
-        // Seconds whose milliseconds do not fit an int.
-        row("milliseconds overflow") << QByteArray("2147484") << 5 << true;
-        row("beyond int") << QByteArray("99999999999") << 5 << true;
-        row("not a number") << QByteArray("soon") << 5 << true;
-        row("empty") << QByteArray("") << 5 << true;
+    QTest::addColumn<QString>("warning"); // empty: none
+    struct Range
+    {
+        const char *key;
+        int minimum;
+        int maximum;
+        int defaultValue;
+    };
+    for (const Range &range : {Range{"MessageWelcomeTimeout", 1, 60, 5}, Range{"ShowBulletinTimeout", 1, 60, 5},
+                               Range{"CameraStopTimeout", 1, 60, 5}, Range{"WeeklyOvertime", 1, 99, 0},
+                               Range{"OvertimeType", 0, 3, 0}}) {
+        const QByteArray key(range.key);
+        const QString warning = QStringLiteral("%1=.* is outside %2-%3; using %4")
+                                    .arg(QString::fromLatin1(key))
+                                    .arg(range.minimum)
+                                    .arg(range.maximum)
+                                    .arg(range.defaultValue);
+        const auto row = [&key](const char *name) -> QTestData & {
+            return QTest::addRow("%s %s", key.constData(), name) << key;
+        };
+        const auto number = [](int value) { return QByteArray::number(value); };
+        row("lowest kept") << number(range.minimum) << range.minimum << QString();
+        row("highest kept") << number(range.maximum) << range.maximum << QString();
+        // WeeklyOvertime's default 0 (none set) lies just below its range.
+        if (range.minimum - 1 == range.defaultValue)
+            row("default below the range kept") << number(range.defaultValue) << range.defaultValue << QString();
+        else
+            row("one below lowest") << number(range.minimum - 1) << range.defaultValue << warning;
+        row("negative") << QByteArray("-5") << range.defaultValue << warning;
+        row("one past highest") << number(range.maximum + 1) << range.defaultValue << warning;
+        // Seconds or minutes whose milliseconds do not fit an int.
+        row("milliseconds overflow") << QByteArray("2147484") << range.defaultValue << warning;
+        row("beyond int") << QByteArray("99999999999") << range.defaultValue << warning;
+        row("not a number") << QByteArray("soon") << range.defaultValue << warning;
+        row("empty") << QByteArray("") << range.defaultValue << warning;
     }
 }
 
-// A time-out outside what the settings editor accepts reads as its default,
-// with a warning naming the key; the other time-out is left alone.
-void SettingsTest::messageTimeoutOutsideRangeReadAsDefault()
+// A number outside what the settings editor accepts, or the program knows,
+// reads as its default, with a warning naming the key; another setting is
+// left alone.
+void SettingsTest::numericSettingOutsideRangeReadAsDefault()
 {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     QFETCH(int, expected);
-    QFETCH(bool, logged);
+    QFETCH(QString, warning);
     const QByteArray other = key == "MessageWelcomeTimeout" ? "ShowBulletinTimeout" : "MessageWelcomeTimeout";
     const QString path = freshPath();
     QVERIFY(writeAll(path, key + '=' + value + '\n' + other + "=7\n"));
-    if (logged)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("%1=.* is outside 1-60 seconds; using 5")
-                                                                  .arg(QString::fromLatin1(key))));
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     loadSettings(path.toStdString());
     std::lock_guard lock(settingsMutex());

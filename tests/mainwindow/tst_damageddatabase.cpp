@@ -21,6 +21,28 @@
 // The start on a damaged database file: the program says so, with the path,
 // writes nothing into the file, and offers restore, change or quit. The
 // window tests come first: a database opens once per process.
+namespace {
+
+// Brings the offer for refusal, answers it with choice and the file chosen,
+// then with Quit, and notes the title and text of each box in texts.
+void answerOfferThenQuit(const UnusableDatabase &refusal, const QString &choice, const QString &chosen,
+                         QStringList *texts)
+{
+    ModalDialogDriver driver;
+    driver.answer(choose(choice, texts));
+    driver.answer(choose(QStringLiteral("&Quit"), texts));
+    ChosenFiles files({chosen});
+    try {
+        recoverFromDamagedDatabase(nullptr, refusal);
+        QFAIL("Quit must end the process");
+    } catch (const QuitRequested &quit) {
+        QCOMPARE(quit.exitCode, 1);
+    }
+    QVERIFY(driver.allAnswered());
+}
+
+} // namespace
+
 class DamagedDatabaseTest : public QObject
 {
     Q_OBJECT
@@ -37,6 +59,8 @@ private slots:
     void refusedChoiceIsSaidAndAskedAgain();
     void foreignChoiceIsRefusedByName_data();
     void foreignChoiceIsRefusedByName();
+    void titleFollowsTheRefusal_data();
+    void titleFollowsTheRefusal();
     void recoveredFileWithoutPasswordAsksForOne_data();
     void recoveredFileWithoutPasswordAsksForOne();
 
@@ -277,26 +301,49 @@ void DamagedDatabaseTest::foreignChoiceIsRefusedByName()
     const QByteArray chosenBytes = fileBytes(chosen);
 
     QStringList texts;
-    ModalDialogDriver driver;
-    driver.answer(choose(choice, &texts));
-    driver.answer(choose(QStringLiteral("&Quit"), &texts));
-    ChosenFiles files({chosen});
-    try {
-        recoverFromDamagedDatabase(nullptr, DamagedDatabase(m_damaged.toStdString()));
-        QFAIL("Quit must end the process");
-    } catch (const QuitRequested &quit) {
-        QCOMPARE(quit.exitCode, 1);
-    }
-
-    QVERIFY(driver.allAnswered());
+    answerOfferThenQuit(DamagedDatabase(m_damaged.toStdString()), choice, chosen, &texts);
     QCOMPARE(texts.size(), 2);
-    QCOMPARE(texts[1], "Damaged Database: The database file \"" + chosen
+    QCOMPARE(texts[1], "Unsupported Database: The database file \"" + chosen
                            + "\" is not a database of this version of Kestravion." + recoveryOffer);
     QVERIFY(fileBytes(chosen) == chosenBytes);
     for (const char *companion : {"-wal", "-shm", "-journal"})
         QVERIFY2(!QFile::exists(chosen + companion), companion);
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
     QVERIFY(!QFile::exists(m_damaged + ".damaged"));
+}
+
+void DamagedDatabaseTest::titleFollowsTheRefusal_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("chosenKind");
+    QTest::addColumn<QString>("title"); // of the box after the choice
+    QTest::newRow("change to a damaged file") << "&Change Database..." << "damaged" << "Damaged Database";
+    QTest::newRow("restore a damaged backup") << "&Restore from Backup..." << "damaged" << "Damaged Database";
+    QTest::newRow("change to a missing file keeps the title") << "&Change Database..." << "missing"
+                                                              << "Unsupported Database";
+}
+
+// The start refused a file of another version; the next file chosen is
+// refused as damaged, and the box's title says so, or keeps its title for a
+// file that could not be opened at all.
+void DamagedDatabaseTest::titleFollowsTheRefusal()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, chosenKind);
+    QFETCH(QString, title);
+    const QString foreign = m_station->database().folder() + QStringLiteral("/foreign.sqlite");
+    QVERIFY(QFile::copy(m_backup, foreign));
+    setSchemaVersion(foreign, 6);
+    const QString chosen = chosenKind == "damaged" ? m_damaged : foreign + QStringLiteral(".missing");
+
+    QStringList texts;
+    answerOfferThenQuit(ForeignDatabase(foreign.toStdString()), choice, chosen, &texts);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0].startsWith("Unsupported Database: "), qPrintable(texts[0]));
+    QVERIFY2(texts[1].startsWith(title + ": The database file \"" + chosen + "\"")
+                 || texts[1].startsWith(title + ": Failed to open the database file."),
+             qPrintable(texts[1]));
+    QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
 }
 
 void DamagedDatabaseTest::recoveredFileWithoutPasswordAsksForOne_data()

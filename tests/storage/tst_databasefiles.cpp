@@ -1,12 +1,19 @@
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <soci/soci.h>
@@ -16,6 +23,7 @@
 #include "core/retexcept.h"
 #include "core/settings.h"
 #include "filedamage.h"
+#include "filemodes.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
 #include "storage/databasefiles.h"
@@ -159,6 +167,80 @@ QStringList leftoversOf(const QString &path)
     return found;
 }
 
+// A file descriptor closed with its owner.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A socket bound at path, kept by held.
+bool bindSocket(const QString &path, FileDescriptor *held)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    held->reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return held->get() >= 0 && ::bind(held->get(), reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+}
+
+// A pipe at path that holds bytes to read, its writing end kept by held, so
+// that opening it and a buffered read of its start wait for nothing.
+bool makeFilledPipe(const QString &path, FileDescriptor *held)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkfifo(name.constData(), 0600) != 0)
+        return false;
+    held->reset(::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    const QByteArray bytes(32 * 1024, 'x');
+    return held->get() >= 0 && ::write(held->get(), bytes.constData(), size_t(bytes.size())) == bytes.size();
+}
+
+// Takes path into use as operation says ("open", "change" or "restore") and
+// returns how it was refused: the text of the exception, "code N: text" for
+// a result code, or "code N" for a code returned; empty when it was taken.
+QString refusalOf(const QString &operation, const QString &path)
+{
+    const std::string file = path.toStdString();
+    try {
+        int code = 0;
+        if (operation == "open")
+            openDatabase(file);
+        else if (operation == "change")
+            code = changeDatabase(file);
+        else
+            code = restoreDatabase(file);
+        return code == 0 ? QString() : QStringLiteral("code %1").arg(code);
+    } catch (const RetExcept &e) {
+        return QStringLiteral("code %1: %2").arg(e.getCode()).arg(QString::fromUtf8(e.what()));
+    } catch (const std::runtime_error &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 class DatabaseFilesTest : public QObject
@@ -187,6 +269,10 @@ private slots:
     void changeRefusesAFileItCannotUse_data();
     void changeRefusesAFileItCannotUse();
     void changeStaysWhenThePasswordCannotBeCopied();
+    void fileThatIsNoDatabaseFileIsRefusedAtOnce_data();
+    void fileThatIsNoDatabaseFileIsRefusedAtOnce();
+    void fileThisProcessMayNotWriteIsNotTakenIntoUse_data();
+    void fileThisProcessMayNotWriteIsNotTakenIntoUse();
     void changeRefusesAPathThePoolCannotOpen();
 
     void newDatabaseHoldsOnlyTheDefaultRows();
@@ -546,6 +632,89 @@ void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
     QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
     QVERIFY(isGalleryInSync());
     checkAdminPassword("secret");
+}
+
+void DatabaseFilesTest::fileThatIsNoDatabaseFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("operation");
+    for (const char *kind : {"pipe", "socket", "device", "folder"}) {
+        for (const char *operation : {"open", "change", "restore"})
+            QTest::addRow("%s, %s", kind, operation) << kind << operation;
+    }
+}
+
+// A pipe, a socket, a device or a folder named as the database, the chosen
+// database or the backup is refused by name before anything reads from it,
+// and the database in use stays.
+void DatabaseFilesTest::fileThatIsNoDatabaseFileIsRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, operation);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    QString path = db.folder() + "/chosen.sqlite";
+    FileDescriptor held;
+    if (kind == "pipe")
+        QVERIFY(makeFilledPipe(path, &held));
+    else if (kind == "socket")
+        QVERIFY(bindSocket(path, &held));
+    else if (kind == "folder")
+        QVERIFY(QDir(db.folder()).mkdir("chosen.sqlite"));
+    else
+        path = QStringLiteral("/dev/zero");
+
+    QCOMPARE(refusalOf(operation, path), "The database file \"" + path + "\" cannot be opened: it is not a regular file.");
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(databaseFullPath, db.path());
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFileInfo::exists(path + suffix), suffix);
+}
+
+void DatabaseFilesTest::fileThisProcessMayNotWriteIsNotTakenIntoUse_data()
+{
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<QString>("operation");
+    for (const char *mode : {"wal", "delete"}) {
+        for (const char *operation : {"open", "change"})
+            QTest::addRow("%s mode, %s", mode, operation) << mode << operation;
+    }
+}
+
+// A database file the process may only read is refused, with the reason,
+// before the program reads it: nothing is left beside it, and the database
+// in use stays.
+void DatabaseFilesTest::fileThisProcessMayNotWriteIsNotTakenIntoUse()
+{
+    QFETCH(QString, journalMode);
+    QFETCH(QString, operation);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString path = makeDatabaseFile(db.folder() + "/chosen.sqlite", true, "Chosen", 1);
+    QVERIFY(!path.isEmpty());
+    *openFile(path) << "pragma journal_mode = " + journalMode.toStdString();
+    QCOMPARE(leftoversOf(path), QStringList{path});
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = readBytes(path);
+
+    QString refusal;
+    {
+        FileModesEnforced plainUser;
+        if (canOpenForWriting(path))
+            QSKIP("this process may write a file without write permission");
+        refusal = refusalOf(operation, path);
+    }
+    QCOMPARE(refusal, "The database file \"" + path
+                          + "\" cannot be opened: attempt to write a readonly database. The database file is "
+                            "read-only. Nothing was saved: please make the file and its folder writable.");
+    QCOMPARE(leftoversOf(path), QStringList{path});
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(databaseFullPath, db.path());
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
 }
 
 void DatabaseFilesTest::changeRefusesAPathThePoolCannotOpen()

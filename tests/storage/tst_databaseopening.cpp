@@ -81,6 +81,7 @@ private slots:
     void shortHeaderIsCorrupted();
     void unopenableFileNamesTheLocation_data();
     void unopenableFileNamesTheLocation();
+    void journalLeftByACrashIsRolledBack();
     void refusedPaths_data();
     void refusedPaths();
     void damagedDatabaseIsRefusedUntouched_data();
@@ -202,16 +203,20 @@ void DatabaseOpeningTest::shortHeaderIsCorrupted()
 void DatabaseOpeningTest::unopenableFileNamesTheLocation_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << "missing.sqlite";
-    QTest::newRow("missing folder") << "no folder/x.sqlite";
-    QTest::newRow("a folder") << ".";
+    QTest::addColumn<QString>("text"); // "<path>" stands for the path
+    const QString unopenable = QStringLiteral("Failed to open the database file. Location: <path>");
+    QTest::newRow("missing file") << "missing.sqlite" << unopenable;
+    QTest::newRow("missing folder") << "no folder/x.sqlite" << unopenable;
+    QTest::newRow("a folder") << "." << "The database file \"<path>\" cannot be opened: it is not a regular file.";
 }
 
 void DatabaseOpeningTest::unopenableFileNamesTheLocation()
 {
     QFETCH(QString, name);
+    QFETCH(QString, text);
     QTemporaryDir dir;
     const std::string path = dir.filePath(name).toStdString();
+    text.replace("<path>", QString::fromStdString(path));
     bool needsUpgrade = false;
     try {
         checkSchemaVersion(path, &needsUpgrade);
@@ -219,8 +224,53 @@ void DatabaseOpeningTest::unopenableFileNamesTheLocation()
     } catch (const RetExcept &e) {
         QFAIL(e.what());
     } catch (const std::runtime_error &e) {
-        QCOMPARE(std::string(e.what()), "Failed to open the database file. Location: " + path);
+        QCOMPARE(QString::fromUtf8(e.what()), text);
     }
+}
+
+// Another program crashed in the middle of a transaction and left its
+// journal beside the file: opening the file rolls the transaction back, as
+// SQLite does, and the data is that from before it.
+void DatabaseOpeningTest::journalLeftByACrashIsRolledBack()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.sqlite");
+    const QString crashed = dir.filePath("crashed.sqlite");
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(source.toStdString(), false));
+        sql << "pragma journal_mode = delete";
+        sql << "insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('K1', 'Kept', 'One', 1)";
+        const QByteArray committed = fileBytes(source);
+        // A small cache makes the transaction write its pages into the file
+        // before it commits; the copy taken then is the file at a crash.
+        sql << "pragma cache_size = 2";
+        sql << "begin";
+        sql << "delete from Employees";
+        sql << "create table Filler(x)";
+        sql << "insert into Filler select randomblob(1000) from "
+               "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) select i from n)";
+        QVERIFY(QFile::exists(source + "-journal"));
+        QVERIFY(fileBytes(source) != committed);
+        QVERIFY(QFile::copy(source, crashed));
+        QVERIFY(QFile::copy(source + "-journal", crashed + "-journal"));
+        sql << "rollback";
+    }
+
+    try {
+        openDatabase(crashed.toStdString());
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QCOMPARE(getDatabasePath(), crashed.toStdString());
+    QVERIFY(!QFile::exists(crashed + "-journal"));
+    QCOMPARE(textOf("select group_concat(EmployeeID) from Employees"), std::string("K1"));
+    QCOMPARE(intOf("select count(*) from sqlite_master where name = 'Filler'"), 0);
+    QCOMPARE(textOf("pragma integrity_check"), std::string("ok"));
+    closeDatabase();
 }
 
 void DatabaseOpeningTest::refusedPaths_data()

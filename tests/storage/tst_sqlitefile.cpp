@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include "filemodes.h"
+#include "storage/databaseopening.h"
 #include "storage/sqlitefile.h"
 #include "testdatabase.h"
 
@@ -172,6 +176,7 @@ private slots:
     void readersLeaveAnotherProcessItsFiles_data();
     void readersLeaveAnotherProcessItsFiles();
     void readersInAReadOnlyFolder();
+    void readerLeavesAnotherCommitInTheLog();
 };
 
 void SqliteFileTest::readersLeaveNothingBeside_data()
@@ -253,8 +258,6 @@ void SqliteFileTest::readersLeaveAnotherProcessItsFiles()
 // mode without its log and index cannot be read.
 void SqliteFileTest::readersInAReadOnlyFolder()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into a read-only folder; run as another user to check this");
     QTemporaryDir dir;
     const QString rollback = dir.filePath("rollback.sqlite");
     const QString wal = dir.filePath("wal.sqlite");
@@ -262,12 +265,70 @@ void SqliteFileTest::readersInAReadOnlyFolder()
     QVERIFY(makeDatabase(wal, "wal", "in the file"));
     const QStringList before = folderState(dir.path());
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        FileModesEnforced asAnyUser;
+        if (canOpenForWriting(dir.filePath("new")) || QFile::exists(dir.filePath("new")))
+            QSKIP("this process writes into a read-only folder");
 
-    QCOMPARE(storedPassword(rollback), std::string("in the file"));
-    QCOMPARE(integrityCheckDatabaseFile(rollback.toStdString()), std::string());
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, integrityCheckDatabaseFile(wal.toStdString()));
-    QCOMPARE(folderState(dir.path()), before);
+        QCOMPARE(storedPassword(rollback), std::string("in the file"));
+        QCOMPARE(integrityCheckDatabaseFile(rollback.toStdString()), std::string());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, integrityCheckDatabaseFile(wal.toStdString()));
+        // The refusal of the file names SQLite's reason: the log's index
+        // cannot be made.
+        QString refusal;
+        try {
+            checkDatabaseFile(wal.toStdString());
+        } catch (const std::runtime_error &e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(refusal, "The database file \"" + wal
+                              + "\" cannot be opened: attempt to write a readonly database. The database file is "
+                                "read-only. Nothing was saved: please make the file and its folder writable.");
+        QCOMPARE(folderState(dir.path()), before);
+    }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Another connection commits while the check reads the file and closes
+// before it: the check, closing last, folds none of that commit into the
+// file it only read. The commit stays in the log, where it is read.
+void SqliteFileTest::readerLeavesAnotherCommitInTheLog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("company.sqlite");
+    QVERIFY(makeDatabase(path, "wal", "in the file"));
+    {
+        // Enough to check that the other connection is done long before.
+        Connection connection = openConnection(path);
+        QVERIFY(exec(connection.get(),
+                     "create table Filler(x); create index FillerByX on Filler(x); "
+                     "insert into Filler select randomblob(200) from (with recursive n(i) as "
+                     "(select 1 union all select i + 1 from n where i < 200000) select i from n)"));
+    }
+    QVERIFY(!QFile::exists(path + "-wal"));
+    const QByteArray before = fileBytes(path);
+
+    std::string problem = "<not read>";
+    std::thread reader([&problem, file = path.toStdString()] { problem = integrityCheckDatabaseFile(file); });
+    // The check has the file open once its log is there.
+    for (int waited = 0; waited < 10000 && !QFile::exists(path + "-wal"); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool committed = false;
+    {
+        Connection writer = openConnection(path);
+        committed = exec(writer.get(), "update Admin set Password = 'committed meanwhile' where ID = 1");
+    }
+    // A writer that closes last folds its log in and removes it.
+    const bool checkStillOpen = QFileInfo(path + "-wal").size() > 0;
+    reader.join();
+
+    QVERIFY(committed);
+    QCOMPARE(problem, std::string());
+    if (!checkStillOpen)
+        QSKIP("the check ended before the other connection closed");
+    QVERIFY(fileBytes(path) == before);
+    QVERIFY(QFileInfo(path + "-wal").size() > 0);
+    QCOMPARE(storedPassword(path), std::string("committed meanwhile"));
 }
 
 QTEST_GUILESS_MAIN(SqliteFileTest)
