@@ -22,8 +22,9 @@
 // - ServerBesideWriter: the processor time a server process (1,000
 //   employees, one station connected) spends in 20 s while another program
 //   (this process, on a connection of its own) writes a check-in's rows
-//   once a second and renames three employees in those 20 s. Goal: each
-//   change told at one read's cost, so not much above the check-ins alone.
+//   once a second and renames as many employees as the arg (0 or 3) in
+//   those 20 s. Goal: each change told at one read's cost, so not much
+//   above the check-ins alone.
 // - StationsReconnecting: the peak resident memory of a server process
 //   while 20 station processes connect 0.5 s apart and each reads the whole
 //   company, beside another program checking in once a second; with arg 1
@@ -52,6 +53,21 @@
 //   ServersOnOneFile share   45% and 46% before (the slower of two 219 and
 //                            226 a second, one alone 517); 67% to 76% in
 //                            six runs after (355 to 433 against 455 to 562)
+// After the check read the company, its digest and the employees' states in
+// one snapshot, and the wire cache kept the encodings of employees whose
+// rows had not changed (load average 15 to 20, three iterations each):
+//   server processor time in 20 s, check-ins and three renames
+//                            7.17 s before (7.57 s in the last run);
+//                            1.04 to 1.12 s after, against 0.48 s for the
+//                            check-ins alone: some 0.2 s a rename
+//   stations reconnecting    after the start 310 MB; peak 697 MB before,
+//                            325 MB after (15 MB above the start); with a
+//                            rename right before, 761 MB before, 326 MB
+//                            after
+//   check after a check-in   20 ms (the employee's state told); after one
+//                            change 123 ms
+// The stations here read at loopback speed; slower stations keep replies
+// longer and raised the peak before, not after.
 // What is left is the file's write lock. Each check-in holds it through its
 // commit, which waits for the disk's flush (fdatasync, 0.4 ms on average
 // here), and after the other server's commit SQLite drops the connection's
@@ -402,7 +418,7 @@ void ServerBesideWriter(benchmark::State &state)
         const double before = processorSeconds(pid);
         for (int second = 0; second < 20; ++second) {
             writeCheckInElsewhere();
-            if (second % 7 == 3)
+            if (second % 7 == 3 && state.range(0) > second / 7)
                 renameElsewhere(renamed.at(std::size_t(second / 7)));
             collectFor({server.get(), &station}, 1000);
         }
@@ -455,7 +471,7 @@ void StationsReconnecting(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ServerBesideWriter)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ServerBesideWriter)->Arg(0)->Arg(3)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(StationsReconnecting)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(CheckAfterCheckIn)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
     ->MeasureProcessCPUTime();
