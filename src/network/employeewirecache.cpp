@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include <soci/soci-backend.h>
+
 #include "core/avatardata.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
@@ -152,13 +154,19 @@ void EmployeeWireCache::relist(const StoredDigests &storedDigests)
 
 void EmployeeWireCache::forgetEmployee(const std::string &employeeId)
 {
+    std::optional<std::size_t> stored;
+    try {
+        stored = storedEmployeeDigest(employeeId);
+    } catch (const soci::soci_error &) {
+        // Not known: the foreign-write check tells the employee again.
+    }
     const std::lock_guard lock(m_mutex);
     m_entries.erase(employeeId);
-    m_forgotten.insert(employeeId);
+    m_forgotten[employeeId] = stored;
     m_listed = false;
 }
 
-std::unordered_set<std::string> EmployeeWireCache::takeForgottenEmployees()
+EmployeeWireCache::ToldEmployees EmployeeWireCache::takeForgottenEmployees()
 {
     const std::lock_guard lock(m_mutex);
     return std::exchange(m_forgotten, {});

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,6 +50,10 @@ public:
         std::size_t stored = 0;
     };
 
+    // Employees the server told the stations of itself, each with its
+    // stored digest then (storedEmployeeDigest), nothing when unread.
+    using ToldEmployees = std::unordered_map<std::string, std::optional<std::size_t>>;
+
     // What a caller read in one snapshot of the file (PoolSnapshot): the
     // version the snapshot was taken at and every employee's stored digest.
     struct SnapshotRows
@@ -73,7 +78,7 @@ public:
     void forgetEmployee(const std::string &employeeId);
     void forgetAll();
     // The employees forgotten one by one since the last call.
-    std::unordered_set<std::string> takeForgottenEmployees();
+    ToldEmployees takeForgottenEmployees();
 
 private:
     using StoredDigests = std::unordered_map<std::string, std::size_t>;
@@ -91,7 +96,7 @@ private:
     bool m_listed = false;
     std::vector<std::string> m_order;
     std::unordered_map<std::string, Entry> m_entries;
-    std::unordered_set<std::string> m_forgotten;
+    ToldEmployees m_forgotten;
     PoolFileVersion m_readAt;
 };
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 #include <utility>
 
 #include "network/employeewirecache.h"
@@ -49,6 +51,8 @@ struct ForeignWriteCheck::Reading
     std::unordered_set<std::string> withNewEvents;
     std::map<std::string, int> lastEventTypes;
     std::optional<StationCompany> company;
+    // With the company: each employee's stored digest.
+    std::unordered_map<std::string, std::size_t> employeeDigests;
 };
 
 ForeignWriteCheck::ForeignWriteCheck() = default;
@@ -60,6 +64,7 @@ bool ForeignWriteCheck::takeStoredCompany()
     const std::string path = getDatabasePath();
     const PoolFileVersion now = settledPoolFileVersion();
     EmployeeWireCache::instance().takeForgottenEmployees();
+    m_toldByServer.clear();
     // No database to read (yet).
     if (now.dataVersion < 0) {
         m_told.reset();
@@ -96,10 +101,12 @@ ForeignWriteCheck::Commands ForeignWriteCheck::run()
         takeStoredCompany();
         return {};
     }
-    const std::unordered_set<std::string> toldByServer = EmployeeWireCache::instance().takeForgottenEmployees();
+    const EmployeeWireCache::ToldEmployees toldByServer = EmployeeWireCache::instance().takeForgottenEmployees();
     if (!toldByServer.empty()) {
         m_told->forgetEmployees(toldByServer);
         m_toldDigest.reset();
+        for (const auto &[employeeId, stored] : toldByServer)
+            m_toldByServer[employeeId] = stored;
     }
     if (now.opening == m_seen.opening && now.dataVersion == m_seen.dataVersion)
         return {};
@@ -143,6 +150,7 @@ ForeignWriteCheck::Reading ForeignWriteCheck::readInSnapshot(bool findNewEvents,
     if (withCompany) {
         stored.company = readStationCompany(EmployeeWireCache::SnapshotRows{stored.version, &digests.employees});
         stored.lastEventTypes = stored.company->lastEventTypes;
+        stored.employeeDigests = digests.employees;
     } else {
         employeeDB->getLastEventTypes(&stored.lastEventTypes);
     }
@@ -159,6 +167,7 @@ void ForeignWriteCheck::take(Reading &stored)
     m_toldDigest = stored.digest;
     m_lastEventId = stored.lastEventId;
     m_seen = stored.version;
+    m_toldByServer.clear();
 }
 
 ForeignWriteCheck::Commands ForeignWriteCheck::commandsFor(const Reading &stored) const
@@ -166,10 +175,28 @@ ForeignWriteCheck::Commands ForeignWriteCheck::commandsFor(const Reading &stored
     Commands commands;
     if (stored.company) {
         CompanyChanges changes = companyChanges(*m_told, *stored.company);
+        leaveOutToldByServer(changes, stored);
         commands = companyCommands(changes, *stored.company);
     }
     addStateCommands(commands, stored);
     return commands;
+}
+
+void ForeignWriteCheck::leaveOutToldByServer(CompanyChanges &changes, const Reading &stored) const
+{
+    if (m_toldByServer.empty())
+        return;
+    const auto toldAlready = [&](const std::string &employeeId) {
+        const auto told = m_toldByServer.find(employeeId);
+        if (told == m_toldByServer.end() || !told->second)
+            return false;
+        const auto now = stored.employeeDigests.find(employeeId);
+        return *told->second == (now != stored.employeeDigests.end() ? now->second : 0);
+    };
+    const auto toldEntry = [&](const EmployeeWireCache::Entry *entry) { return toldAlready(entry->employeeId); };
+    std::erase_if(changes.addedEmployees, toldEntry);
+    std::erase_if(changes.changedEmployees, toldEntry);
+    std::erase_if(changes.removedEmployees, toldAlready);
 }
 
 void ForeignWriteCheck::addStateCommands(Commands &commands, const Reading &stored) const

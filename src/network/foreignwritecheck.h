@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "network/employeewirecache.h"
 #include "storage/connectionpool.h"
 
 struct CompanyChanges;
@@ -54,6 +55,9 @@ private:
     // The stations hold what was read from now on.
     void take(Reading &stored);
     Commands commandsFor(const Reading &stored) const;
+    // Leaves out the employees the server told the stations of itself whose
+    // stored rows are still the ones it told.
+    void leaveOutToldByServer(CompanyChanges &changes, const Reading &stored) const;
     static Commands companyCommands(CompanyChanges &changes, const StationCompany &now);
     void addStateCommands(Commands &commands, const Reading &stored) const;
 
@@ -64,4 +68,6 @@ private:
     std::optional<std::size_t> m_toldDigest;
     // The highest event ID when m_told was read.
     long long m_lastEventId = 0;
+    // Told by the server itself since m_told was read.
+    EmployeeWireCache::ToldEmployees m_toldByServer;
 };

@@ -105,12 +105,12 @@ StationCompany readCompany(ReadEmployees readEmployees)
 
 } // namespace
 
-void StationCompany::forgetEmployees(const std::unordered_set<std::string> &employeeIds)
+void StationCompany::forgetEmployees(const EmployeeWireCache::ToldEmployees &forgotten)
 {
-    if (employeeIds.empty())
+    if (forgotten.empty())
         return;
     for (EmployeeWireCache::Entry &entry : employees) {
-        if (employeeIds.count(entry.employeeId) != 0)
+        if (forgotten.count(entry.employeeId) != 0)
             entry.digest = 0;
     }
 }

@@ -33,7 +33,7 @@ struct StationCompany
     std::vector<BulletinBody> bulletins;
 
     // The employees' encodings of these IDs are no longer known.
-    void forgetEmployees(const std::unordered_set<std::string> &employeeIds);
+    void forgetEmployees(const EmployeeWireCache::ToldEmployees &employees);
     // Drops the employees' bytes, which the cache may replace: what is kept
     // of what the stations were told.
     void keepDigestsOnly();

@@ -61,22 +61,43 @@ const std::vector<DigestedTable> &digestedTables()
     return tables;
 }
 
+// Of the rows of one employee only, when given; of all rows otherwise.
+std::string employeeFilter(const std::string *onlyEmployee)
+{
+    return onlyEmployee != nullptr ? " where EmployeeID = :id" : "";
+}
+
+template<typename Row, typename OnRow>
+void forEachRow(soci::session &sql, const std::string &query, const std::string *onlyEmployee, OnRow onRow)
+{
+    const auto visit = [&](soci::rowset<Row> rows) {
+        for (const Row &row : rows)
+            onRow(row);
+    };
+    if (onlyEmployee == nullptr)
+        visit(sql.prepare << query);
+    else
+        visit((sql.prepare << query, soci::use(*onlyEmployee)));
+}
+
+template<typename Row>
+std::vector<Row> selectRows(soci::session &sql, const std::string &query, const std::string *onlyEmployee)
+{
+    std::vector<Row> rows;
+    forEachRow<Row>(sql, query, onlyEmployee, [&](const Row &row) { rows.push_back(row); });
+    return rows;
+}
+
 // The first bytes of every photo, read through SQLite's blob handle, which
 // reads the pages they lie on and no further.
-void digestPhotoPrefixes(soci::session &sql, StoredCompanyDigest &digests)
+void digestPhotoPrefixes(soci::session &sql, StoredCompanyDigest &digests, const std::string *onlyEmployee)
 {
     // Both of one state of the file: the caller reads in one transaction.
-    std::vector<long long> rowIds;
-    std::vector<std::string> owners;
-    {
-        soci::rowset<long long> rows = (sql.prepare << "select rowid from Avatars order by rowid");
-        rowIds.assign(rows.begin(), rows.end());
-    }
-    {
-        soci::rowset<std::string> rows =
-            (sql.prepare << "select ifnull(EmployeeID, '') from Avatars order by rowid");
-        owners.assign(rows.begin(), rows.end());
-    }
+    const std::string filter = employeeFilter(onlyEmployee);
+    const std::vector<long long> rowIds =
+        selectRows<long long>(sql, "select rowid from Avatars" + filter + " order by rowid", onlyEmployee);
+    const std::vector<std::string> owners = selectRows<std::string>(
+        sql, "select ifnull(EmployeeID, '') from Avatars" + filter + " order by rowid", onlyEmployee);
     auto *connection = static_cast<SqliteSessionBackend *>(sql.get_backend())->conn_;
     std::size_t digest = 0;
     std::string prefix;
@@ -110,9 +131,7 @@ void digestPhotoPrefixes(soci::session &sql, StoredCompanyDigest &digests)
     digests.company = combine(digests.company, digest);
 }
 
-} // namespace
-
-StoredCompanyDigest readStoredCompanyDigest()
+StoredCompanyDigest readDigests(const std::string *onlyEmployee)
 {
     soci::session sql(getConnectionPool());
     // One read transaction: every row and photo of one state of the file,
@@ -122,25 +141,41 @@ StoredCompanyDigest readStoredCompanyDigest()
     digests.company = 0xcbf29ce484222325ULL;
     const std::hash<std::string> hashText;
     for (const DigestedTable &table : digestedTables()) {
+        if (onlyEmployee != nullptr && !table.ofEmployee)
+            continue;
         digests.company = combine(digests.company, hashText(table.name));
         const std::string owner = table.ofEmployee ? "ifnull(EmployeeID, '')" : "''";
-        soci::rowset<soci::row> rows = (sql.prepare << "select " + owner + ", " + quotedRow(table.columns)
-                                            + " from " + table.name + " order by rowid");
-        for (const soci::row &row : rows) {
+        const std::string query = "select " + owner + ", " + quotedRow(table.columns) + " from " + table.name
+            + employeeFilter(onlyEmployee) + " order by rowid";
+        forEachRow<soci::row>(sql, query, onlyEmployee, [&](const soci::row &row) {
             const std::size_t part = hashText(row.get<std::string>(1));
             digests.company = combine(digests.company, part);
             if (table.ofEmployee) {
                 std::size_t &ofEmployee = digests.employees[row.get<std::string>(0)];
                 ofEmployee = combine(ofEmployee, part);
             }
-        }
+        });
     }
-    digestPhotoPrefixes(sql, digests);
+    digestPhotoPrefixes(sql, digests, onlyEmployee);
     snapshot.commit();
     return digests;
+}
+
+} // namespace
+
+StoredCompanyDigest readStoredCompanyDigest()
+{
+    return readDigests(nullptr);
 }
 
 std::size_t storedCompanyDigest()
 {
     return readStoredCompanyDigest().company;
+}
+
+std::size_t storedEmployeeDigest(const std::string &employeeId)
+{
+    const StoredCompanyDigest digests = readDigests(&employeeId);
+    const auto found = digests.employees.find(employeeId);
+    return found != digests.employees.end() ? found->second : 0;
 }

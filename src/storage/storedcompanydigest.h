@@ -23,3 +23,6 @@ struct StoredCompanyDigest
 
 StoredCompanyDigest readStoredCompanyDigest();
 std::size_t storedCompanyDigest();
+// The employee's entry of StoredCompanyDigest::employees, read alone; 0 when
+// nothing of it is stored.
+std::size_t storedEmployeeDigest(const std::string &employeeId);

@@ -11,6 +11,7 @@
 #include "core/queuedcall.h"
 #include "countingloads.h"
 #include "network/foreignwritecheck.h"
+#include "network/employeewirecache.h"
 #include "network/foreignwritewatcher.h"
 #include "network/messagevector.h"
 #include "network/recordbodies.h"
@@ -234,6 +235,7 @@ private slots:
     void reconnectingStationsShareOneEncoding_data();
     void reconnectingStationsShareOneEncoding();
     void ownEditIsSentOnce();
+    void ownEditBesideAnotherWriterIsNotToldAgain();
 };
 
 // The station checks the password itself, against the digest it was sent.
@@ -610,6 +612,34 @@ void ForeignWritesTest::ownEditIsSentOnce()
     waitForACheck();
     waitForACheck();
     QCOMPARE(receivedSince(station, afterReply), QStringList{"9 E0100"});
+}
+
+// The server's own edit and another program's check-in between two checks:
+// the check tells the check-in and leaves the edit, which the server told
+// the stations itself, unless another program changed the employee since.
+void ForeignWritesTest::ownEditBesideAnotherWriterIsNotToldAgain()
+{
+    ServerPc pc;
+    ForeignWriteCheck check;
+    QVERIFY(check.takeStoredCompany());
+
+    Employee employee;
+    employeeDB->getEmployee("E0100", &employee);
+    employee.IsActive = 0;
+    employeeDB->updateEmployee(&employee, 1);
+    // What the server does as it tells the stations.
+    EmployeeWireCache::instance().forgetEmployee("E0100");
+    QVERIFY(runShell(pc.db.filePath(), shellCheckIn(0)));
+    ForeignWriteCheck::Commands commands = check.run();
+    QCOMPARE(toldFirstNames(commands), (std::map<QString, QString>{}));
+    QCOMPARE(commands.size(), size_t(1));
+    QCOMPARE(commands.front()->type, int(ADD_ATTENDANCE_CMD));
+
+    employee.IsActive = 1;
+    employeeDB->updateEmployee(&employee, 1);
+    EmployeeWireCache::instance().forgetEmployee("E0100");
+    QVERIFY(runShell(pc.db.filePath(), "update Employees set FirstName = 'Outside' where EmployeeID = 'E0100';"));
+    QCOMPARE(toldFirstNames(check.run()), (std::map<QString, QString>{{"E0100", "Outside"}}));
 }
 
 QTEST_GUILESS_MAIN(ForeignWritesTest)
