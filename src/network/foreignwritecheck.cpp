@@ -113,8 +113,9 @@ ForeignWriteCheck::Commands ForeignWriteCheck::run()
     try {
         Reading stored = readStored(true);
         Commands commands;
-        // Only the program's own writes since: the server told the stations
-        // of them itself.
+        // After the program's own writes alone nothing is sent: the server
+        // told the stations of them itself, and what was read is taken as
+        // told.
         if (changedOutsidePool(m_seen, stored.version))
             commands = commandsFor(stored);
         take(stored);
