@@ -19,6 +19,18 @@
 //   milliseconds of processor time for 1,000 employees.
 // The checks run by hand in this thread and are timed as processor time of
 // the process.
+// - ServerBesideWriter: the processor time a server process (1,000
+//   employees, one station connected) spends in 20 s while another program
+//   (this process, on a connection of its own) writes a check-in's rows
+//   once a second and renames as many employees as the arg (0 or 3) in
+//   those 20 s. Goal: each change told at one read's cost, so not much
+//   above the check-ins alone.
+// - StationsReconnecting: the peak resident memory of a server process
+//   while 20 station processes connect 0.5 s apart and each reads the whole
+//   company, beside another program checking in once a second; with arg 1
+//   another program renames an employee right before the first station
+//   connects. Goal: within one company reply of the server's memory after
+//   its start.
 // - ServersOnOneFile: check-ins per second through one server process
 //   alone, then through each of two server processes on the same file at
 //   once (1,000 employees), each server with one station process that
@@ -41,6 +53,21 @@
 //   ServersOnOneFile share   45% and 46% before (the slower of two 219 and
 //                            226 a second, one alone 517); 67% to 76% in
 //                            six runs after (355 to 433 against 455 to 562)
+// After the check read the company, its digest and the employees' states in
+// one snapshot, and the wire cache kept the encodings of employees whose
+// rows had not changed (load average 15 to 20, three iterations each):
+//   server processor time in 20 s, check-ins and three renames
+//                            7.17 s before (7.57 s in the last run);
+//                            1.04 to 1.12 s after, against 0.48 s for the
+//                            check-ins alone: some 0.2 s a rename
+//   stations reconnecting    after the start 310 MB; peak 697 MB before,
+//                            325 MB after (15 MB above the start); with a
+//                            rename right before, 761 MB before, 326 MB
+//                            after
+//   check after a check-in   20 ms (the employee's state told); after one
+//                            change 123 ms
+// The stations here read at loopback speed; slower stations keep replies
+// longer and raised the peak before, not after.
 // What is left is the file's write lock. Each check-in holds it through its
 // commit, which waits for the disk's flush (fdatasync, 0.4 ms on average
 // here), and after the other server's commit SQLite drops the connection's
@@ -52,12 +79,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QThread>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -304,8 +337,142 @@ void ServersOnOneFile(benchmark::State &state)
     state.counters["lowest share"] = *std::min_element(shares.begin(), shares.end());
 }
 
+// Another program's new first name for that employee.
+void renameElsewhere(const std::string &employeeId)
+{
+    static int round = 0;
+    soci::session &other = openSecondaryDatabase(getDatabasePath());
+    const std::string name = "Renamed" + std::to_string(++round);
+    other << "update Employees set FirstName = :n where EmployeeID = :e", soci::use(name), soci::use(employeeId);
+}
+
+// Processor seconds a process has used, user and system.
+double processorSeconds(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's closing parenthesis; utime and stime
+    // are the 14th and 15th of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A value of /proc/PID/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(qint64 pid, const QByteArray &key)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Runs the event loops of the drivers for that long.
+void collectFor(const std::vector<Driver *> &drivers, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        for (Driver *driver : drivers) {
+            driver->process.waitForReadyRead(1);
+            driver->collect();
+        }
+        QThread::msleep(5);
+    }
+}
+
+// A server process on the company, listening; nullptr when it did not start.
+std::unique_ptr<Driver> startServer(const QString &file)
+{
+    auto server = std::make_unique<Driver>(QStringList{"server", file});
+    if (!waitAll({server.get()}, "port"))
+        return nullptr;
+    return server;
+}
+
+void ServerBesideWriter(benchmark::State &state)
+{
+    useCompany(SERVER_COMPANY);
+    const QString file = files[SERVER_COMPANY];
+    const std::vector<std::string> renamed{"E0010", "E0020", "E0030"};
+    double lastSeconds = 0;
+    for (auto _ : state) {
+        std::unique_ptr<Driver> server = startServer(file);
+        if (!server) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        Driver station({"station", server->first("port").section(' ', 1)});
+        if (!waitAll({&station}, "synced")) {
+            state.SkipWithError("the station did not sync");
+            return;
+        }
+        // The start's reads settle.
+        collectFor({server.get(), &station}, 3000);
+        const qint64 pid = server->process.processId();
+        const double before = processorSeconds(pid);
+        for (int second = 0; second < 20; ++second) {
+            writeCheckInElsewhere();
+            if (second % 7 == 3 && state.range(0) > second / 7)
+                renameElsewhere(renamed.at(std::size_t(second / 7)));
+            collectFor({server.get(), &station}, 1000);
+        }
+        lastSeconds = processorSeconds(pid) - before;
+        state.SetIterationTime(lastSeconds);
+    }
+    state.counters["server processor s in 20 s"] = lastSeconds;
+}
+
+void StationsReconnecting(benchmark::State &state)
+{
+    useCompany(SERVER_COMPANY);
+    const QString file = files[SERVER_COMPANY];
+    double started = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        std::unique_ptr<Driver> server = startServer(file);
+        if (!server) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        const qint64 pid = server->process.processId();
+        // The start has read and encoded the company.
+        collectFor({server.get()}, 3000);
+        started = statusMegabytes(pid, "VmRSS");
+        if (state.range(0) == 1)
+            renameElsewhere("E0040");
+        std::vector<std::unique_ptr<Driver>> stations;
+        std::vector<Driver *> waiting{server.get()};
+        const QString port = server->first("port").section(' ', 1);
+        for (int i = 0; i < 20; ++i) {
+            if (i % 2 == 0)
+                writeCheckInElsewhere();
+            stations.push_back(std::make_unique<Driver>(QStringList{"station", port}));
+            waiting.push_back(stations.back().get());
+            collectFor(waiting, 500);
+        }
+        waiting.erase(waiting.begin());
+        if (!waitAll(waiting, "synced", 600000)) {
+            state.SkipWithError("a station did not sync");
+            return;
+        }
+        peak = statusMegabytes(pid, "VmHWM");
+        state.SetIterationTime(1);
+    }
+    state.counters["server MB after start"] = started;
+    state.counters["server peak MB"] = peak;
+    state.counters["peak above start MB"] = peak - started;
+}
+
 } // namespace
 
+BENCHMARK(ServerBesideWriter)->Arg(0)->Arg(3)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(StationsReconnecting)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(CheckAfterCheckIn)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
     ->MeasureProcessCPUTime();
 BENCHMARK(ServersOnOneFile)->Iterations(7)->UseManualTime()->Unit(benchmark::kSecond);

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include <soci/soci-backend.h>
+
 #include "core/avatardata.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
@@ -14,6 +16,7 @@
 #include "network/recordbodies.h"
 #include "network/trackermessage.h"
 #include "services/datainterfaces.h"
+#include "storage/storedcompanydigest.h"
 
 namespace {
 
@@ -56,10 +59,38 @@ EmployeeWireCache &EmployeeWireCache::instance()
 
 std::vector<EmployeeWireCache::Entry> EmployeeWireCache::employees(const std::map<std::string, int> &storedIds)
 {
+    // Before the cache's lock: a writer holding its own lock may wait for a
+    // snapshot whose holder waits for the cache.
+    const PoolFileVersion now = settledPoolFileVersion();
     const std::lock_guard lock(m_mutex);
-    forgetIfWrittenElsewhere();
+    return listed(storedIds, now, nullptr);
+}
+
+std::vector<EmployeeWireCache::Entry> EmployeeWireCache::employees(const std::map<std::string, int> &storedIds,
+                                                                   const SnapshotRows &snapshot)
+{
+    const std::lock_guard lock(m_mutex);
+    return listed(storedIds, snapshot.version, snapshot.storedDigests);
+}
+
+std::vector<EmployeeWireCache::Entry> EmployeeWireCache::listed(const std::map<std::string, int> &storedIds,
+                                                                const PoolFileVersion &now,
+                                                                const StoredDigests *storedDigests)
+{
+    StoredDigests read;
+    const auto digests = [&]() -> const StoredDigests & {
+        if (storedDigests == nullptr) {
+            read = readStoredCompanyDigest().employees;
+            storedDigests = &read;
+        }
+        return *storedDigests;
+    };
+    if (!m_entries.empty() && changedOutsidePool(m_readAt, now))
+        forgetChangedElsewhere(digests());
+    // What is read from here on is at least as new as this.
+    m_readAt = now;
     if (!m_listed || !listMatches(storedIds))
-        relist();
+        relist(digests());
     std::vector<Entry> listed;
     listed.reserve(m_order.size());
     for (const std::string &employeeId : m_order)
@@ -67,16 +98,17 @@ std::vector<EmployeeWireCache::Entry> EmployeeWireCache::employees(const std::ma
     return listed;
 }
 
-void EmployeeWireCache::forgetIfWrittenElsewhere()
+void EmployeeWireCache::forgetChangedElsewhere(const StoredDigests &storedDigests)
 {
-    const PoolFileVersion now = settledPoolFileVersion();
-    if (changedOutsidePool(m_readAt, now)) {
-        m_entries.clear();
-        m_order.clear();
-        m_listed = false;
+    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        const auto stored = storedDigests.find(entry->first);
+        if (entry->second.stored == 0 || stored == storedDigests.end() || stored->second != entry->second.stored) {
+            entry = m_entries.erase(entry);
+            m_listed = false;
+        } else {
+            ++entry;
+        }
     }
-    // What is read from here on is at least as new as this.
-    m_readAt = now;
 }
 
 bool EmployeeWireCache::listMatches(const std::map<std::string, int> &storedIds) const
@@ -90,7 +122,7 @@ bool EmployeeWireCache::listMatches(const std::map<std::string, int> &storedIds)
     return true;
 }
 
-void EmployeeWireCache::relist()
+void EmployeeWireCache::relist(const StoredDigests &storedDigests)
 {
     m_listed = false;
     std::vector<Employee> stored;
@@ -99,8 +131,14 @@ void EmployeeWireCache::relist()
     order.reserve(stored.size());
     for (Employee &employee : stored) {
         order.push_back(employee.EmployeeID);
-        if (m_entries.find(employee.EmployeeID) == m_entries.end())
-            m_entries.emplace(employee.EmployeeID, encode(employee));
+        if (m_entries.find(employee.EmployeeID) == m_entries.end()) {
+            Entry entry = encode(employee);
+            // Read before the rows: a write in between makes them differ
+            // at the next check, never agree on rows not encoded.
+            const auto stored = storedDigests.find(employee.EmployeeID);
+            entry.stored = stored != storedDigests.end() ? stored->second : 0;
+            m_entries.emplace(employee.EmployeeID, std::move(entry));
+        }
         employee = Employee();
     }
     const std::unordered_set<std::string> kept(order.begin(), order.end());
@@ -116,13 +154,19 @@ void EmployeeWireCache::relist()
 
 void EmployeeWireCache::forgetEmployee(const std::string &employeeId)
 {
+    std::optional<std::size_t> stored;
+    try {
+        stored = storedEmployeeDigest(employeeId);
+    } catch (const soci::soci_error &) {
+        // Not known: the foreign-write check tells the employee again.
+    }
     const std::lock_guard lock(m_mutex);
     m_entries.erase(employeeId);
-    m_forgotten.insert(employeeId);
+    m_forgotten[employeeId] = stored;
     m_listed = false;
 }
 
-std::unordered_set<std::string> EmployeeWireCache::takeForgottenEmployees()
+EmployeeWireCache::ToldEmployees EmployeeWireCache::takeForgottenEmployees()
 {
     const std::lock_guard lock(m_mutex);
     return std::exchange(m_forgotten, {});

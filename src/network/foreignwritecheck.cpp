@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 #include <utility>
 
 #include "network/employeewirecache.h"
@@ -10,6 +14,9 @@
 #include "network/serverbusy.h"
 #include "network/stationcompany.h"
 #include "network/trackermessage.h"
+#include "services/datainterfaces.h"
+#include "storage/eventsabove.h"
+#include "storage/poolsnapshot.h"
 #include "storage/storedcompanydigest.h"
 
 namespace {
@@ -34,6 +41,20 @@ std::unique_ptr<TrackerMessage> removal(int type, const std::vector<Key> &keys, 
 
 } // namespace
 
+// One snapshot's reading of the stored company.
+struct ForeignWriteCheck::Reading
+{
+    PoolFileVersion version;
+    std::size_t digest = 0;
+    long long lastEventId = 0;
+    // Employees with events above the last event ID seen before.
+    std::unordered_set<std::string> withNewEvents;
+    std::map<std::string, int> lastEventTypes;
+    std::optional<StationCompany> company;
+    // With the company: each employee's stored digest.
+    std::unordered_map<std::string, std::size_t> employeeDigests;
+};
+
 ForeignWriteCheck::ForeignWriteCheck() = default;
 
 ForeignWriteCheck::~ForeignWriteCheck() = default;
@@ -43,21 +64,21 @@ bool ForeignWriteCheck::takeStoredCompany()
     const std::string path = getDatabasePath();
     const PoolFileVersion now = settledPoolFileVersion();
     EmployeeWireCache::instance().takeForgottenEmployees();
+    m_toldByServer.clear();
     // No database to read (yet).
     if (now.dataVersion < 0) {
         m_told.reset();
         return false;
     }
     try {
-        const std::size_t before = storedCompanyDigest();
-        m_told = std::make_unique<StationCompany>(readStationCompany());
-        m_told->keepDigestsOnly();
-        m_toldDigest = digestIfStill(before);
+        m_told = std::make_unique<StationCompany>();
+        m_toldDigest.reset();
+        Reading stored = readStored(false);
+        take(stored);
     } catch (const std::exception &) {
         m_told.reset(); // the next check tries again
         return false;
     }
-    m_seen = now;
     m_seenPath = path;
     return true;
 }
@@ -80,64 +101,24 @@ ForeignWriteCheck::Commands ForeignWriteCheck::run()
         takeStoredCompany();
         return {};
     }
-    m_told->forgetEmployees(EmployeeWireCache::instance().takeForgottenEmployees());
-    if (!changedOutsidePool(m_seen, now)) {
-        if (now.dataVersion != m_seen.dataVersion)
-            followOwnWrites(now);
-        else
-            m_seen = now;
+    const EmployeeWireCache::ToldEmployees toldByServer = EmployeeWireCache::instance().takeForgottenEmployees();
+    if (!toldByServer.empty()) {
+        m_told->forgetEmployees(toldByServer);
+        m_toldDigest.reset();
+        for (const auto &[employeeId, stored] : toldByServer)
+            m_toldByServer[employeeId] = stored;
+    }
+    if (now.opening == m_seen.opening && now.dataVersion == m_seen.dataVersion)
         return {};
-    }
-    return compareWithStored(now);
-}
-
-void ForeignWriteCheck::followOwnWrites(const PoolFileVersion &now)
-{
     try {
-        StationCompany stored = readStationDepartmentsAndBulletins();
-        // Another program wrote while they were read: they may hold what
-        // the stations were not told; the next check compares them.
-        if (changedOutsidePool(now, settledPoolFileVersion()))
-            return;
-        m_told->departments = std::move(stored.departments);
-        m_told->bulletins = std::move(stored.bulletins);
-        m_seen = now;
-    } catch (const std::exception &) {
-        // Left as they were; the next check reads them again.
-    }
-}
-
-ForeignWriteCheck::Commands ForeignWriteCheck::compareWithStored(const PoolFileVersion &now)
-{
-    try {
-        // Of one state of the file, however often other programs write
-        // meanwhile (a second server checking in).
-        const std::size_t digest = storedCompanyDigest();
-        // Nothing the stations hold was written (a check-in, a report's
-        // rows); the server's own edits since make the digests differ.
-        if (digest == m_toldDigest) {
-            m_seen = now;
-            return {};
-        }
-        StationCompany stored = readStationCompany();
-        CompanyChanges changes = companyChanges(*m_told, stored);
-        Commands commands = commandsFor(changes, stored);
-        stored.keepDigestsOnly();
-        *m_told = std::move(stored);
-        // The digest stands for what was read when the read found nothing
-        // new and the digest still holds after it, or when no other program
-        // wrote during the read at all. Otherwise another program may have
-        // made a change and undone it within the read: the stations were
-        // told the change, and the digest would say nothing is left to tell.
-        if (commands.empty())
-            m_toldDigest = digestIfStill(digest);
-        else if (changedOutsidePool(now, settledPoolFileVersion()))
-            m_toldDigest.reset();
-        else
-            m_toldDigest = digest;
-        // A write of another program after `now` is found by the next
-        // check; if this read saw it already, it compares equal then.
-        m_seen = now;
+        Reading stored = readStored(true);
+        Commands commands;
+        // After the program's own writes alone nothing is sent: the server
+        // told the stations of them itself, and what was read is taken as
+        // told.
+        if (changedOutsidePool(m_seen, stored.version))
+            commands = commandsFor(stored);
+        take(stored);
         return commands;
     } catch (const std::exception &) {
         // Not readable now (another program holds the file): tried again at
@@ -146,14 +127,97 @@ ForeignWriteCheck::Commands ForeignWriteCheck::compareWithStored(const PoolFileV
     }
 }
 
-std::optional<std::size_t> ForeignWriteCheck::digestIfStill(std::size_t before)
+ForeignWriteCheck::Reading ForeignWriteCheck::readStored(bool findNewEvents) const
 {
-    if (storedCompanyDigest() != before)
-        return std::nullopt;
-    return before;
+    Reading stored = readInSnapshot(findNewEvents, false);
+    if (stored.digest == m_toldDigest)
+        return stored;
+    // Employees changed: encoded first, so that the snapshot then lasts only
+    // as long as the small rows take to read.
+    readStationCompany();
+    return readInSnapshot(findNewEvents, true);
 }
 
-ForeignWriteCheck::Commands ForeignWriteCheck::commandsFor(CompanyChanges &changes, const StationCompany &now)
+ForeignWriteCheck::Reading ForeignWriteCheck::readInSnapshot(bool findNewEvents, bool withCompany) const
+{
+    const PoolSnapshot snapshot;
+    Reading stored;
+    stored.version = snapshot.version();
+    const StoredCompanyDigest digests = readStoredCompanyDigest();
+    stored.digest = digests.company;
+    stored.lastEventId = highestEventId();
+    if (findNewEvents && m_lastEventId < stored.lastEventId)
+        stored.withNewEvents = employeesWithEventsAbove(m_lastEventId);
+    if (withCompany) {
+        stored.company = readStationCompany(EmployeeWireCache::SnapshotRows{stored.version, &digests.employees});
+        stored.lastEventTypes = stored.company->lastEventTypes;
+        stored.employeeDigests = digests.employees;
+    } else {
+        employeeDB->getLastEventTypes(&stored.lastEventTypes);
+    }
+    return stored;
+}
+
+void ForeignWriteCheck::take(Reading &stored)
+{
+    if (stored.company) {
+        stored.company->keepDigestsOnly();
+        *m_told = std::move(*stored.company);
+    }
+    m_told->lastEventTypes = std::move(stored.lastEventTypes);
+    m_toldDigest = stored.digest;
+    m_lastEventId = stored.lastEventId;
+    m_seen = stored.version;
+    m_toldByServer.clear();
+}
+
+ForeignWriteCheck::Commands ForeignWriteCheck::commandsFor(const Reading &stored) const
+{
+    Commands commands;
+    if (stored.company) {
+        CompanyChanges changes = companyChanges(*m_told, *stored.company);
+        leaveOutToldByServer(changes, stored);
+        commands = companyCommands(changes, *stored.company);
+    }
+    addStateCommands(commands, stored);
+    return commands;
+}
+
+void ForeignWriteCheck::leaveOutToldByServer(CompanyChanges &changes, const Reading &stored) const
+{
+    if (m_toldByServer.empty())
+        return;
+    const auto toldAlready = [&](const std::string &employeeId) {
+        const auto told = m_toldByServer.find(employeeId);
+        if (told == m_toldByServer.end() || !told->second)
+            return false;
+        const auto now = stored.employeeDigests.find(employeeId);
+        return *told->second == (now != stored.employeeDigests.end() ? now->second : 0);
+    };
+    const auto toldEntry = [&](const EmployeeWireCache::Entry *entry) { return toldAlready(entry->employeeId); };
+    std::erase_if(changes.addedEmployees, toldEntry);
+    std::erase_if(changes.changedEmployees, toldEntry);
+    std::erase_if(changes.removedEmployees, toldAlready);
+}
+
+void ForeignWriteCheck::addStateCommands(Commands &commands, const Reading &stored) const
+{
+    for (const auto &[employeeId, type] : stored.lastEventTypes) {
+        const auto told = m_told->lastEventTypes.find(employeeId);
+        // An employee the stations were not told of gets its state with it.
+        if (told == m_told->lastEventTypes.end() || told->second == type)
+            continue;
+        // As the server tells its own check-ins, and its own edited or
+        // deleted events.
+        commands.push_back(command(stored.withNewEvents.count(employeeId) != 0 ? ADD_ATTENDANCE_CMD
+                                                                               : EDIT_ATTENDANCE_CMD));
+        commands.back()->writeString(employeeId);
+        const std::int32_t eventType = type;
+        commands.back()->writeInt32(&eventType);
+    }
+}
+
+ForeignWriteCheck::Commands ForeignWriteCheck::companyCommands(CompanyChanges &changes, const StationCompany &now)
 {
     Commands commands;
     if (changes.isEmpty())

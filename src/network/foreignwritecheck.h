@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "network/employeewirecache.h"
 #include "storage/connectionpool.h"
 
 struct CompanyChanges;
@@ -15,14 +16,20 @@ class TrackerMessage;
 // What the stations were told of the stored company, and the check that
 // finds what another program (the sqlite3 shell, a second installation)
 // changed since: the commands that tell the stations, with the messages the
-// server sends after its own edits. Plain C++, used by one thread at a time.
+// server sends after its own edits and check-ins. Plain C++, used by one
+// thread at a time.
 //
-// After another program's write a digest of the stored rows is compared
-// first (storedCompanyDigest, a few milliseconds); only when it differs are
-// the employees read anew through the shared cache (the next company reply
-// then finds them encoded) and compared by digest with what the stations
-// were told. A write that changes nothing the stations hold, such as
-// another server's check-in, costs the digest alone.
+// Every read of the stored company is made in one snapshot of the file
+// (PoolSnapshot) together with the digest of its rows
+// (readStoredCompanyDigest), the employees' last event types and the
+// highest event ID, so the digest always stands for exactly what the
+// stations were told. After a write the check reads them anew: a digest
+// and the employees' states, a few tens of milliseconds; the company itself
+// only when the digest differs, and then through the shared cache, which
+// encodes anew only the employees whose rows changed. Another program's
+// check-ins and edited events reach the stations as the employees' new
+// states; after the program's own writes, which the server told the
+// stations itself, what was read is taken as told.
 class ForeignWriteCheck
 {
 public:
@@ -39,20 +46,28 @@ public:
     Commands run();
 
 private:
-    // Only the program's own writes since: the stations were told of its
-    // changes by the server itself.
-    void followOwnWrites(const PoolFileVersion &now);
-    Commands compareWithStored(const PoolFileVersion &now);
-    // `before`, a digest taken before the company was read, when the stored
-    // rows still have it after the read: the read then holds what the
-    // digest stands for, whatever else (check-ins) was written meanwhile.
-    // Nothing otherwise, and the next write is compared in full.
-    static std::optional<std::size_t> digestIfStill(std::size_t before);
-    static Commands commandsFor(CompanyChanges &changes, const StationCompany &now);
+    struct Reading;
+
+    // The company only when the digest differs from m_toldDigest; the
+    // employees with new events when asked.
+    Reading readStored(bool findNewEvents) const;
+    Reading readInSnapshot(bool findNewEvents, bool withCompany) const;
+    // The stations hold what was read from now on.
+    void take(Reading &stored);
+    Commands commandsFor(const Reading &stored) const;
+    // Leaves out the employees the server told the stations of itself whose
+    // stored rows are still the ones it told.
+    void leaveOutToldByServer(CompanyChanges &changes, const Reading &stored) const;
+    static Commands companyCommands(CompanyChanges &changes, const StationCompany &now);
+    void addStateCommands(Commands &commands, const Reading &stored) const;
 
     std::unique_ptr<StationCompany> m_told;
     PoolFileVersion m_seen;
     std::string m_seenPath;
-    // Of the stored rows when they matched m_told; nothing when not known.
+    // Of the stored rows m_told was read with; nothing when not known.
     std::optional<std::size_t> m_toldDigest;
+    // The highest event ID when m_told was read.
+    long long m_lastEventId = 0;
+    // Told by the server itself since m_told was read.
+    EmployeeWireCache::ToldEmployees m_toldByServer;
 };

@@ -88,14 +88,29 @@ void compareBulletins(const StationCompany &told, const StationCompany &now, Com
         changes.removedBulletins.push_back(id);
 }
 
+template<typename ReadEmployees>
+StationCompany readCompany(ReadEmployees readEmployees)
+{
+    StationCompany company;
+    departmentDB->getAllDepartments(&company.departments);
+    std::vector<Bulletin> bulletins;
+    bulletinDB->getBulletinsByTarget(AllTarget, &bulletins);
+    company.bulletins.reserve(bulletins.size());
+    for (const Bulletin &bulletin : bulletins)
+        company.bulletins.push_back(StationCompany::BulletinBody{bulletin.ID, bulletinBody(bulletin)});
+    employeeDB->getLastEventTypes(&company.lastEventTypes);
+    company.employees = readEmployees(company.lastEventTypes);
+    return company;
+}
+
 } // namespace
 
-void StationCompany::forgetEmployees(const std::unordered_set<std::string> &employeeIds)
+void StationCompany::forgetEmployees(const EmployeeWireCache::ToldEmployees &forgotten)
 {
-    if (employeeIds.empty())
+    if (forgotten.empty())
         return;
     for (EmployeeWireCache::Entry &entry : employees) {
-        if (employeeIds.count(entry.employeeId) != 0)
+        if (forgotten.count(entry.employeeId) != 0)
             entry.digest = 0;
     }
 }
@@ -106,27 +121,20 @@ void StationCompany::keepDigestsOnly()
         entry.fields = QByteArray();
         entry.irisesAndPhoto = QByteArray();
     }
-    lastEventTypes.clear();
-}
-
-StationCompany readStationDepartmentsAndBulletins()
-{
-    StationCompany company;
-    departmentDB->getAllDepartments(&company.departments);
-    std::vector<Bulletin> bulletins;
-    bulletinDB->getBulletinsByTarget(AllTarget, &bulletins);
-    company.bulletins.reserve(bulletins.size());
-    for (const Bulletin &bulletin : bulletins)
-        company.bulletins.push_back(StationCompany::BulletinBody{bulletin.ID, bulletinBody(bulletin)});
-    return company;
 }
 
 StationCompany readStationCompany()
 {
-    StationCompany company = readStationDepartmentsAndBulletins();
-    employeeDB->getLastEventTypes(&company.lastEventTypes);
-    company.employees = EmployeeWireCache::instance().employees(company.lastEventTypes);
-    return company;
+    return readCompany([](const std::map<std::string, int> &storedIds) {
+        return EmployeeWireCache::instance().employees(storedIds);
+    });
+}
+
+StationCompany readStationCompany(const EmployeeWireCache::SnapshotRows &snapshot)
+{
+    return readCompany([&](const std::map<std::string, int> &storedIds) {
+        return EmployeeWireCache::instance().employees(storedIds, snapshot);
+    });
 }
 
 bool CompanyChanges::isEmpty() const

@@ -33,17 +33,16 @@ struct StationCompany
     std::vector<BulletinBody> bulletins;
 
     // The employees' encodings of these IDs are no longer known.
-    void forgetEmployees(const std::unordered_set<std::string> &employeeIds);
-    // Drops the employees' bytes, which the cache may replace, and the last
-    // event types: what is kept of what the stations were told.
+    void forgetEmployees(const EmployeeWireCache::ToldEmployees &employees);
+    // Drops the employees' bytes, which the cache may replace: what is kept
+    // of what the stations were told.
     void keepDigestsOnly();
 };
 
-// Reads the stored company, the employees through the shared cache. Throws
-// what the data services throw.
+// Reads the stored company, the employees through the shared cache; inside
+// a snapshot by what was read in it. Throws what the data services throw.
 StationCompany readStationCompany();
-// Only the departments and bulletins of it; the employees stay empty.
-StationCompany readStationDepartmentsAndBulletins();
+StationCompany readStationCompany(const EmployeeWireCache::SnapshotRows &snapshot);
 
 // What the stations must be told to hold `now` instead of `told`. Entries
 // and records point into `now`.

@@ -62,11 +62,33 @@ std::atomic<std::uint64_t> poolCommits{0};
 // replaces: the log is folded back once it holds this many pages.
 constexpr int autoCheckpointPages = 1000;
 
-// Called by SQLite after each commit of a pooled session that wrote pages,
-// inside the writer's DatabaseMutex.
-int countPoolCommit(void *, sqlite_api::sqlite3 *connection, const char *database, int logPages)
+// A pooled connection whose commit was counted and not yet known to have
+// written: a commit that fails after its hook is rolled back, and the count
+// is taken back then.
+thread_local const sqlite_api::sqlite3 *countedCommit = nullptr;
+
+// Called by SQLite as each write transaction of a pooled session commits,
+// inside the writer's DatabaseMutex. Every such commit raises data_version
+// by one, whether it changed a page or not (an update to the same values).
+int countPoolCommit(void *connection)
 {
     ++poolCommits;
+    countedCommit = static_cast<const sqlite_api::sqlite3 *>(connection);
+    return 0;
+}
+
+void takeBackFailedCommit(void *connection)
+{
+    if (countedCommit != connection)
+        return;
+    countedCommit = nullptr;
+    --poolCommits;
+}
+
+// Called by SQLite after a commit that wrote pages.
+int checkpointIfLong(void *, sqlite_api::sqlite3 *connection, const char *database, int logPages)
+{
+    countedCommit = nullptr;
     if (logPages >= autoCheckpointPages)
         sqlite_api::sqlite3_wal_checkpoint(connection, database);
     return 0;
@@ -74,8 +96,10 @@ int countPoolCommit(void *, sqlite_api::sqlite3 *connection, const char *databas
 
 void countCommitsOf(soci::session &session)
 {
-    auto *backend = static_cast<SqliteSessionBackend *>(session.get_backend());
-    sqlite_api::sqlite3_wal_hook(backend->conn_, &countPoolCommit, nullptr);
+    sqlite_api::sqlite3 *connection = static_cast<SqliteSessionBackend *>(session.get_backend())->conn_;
+    sqlite_api::sqlite3_commit_hook(connection, &countPoolCommit, connection);
+    sqlite_api::sqlite3_rollback_hook(connection, &takeBackFailedCommit, connection);
+    sqlite_api::sqlite3_wal_hook(connection, &checkpointIfLong, nullptr);
 }
 
 void closePooledSessions(std::size_t count)
@@ -267,7 +291,6 @@ bool changedOutsidePool(const PoolFileVersion &from, const PoolFileVersion &to)
     if (from.opening != to.opening || from.dataVersion < 0 || to.dataVersion < 0)
         return true;
     // Every pooled commit counted raised data_version by one; anything more
-    // came from outside. A commit that wrote nothing raises it uncounted,
-    // which only costs a needless refresh.
+    // came from outside.
     return std::uint64_t(to.dataVersion - from.dataVersion) > to.poolCommits - from.poolCommits;
 }

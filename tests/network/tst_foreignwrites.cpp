@@ -8,13 +8,17 @@
 #include <QProcess>
 
 #include "core/hash.h"
+#include "core/queuedcall.h"
+#include "countingloads.h"
 #include "network/foreignwritecheck.h"
+#include "network/employeewirecache.h"
 #include "network/foreignwritewatcher.h"
 #include "network/messagevector.h"
 #include "network/recordbodies.h"
 #include "serverfixture.h"
 #include "services/datainterfaces.h"
 #include "services/employeemanager.h"
+#include "services/servicerecordloads.h"
 #include "stationprocess.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
@@ -89,6 +93,14 @@ QStringList describe(TrackerMessage &message, const std::map<int, QString> &bull
         out << type + ' ' + QString::fromStdString(bulletin.Title);
         break;
     }
+    case ADD_ATTENDANCE_CMD:
+    case EDIT_ATTENDANCE_CMD:
+    case DELETE_ATTENDANCE_CMD: {
+        std::string employeeId;
+        message.readString(employeeId);
+        out << type + ' ' + QString::fromStdString(employeeId);
+        break;
+    }
     case DELETE_BULLETIN_CMD:
         message.readInt32(&count);
         for (std::int32_t i = 0; i < count; ++i) {
@@ -157,6 +169,51 @@ const QString SHELL_CHECK_IN =
     "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
     "values(datetime('now', '-1 minute'), 0, 'h-shell', 'E0002', 0, 'n', 'd', 1);";
 
+// Another program's check-in of E0002 with an event of its own.
+QString shellCheckIn(int round)
+{
+    return "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
+           "IsActive) values(datetime('now', '-1 minute'), "
+        + QString::number(round % 2) + ", 'h-shell-" + QString::number(round)
+        + "', 'E0002', 0, 'n', 'd', 1);";
+}
+
+// The commands a station received from index `from` on, described.
+QStringList receivedSince(Station &station, size_t from, const std::map<int, QString> &bulletinTitles = {})
+{
+    QStringList received;
+    for (size_t i = from; i < station.messages.size(); ++i) {
+        TrackerMessage copy(*station.messages[i]);
+        received << describe(copy, bulletinTitles);
+    }
+    return received;
+}
+
+// A station connected to the server with the company received.
+bool syncStation(Station &station)
+{
+    if (!station.waitConnected())
+        return false;
+    station.send(request(GET_DB_REQUEST, 1));
+    return station.waitForReply(1) != nullptr;
+}
+
+// Lets the timer's check pass at least once.
+void waitForACheck()
+{
+    QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 700);
+}
+
+// Counts the photos read while it lives.
+class CountedPhotoLoads
+{
+public:
+    CountedPhotoLoads() { setRecordLoads(&counting); }
+    ~CountedPhotoLoads() { setRecordLoads(&ServiceRecordLoads::instance()); }
+
+    CountingLoads counting;
+};
+
 } // namespace
 
 class ForeignWritesTest : public QObject
@@ -169,9 +226,16 @@ private slots:
     void writtenAroundBusyTimeReachesStations();
     void checkWaitingForTheDatabaseHoldsUpNoStation();
     void startWaitingForTheDatabaseIsNotYetListening();
-    void changeUndoneWithinTheReadIsToldAgain();
+    void changeMadeAndUndoneWithinTheReadIsNotHalfTold();
     void stationsAreToldOnlyWhatChanged_data();
     void stationsAreToldOnlyWhatChanged();
+    void ownChangeUndoneElsewhereIsTold_data();
+    void ownChangeUndoneElsewhereIsTold();
+    void checkInAtAnotherServerReachesStations();
+    void reconnectingStationsShareOneEncoding_data();
+    void reconnectingStationsShareOneEncoding();
+    void ownEditIsSentOnce();
+    void ownEditBesideAnotherWriterIsNotToldAgain();
 };
 
 // The station checks the password itself, against the digest it was sent.
@@ -262,11 +326,10 @@ void ForeignWritesTest::startWaitingForTheDatabaseIsNotYetListening()
     QVERIFY(QTest::qWaitFor([&] { return running.thread.isListening(); }, WAIT_MS));
 }
 
-// A change another program makes and undoes while the check reads the
-// company reaches the stations in between; the stations are then told the
-// stored value at the next write, although the digest before and after the
-// read is the same.
-void ForeignWritesTest::changeUndoneWithinTheReadIsToldAgain()
+// The check reads the company in one state of the file: a change another
+// program makes and undoes while it reads reaches the stations neither
+// half-way nor afterwards, and what was read is what they are told.
+void ForeignWritesTest::changeMadeAndUndoneWithinTheReadIsNotHalfTold()
 {
     ServerPc pc;
     auto *reading = new RenamedAndUndoneWhileRead(pc.db.filePath());
@@ -278,11 +341,10 @@ void ForeignWritesTest::changeUndoneWithinTheReadIsToldAgain()
     reading->armed = true;
     const std::map<QString, QString> first = toldFirstNames(check.run());
     QVERIFY(reading->renamed && reading->undone);
-    QCOMPARE(first, (std::map<QString, QString>{{"E0001", "Other"}, {"E0100", "Between"}}));
+    QCOMPARE(first, (std::map<QString, QString>{{"E0001", "Other"}}));
 
     QVERIFY(runShell(pc.db.filePath(), SHELL_CHECK_IN));
-    const std::map<QString, QString> second = toldFirstNames(check.run());
-    QCOMPARE(second, (std::map<QString, QString>{{"E0100", "Iris"}}));
+    QCOMPARE(toldFirstNames(check.run()), (std::map<QString, QString>{}));
 }
 
 void ForeignWritesTest::stationsAreToldOnlyWhatChanged_data()
@@ -317,14 +379,23 @@ void ForeignWritesTest::stationsAreToldOnlyWhatChanged_data()
                                                     << QStringList{"29 For all"};
     QTest::newRow("bulletin for a department edited")
         << "update Bulletins set Content = 'new' where Title = 'For a department';" << QStringList{};
+    // As after the server's own check-in.
     QTest::newRow("a check-in only")
         << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
            "values(datetime('now', '-1 minute'), 0, 'h-shell', 'E0002', 0, 'n', 'd', 1);"
-        << QStringList{};
+        << QStringList{"15 E0002"};
     QTest::newRow("a check-in with the IsWorking it sets")
         << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
            "values(datetime('now', '-1 minute'), 0, 'h-shell', 'E0002', 0, 'n', 'd', 1); "
            "update Employees set IsWorking = 1 - IsWorking where EmployeeID = 'E0002';"
+        << QStringList{"15 E0002"};
+    QTest::newRow("the last event deleted")
+        << "delete from Events where ID = (select ID from Events where EmployeeID = 'E0002' "
+           "order by EventTime desc limit 1);"
+        << QStringList{"20 E0002"};
+    QTest::newRow("an event edited without changing the state")
+        << "update Events set IsEdited = 1 where ID = (select ID from Events where EmployeeID = 'E0002' "
+           "order by EventTime desc limit 1);"
         << QStringList{};
     QTest::newRow("photo overwritten with one of the same length")
         << "update Avatars set Data = randomblob(length(Data)) where EmployeeID = 'E0100';"
@@ -370,10 +441,11 @@ void ForeignWritesTest::stationsAreToldOnlyWhatChanged()
 
     QString marker = "update Bulletins set Content = 'marked' where Title = '" + MARKER + "';";
     if (statements == "own") {
-        // A check-in the server stores itself.
+        // A check-in the server stores itself, followed by a check.
         execSql("insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
                 "IsActive) values(datetime('now', '-1 minute'), 0, 'h-own', 'E0002', 0, 'n', 'd', 1)");
         statements.clear();
+        waitForACheck();
     }
     QVERIFY(runShell(pc.db.filePath(), statements + ' ' + marker));
 
@@ -392,6 +464,182 @@ void ForeignWritesTest::stationsAreToldOnlyWhatChanged()
     received.sort();
     expected.sort();
     QCOMPARE(received, expected);
+}
+
+// A change the server made itself and another program then undid reaches
+// the stations like any other change.
+void ForeignWritesTest::ownChangeUndoneElsewhereIsTold_data()
+{
+    QTest::addColumn<QString>("ownChange");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QString>("toldByServer");
+    QTest::addColumn<QString>("toldAfterUndo");
+
+    QTest::newRow("bulletin added, its row deleted")
+        << "add" << "delete from Bulletins where Title = 'Own';" << "27 Own" << "29 Own";
+    QTest::newRow("bulletin renamed, the old title set back")
+        << "rename" << "update Bulletins set Title = 'For all' where Title = 'Own';" << "28 Own"
+        << "28 For all";
+}
+
+void ForeignWritesTest::ownChangeUndoneElsewhereIsTold()
+{
+    QFETCH(QString, ownChange);
+    QFETCH(QString, undo);
+    QFETCH(QString, toldByServer);
+    QFETCH(QString, toldAfterUndo);
+
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    Station station(running.port());
+    QVERIFY(syncStation(station));
+    const size_t afterReply = station.messages.size();
+
+    TrackerServer *server = running.server();
+    int bulletinId = 0;
+    if (ownChange == "add") {
+        bulletinId = ServerPc::addBulletin("Own", AllTarget, 0);
+        queueCall(server, [server, bulletinId] { server->slotAddBulletinForAll(bulletinId); });
+    } else {
+        bulletinId = intOf("select ID from Bulletins where Title = 'For all'");
+        execSql("update Bulletins set Title = 'Own' where ID = " + std::to_string(bulletinId));
+        queueCall(server, [server, bulletinId] { server->slotEditBulletinForAll(bulletinId); });
+    }
+    const std::map<int, QString> titles{{bulletinId, "Own"}};
+    QVERIFY(QTest::qWaitFor([&] { return receivedSince(station, afterReply, titles) == QStringList{toldByServer}; },
+                            WAIT_MS));
+    waitForACheck();
+    QCOMPARE(receivedSince(station, afterReply, titles), QStringList{toldByServer});
+
+    QVERIFY(runShell(pc.db.filePath(), undo));
+    const QStringList expected{toldByServer, toldAfterUndo};
+    QStringList received;
+    QVERIFY2(QTest::qWaitFor([&] { return (received = receivedSince(station, afterReply, titles)) == expected; },
+                             WAIT_MS),
+             qPrintable(received.join(", ")));
+}
+
+// Two servers on one file, a station at each: a check-in at one server's
+// station, and its event deleted afterwards in the shell, reach the other
+// server's station, which then takes the next check-in of the employee.
+void ForeignWritesTest::checkInAtAnotherServerReachesStations()
+{
+    ServerPc pc;
+    RunningServer first;
+    QVERIFY(first.start());
+    DriverProcess second({"server", pc.db.filePath()});
+    const QString secondPort = second.waitLine("port").section(' ', 1);
+    QVERIFY(!secondPort.isEmpty());
+    DriverProcess atFirst(DriverProcess::station(first.port()));
+    DriverProcess atSecond(DriverProcess::station(secondPort.toUShort()));
+    QVERIFY(!atFirst.waitLine("synced").isEmpty());
+    QVERIFY(!atSecond.waitLine("synced").isEmpty());
+
+    const auto stateAtFirst = [&] {
+        const qsizetype from = atFirst.lines.size();
+        atFirst.send("state E0003");
+        return atFirst.waitLine("state E0003", from).section(' ', 2);
+    };
+    QCOMPARE(stateAtFirst(), QString("0"));
+    qsizetype from = atSecond.lines.size();
+    atSecond.send("checkin E0003 0");
+    QVERIFY(atSecond.waitLine("ack", from).startsWith("ack 0 E0003"));
+    QVERIFY(QTest::qWaitFor([&] { return stateAtFirst() == "1"; }, WAIT_MS));
+
+    QVERIFY(runShell(pc.db.filePath(), "delete from Events where Hash = (select Hash from Events where "
+                                       "EmployeeID = 'E0003' order by EventTime desc limit 1);"));
+    QVERIFY(QTest::qWaitFor([&] { return stateAtFirst() == "0"; }, WAIT_MS));
+    from = atFirst.lines.size();
+    atFirst.send("checkin E0003");
+    QVERIFY(atFirst.waitLine("ack", from).startsWith("ack 0 E0003"));
+}
+
+// Stations reconnecting while another program checks in are answered from
+// one encoding of the company: only an employee another program changed is
+// read and encoded again.
+void ForeignWritesTest::reconnectingStationsShareOneEncoding_data()
+{
+    QTest::addColumn<QString>("alsoWritten");
+    QTest::addColumn<int>("photosRead");
+
+    QTest::newRow("check-ins only") << QString() << 0;
+    QTest::newRow("and a rename") << "update Employees set FirstName = 'Renamed' where EmployeeID = 'E0100';" << 1;
+}
+
+void ForeignWritesTest::reconnectingStationsShareOneEncoding()
+{
+    QFETCH(QString, alsoWritten);
+    QFETCH(int, photosRead);
+
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    {
+        Station first(running.port());
+        QVERIFY(syncStation(first));
+    }
+    CountedPhotoLoads loads;
+    for (int round = 0; round < 4; ++round) {
+        QVERIFY(runShell(pc.db.filePath(), shellCheckIn(round) + (round == 1 ? alsoWritten : QString())));
+        // A check passes between some of them.
+        if (round % 2 == 1)
+            waitForACheck();
+        Station station(running.port());
+        QVERIFY(syncStation(station));
+    }
+    QCOMPARE(loads.counting.avatarLoads.load(), photosRead);
+}
+
+// The server's own edit reaches each station once: the edit handler's
+// storing of the record again is no other program's write.
+void ForeignWritesTest::ownEditIsSentOnce()
+{
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    Station station(running.port());
+    QVERIFY(syncStation(station));
+    const size_t afterReply = station.messages.size();
+
+    Employee employee;
+    employeeDB->getEmployee("E0100", &employee);
+    employee.IsActive = 0;
+    employeeDB->updateEmployee(&employee, 1);
+    TrackerServer *server = running.server();
+    queueCall(server, [server] { server->slotEditEmployee("E0100"); });
+    QVERIFY(QTest::qWaitFor([&] { return !receivedSince(station, afterReply).isEmpty(); }, WAIT_MS));
+    waitForACheck();
+    waitForACheck();
+    QCOMPARE(receivedSince(station, afterReply), QStringList{"9 E0100"});
+}
+
+// The server's own edit and another program's check-in between two checks:
+// the check tells the check-in and leaves the edit, which the server told
+// the stations itself, unless another program changed the employee since.
+void ForeignWritesTest::ownEditBesideAnotherWriterIsNotToldAgain()
+{
+    ServerPc pc;
+    ForeignWriteCheck check;
+    QVERIFY(check.takeStoredCompany());
+
+    Employee employee;
+    employeeDB->getEmployee("E0100", &employee);
+    employee.IsActive = 0;
+    employeeDB->updateEmployee(&employee, 1);
+    // What the server does as it tells the stations.
+    EmployeeWireCache::instance().forgetEmployee("E0100");
+    QVERIFY(runShell(pc.db.filePath(), shellCheckIn(0)));
+    ForeignWriteCheck::Commands commands = check.run();
+    QCOMPARE(toldFirstNames(commands), (std::map<QString, QString>{}));
+    QCOMPARE(commands.size(), size_t(1));
+    QCOMPARE(commands.front()->type, int(ADD_ATTENDANCE_CMD));
+
+    employee.IsActive = 1;
+    employeeDB->updateEmployee(&employee, 1);
+    EmployeeWireCache::instance().forgetEmployee("E0100");
+    QVERIFY(runShell(pc.db.filePath(), "update Employees set FirstName = 'Outside' where EmployeeID = 'E0100';"));
+    QCOMPARE(toldFirstNames(check.run()), (std::map<QString, QString>{{"E0100", "Outside"}}));
 }
 
 QTEST_GUILESS_MAIN(ForeignWritesTest)

@@ -66,6 +66,8 @@ private slots:
     void warmUpWaitsForEveryLease();
     void concurrentWritersLoseNothing();
     void secondarySession();
+    void ownCommitsAreToldFromOthers_data();
+    void ownCommitsAreToldFromOthers();
 };
 
 void ConnectionPoolTest::opensOnceWithItsPragmas()
@@ -362,6 +364,45 @@ void ConnectionPoolTest::secondarySession()
         QCOMPARE(e.getCode(), 264u);
     }
     secondary.close();
+}
+
+// Every commit of the pool counts as the program's own, whatever it wrote;
+// a commit of another connection on the file does not.
+void ConnectionPoolTest::ownCommitsAreToldFromOthers_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("elsewhere");
+
+    QTest::newRow("a new value") << "update Departments set Description = 'new'" << false;
+    QTest::newRow("the same value again") << "update Departments set Description = Description" << false;
+    QTest::newRow("no row matched") << "update Departments set Description = 'x' where ID = -1" << false;
+    QTest::newRow("an empty write transaction") << "begin immediate; commit;" << false;
+    QTest::newRow("a rolled-back write") << "begin immediate; update Departments set Description = 'x'; rollback;"
+                                         << false;
+    QTest::newRow("another connection's write") << "update Departments set Description = 'other'" << true;
+}
+
+void ConnectionPoolTest::ownCommitsAreToldFromOthers()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, elsewhere);
+
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    execSql("insert into Departments(DeptName, Description) values('Sales', 'old')");
+    const PoolFileVersion before = settledPoolFileVersion();
+    if (elsewhere) {
+        soci::session &other = openSecondaryDatabase(getDatabasePath());
+        other << statement.toStdString();
+        other.close();
+    } else {
+        soci::session sql(getConnectionPool());
+        QMutexLocker writes(DatabaseMutex::instance().mutex());
+        for (const QString &part : statement.split(';', Qt::SkipEmptyParts))
+            sql << part.toStdString();
+    }
+    const PoolFileVersion after = settledPoolFileVersion();
+    QCOMPARE(changedOutsidePool(before, after), elsewhere);
 }
 
 QTEST_GUILESS_MAIN(ConnectionPoolTest)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+
 #include "core/recordloads.h"
 #include "services/servicerecordloads.h"
 
-// Counts the template loads that records make through the data services.
+// Counts the template and photo loads that records make through the data
+// services (photos from any thread).
 // Install with setRecordLoads, and put ServiceRecordLoads::instance() back
 // afterwards.
 class CountingLoads : public RecordLoads
@@ -16,6 +19,7 @@ public:
     }
     void getAvatar(const std::string &id, AvatarData *out) override
     {
+        ++avatarLoads;
         ServiceRecordLoads::instance().getAvatar(id, out);
     }
     void getAutoId(const std::string &id, int *autoId) override
@@ -32,4 +36,5 @@ public:
     }
 
     int templateLoads = 0;
+    std::atomic<int> avatarLoads{0};
 };
