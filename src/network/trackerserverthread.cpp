@@ -11,11 +11,8 @@ TrackerServerThread::TrackerServerThread(QObject *parent)
 
 TrackerServerThread::~TrackerServerThread()
 {
-    if (isRunning()) {
-        if (TrackerServer *server = getServer())
-            queueCall(server, [server] { server->slotStopServer(); });
-        wait();
-    }
+    if (isRunning())
+        stopServing();
     // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;
     // taking the lock run() held shows that the server's thread is done.
     std::lock_guard ended(m_runMutex);
@@ -69,6 +66,22 @@ bool TrackerServerThread::isServing() const
     return server && (server->isServerListening() || server->isWaitingToListen());
 }
 
+void TrackerServerThread::stopServing()
+{
+    {
+        std::lock_guard serverLock(m_serverMutex);
+        m_stopAsked = true;
+        // Run from the server's event loop, so after a start still going.
+        if (m_serverRuns) {
+            TrackerServer *server = getServer();
+            queueCall(server, [server] { server->slotStopServer(); });
+        }
+    }
+    wait();
+    std::lock_guard serverLock(m_serverMutex);
+    m_stopAsked = false;
+}
+
 void TrackerServerThread::run()
 {
     std::lock_guard running(m_runMutex);
@@ -76,6 +89,10 @@ void TrackerServerThread::run()
     {
         std::lock_guard serverLock(m_serverMutex);
         delete m_server.exchange(server);
+        // Asked before the server was there: it never listens.
+        if (m_stopAsked)
+            return;
+        m_serverRuns = true;
     }
     connect(server, &TrackerServer::raiseServerError, this, &TrackerServerThread::raiseServerError,
             Qt::DirectConnection);
@@ -91,4 +108,6 @@ void TrackerServerThread::run()
     }
     exec();
     server->endRun();
+    std::lock_guard serverLock(m_serverMutex);
+    m_serverRuns = false;
 }
