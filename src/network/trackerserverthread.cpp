@@ -1,6 +1,7 @@
 #include "network/trackerserverthread.h"
 
 #include "core/queuedcall.h"
+#include "network/serversettingsfault.h"
 #include "network/trackerserver.h"
 
 TrackerServerThread::TrackerServerThread(QObject *parent)
@@ -101,12 +102,17 @@ void TrackerServerThread::run()
 
     server->setAddress(m_address);
     server->setPort(m_port);
-    // Told once; the server keeps trying until it listens or is stopped.
-    if (!server->startServer()) {
-        emit server->raiseServerError(VKR_SERVER_START_FAILED);
-        server->retryListening(m_listenRetryMs);
+    const bool listens = server->startServer();
+    if (!listens) {
+        // Told once. A cause that may go away is waited out; any other ends
+        // the run, as a refused setting starts none.
+        const VKR_RESULT_CODE failure = server->startFailure();
+        emit server->raiseServerError(failure);
+        if (listenIsTriedAgain(failure))
+            server->retryListening(m_listenRetryMs);
     }
-    exec();
+    if (listens || server->isWaitingToListen())
+        exec();
     server->endRun();
     std::lock_guard serverLock(m_serverMutex);
     m_serverRuns = false;

@@ -36,7 +36,7 @@
 // Server mode at the window: a server that cannot listen is told once, as
 // the only thing the window shows, whichever way server mode began, until it
 // listens after all; settings that are no address or port start no server
-// and are named; a server that starts listens only once it can answer the
+// and are named, and so are an address or port the listen refuses; a server that starts listens only once it can answer the
 // stations; and a stop at any moment of the start ends the server.
 
 namespace {
@@ -254,19 +254,39 @@ void ServerStartTest::settingsNoAddressOrPort_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("port"); // "free": a port nothing holds
     QTest::addColumn<QString>("status"); // empty: the server listens
+    // "none": no server was started; "ended": its listen failed and it
+    // ended; "waiting": it tries again, as for a busy port.
+    QTest::addColumn<QString>("server");
 
     QTest::newRow("address no IP address") << QStringLiteral("not-an-ip!!") << QStringLiteral("free")
-        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address.");
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address.") << "none";
     QTest::newRow("port no number") << QStringLiteral("127.0.0.1") << QStringLiteral("abc")
-        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.")
+        << "none";
     QTest::newRow("port above 65535") << QStringLiteral("127.0.0.1") << QStringLiteral("70000")
-        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.")
+        << "none";
     QTest::newRow("port 0") << QStringLiteral("127.0.0.1") << QStringLiteral("0")
-        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.")
+        << "none";
     QTest::newRow("neither") << QStringLiteral("not-an-ip!!") << QStringLiteral("abc")
         << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\nand "
-                          "ServerPort is not a port from 1 to 65535.");
-    QTest::newRow("empty address: every address") << QString() << QStringLiteral("free") << QString();
+                          "ServerPort is not a port from 1 to 65535.")
+        << "none";
+    QTest::newRow("IPv4 address in IPv6 form") << QStringLiteral("::ffff:127.0.0.1") << QStringLiteral("free")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is an IPv4 address in IPv6 form, "
+                          "which cannot be listened on:\nwrite it as an IPv4 address, such as 192.168.1.10.")
+        << "ended";
+    QTest::newRow("link-local address without its interface") << QStringLiteral("fe80::1")
+        << QStringLiteral("free")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is an address this PC cannot "
+                          "listen on.")
+        << "ended";
+    // No PC has it (only ::1 is the loopback), so none is ever reached.
+    QTest::newRow("address not of this PC") << QStringLiteral("::2") << QStringLiteral("free")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an address of this PC.")
+        << "waiting";
+    QTest::newRow("empty address: every address") << QString() << QStringLiteral("free") << QString() << "none";
 }
 
 void ServerStartTest::settingsNoAddressOrPort()
@@ -274,6 +294,7 @@ void ServerStartTest::settingsNoAddressOrPort()
     QFETCH(QString, address);
     QFETCH(QString, port);
     QFETCH(QString, status);
+    QFETCH(QString, server);
     const int freePort = unusedLocalPort();
     QVERIFY(freePort > 0);
     writeServerSettings(address, port == QStringLiteral("free") ? QString::number(freePort) : port);
@@ -291,14 +312,16 @@ void ServerStartTest::settingsNoAddressOrPort()
         return;
     }
 
-    QCOMPARE(text->text(), status);
+    QTRY_COMPARE_WITH_TIMEOUT(text->text(), status, WAIT_MS);
     QVERIFY(shown(*window, "frameNoEmployee"));
     QVERIFY(!shown(*window, "tvwEmployee"));
-    // No server was started, so none waits for a port either.
+    // Only a cause that may go away is waited out; the status stays.
     QTest::qWait(300);
-    QVERIFY(!thread->isRunning());
-    QVERIFY(!thread->isServing());
-    QVERIFY(!thread->getServer());
+    QCOMPARE(thread->isRunning(), server == "waiting");
+    QCOMPARE(thread->isServing(), server == "waiting");
+    QVERIFY(!thread->isListening());
+    QCOMPARE(thread->getServer() != nullptr, server != "none");
+    QCOMPARE(text->text(), status);
 
     // The window saves its mode settings on closing: the address as written.
     window.reset();
