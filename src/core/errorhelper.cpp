@@ -156,6 +156,15 @@ QString ErrorHelper::getErrorMessage(unsigned code)
     case VKR_SERVER_SETTINGS_INVALID:
         return tr("Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\n"
                   "and ServerPort is not a port from 1 to 65535.");
+    case VKR_SERVER_ADDRESS_NOT_ON_PC:
+        return tr("Cannot start server.\n\nServerAddress in settings.ini is not an address of this PC.");
+    case VKR_SERVER_ADDRESS_IPV4_IN_IPV6_FORM:
+        return tr("Cannot start server.\n\nServerAddress in settings.ini is an IPv4 address in IPv6 form, "
+                  "which cannot be listened on:\nwrite it as an IPv4 address, such as 192.168.1.10.");
+    case VKR_SERVER_ADDRESS_NOT_LISTENABLE:
+        return tr("Cannot start server.\n\nServerAddress in settings.ini is an address this PC cannot listen on.");
+    case VKR_SERVER_PORT_NOT_PERMITTED:
+        return tr("Cannot start server.\n\nServerPort in settings.ini is a port this program may not open.");
     case VKR_CONNECTING:
         return tr("Connecting to server ...");
     case VKR_CANNOT_CONNECT:

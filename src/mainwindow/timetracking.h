@@ -90,7 +90,6 @@ public:
 
 signals:
     void imgNotEnoughQuality();
-    void stopServer();
     void addNewEvent(const std::string &eventHash);
     void addAttendanceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType);
     void editedAttendanceEvent(const std::string &employeeId, VKR_EVENT_TYPE eventType);

@@ -237,14 +237,10 @@ void timetracking::startServerThread()
 
 void timetracking::stopServerIfServing()
 {
-    // Also one that still waits for its port.
-    if (serverThread && serverThread->isServing()) {
-        // The announcement of a server that started just now may still be
-        // queued; without its wiring the stop would reach nobody.
-        slotConnectTrackerServer();
-        emit stopServer();
-        serverThread->wait();
-    }
+    // At any moment of the run: also one still starting (its socket may
+    // listen while the start reads the company) or waiting for its port.
+    if (serverThread && serverThread->isRunning())
+        serverThread->stopServing();
 }
 
 void timetracking::slotConnectTrackerServer()
@@ -254,8 +250,6 @@ void timetracking::slotConnectTrackerServer()
     if (!server || server == wiredServer)
         return;
     wiredServer = server;
-    connect(this, &timetracking::stopServer, server, &TrackerServer::slotStopServer,
-            Qt::BlockingQueuedConnection);
     connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
                   &TrackerServer::slotAddAttendaceEvent);
     connectQueued(this, &timetracking::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);

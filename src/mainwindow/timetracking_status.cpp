@@ -7,6 +7,7 @@
 #include "core/errorhelper.h"
 #include "mainwindow/statusmessage.h"
 #include "mainwindow/utctime.h"
+#include "network/serversettingsfault.h"
 #include "network/trackertimemanager.h"
 #include "ui/common/programlocale.h"
 
@@ -80,9 +81,9 @@ void timetracking::slotShowServerError(VKR_RESULT_CODE errorCode)
 
 void timetracking::slotServerListening()
 {
-    // The port was held when the server started; the stations can reach it
-    // now, so the check-in comes back.
-    if (appMode != 1 || mainStatusCode != VKR_SERVER_START_FAILED)
+    // The port was held, or the address missing, when the server started;
+    // the stations can reach it now, so the check-in comes back.
+    if (appMode != 1 || !listenIsTriedAgain(mainStatusCode))
         return;
     mainStatusCode = VKR_OK;
     slotRefreshGUI();

@@ -15,3 +15,28 @@ VKR_RESULT_CODE serverSettingsFault(const QString &address, int port)
         return VKR_SERVER_PORT_SETTING_INVALID;
     return VKR_OK;
 }
+
+VKR_RESULT_CODE listenFailure(QAbstractSocket::SocketError error, const QHostAddress &address)
+{
+    switch (error) {
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return VKR_SERVER_ADDRESS_NOT_ON_PC;
+    case QAbstractSocket::UnsupportedSocketOperationError: {
+        // ::ffff:a.b.c.d parses as an IP address, but an IPv6 socket that
+        // takes IPv6 only cannot be bound to it.
+        bool mapped = false;
+        address.toIPv4Address(&mapped);
+        const bool writtenAsIpv6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+        return mapped && writtenAsIpv6 ? VKR_SERVER_ADDRESS_IPV4_IN_IPV6_FORM : VKR_SERVER_ADDRESS_NOT_LISTENABLE;
+    }
+    case QAbstractSocket::SocketAccessError:
+        return VKR_SERVER_PORT_NOT_PERMITTED;
+    default:
+        return VKR_SERVER_START_FAILED;
+    }
+}
+
+bool listenIsTriedAgain(VKR_RESULT_CODE failure)
+{
+    return failure == VKR_SERVER_START_FAILED || failure == VKR_SERVER_ADDRESS_NOT_ON_PC;
+}

@@ -16,6 +16,7 @@
 #include "network/messagetypes.h"
 #include "network/qmythread.h"
 #include "network/serverbusy.h"
+#include "network/serversettingsfault.h"
 #include "network/socketworker.h"
 #include "network/stationslots.h"
 #include "network/trackermessage.h"
@@ -104,10 +105,13 @@ int TrackerServer::servedCount() const
 
 bool TrackerServer::startServer()
 {
-    if (m_port < 0 || m_port > 65535)
+    if (m_port < 0 || m_port > 65535) {
+        m_startFailure = VKR_SERVER_PORT_SETTING_INVALID;
         return false;
+    }
     const QHostAddress address = m_address.isNull() ? QHostAddress(QHostAddress::Any) : m_address;
     const bool listens = listen(address, quint16(m_port));
+    m_startFailure = listens ? VKR_OK : listenFailure(serverError(), address);
     m_boundPort = listens ? int(serverPort()) : 0;
     // Before the first connection is taken from the event loop, and before
     // the server counts as listening: the start reads the company, which

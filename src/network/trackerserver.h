@@ -68,6 +68,9 @@ public:
 
     // Listens on the address, or on every address when none is set.
     bool startServer();
+    // Why the last startServer failed, as the status shows it (see
+    // listenFailure).
+    VKR_RESULT_CODE startFailure() const { return m_startFailure; }
     // After a failed start: tries startServer again every intervalMs until
     // it listens or the server is stopped.
     void retryListening(int intervalMs);
@@ -149,4 +152,5 @@ private:
     std::atomic<bool> m_listening{false};
     std::atomic<bool> m_waitingToListen{false};
     std::atomic<int> m_boundPort{0};
+    VKR_RESULT_CODE m_startFailure = VKR_OK;
 };

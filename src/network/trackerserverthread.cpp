@@ -1,6 +1,7 @@
 #include "network/trackerserverthread.h"
 
 #include "core/queuedcall.h"
+#include "network/serversettingsfault.h"
 #include "network/trackerserver.h"
 
 TrackerServerThread::TrackerServerThread(QObject *parent)
@@ -11,11 +12,8 @@ TrackerServerThread::TrackerServerThread(QObject *parent)
 
 TrackerServerThread::~TrackerServerThread()
 {
-    if (isRunning()) {
-        if (TrackerServer *server = getServer())
-            queueCall(server, [server] { server->slotStopServer(); });
-        wait();
-    }
+    if (isRunning())
+        stopServing();
     // QThread::wait synchronises inside Qt, out of ThreadSanitizer's sight;
     // taking the lock run() held shows that the server's thread is done.
     std::lock_guard ended(m_runMutex);
@@ -69,6 +67,22 @@ bool TrackerServerThread::isServing() const
     return server && (server->isServerListening() || server->isWaitingToListen());
 }
 
+void TrackerServerThread::stopServing()
+{
+    {
+        std::lock_guard serverLock(m_serverMutex);
+        m_stopAsked = true;
+        // Run from the server's event loop, so after a start still going.
+        if (m_serverRuns) {
+            TrackerServer *server = getServer();
+            queueCall(server, [server] { server->slotStopServer(); });
+        }
+    }
+    wait();
+    std::lock_guard serverLock(m_serverMutex);
+    m_stopAsked = false;
+}
+
 void TrackerServerThread::run()
 {
     std::lock_guard running(m_runMutex);
@@ -76,6 +90,10 @@ void TrackerServerThread::run()
     {
         std::lock_guard serverLock(m_serverMutex);
         delete m_server.exchange(server);
+        // Asked before the server was there: it never listens.
+        if (m_stopAsked)
+            return;
+        m_serverRuns = true;
     }
     connect(server, &TrackerServer::raiseServerError, this, &TrackerServerThread::raiseServerError,
             Qt::DirectConnection);
@@ -84,11 +102,18 @@ void TrackerServerThread::run()
 
     server->setAddress(m_address);
     server->setPort(m_port);
-    // Told once; the server keeps trying until it listens or is stopped.
-    if (!server->startServer()) {
-        emit server->raiseServerError(VKR_SERVER_START_FAILED);
-        server->retryListening(m_listenRetryMs);
+    const bool listens = server->startServer();
+    if (!listens) {
+        // Told once. A cause that may go away is waited out; any other ends
+        // the run, as a refused setting starts none.
+        const VKR_RESULT_CODE failure = server->startFailure();
+        emit server->raiseServerError(failure);
+        if (listenIsTriedAgain(failure))
+            server->retryListening(m_listenRetryMs);
     }
-    exec();
+    if (listens || server->isWaitingToListen())
+        exec();
     server->endRun();
+    std::lock_guard serverLock(m_serverMutex);
+    m_serverRuns = false;
 }

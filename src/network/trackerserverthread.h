@@ -35,9 +35,13 @@ public:
     // The server of the latest run, or null before the first.
     TrackerServer *getServer() const;
     bool isListening() const;
-    // Listening, or trying to after a failed start: a stop is due before the
-    // thread can run again.
+    // Listening, or trying to after a failed start.
     bool isServing() const;
+    // Ends the run at whatever moment it is: a run that has not made its
+    // server yet makes none listen, and a start still reading the company
+    // stops as soon as it is over. Returns once the thread has ended; not
+    // from the server's own thread.
+    void stopServing();
 
 signals:
     // The new server exists and is about to listen.
@@ -61,4 +65,8 @@ private:
     std::atomic<TrackerServer *> m_server{nullptr};
     std::mutex m_runMutex; // held while run() serves
     mutable std::mutex m_serverMutex; // held while m_server is replaced or asked
+    // Both under m_serverMutex: a stop was asked for the run going or about
+    // to go; m_server belongs to the run going, so a stop reaches it queued.
+    bool m_stopAsked = false;
+    bool m_serverRuns = false;
 };

@@ -22,18 +22,15 @@ void UnansweredCheckIns::keepInFile(const QString &path)
     const qint64 nowMs = steadyClockMs();
     const auto takeOver = [&](std::vector<StoredCheckIn> &stored) {
         const std::size_t before = stored.size();
-        // A clock set back since then cannot tell the age: not kept.
-        std::erase_if(stored, [nowUtcMs](const StoredCheckIn &checkIn) {
-            const qint64 ageMs = nowUtcMs - checkIn.atUtcMs;
-            return ageMs < 0 || ageMs >= kKeepMs;
+        std::erase_if(stored, [&](const StoredCheckIn &checkIn) {
+            return !entryFromFile(checkIn, nowUtcMs, nowMs);
         });
         for (const StoredCheckIn &checkIn : stored) {
             // Of several programs' entries for one employee, the latest.
             const auto kept = m_entries.find(checkIn.employeeId);
             if (kept != m_entries.end() && kept->second.atUtcMs > checkIn.atUtcMs)
                 continue;
-            m_entries[checkIn.employeeId] =
-                Entry{checkIn.eventType, nowMs - (nowUtcMs - checkIn.atUtcMs), checkIn.atUtcMs, checkIn.owner};
+            m_entries[checkIn.employeeId] = *entryFromFile(checkIn, nowUtcMs, nowMs);
         }
         return stored.size() != before;
     };
@@ -46,18 +43,58 @@ void UnansweredCheckIns::keepInFile(const QString &path)
     takeOver(stored);
 }
 
+std::optional<UnansweredCheckIns::Entry> UnansweredCheckIns::entryFromFile(const StoredCheckIn &checkIn,
+                                                                          qint64 nowUtcMs, qint64 nowMs)
+{
+    const qint64 ageMs = nowUtcMs - checkIn.atUtcMs;
+    if (ageMs < 0 || ageMs >= kKeepMs)
+        return std::nullopt;
+    return Entry{checkIn.eventType, nowMs - ageMs, checkIn.atUtcMs, checkIn.owner};
+}
+
 void UnansweredCheckIns::remember(const std::string &employeeId, int eventType)
 {
     std::optional<Entry> previous;
     if (const auto found = m_entries.find(employeeId); found != m_entries.end())
         previous = found->second;
-    const Entry entry{eventType, steadyClockMs(), QDateTime::currentMSecsSinceEpoch(), m_owner};
+    Entry entry{eventType, steadyClockMs(), QDateTime::currentMSecsSinceEpoch(), m_owner};
+    entry.inFile = replaceInFile(employeeId, previous, entry);
     m_entries[employeeId] = entry;
-    replaceInFile(employeeId, previous, entry);
+}
+
+void UnansweredCheckIns::followFile(const std::string &employeeId)
+{
+    std::vector<StoredCheckIn> stored;
+    // Written whole and renamed into place, so it reads without the lock. A
+    // file that cannot be read leaves what is kept here as it is.
+    if (m_path.isEmpty() || !readUnansweredCheckInsFile(m_path, &stored))
+        return;
+    const auto kept = m_entries.find(employeeId);
+    const Entry *own = kept == m_entries.end() ? nullptr : &kept->second;
+    const qint64 nowUtcMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 nowMs = steadyClockMs();
+    std::optional<Entry> latest;
+    for (const StoredCheckIn &checkIn : stored) {
+        if (checkIn.employeeId != employeeId)
+            continue;
+        // The entry kept here keeps its age by the steady clock.
+        const bool isOwn = own && own->owner == checkIn.owner && own->atUtcMs == checkIn.atUtcMs;
+        const std::optional<Entry> entry = isOwn ? *own : entryFromFile(checkIn, nowUtcMs, nowMs);
+        if (entry && (!latest || entry->atUtcMs > latest->atUtcMs))
+            latest = entry;
+    }
+    // One this program could not write is still its own to repeat.
+    if (own && !own->inFile && (!latest || own->atUtcMs > latest->atUtcMs))
+        return;
+    if (latest)
+        m_entries[employeeId] = *latest;
+    else if (own)
+        m_entries.erase(kept);
 }
 
 std::optional<int> UnansweredCheckIns::typeOf(const std::string &employeeId)
 {
+    followFile(employeeId);
     const auto found = m_entries.find(employeeId);
     if (found == m_entries.end())
         return std::nullopt;
@@ -80,11 +117,11 @@ void UnansweredCheckIns::forget(const std::string &employeeId)
     replaceInFile(employeeId, settled, std::nullopt);
 }
 
-void UnansweredCheckIns::replaceInFile(const std::string &employeeId, const std::optional<Entry> &previous,
+bool UnansweredCheckIns::replaceInFile(const std::string &employeeId, const std::optional<Entry> &previous,
                                        const std::optional<Entry> &next)
 {
     if (m_path.isEmpty())
-        return;
+        return false;
     const bool written = changeFile([&](std::vector<StoredCheckIn> &stored) {
         const std::size_t before = stored.size();
         if (previous) {
@@ -100,6 +137,7 @@ void UnansweredCheckIns::replaceInFile(const std::string &employeeId, const std:
     // The check-ins are still kept in memory; only a restart would lose them.
     if (!written)
         qWarning("Cannot write the unanswered check-ins to %s", qPrintable(m_path));
+    return written;
 }
 
 bool UnansweredCheckIns::changeFile(const std::function<bool(std::vector<StoredCheckIn> &)> &change)

@@ -21,8 +21,10 @@ struct StoredCheckIn;
 // With a file, they are kept there as well and outlive a restart of the
 // station program. Several station programs on one PC share the file: each
 // change is read, merged and written under a lock file, and a program adds
-// and removes only the entries it keeps itself (those it took over at its
-// start included), never another's.
+// and removes only the entries it keeps itself (those it took over from the
+// file included), never another's. What is repeated is what the file holds
+// at that moment: an entry another program settled is not sent again, and
+// one it kept since is.
 class UnansweredCheckIns
 {
 public:
@@ -39,7 +41,8 @@ public:
     void keepInFile(const QString &path);
 
     void remember(const std::string &employeeId, int eventType);
-    // The type of the employee's unanswered check-in kept, if any.
+    // The type of the employee's unanswered check-in kept, if any; with a
+    // file, the file's entry.
     std::optional<int> typeOf(const std::string &employeeId);
     void forget(const std::string &employeeId);
 
@@ -50,10 +53,17 @@ private:
         qint64 atMs = 0;    // steady clock: immune to clock changes while running
         qint64 atUtcMs = 0; // the PC's clock: what a restarted program can compare
         std::string owner;  // the program that wrote it to the file
+        bool inFile = true; // false when it could not be written there
     };
 
+    // An entry read from the file, aged by the PC's clock; none when that
+    // age is unknown (the clock was set back) or over.
+    static std::optional<Entry> entryFromFile(const StoredCheckIn &checkIn, qint64 nowUtcMs, qint64 nowMs);
+    // The employee's entry becomes the file's latest one, or none.
+    void followFile(const std::string &employeeId);
     // The file's entry for previous (if any) gives way to next (if any).
-    void replaceInFile(const std::string &employeeId, const std::optional<Entry> &previous,
+    // False when the file could not be written.
+    bool replaceInFile(const std::string &employeeId, const std::optional<Entry> &previous,
                        const std::optional<Entry> &next);
     // Runs change on the file's entries under the lock and writes them when
     // change says so. False when the file could not be locked or written.

@@ -129,6 +129,11 @@ void ErrorHelperTest::resultTexts_data()
     row(1797, "Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
     row(1798, "Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\n"
               "and ServerPort is not a port from 1 to 65535.");
+    row(1799, "Cannot start server.\n\nServerAddress in settings.ini is not an address of this PC.");
+    row(1800, "Cannot start server.\n\nServerAddress in settings.ini is an IPv4 address in IPv6 form, which cannot be "
+              "listened on:\nwrite it as an IPv4 address, such as 192.168.1.10.");
+    row(1801, "Cannot start server.\n\nServerAddress in settings.ini is an address this PC cannot listen on.");
+    row(1802, "Cannot start server.\n\nServerPort in settings.ini is a port this program may not open.");
     row(1872, "Connecting to server ...");
     row(1873, "Cannot connect to server, please check server's IP!");
     row(1874, "Server is too many connections.");
@@ -195,7 +200,7 @@ void ErrorHelperTest::resultTexts_data()
 
     // Numbers that were never given a text
     for (unsigned code : {16u, 29u, 255u, 268u, 511u, 514u, 771u, 772u, 791u, 1023u, 1025u,
-                          1286u, 1537u, 1799u, 1871u, 1877u, 2049u, 2309u, 4097u, 4366u,
+                          1286u, 1537u, 1803u, 1871u, 1877u, 2049u, 2309u, 4097u, 4366u,
                           4619u, 4875u, 5127u, 5203u, 5381u, 0xFFFFFFFFu})
         row(code, "Unknown error.");
 }

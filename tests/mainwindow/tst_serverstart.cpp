@@ -1,12 +1,15 @@
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,16 +26,18 @@
 #include "network/messagestream.h"
 #include "network/messagetypes.h"
 #include "network/serverbusy.h"
+#include "network/trackerserver.h"
 #include "network/trackerserverthread.h"
 #include "stationfixture.h"
+#include "storage/databasemutex.h"
 #include "syntheticcompany.h"
 #include "unusedport.h"
 
 // Server mode at the window: a server that cannot listen is told once, as
 // the only thing the window shows, whichever way server mode began, until it
 // listens after all; settings that are no address or port start no server
-// and are named; and a server that starts listens only once it can answer
-// the stations.
+// and are named, and so are an address or port the listen refuses; a server that starts listens only once it can answer the
+// stations; and a stop at any moment of the start ends the server.
 
 namespace {
 
@@ -114,6 +119,7 @@ private slots:
     void settingsNoAddressOrPort_data();
     void settingsNoAddressOrPort();
     void serverListensOnlyWhenReady();
+    void leavingServerModeWhileTheStartReads();
 
 private:
     std::unique_ptr<timetracking> startWindow();
@@ -248,19 +254,39 @@ void ServerStartTest::settingsNoAddressOrPort_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("port"); // "free": a port nothing holds
     QTest::addColumn<QString>("status"); // empty: the server listens
+    // "none": no server was started; "ended": its listen failed and it
+    // ended; "waiting": it tries again, as for a busy port.
+    QTest::addColumn<QString>("server");
 
     QTest::newRow("address no IP address") << QStringLiteral("not-an-ip!!") << QStringLiteral("free")
-        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address.");
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address.") << "none";
     QTest::newRow("port no number") << QStringLiteral("127.0.0.1") << QStringLiteral("abc")
-        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.")
+        << "none";
     QTest::newRow("port above 65535") << QStringLiteral("127.0.0.1") << QStringLiteral("70000")
-        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.")
+        << "none";
     QTest::newRow("port 0") << QStringLiteral("127.0.0.1") << QStringLiteral("0")
-        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.");
+        << QStringLiteral("Cannot start server.\n\nServerPort in settings.ini is not a port from 1 to 65535.")
+        << "none";
     QTest::newRow("neither") << QStringLiteral("not-an-ip!!") << QStringLiteral("abc")
         << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an IP address,\nand "
-                          "ServerPort is not a port from 1 to 65535.");
-    QTest::newRow("empty address: every address") << QString() << QStringLiteral("free") << QString();
+                          "ServerPort is not a port from 1 to 65535.")
+        << "none";
+    QTest::newRow("IPv4 address in IPv6 form") << QStringLiteral("::ffff:127.0.0.1") << QStringLiteral("free")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is an IPv4 address in IPv6 form, "
+                          "which cannot be listened on:\nwrite it as an IPv4 address, such as 192.168.1.10.")
+        << "ended";
+    QTest::newRow("link-local address without its interface") << QStringLiteral("fe80::1")
+        << QStringLiteral("free")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is an address this PC cannot "
+                          "listen on.")
+        << "ended";
+    // No PC has it (only ::1 is the loopback), so none is ever reached.
+    QTest::newRow("address not of this PC") << QStringLiteral("::2") << QStringLiteral("free")
+        << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an address of this PC.")
+        << "waiting";
+    QTest::newRow("empty address: every address") << QString() << QStringLiteral("free") << QString() << "none";
 }
 
 void ServerStartTest::settingsNoAddressOrPort()
@@ -268,6 +294,7 @@ void ServerStartTest::settingsNoAddressOrPort()
     QFETCH(QString, address);
     QFETCH(QString, port);
     QFETCH(QString, status);
+    QFETCH(QString, server);
     const int freePort = unusedLocalPort();
     QVERIFY(freePort > 0);
     writeServerSettings(address, port == QStringLiteral("free") ? QString::number(freePort) : port);
@@ -285,14 +312,16 @@ void ServerStartTest::settingsNoAddressOrPort()
         return;
     }
 
-    QCOMPARE(text->text(), status);
+    QTRY_COMPARE_WITH_TIMEOUT(text->text(), status, WAIT_MS);
     QVERIFY(shown(*window, "frameNoEmployee"));
     QVERIFY(!shown(*window, "tvwEmployee"));
-    // No server was started, so none waits for a port either.
+    // Only a cause that may go away is waited out; the status stays.
     QTest::qWait(300);
-    QVERIFY(!thread->isRunning());
-    QVERIFY(!thread->isServing());
-    QVERIFY(!thread->getServer());
+    QCOMPARE(thread->isRunning(), server == "waiting");
+    QCOMPARE(thread->isServing(), server == "waiting");
+    QVERIFY(!thread->isListening());
+    QCOMPARE(thread->getServer() != nullptr, server != "none");
+    QCOMPARE(text->text(), status);
 
     // The window saves its mode settings on closing: the address as written.
     window.reset();
@@ -332,6 +361,69 @@ void ServerStartTest::serverListensOnlyWhenReady()
         return reply != nullptr;
     }(), WAIT_MS);
     QCOMPARE(reply->type, GET_DB_REQUEST_ACK);
+}
+
+// Server mode is left while the server's start still waits for the
+// program's write lock (a long write elsewhere): its socket already
+// listens, the server does not count as listening yet. The switch ends it
+// all the same.
+void ServerStartTest::leavingServerModeWhileTheStartReads()
+{
+    const int port = unusedLocalPort();
+    QVERIFY(port > 0);
+    setServerSettings(0, port);
+    auto window = startWindow();
+    auto *thread = window->findChild<TrackerServerThread *>();
+    QVERIFY(thread);
+
+    // Another thread holds the write lock from just before the server
+    // listens until a while after the switch has begun.
+    std::atomic<bool> holdLock{false};
+    std::atomic<bool> lockHeld{false};
+    std::atomic<bool> switchBegun{false};
+    std::thread writer([&] {
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!holdLock && std::chrono::steady_clock::now() < patience)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QMutexLocker writing(DatabaseMutex::instance().mutex());
+        lockHeld = true;
+        while (!switchBegun && std::chrono::steady_clock::now() < patience)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    });
+    const auto finishWriter = [&] {
+        holdLock = switchBegun = true;
+        if (writer.joinable())
+            writer.join();
+    };
+    auto atEnd = qScopeGuard(finishWriter);
+    // On the server's thread, just before its start.
+    connect(thread, &TrackerServerThread::connectTrackerServer, thread, [&] {
+        holdLock = true;
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        while (!lockHeld && std::chrono::steady_clock::now() < patience)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, Qt::DirectConnection);
+
+    ModalDialogDriver driver;
+    switchToServer(*window, driver, port);
+    QVERIFY(driver.allAnswered());
+    QVERIFY(QTest::qWaitFor([&] { return thread->getServer() && thread->getServer()->boundPort() == port; },
+                            WAIT_MS));
+    QVERIFY(!thread->isListening());
+
+    // Stand-alone: the switch to a station stops the server the same way,
+    // but its dialog first tries a connection to the server.
+    switchBegun = true;
+    switchMode(*window, driver, "standAloneRBtn", port);
+    QVERIFY(driver.allAnswered());
+    finishWriter();
+    // The start is over: nothing serves on the port.
+    QTest::qWait(500);
+    QVERIFY(!thread->isRunning());
+    QVERIFY(!thread->isListening());
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::Any, quint16(port)));
 }
 
 QTEST_MAIN(ServerStartTest)

@@ -33,6 +33,24 @@ int lastEventType()
     return intOf("select EventType from Events where EmployeeID = 'E0002' order by EventTime desc, ID desc limit 1");
 }
 
+// The first check-in outcome the station told from line `from` on, as
+// "ack TYPE ID", "refused CODE", "recorded TYPE ID" or "message TITLE";
+// empty when none came in time.
+QString outcomeOf(DriverProcess &station, qsizetype from = 0)
+{
+    QString outcome;
+    QTest::qWaitFor([&] {
+        for (qsizetype i = from; i < station.lines.size() && outcome.isEmpty(); ++i) {
+            const QString &line = station.lines.at(i);
+            if (line.startsWith("ack") || line.startsWith("refused") || line.startsWith("recorded")
+                || line.startsWith("message"))
+                outcome = line.section(' ', 0, 2);
+        }
+        return !outcome.isEmpty();
+    }, DriverProcess::WAIT_MS);
+    return outcome;
+}
+
 } // namespace
 
 class CheckInFaultsTest : public QObject
@@ -44,6 +62,8 @@ private slots:
     void employeeIsToldTheTruth();
     void stationKilledBeforeTheAnswer_data();
     void stationKilledBeforeTheAnswer();
+    void stationsSharingADataFolder_data();
+    void stationsSharingADataFolder();
 };
 
 void CheckInFaultsTest::employeeIsToldTheTruth_data()
@@ -200,15 +220,7 @@ void CheckInFaultsTest::stationKilledBeforeTheAnswer()
     // of the employee's last event.
     QVERIFY(QTest::qWaitFor([&] { return sinceFirst.elapsed() >= 1100; }, DriverProcess::WAIT_MS));
     restarted.send("checkin E0002");
-    QString outcome;
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const QString &line : std::as_const(restarted.lines)) {
-            if (line.startsWith("ack") || line.startsWith("refused") || line.startsWith("recorded")
-                || line.startsWith("message"))
-                outcome = line.section(' ', 0, 2);
-        }
-        return !outcome.isEmpty();
-    }, DriverProcess::WAIT_MS));
+    const QString outcome = outcomeOf(restarted);
     const QMap<QString, QString> expected{
         {"recorded first", QString("recorded %1 E0002").arg(firstType)},
         {"ack back", QString("ack %1 E0002").arg(typeBefore)},
@@ -217,6 +229,71 @@ void CheckInFaultsTest::stationKilledBeforeTheAnswer()
     QCOMPARE(outcome, expected.value(shownAfterRestart));
     QCOMPARE(eventCount(), before + stored);
     QCOMPARE(lastEventType(), stored == 1 ? 1 - typeBefore : typeBefore);
+}
+
+void CheckInFaultsTest::stationsSharingADataFolder_data()
+{
+    QTest::addColumn<bool>("otherStartedAfter");
+    QTest::newRow("other started after the lost answer") << true;
+    QTest::newRow("other running already") << false;
+}
+
+// Two station programs on one PC share the data folder. The answer to a
+// check-in at the first is lost; the employee tries again at the other,
+// which repeats it and finds it recorded. Back at the first, the next
+// check-in is the opposite one: the repeat the other settled is not sent
+// again.
+void CheckInFaultsTest::stationsSharingADataFolder()
+{
+    QFETCH(bool, otherStartedAfter);
+
+    ServerPc pc;
+    // A server process: it tells every station of each stored check-in.
+    DriverProcess server({"server", pc.db.filePath()});
+    const quint16 port = quint16(server.waitLine("port ").section(' ', 1).toUInt());
+    QVERIFY(port != 0);
+    int answers = 0;
+    DroppingProxy proxy;
+    proxy.dropFromServer = [&answers](qint32 type) { return type == ADD_ATTENDANCE_REQUEST_ACK && answers++ == 0; };
+    QVERIFY(proxy.listen(port));
+    QTemporaryDir dataFolder;
+    QVERIFY(dataFolder.isValid());
+    const QString unansweredFile = dataFolder.filePath("unansweredcheckins.json");
+    const int before = eventCount();
+    const int firstType = 1 - lastEventType();
+    const auto startOther = [&] {
+        auto other = std::make_unique<DriverProcess>(DriverProcess::station(port, 0, 0, unansweredFile));
+        return other->waitLine("synced").isEmpty() ? nullptr : std::move(other);
+    };
+
+    std::unique_ptr<DriverProcess> other;
+    if (!otherStartedAfter) {
+        other = startOther();
+        QVERIFY(other);
+    }
+    DriverProcess first(DriverProcess::station(proxy.port(), REQUEST_TIMEOUT_MS, 0, unansweredFile));
+    QVERIFY(!first.waitLine("synced").isEmpty());
+    first.send("checkin E0002");
+    QVERIFY(!first.waitLine("message Request timeout").isEmpty());
+    QCOMPARE(proxy.dropped, 1);
+    QCOMPARE(eventCount(), before + 1);
+    QElapsedTimer sinceStored;
+    sinceStored.start();
+    if (otherStartedAfter) {
+        other = startOther();
+        QVERIFY(other);
+    }
+
+    // The server refuses a check-in in the second of the employee's last event.
+    QVERIFY(QTest::qWaitFor([&] { return sinceStored.elapsed() >= 1100; }, DriverProcess::WAIT_MS));
+    other->send("checkin E0002");
+    QCOMPARE(outcomeOf(*other), QString("recorded %1 E0002").arg(firstType));
+
+    const qsizetype seen = first.lines.size();
+    first.send("checkin E0002");
+    QCOMPARE(outcomeOf(first, seen), QString("ack %1 E0002").arg(1 - firstType));
+    QCOMPARE(eventCount(), before + 2);
+    QCOMPARE(lastEventType(), 1 - firstType);
 }
 
 QTEST_GUILESS_MAIN(CheckInFaultsTest)

@@ -12,8 +12,8 @@
 // The server process under hostile peers, its resident memory read from
 // /proc: held connections, messages cut off, random frames, slow senders
 // and peers that ask and never read. What the server holds for them is
-// bounded and goes back when they end, so a second round of the same does
-// not raise the peak of the first.
+// bounded and goes back when they end, so later rounds of the same neither
+// raise the peak of the first nor leave more behind.
 
 // AddressSanitizer and ThreadSanitizer bring allocators of their own, which
 // keep freed memory in quarantine and shadow every byte: resident sizes then
@@ -29,8 +29,14 @@
 namespace {
 
 constexpr int PHOTO_BYTES = 256 * 1024;
-// Resident memory moves by a few pages between equal rounds.
-constexpr qint64 SLACK_KIB = 3 * 1024;
+constexpr int ROUNDS = 5;
+// Equal rounds leave resident sizes up to about 6 MB apart on a busy
+// machine (allocator arenas, cached thread stacks, how many connections
+// overlap). What a round kept would add up over the rounds after the first.
+constexpr qint64 DRIFT_KIB = 16 * 1024;
+// What the peers of a round may make the server hold at once: its peak is
+// some 20 MB above idle, a copy of the company per unsent reply hundreds.
+constexpr qint64 HOLD_KIB = 96 * 1024;
 
 // A field of /proc/PID/status in KiB, or -1.
 qint64 statusKiB(qint64 pid, const QByteArray &field)
@@ -129,10 +135,10 @@ class ServerMemoryTest : public QObject
     Q_OBJECT
 
 private slots:
-    void secondRoundDoesNotRaiseThePeak();
+    void repeatedRoundsStayBounded();
 };
 
-void ServerMemoryTest::secondRoundDoesNotRaiseThePeak()
+void ServerMemoryTest::repeatedRoundsStayBounded()
 {
 #ifdef SANITIZER_ALLOCATOR
     QSKIP("Built with a sanitizer, whose allocator decides the resident sizes compared here");
@@ -150,9 +156,12 @@ void ServerMemoryTest::secondRoundDoesNotRaiseThePeak()
     QVERIFY(port != 0);
     const qint64 pid = server.process.processId();
 
+    const qint64 idle = statusKiB(pid, "VmRSS");
+    QVERIFY(idle > 0);
+    qInfo("idle: resident %lld KiB", idle);
     std::vector<qint64> peaks;
     std::vector<qint64> residents;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < ROUNDS; ++round) {
         HostileRound(port).run();
         // Whatever the server still holds of the round is released.
         QTest::qWait(2 * TrackerServer::RELEASE_MEMORY_MS);
@@ -161,9 +170,11 @@ void ServerMemoryTest::secondRoundDoesNotRaiseThePeak()
         qInfo("round %d: peak %lld KiB, resident after %lld KiB", round + 1, peaks.back(), residents.back());
     }
     QVERIFY(peaks.front() > 0 && residents.front() > 0);
-    QVERIFY2(peaks.back() <= peaks.front() + SLACK_KIB,
+    QVERIFY2(peaks.back() <= idle + HOLD_KIB,
+             qPrintable(QString("idle %1 KiB, peak %2 KiB").arg(idle).arg(peaks.back())));
+    QVERIFY2(peaks.back() <= peaks.front() + DRIFT_KIB,
              qPrintable(QString("peak %1 KiB, then %2 KiB").arg(peaks.front()).arg(peaks.back())));
-    QVERIFY2(residents.back() <= residents.front() + SLACK_KIB,
+    QVERIFY2(residents.back() <= residents.front() + DRIFT_KIB,
              qPrintable(QString("resident %1 KiB, then %2 KiB").arg(residents.front()).arg(residents.back())));
 
     // A station is served after it all.

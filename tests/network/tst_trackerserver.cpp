@@ -2,10 +2,13 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include "network/messagevector.h"
@@ -14,6 +17,8 @@
 #include "network/socketworker.h"
 #include "sentbytes.h"
 #include "serverfixture.h"
+#include "storage/databasemutex.h"
+#include "unusedport.h"
 
 // The server's own side: the change signals of the main window, the pages
 // and the dialogs, connected as the main window connects them, reach every
@@ -115,6 +120,8 @@ private slots:
     void stopReturnsInTime();
     void stalledStationIsClosed();
     void restartsWithNewServer();
+    void stopAtAnyMomentOfTheStart_data();
+    void stopAtAnyMomentOfTheStart();
     void portInUseIsTriedAgain_data();
     void portInUseIsTriedAgain();
     void laggingStationIsClosed_data();
@@ -491,6 +498,60 @@ void TrackerServerTest::restartsWithNewServer()
     emit m_senders->deletedEmployee({"E0001"});
     QVERIFY(station->waitForMessages(1));
     QCOMPARE(station->last().type, DELETE_EMPLOYEE_CMD);
+}
+
+void TrackerServerTest::stopAtAnyMomentOfTheStart_data()
+{
+    QTest::addColumn<bool>("whileReading");
+    QTest::newRow("before the server is made") << false;
+    // Behind the program's own write lock: the socket listens already.
+    QTest::newRow("while the start reads the company") << true;
+}
+
+// However early the stop comes, the run ends and nothing is left listening,
+// also once the start has got what it waited for.
+void TrackerServerTest::stopAtAnyMomentOfTheStart()
+{
+    QFETCH(bool, whileReading);
+    const int port = unusedLocalPort();
+    QVERIFY(port > 0);
+    TrackerServerThread thread;
+    thread.setAddress(QHostAddress(QHostAddress::LocalHost));
+    thread.setPort(port);
+
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> locked{false};
+    std::atomic<bool> release{false};
+    // Until then, but also long after, while the stop waits.
+    std::atomic<Clock::time_point> releaseAt{Clock::now() + std::chrono::milliseconds(WAIT_MS)};
+    std::thread writer;
+    if (whileReading) {
+        writer = std::thread([&] {
+            QMutexLocker writing(DatabaseMutex::instance().mutex());
+            locked = true;
+            while (!release && Clock::now() < releaseAt.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        QVERIFY(QTest::qWaitFor([&] { return locked.load(); }, WAIT_MS));
+    }
+    auto joinWriter = qScopeGuard([&] {
+        release = true;
+        if (writer.joinable())
+            writer.join();
+    });
+    thread.start();
+    if (whileReading) {
+        QVERIFY(QTest::qWaitFor([&] { return thread.getServer() && thread.getServer()->boundPort() == port; },
+                                WAIT_MS));
+        QVERIFY(!thread.isListening());
+        releaseAt = Clock::now() + std::chrono::milliseconds(300);
+    }
+    thread.stopServing();
+    QVERIFY(thread.isFinished());
+    QVERIFY(!thread.isListening());
+    QVERIFY(!thread.isServing());
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, quint16(port)));
 }
 
 void TrackerServerTest::portInUseIsTriedAgain_data()
