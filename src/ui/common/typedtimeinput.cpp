@@ -188,7 +188,9 @@ private:
             // The key that ended a refused entry stays in the field: Tab or
             // Return do not leave it, an arrow does not step the old time.
             const bool wasWhole = m_entry == Entry::Whole;
-            if (!finish())
+            // Backspace takes a lone letter back rather than read it.
+            const bool erases = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+            if (!finish(!erases))
                 return true;
             if (wasWhole)
                 leaveWholeFieldOn(event->key());
@@ -317,12 +319,15 @@ private:
     // Ends the entry; false when its text was refused. The field then shows
     // again the value it had before the entry (not one read from part of it
     // on the way) and says so. An entry Qt's section editing took stands.
-    bool finish()
+    bool finish(bool takeDayHalfLetter = true)
     {
         const Entry entry = m_entry;
         m_entry = Entry::None;
-        if (entry != Entry::Whole)
+        if (entry != Entry::Whole) {
+            if (takeDayHalfLetter)
+                takeLoneDayHalfLetter();
             return true;
+        }
         const QString typed = m_typed.trimmed();
         m_typed.clear();
         QLineEdit *line = lineOf(m_edit);
@@ -336,6 +341,47 @@ private:
         m_refusalText = m_kind.refusal(typed, line->text());
         RefusalNote::inWindowOf(m_edit)->showFor(m_edit, m_refusalText);
         return false;
+    }
+
+    // Qt's section editing shows a lone first letter of a day-half word in
+    // its section ("06:15:00 P") and puts the old word back when the field
+    // is left; the field takes the half the letter names instead.
+    void takeLoneDayHalfLetter()
+    {
+        QLineEdit *line = lineOf(m_edit);
+        if (!line || !(m_edit->displayedSections() & QDateTimeEdit::AmPmSection))
+            return;
+        const QTime time = m_edit->time();
+        const QTime am(time.hour() % 12, time.minute(), time.second(), time.msec());
+        const QTime pm = am.addSecs(12 * 3600);
+        const QLocale locale = m_edit->locale();
+        const QLocale english(QLocale::English);
+        const QString localAm = locale.amText();
+        const QString localPm = locale.pmText();
+        if (localAm.isEmpty() || localPm.isEmpty() || localAm.at(0).toLower() == localPm.at(0).toLower())
+            return;
+        const QString amText = locale.toString(am, m_edit->displayFormat());
+        const QString pmText = locale.toString(pm, m_edit->displayFormat());
+        // The two texts part where the word starts.
+        qsizetype wordStart = 0;
+        while (wordStart < amText.size() && wordStart < pmText.size() && amText.at(wordStart) == pmText.at(wordStart))
+            ++wordStart;
+        const QString shown = line->text();
+        const auto standsFor = [&](const QString &text, const QString &localWord, const QString &englishWord) {
+            if (text.mid(wordStart, localWord.size()).compare(localWord, Qt::CaseInsensitive) != 0)
+                return false;
+            const QString before = text.left(wordStart);
+            const QString after = text.mid(wordStart + localWord.size());
+            for (const QChar letter : {localWord.at(0), englishWord.at(0)}) {
+                if (shown.compare(before + letter + after, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        };
+        const bool isAm = standsFor(amText, localAm, english.amText());
+        const bool isPm = standsFor(pmText, localPm, english.pmText());
+        if (isAm != isPm)
+            showValue(QDateTime(m_edit->date(), isAm ? am : pm, m_edit->timeSpec()));
     }
 
     // Sets the value and shows it in the field's own form, also when it is

@@ -21,7 +21,8 @@ class QWidget;
 // time, or one the field cannot hold (seconds in a field without them, a time
 // outside its range), is refused: the field shows the time it had before the
 // entry, a note beside it says so, and the key that ended the entry stays in
-// the field.
+// the field. A lone first letter of a day-half word left in Qt's AM/PM
+// section ("06:15:00 P") is that half when the entry ends.
 void acceptTypedTimes(QTimeEdit *edit);
 
 // The same for a date edit (or a date-time edit that shows only a date),

@@ -419,8 +419,17 @@ void CustomQTimeEditTest::keysAsInPlainTimeEdit_data()
         row("12-hour", nine, "Tab", keys, none);
         row("12-hour", five, "Tab", keys, none);
     }
-    for (const char *keys : {"P", "A", "{Up}", "{Backtab}45", "{Backtab}{Backtab}3"})
+    for (const char *keys : {"PM", "am", "pm{Backtab}", "p{Backspace}", "{Up}", "{Backtab}45", "{Backtab}{Backtab}3"}) {
+        row("12-hour", nine, "Backtab", keys, none);
         row("12-hour", five, "Backtab", keys, none);
+    }
+    // A lone letter in the AM/PM section is that half of the day, as the
+    // whole word is; Qt would put the earlier word back.
+    row("12-hour", QTime(6, 15), "Tab", "061500p", QTime(18, 15));
+    row("12-hour", nine, "Backtab", "p", QTime(21, 0));
+    row("12-hour", nine, "Backtab", "P{Backtab}", QTime(21, 0));
+    row("12-hour", five, "Backtab", "A", QTime(5, 0));
+
     for (const char *keys : {"{Up}", "{Down}{Down}"}) {
         row("12-hour", nine, "click on hours", keys, none);
         row("12-hour", nine, "click on minutes", keys, none);
