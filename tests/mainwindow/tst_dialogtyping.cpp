@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -59,6 +60,7 @@
 #include "ui/schedule/shiftassignment.h"
 #include "ui/schedule/todaytm.h"
 #include "widgetlookup.h"
+#include "windowkeys.h"
 
 // Every dialog whose OK follows what the user types, driven as a user does:
 // keys go into the real field (a line edit, or a time edit whose text was
@@ -675,6 +677,10 @@ private slots:
     void tabbedDescriptionIsStoredAsTyped();
     void refusalNoteSitsBesideItsField_data();
     void refusalNoteSitsBesideItsField();
+    void seenRefusalStopsNoLaterAction_data();
+    void seenRefusalStopsNoLaterAction();
+    void refusedEntryLeavesNoTrace_data();
+    void refusedEntryLeavesNoTrace();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -1072,6 +1078,125 @@ void DialogTypingTest::refusalNoteSitsBesideItsField()
         if (tabs->isVisible())
             QVERIFY2(!geometryIn(dialog.get(), tabs).intersects(notePlace), "the note covers the tab bar");
     }
+}
+
+void DialogTypingTest::seenRefusalStopsNoLaterAction_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("add event: checkout date, In, OK") << "add event";
+    QTest::newRow("settings: Monday's overtime, Reset, OK") << "settings";
+    QTest::newRow("settings: Monday's overtime typed on, Reset's shortcut, OK") << "settings by keys";
+    QTest::newRow("employee editor: date of birth, first name, Return") << "employee editor";
+}
+
+// A refusal stops the action whose own click took the focus from the field;
+// after the note has shown, another control clicked (which may disable or
+// reset the field) and a later action runs on what the fields show.
+void DialogTypingTest::seenRefusalStopsNoLaterAction()
+{
+    QFETCH(QString, steps);
+    const QString noDate = QStringLiteral("13/45/2025");
+
+    std::unique_ptr<QDialog> dialog;
+    QDateTimeEdit *field = nullptr;
+    if (steps == "add event") {
+        storedPair();
+        dialog.reset(new AddEvent(nullptr, QStringLiteral("E1"), true));
+        QVERIFY(showActive(dialog.get()));
+        field = child<QDateTimeEdit>(dialog.get(), "detCheckOut");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), noDate);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "radIn")));
+        QVERIFY(!field->isEnabled());
+        // Yesterday at ten, after the stored pair: no time in the future.
+        selectByClick(child<QDateTimeEdit>(dialog.get(), "detCheckIn"));
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
+        typeInto(dialog.get(), {"timeCheckIn", "10:00 AM"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btOk")));
+    } else if (steps.startsWith("settings")) {
+        dialog.reset(new GeneralSetting(nullptr, nullptr, QStringLiteral("system")));
+        QVERIFY(showActive(dialog.get()));
+        auto *daily = child<QWidget>(dialog.get(), "radDaily");
+        bringPageForward(daily);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), daily));
+        field = child<QDateTimeEdit>(dialog.get(), "tetMon");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9:99"));
+        ModalDialogDriver modals; // a report of the reset closes at once
+        modals.leaveAlone(dialog.get());
+        if (steps == "settings")
+            clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btReset")));
+        else {
+            // Alt+R may be bound twice; a key no dialog binds.
+            child<QPushButton>(dialog.get(), "btReset")->setShortcut(QKeySequence(QStringLiteral("Ctrl+F8")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ControlModifier);
+            QTRY_VERIFY(!child<QPushButton>(dialog.get(), "btReset")->isDown());
+        }
+        QTest::qWait(0);
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(shownText(field), field->locale().toString(field->time(), field->displayFormat()));
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btOk")));
+    } else {
+        static Employee fresh;
+        fresh = Employee();
+        dialog.reset(new ModifyEmployee(nullptr, "Add Employee", true, &fresh));
+        QVERIFY(showActive(dialog.get()));
+        for (const Keys &keys : std::vector<Keys>{{"txtId", "E7"}, {"txtFirst", "An"}, {"txtLast", "Lee"}})
+            typeInto(dialog.get(), keys);
+        field = child<QDateTimeEdit>(dialog.get(), "detDateOfBirth");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), noDate);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "txtFirst")));
+        QVERIFY(timeRefusalShown(field));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
+    QTRY_VERIFY2(!dialog->isVisible(), qPrintable(QStringLiteral("the focus is on %1, the error line says \"%2\"")
+                                                      .arg(describeFocus(), errorLine ? errorLine->text() : QString())));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+}
+
+void DialogTypingTest::refusedEntryLeavesNoTrace_data()
+{
+    QTest::addColumn<QString>("minKeys");
+    QTest::addColumn<QTime>("minAfterStart");
+    QTest::newRow("Min untouched follows Start") << QString() << QTime(9, 0);
+    QTest::newRow("Min refused follows Start") << "1x" << QTime(9, 0);
+    QTest::newRow("Min refused by a letter follows Start") << "x" << QTime(9, 0);
+    QTest::newRow("Min typed whole stays") << "7:30" << QTime(7, 30);
+    QTest::newRow("Min stepped down stays") << "{Down}" << QTime(7, 0);
+}
+
+// A refused entry in Min leaves Min as it was, also as what the shift
+// editor derives from it: Min follows a new Start as if nothing had been
+// typed. A time Min took is the user's and stays.
+void DialogTypingTest::refusedEntryLeavesNoTrace()
+{
+    QFETCH(QString, minKeys);
+    QFETCH(QTime, minAfterStart);
+
+    const std::unique_ptr<QDialog> dialog(new ModifyShift(nullptr, "Add Shift", true, Shift()));
+    QVERIFY(showActive(dialog.get()));
+    typeInto(dialog.get(), {"txtName", "Day"});
+    auto *min = child<QTimeEdit>(dialog.get(), "cusTetMin");
+    QCOMPARE(min->time(), QTime(8, 0));
+    if (!minKeys.isEmpty()) {
+        selectByClick(min);
+        if (minKeys.startsWith(u'{'))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        sendKeys(minKeys);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    auto *start = child<QTimeEdit>(dialog.get(), "cusTetStart");
+    selectByClick(start);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10:00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(start->time(), QTime(10, 0));
+    QCOMPARE(min->time(), minAfterStart);
 }
 
 QTEST_MAIN(DialogTypingTest)

@@ -30,11 +30,19 @@ void acceptTypedTimes(QTimeEdit *edit);
 // ("06/01/2024", "6/1/2024"; see readDateText).
 void acceptTypedDates(QDateTimeEdit *edit);
 
+// True while a whole text typed over edit has not ended, and while its end
+// sets the time the field keeps: a window that keeps what a change of the
+// field's value tells (a time set by the user) waits for the entry's end,
+// as a refused text puts the earlier value back.
+bool typedEntryOpen(const QDateTimeEdit *edit);
+
 // The rule every window with typed time or date fields follows before it
 // saves or acts on them: ends the entry in each of window's fields, as leaving
 // it would, and returns false when one of them refused its text now or on the
-// focus change that brought the user here (a click on OK, a shortcut). That
-// field then gets the focus back, on its page, with its note; the window must
-// not go on. A second attempt takes the value the field kept, as a second Tab
-// leaves it.
+// focus change of the very click or key that asks for the action (the click
+// on OK that took the focus from the field). That field then gets the focus
+// back, on its page, with its note; the window must not go on. A later
+// action, once the note has shown, or the field was disabled or left for
+// another control, takes the value the field kept, as a second Tab leaves
+// it.
 bool typedTimesAccepted(QWidget *window);
