@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -59,6 +61,7 @@
 #include "ui/schedule/shiftassignment.h"
 #include "ui/schedule/todaytm.h"
 #include "widgetlookup.h"
+#include "windowkeys.h"
 
 // Every dialog whose OK follows what the user types, driven as a user does:
 // keys go into the real field (a line edit, or a time edit whose text was
@@ -608,13 +611,20 @@ std::map<QString, ActionCase> actionCases()
                                                                            QTime(18, 0), "Add Rounding Rule", true);
                                          },
                                          typed({}), "cusTetRounded", noTime, "btOk"};
+    cases["rounding rule editor, OK after Time to"] = {[] {
+                                                        return new ModifyRoundingRule(nullptr, {}, morningRule(),
+                                                                                      QTime(7, 0), QTime(18, 0),
+                                                                                      "Add Rounding Rule", true);
+                                                    },
+                                                    typed({}), "cusTetTo", noTime, "btOk"};
     cases["exception editor, OK"] = {[] { return new ModifyException(nullptr, "Add Exception", true, Exception()); },
                                      typed({{"txtName", "Leave"}}), "tetPaidHours", noTime, "btOk"};
     cases["settings, OK"] = {[] { return new GeneralSetting(nullptr, nullptr, QStringLiteral("system")); },
                              [](QDialog *dialog) {
                                  auto *daily = child<QWidget>(dialog, "radDaily");
                                  bringPageForward(daily);
-                                 QTest::mouseClick(daily, Qt::LeftButton);
+                                 // On its circle: a wide button takes no click in its middle.
+                                 QTest::mouseClick(daily, Qt::LeftButton, {}, QPoint(8, daily->height() / 2));
                              },
                              "tetMon", noTime, "btOk"};
     return cases;
@@ -643,6 +653,60 @@ void checkNothingActed(QDialog *dialog, QDateTimeEdit *field, const QString &typ
     QVERIFY(timeRefusalShown(field));
     QVERIFY(timeRefusalNote(field)->text().contains(typed));
     QCOMPARE(field->dateTime(), before);
+}
+
+// Types refused over field, selected by a click and Ctrl+A, and ends the
+// entry: with Tab, which keeps the focus in the field, or with a click on
+// the next field of the tab order, which takes it. Returns the widget that
+// has the focus then.
+QWidget *refuseInto(QDialog *dialog, QDateTimeEdit *field, const QString &refused, const QString &ending)
+{
+    selectByClick(field);
+    QTest::keyClicks(QApplication::focusWidget(), refused);
+    if (ending == QLatin1String("Tab")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget();
+    }
+    QWidget *next = field->nextInFocusChain();
+    const auto isInput = [](const QWidget *widget) {
+        return qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QLineEdit *>(widget);
+    };
+    while (next != field
+           && (!isInput(next) || !(next->focusPolicy() & Qt::ClickFocus) || !next->isVisible() || !next->isEnabled()
+               || next->focusProxy() || field->isAncestorOf(next)))
+        next = next->nextInFocusChain();
+    clickInWindow(dialog, middleIn(dialog, next));
+    return QApplication::focusWidget();
+}
+
+// The controls a click gives the focus to that the note lies over.
+QList<QWidget *> controlsUnder(QDialog *dialog, const QWidget *note)
+{
+    QList<QWidget *> under;
+    const QRect notePlace = geometryIn(dialog, note);
+    for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+        QWidget *parent = widget->parentWidget();
+        const bool part = qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent);
+        if ((widget->focusPolicy() & Qt::ClickFocus) && widget->isVisible() && widget->isEnabled() && !part
+            && !widget->focusProxy() && geometryIn(dialog, widget).intersects(notePlace))
+            under << widget;
+    }
+    return under;
+}
+
+// Opens an action case's dialog at its size, narrowed to its least width, or
+// half as large again.
+std::unique_ptr<QDialog> openSized(const ActionCase &actionCase, const QString &size)
+{
+    std::unique_ptr<QDialog> dialog(actionCase.open());
+    if (size == QLatin1String("narrow"))
+        dialog->resize(dialog->minimumSizeHint().width(), dialog->sizeHint().height());
+    else if (size == QLatin1String("large"))
+        dialog->resize(dialog->sizeHint() * 3 / 2);
+    if (!showActive(dialog.get()))
+        return nullptr;
+    actionCase.ready(dialog.get());
+    return dialog;
 }
 
 } // namespace
@@ -675,6 +739,13 @@ private slots:
     void tabbedDescriptionIsStoredAsTyped();
     void refusalNoteSitsBesideItsField_data();
     void refusalNoteSitsBesideItsField();
+    void refusalNoteLeavesRoomAndGivesWay_data();
+    void refusalNoteLeavesRoomAndGivesWay();
+    void seenRefusalStopsNoLaterAction_data();
+    void seenRefusalStopsNoLaterAction();
+    void noteOnlyBesideAShownField();
+    void refusedEntryLeavesNoTrace_data();
+    void refusedEntryLeavesNoTrace();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -1072,6 +1143,211 @@ void DialogTypingTest::refusalNoteSitsBesideItsField()
         if (tabs->isVisible())
             QVERIFY2(!geometryIn(dialog.get(), tabs).intersects(notePlace), "the note covers the tab bar");
     }
+}
+
+void DialogTypingTest::refusalNoteLeavesRoomAndGivesWay_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("ending");
+    std::set<std::pair<QString, QString>> seen; // dialog and field
+    for (const auto &[name, actionCase] : actionCases()) {
+        const QString dialogName = name.section(QLatin1Char(','), 0, 0);
+        if (!seen.insert({dialogName, QString::fromLatin1(actionCase.field)}).second)
+            continue;
+        for (const char *size : {"as opened", "narrow", "large"}) {
+            for (const char *ending : {"Tab", "click on the next field"})
+                QTest::addRow("%s, %s, %s, %s", qPrintable(dialogName), actionCase.field, size, ending)
+                    << name << size << ending;
+        }
+    }
+}
+
+// Wherever a refused entry's note goes, in a dialog as opened, narrowed or
+// large, it leaves free its own field, the field now typed in, the error
+// line, OK and Cancel. A click on a control it lies over reaches the
+// control, as the mouse sends it to the widget on top at that point; the
+// note gives way, and what is typed next goes into the control, never into
+// the refused field.
+void DialogTypingTest::refusalNoteLeavesRoomAndGivesWay()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, size);
+    QFETCH(QString, ending);
+
+    const ActionCase actionCase = actionCases().at(action);
+    const std::unique_ptr<QDialog> dialog = openSized(actionCase, size);
+    QVERIFY(dialog);
+    auto *field = child<QDateTimeEdit>(dialog.get(), actionCase.field);
+    QWidget *typedIn = refuseInto(dialog.get(), field, actionCase.refused, ending);
+    QVERIFY(timeRefusalShown(field));
+    const QDateTime kept = field->dateTime();
+    QLabel *note = timeRefusalNote(field);
+    const QRect notePlace = geometryIn(dialog.get(), note);
+    if (!qEnvironmentVariableIsEmpty("KESTRAVION_SCREENSHOT_DIR"))
+        shoot(dialog.get(), QStringLiteral("refusal-%1-%2-%3-%4")
+                                .arg(dialog->objectName(), field->objectName(), size.section(u' ', -1), ending.left(5)));
+    QList<QWidget *> free{field, typedIn};
+    for (const char *name : {"lblError", "btOk", "btCancel"}) {
+        if (auto *widget = dialog->findChild<QWidget *>(QString::fromLatin1(name)); widget && widget->isVisible())
+            free << widget;
+    }
+    for (const QWidget *widget : free)
+        QVERIFY2(!geometryIn(dialog.get(), widget).intersects(notePlace),
+                 qPrintable(QStringLiteral("the note covers %1").arg(widget->objectName())));
+
+    const QList<QWidget *> under = controlsUnder(dialog.get(), note);
+    if (under.isEmpty())
+        return; // the note lies over no control here
+    QWidget *control = under.front();
+    clickInWindow(dialog.get(), geometryIn(dialog.get(), control).intersected(notePlace).center());
+    QVERIFY2(QApplication::focusWidget() == control, qPrintable("the focus is on " + describeFocus()));
+    QVERIFY(!note->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    QCOMPARE(field->dateTime(), kept);
+}
+
+void DialogTypingTest::seenRefusalStopsNoLaterAction_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("add event: checkout date, In, OK") << "add event";
+    QTest::newRow("settings: Monday's overtime, Reset, OK") << "settings";
+    QTest::newRow("settings: Monday's overtime typed on, Reset's shortcut, OK") << "settings by keys";
+    QTest::newRow("employee editor: date of birth, first name, Return") << "employee editor";
+}
+
+// A refusal stops the action whose own click took the focus from the field;
+// after the note has shown, another control clicked (which may disable or
+// reset the field) and a later action runs on what the fields show.
+void DialogTypingTest::seenRefusalStopsNoLaterAction()
+{
+    QFETCH(QString, steps);
+    const QString noDate = QStringLiteral("13/45/2025");
+
+    std::unique_ptr<QDialog> dialog;
+    QDateTimeEdit *field = nullptr;
+    if (steps == "add event") {
+        storedPair();
+        dialog.reset(new AddEvent(nullptr, QStringLiteral("E1"), true));
+        QVERIFY(showActive(dialog.get()));
+        field = child<QDateTimeEdit>(dialog.get(), "detCheckOut");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), noDate);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "radIn")));
+        QVERIFY(!field->isEnabled());
+        // Yesterday at ten, after the stored pair: no time in the future.
+        selectByClick(child<QDateTimeEdit>(dialog.get(), "detCheckIn"));
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
+        typeInto(dialog.get(), {"timeCheckIn", "10:00 AM"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btOk")));
+    } else if (steps.startsWith("settings")) {
+        dialog.reset(new GeneralSetting(nullptr, nullptr, QStringLiteral("system")));
+        QVERIFY(showActive(dialog.get()));
+        auto *daily = child<QWidget>(dialog.get(), "radDaily");
+        bringPageForward(daily);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), daily));
+        field = child<QDateTimeEdit>(dialog.get(), "tetMon");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9:99"));
+        ModalDialogDriver modals; // a report of the reset closes at once
+        modals.leaveAlone(dialog.get());
+        if (steps == "settings")
+            clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btReset")));
+        else {
+            // Alt+R may be bound twice; a key no dialog binds.
+            child<QPushButton>(dialog.get(), "btReset")->setShortcut(QKeySequence(QStringLiteral("Ctrl+F8")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ControlModifier);
+            QTRY_VERIFY(!child<QPushButton>(dialog.get(), "btReset")->isDown());
+        }
+        QTest::qWait(0);
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(shownText(field), field->locale().toString(field->time(), field->displayFormat()));
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btOk")));
+    } else {
+        static Employee fresh;
+        fresh = Employee();
+        dialog.reset(new ModifyEmployee(nullptr, "Add Employee", true, &fresh));
+        QVERIFY(showActive(dialog.get()));
+        for (const Keys &keys : std::vector<Keys>{{"txtId", "E7"}, {"txtFirst", "An"}, {"txtLast", "Lee"}})
+            typeInto(dialog.get(), keys);
+        field = child<QDateTimeEdit>(dialog.get(), "detDateOfBirth");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), noDate);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "txtFirst")));
+        QVERIFY(timeRefusalShown(field));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
+    QTRY_VERIFY2(!dialog->isVisible(), qPrintable(QStringLiteral("the focus is on %1, the error line says \"%2\"")
+                                                      .arg(describeFocus(), errorLine ? errorLine->text() : QString())));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+}
+
+// A refused entry's note shows only beside its field while the field shows:
+// a click on another tab takes it away with the field's page.
+void DialogTypingTest::noteOnlyBesideAShownField()
+{
+    static Employee fresh;
+    fresh = Employee();
+    const std::unique_ptr<QDialog> dialog(new ModifyEmployee(nullptr, "Add Employee", true, &fresh));
+    QVERIFY(showActive(dialog.get()));
+    auto *field = child<QDateTimeEdit>(dialog.get(), "detHireDate");
+    selectByClick(field);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02/30/2026"));
+
+    auto *tabs = dialog->findChild<QTabWidget *>();
+    QVERIFY(tabs);
+    const int contact = tabs->indexOf(child<QWidget>(dialog.get(), "tabContact"));
+    const QRect tab = tabs->tabBar()->tabRect(contact);
+    clickInWindow(dialog.get(), tabs->tabBar()->mapTo(dialog.get(), tab.center()));
+    QCOMPARE(tabs->currentIndex(), contact);
+    QVERIFY(!field->isVisible());
+    QVERIFY(!timeRefusalShown(field));
+    QTest::qWait(50);
+    QVERIFY(!timeRefusalShown(field));
+}
+
+void DialogTypingTest::refusedEntryLeavesNoTrace_data()
+{
+    QTest::addColumn<QString>("minKeys");
+    QTest::addColumn<QTime>("minAfterStart");
+    QTest::newRow("Min untouched follows Start") << QString() << QTime(9, 0);
+    QTest::newRow("Min refused follows Start") << "1x" << QTime(9, 0);
+    QTest::newRow("Min refused by a letter follows Start") << "x" << QTime(9, 0);
+    QTest::newRow("Min typed whole stays") << "7:30" << QTime(7, 30);
+    QTest::newRow("Min stepped down stays") << "{Down}" << QTime(7, 0);
+}
+
+// A refused entry in Min leaves Min as it was, also as what the shift
+// editor derives from it: Min follows a new Start as if nothing had been
+// typed. A time Min took is the user's and stays.
+void DialogTypingTest::refusedEntryLeavesNoTrace()
+{
+    QFETCH(QString, minKeys);
+    QFETCH(QTime, minAfterStart);
+
+    const std::unique_ptr<QDialog> dialog(new ModifyShift(nullptr, "Add Shift", true, Shift()));
+    QVERIFY(showActive(dialog.get()));
+    typeInto(dialog.get(), {"txtName", "Day"});
+    auto *min = child<QTimeEdit>(dialog.get(), "cusTetMin");
+    QCOMPARE(min->time(), QTime(8, 0));
+    if (!minKeys.isEmpty()) {
+        selectByClick(min);
+        if (minKeys.startsWith(u'{'))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        sendKeys(minKeys);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    auto *start = child<QTimeEdit>(dialog.get(), "cusTetStart");
+    selectByClick(start);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10:00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(start->time(), QTime(10, 0));
+    QCOMPARE(min->time(), minAfterStart);
 }
 
 QTEST_MAIN(DialogTypingTest)

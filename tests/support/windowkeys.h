@@ -21,3 +21,20 @@ inline void typeThroughWindow(QAbstractSpinBox *field, const QString &text, Qt::
     }
     QTest::keyClick(window, ending);
 }
+
+// Clicks at point of window on whatever lies there for the mouse, as the
+// window system routes a click: the widget on top at that point gets it,
+// one laid over a control as well.
+inline void clickInWindow(QWidget *window, const QPoint &point)
+{
+    QWidget *target = window->childAt(point);
+    if (!target)
+        target = window;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, point));
+}
+
+// The middle of widget, in window's coordinates.
+inline QPoint middleIn(QWidget *window, const QWidget *widget)
+{
+    return widget->mapTo(window, widget->rect().center());
+}

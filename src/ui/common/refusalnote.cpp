@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QPushButton>
 
 #include "ui/common/dialoginput.h"
 
@@ -15,12 +18,17 @@ const int gapPx = 2;
 const int scanStepPx = 4;
 const int widestNotePx = 360;
 
+QRect placeIn(const QWidget *window, const QWidget *widget)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
 // What the note must not cover: every visible widget of the window a user
 // reads or works, except the field itself and the window's own furniture.
 QVector<QRect> takenPlaces(QWidget *window, const QWidget *field, const QWidget *note)
 {
     QVector<QRect> taken;
-    const QRect fieldRect(field->mapTo(window, QPoint(0, 0)), field->size());
+    const QRect fieldRect = placeIn(window, field);
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget == note || widget == field || field->isAncestorOf(widget) || !widget->isVisibleTo(window))
             continue;
@@ -33,7 +41,7 @@ QVector<QRect> takenPlaces(QWidget *window, const QWidget *field, const QWidget 
         const bool container = holdsShown && !widget->inherits("QAbstractButton")
                                && !widget->inherits("QAbstractSpinBox") && !widget->inherits("QComboBox")
                                && !widget->inherits("QAbstractScrollArea");
-        const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        const QRect rect = placeIn(window, widget);
         if (container || rect.contains(fieldRect) || widget->isWindow())
             continue;
         // Children of a control (a spin box's line edit, a table's viewport)
@@ -41,6 +49,28 @@ QVector<QRect> takenPlaces(QWidget *window, const QWidget *field, const QWidget 
         taken << rect;
     }
     return taken;
+}
+
+// What the note never covers, whatever else it must: the field being typed
+// in, the error line, and the buttons that end the dialog.
+QVector<QRect> keptPlaces(QWidget *window, const QWidget *field)
+{
+    QVector<QRect> kept;
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !window->isAncestorOf(focused))
+        focused = window->focusWidget();
+    if (focused && focused != field && window->isAncestorOf(focused) && focused->isVisibleTo(window))
+        kept << placeIn(window, focused);
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        const QString name = widget->objectName();
+        const bool errorLine = name == QLatin1String("lblError");
+        const bool endsDialog = qobject_cast<const QPushButton *>(widget)
+                                && (name == QLatin1String("btOk") || name == QLatin1String("btCancel")
+                                    || name == QLatin1String("btClose"));
+        if ((errorLine || endsDialog) && widget->isVisibleTo(window))
+            kept << placeIn(window, widget);
+    }
+    return kept;
 }
 
 long long distanceSquared(const QRect &a, const QRect &b)
@@ -88,7 +118,7 @@ QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSi
 }
 
 QRect placeBeside(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
-                  int margin)
+                  int margin, const QVector<QRect> &kept)
 {
     const QRect inside = QRect(QPoint(0, 0), windowSize).adjusted(margin, margin, -margin, -margin);
     const auto keptInside = [&](QPoint corner) {
@@ -120,7 +150,9 @@ QRect placeBeside(const QRect &field, const QSize &size, const QSize &windowSize
     long long bestArea = std::numeric_limits<long long>::max();
     for (const QPoint &corner : corners) {
         const QRect place = keptInside(corner);
-        if (place.intersects(aroundField))
+        const bool coversKept =
+            std::any_of(kept.begin(), kept.end(), [&](const QRect &rect) { return rect.intersects(place); });
+        if (place.intersects(aroundField) || coversKept)
             continue;
         const long long area = coveredArea(place);
         if (area < bestArea) {
@@ -128,7 +160,7 @@ QRect placeBeside(const QRect &field, const QSize &size, const QSize &windowSize
             bestArea = area;
         }
     }
-    return best.isNull() ? keptInside(corners[0]) : best;
+    return best;
 }
 
 namespace {
@@ -154,6 +186,8 @@ RefusalNote::RefusalNote(QWidget *window)
 {
     setObjectName(QString::fromLatin1(noteName));
     setStyleSheet(QString::fromLatin1(errorLineStyleSheet) + QStringLiteral("padding: 2px 6px;"));
+    // A click on the note goes to what lies under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_timer.setSingleShot(true);
     m_timer.setInterval(5000);
     QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
@@ -170,23 +204,34 @@ void RefusalNote::showFor(QWidget *field, const QString &text)
     giveRoomBack();
     m_field = field;
     setText(text);
+    if (!field->isVisible() || !field->isEnabled()) {
+        hide(); // beside no field a user sees
+        return;
+    }
     // One line where the window has the room, else wrapped to fit it.
     setWordWrap(false);
     const int oneLine = sizeHint().width();
     setWordWrap(true);
     const int width = std::max(1, std::min({oneLine, widestNotePx, window->width() - 2 * marginPx}));
     const QSize size(width, heightForWidth(width));
-    const QRect fieldPlace(field->mapTo(window, QPoint(0, 0)), field->size());
+    const QRect fieldPlace = placeIn(window, field);
     const QSize windowSize(window->width(), height);
     const QVector<QRect> taken = takenPlaces(window, field, this);
+    const QVector<QRect> kept = keptPlaces(window, field);
     // Beside the field, on nothing else; else in a band under a field at
     // the window's bottom; else beside the field over as little as can be,
-    // for the note's few seconds, rather than far from it (over a tab bar).
+    // for the note's few seconds, rather than far from it (over a tab bar);
+    // else the nearest place off the field and what it must leave free;
+    // else in a band under the window.
     QRect place = freePlaceNear(fieldPlace, size, windowSize, taken, marginPx, reachPx);
     if (place.isNull() && height + marginPx - fieldPlace.bottom() <= reachPx)
         place = makeRoom(size, height);
     if (place.isNull())
-        place = placeBeside(fieldPlace, size, windowSize, taken, marginPx);
+        place = placeBeside(fieldPlace, size, windowSize, taken, marginPx, kept);
+    if (place.isNull())
+        place = freePlaceNear(fieldPlace, size, windowSize, kept, marginPx, std::max(height, window->width()));
+    if (place.isNull())
+        place = makeRoom(size, height);
     setGeometry(place);
     raise();
     show();
@@ -199,11 +244,61 @@ void RefusalNote::hideFor(const QWidget *field)
         hide();
 }
 
+void RefusalNote::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
 void RefusalNote::hideEvent(QHideEvent *event)
 {
     QLabel::hideEvent(event);
-    if (!event->spontaneous())
-        giveRoomBack();
+    if (event->spontaneous())
+        return;
+    qApp->removeEventFilter(this);
+    giveRoomBack();
+}
+
+// Watches the application while the note shows (a filter on the field,
+// installed while the field's own filters run, would have them run twice).
+bool RefusalNote::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isVisible() || !watched->isWidgetType())
+        return false;
+    if (watched == m_field) {
+        // The note goes with its field: a field hidden with its page, or
+        // disabled, no longer shows what it kept.
+        if (event->type() == QEvent::Hide || (event->type() == QEvent::EnabledChange && !m_field->isEnabled()))
+            hide();
+        return false;
+    }
+    // It gives way to a press or the focus going to what lies under it.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (under(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
+            hide();
+        break;
+    case QEvent::FocusIn:
+        if (watched != m_field && !static_cast<QWidget *>(watched)->isWindow()
+            && under(static_cast<QWidget *>(watched)))
+            hide();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool RefusalNote::under(const QPoint &globalPoint) const
+{
+    return rect().contains(mapFromGlobal(globalPoint));
+}
+
+bool RefusalNote::under(const QWidget *widget) const
+{
+    QWidget *window = parentWidget();
+    return widget->window() == window && placeIn(window, widget).intersects(geometry());
 }
 
 // The window grows by a band under its layout; the layout keeps its old

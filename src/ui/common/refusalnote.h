@@ -13,7 +13,13 @@
 // neither a control nor a label of the window. A window with no such place
 // grows by a band at its bottom for the note while it shows when the field
 // sits at that bottom; its controls stay where they were. Otherwise the note
-// sits beside the field over as little as it can.
+// sits beside the field over as little as it can, and never over the field,
+// the field being typed in, an error line, OK or Cancel.
+//
+// Clicks pass through the note to what lies under it, and the note gives way
+// to a click or the focus going there. It shows only while its field shows
+// and takes input: a field on a page put away, or disabled, takes its note
+// with it.
 class RefusalNote : public QLabel
 {
 public:
@@ -27,13 +33,19 @@ public:
     void hideFor(const QWidget *field);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit RefusalNote(QWidget *window);
     // Adds a band for a note of size under a window height high.
     QRect makeRoom(const QSize &size, int height);
     void giveRoomBack();
+    // True when a press at globalPoint, or the focus going to widget, falls
+    // on the note.
+    bool under(const QPoint &globalPoint) const;
+    bool under(const QWidget *widget) const;
 
     QPointer<QWidget> m_field;
     QTimer m_timer;
@@ -49,6 +61,7 @@ QRect freePlaceNear(const QRect &field, const QSize &size, const QSize &windowSi
                     int margin, int reach);
 
 // The place right beside field (under, above, right, left) inside the
-// window that covers the least of taken.
+// window that covers the least of taken and none of kept; a null QRect when
+// each of them meets the field or one of kept.
 QRect placeBeside(const QRect &field, const QSize &size, const QSize &windowSize, const QVector<QRect> &taken,
-                  int margin);
+                  int margin, const QVector<QRect> &kept = {});

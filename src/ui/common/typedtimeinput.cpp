@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -11,10 +12,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QValidator>
 
 #include "ui/common/datetext.h"
@@ -76,6 +79,54 @@ struct EntryKind {
     std::function<QString(const QString &typed, const QString &kept)> refusal;
 };
 
+// Calls done once the click under way has ended: after its release has
+// done what it does, or at a key pressed first.
+class AfterClick : public QObject
+{
+public:
+    AfterClick(QObject *owner, std::function<void()> done)
+        : QObject(owner)
+        , m_done(std::move(done))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_ended)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            end();
+            QTimer::singleShot(0, this, [this] {
+                m_done();
+                deleteLater();
+            });
+            break;
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            end();
+            m_done();
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void end()
+    {
+        m_ended = true;
+        qApp->removeEventFilter(this);
+    }
+
+    std::function<void()> m_done;
+    bool m_ended = false;
+};
+
 class TypedEntry : public QObject
 {
 public:
@@ -85,6 +136,7 @@ public:
         , m_kind(std::move(kind))
     {
         setObjectName(QString::fromLatin1(inputName));
+        connect(edit, &QDateTimeEdit::dateTimeChanged, this, &TypedEntry::valueChanged);
     }
 
     // Ends the entry for a save; false when it refused the text now or on
@@ -95,6 +147,10 @@ public:
         m_refusalUnseen = false;
         return !refused;
     }
+
+    // A whole text is being typed, or its end is setting the value it
+    // leaves: the values the field shows meanwhile may still be taken back.
+    bool entryOpen() const { return m_entry == Entry::Whole || m_ending; }
 
     // The field takes the focus back, on its page, with its note.
     void bringBack()
@@ -136,6 +192,16 @@ protected:
             // stops the save that may follow; leaving without one passes
             // over an old refusal, as a second Tab does.
             m_refusalUnseen = !finish();
+            if (m_refusalUnseen)
+                endUnseenAfterThisInput(static_cast<QFocusEvent *>(event)->reason());
+            break;
+        case QEvent::EnabledChange:
+            // A disabled field has nothing more to say or to take: it shows
+            // the time it had before the entry.
+            if (!m_edit->isEnabled()) {
+                dropEntry(m_before);
+                m_refusalUnseen = false;
+            }
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -151,6 +217,45 @@ private:
     // How the keys of an entry are read: by Qt's own section editing while
     // it takes them as typed, else as one whole text.
     enum class Entry { None, Sections, Whole };
+
+    // A value set from outside (a reset, a step of the wheel) replaces an
+    // entry going on and an old refusal.
+    void valueChanged()
+    {
+        if (m_settingValue || m_passing)
+            return;
+        dropEntry(m_edit->dateTime());
+        m_refusalUnseen = false;
+        hideRefusal();
+    }
+
+    // Ends a whole entry without reading it; the field shows shown.
+    void dropEntry(const QDateTime &shown)
+    {
+        if (m_entry != Entry::Whole)
+            return;
+        m_entry = Entry::None;
+        m_typed.clear();
+        lineOf(m_edit)->setValidator(m_validator);
+        const QScopedValueRollback<bool> ending(m_ending, true);
+        showValue(shown);
+    }
+
+    // A refusal as the focus left stops only the action of the input that
+    // moved the focus: the click (its button goes up after the press that
+    // took the focus), or the key or shortcut. The next input runs on what
+    // the fields show, the note having shown by then.
+    void endUnseenAfterThisInput(Qt::FocusReason reason)
+    {
+        const auto seen = [entry = QPointer<TypedEntry>(this)] {
+            if (entry)
+                entry->m_refusalUnseen = false;
+        };
+        if (reason == Qt::MouseFocusReason)
+            new AfterClick(this, seen);
+        else
+            QTimer::singleShot(0, this, seen);
+    }
 
     // The time edit hands the keyboard's keys to its line edit itself, past
     // this filter. A key sent to the line edit directly goes through the time
@@ -188,7 +293,9 @@ private:
             // The key that ended a refused entry stays in the field: Tab or
             // Return do not leave it, an arrow does not step the old time.
             const bool wasWhole = m_entry == Entry::Whole;
-            if (!finish())
+            // Backspace takes a lone letter back rather than read it.
+            const bool erases = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+            if (!finish(!erases))
                 return true;
             if (wasWhole)
                 leaveWholeFieldOn(event->key());
@@ -306,8 +413,10 @@ private:
     // reads as one.
     void typeWhole()
     {
-        if (const std::optional<QDateTime> value = readField(m_typed); value && *value != m_edit->dateTime())
+        if (const std::optional<QDateTime> value = readField(m_typed); value && *value != m_edit->dateTime()) {
+            const QScopedValueRollback<bool> setting(m_settingValue, true);
             m_edit->setDateTime(*value);
+        }
         QLineEdit *line = lineOf(m_edit);
         const QSignalBlocker quiet(line); // the edit would read the text itself
         line->setText(m_typed);
@@ -317,19 +426,25 @@ private:
     // Ends the entry; false when its text was refused. The field then shows
     // again the value it had before the entry (not one read from part of it
     // on the way) and says so. An entry Qt's section editing took stands.
-    bool finish()
+    bool finish(bool takeDayHalfLetter = true)
     {
         const Entry entry = m_entry;
         m_entry = Entry::None;
-        if (entry != Entry::Whole)
+        if (entry != Entry::Whole) {
+            if (takeDayHalfLetter)
+                takeLoneDayHalfLetter();
             return true;
+        }
         const QString typed = m_typed.trimmed();
         m_typed.clear();
         QLineEdit *line = lineOf(m_edit);
         line->setValidator(m_validator);
         const std::optional<QDateTime> value =
             typed.isEmpty() ? std::optional<QDateTime>(m_before) : readField(typed);
-        showValue(value.value_or(m_before));
+        {
+            const QScopedValueRollback<bool> ending(m_ending, true);
+            showValue(value.value_or(m_before));
+        }
         if (value)
             return true;
         m_edit->selectAll();
@@ -338,11 +453,55 @@ private:
         return false;
     }
 
+    // Qt's section editing shows a lone first letter of a day-half word in
+    // its section ("06:15:00 P") and puts the old word back when the field
+    // is left; the field takes the half the letter names instead.
+    void takeLoneDayHalfLetter()
+    {
+        QLineEdit *line = lineOf(m_edit);
+        if (!line || !(m_edit->displayedSections() & QDateTimeEdit::AmPmSection))
+            return;
+        const QTime time = m_edit->time();
+        const QTime am(time.hour() % 12, time.minute(), time.second(), time.msec());
+        const QTime pm = am.addSecs(12 * 3600);
+        const QLocale locale = m_edit->locale();
+        const QLocale english(QLocale::English);
+        const QString localAm = locale.amText();
+        const QString localPm = locale.pmText();
+        if (localAm.isEmpty() || localPm.isEmpty() || localAm.at(0).toLower() == localPm.at(0).toLower())
+            return;
+        const QString amText = locale.toString(am, m_edit->displayFormat());
+        const QString pmText = locale.toString(pm, m_edit->displayFormat());
+        // The two texts part where the word starts.
+        qsizetype wordStart = 0;
+        while (wordStart < amText.size() && wordStart < pmText.size() && amText.at(wordStart) == pmText.at(wordStart))
+            ++wordStart;
+        const QString shown = line->text();
+        const auto standsFor = [&](const QString &text, const QString &localWord, const QString &englishWord) {
+            if (text.mid(wordStart, localWord.size()).compare(localWord, Qt::CaseInsensitive) != 0)
+                return false;
+            const QString before = text.left(wordStart);
+            const QString after = text.mid(wordStart + localWord.size());
+            for (const QChar letter : {localWord.at(0), englishWord.at(0)}) {
+                if (shown.compare(before + letter + after, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        };
+        const bool isAm = standsFor(amText, localAm, english.amText());
+        const bool isPm = standsFor(pmText, localPm, english.pmText());
+        if (isAm != isPm)
+            showValue(QDateTime(m_edit->date(), isAm ? am : pm, m_edit->timeSpec()));
+    }
+
     // Sets the value and shows it in the field's own form, also when it is
     // the one the edit already holds.
     void showValue(const QDateTime &value)
     {
-        m_edit->setDateTime(value);
+        {
+            const QScopedValueRollback<bool> setting(m_settingValue, true);
+            m_edit->setDateTime(value);
+        }
         QLineEdit *line = lineOf(m_edit);
         const QString shown = m_edit->locale().toString(value, m_edit->displayFormat());
         if (line->text() != shown) {
@@ -363,6 +522,8 @@ private:
     QPointer<const QValidator> m_validator;
     Entry m_entry = Entry::None;
     bool m_passing = false; // a key handed on to Qt's own editing
+    bool m_ending = false; // an entry's end sets the value it leaves
+    bool m_settingValue = false; // the value set here, not from outside
     int m_typedInSection = 0; // keys Qt took in its current section
     bool m_sectionReachedByItself = false; // Qt went on to it after a full one
     // A refusal the user may not have seen: it happened as the focus left
@@ -412,12 +573,27 @@ void acceptTypedDates(QDateTimeEdit *edit)
     install(edit, {read, refusal});
 }
 
+namespace {
+
+TypedEntry *entryOf(const QDateTimeEdit *edit)
+{
+    return dynamic_cast<TypedEntry *>(
+        edit->findChild<QObject *>(QString::fromLatin1(inputName), Qt::FindDirectChildrenOnly));
+}
+
+} // namespace
+
+bool typedEntryOpen(const QDateTimeEdit *edit)
+{
+    const TypedEntry *input = entryOf(edit);
+    return input && input->entryOpen();
+}
+
 bool typedTimesAccepted(QWidget *window)
 {
     TypedEntry *firstRefused = nullptr;
     for (QDateTimeEdit *edit : window->findChildren<QDateTimeEdit *>()) {
-        auto *input = dynamic_cast<TypedEntry *>(
-            edit->findChild<QObject *>(QString::fromLatin1(inputName), Qt::FindDirectChildrenOnly));
+        TypedEntry *input = entryOf(edit);
         if (input && !input->endForSave() && !firstRefused)
             firstRefused = input;
     }

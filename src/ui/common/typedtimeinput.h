@@ -21,7 +21,8 @@ class QWidget;
 // time, or one the field cannot hold (seconds in a field without them, a time
 // outside its range), is refused: the field shows the time it had before the
 // entry, a note beside it says so, and the key that ended the entry stays in
-// the field.
+// the field. A lone first letter of a day-half word left in Qt's AM/PM
+// section ("06:15:00 P") is that half when the entry ends.
 void acceptTypedTimes(QTimeEdit *edit);
 
 // The same for a date edit (or a date-time edit that shows only a date),
@@ -29,11 +30,19 @@ void acceptTypedTimes(QTimeEdit *edit);
 // ("06/01/2024", "6/1/2024"; see readDateText).
 void acceptTypedDates(QDateTimeEdit *edit);
 
+// True while a whole text typed over edit has not ended, and while its end
+// sets the time the field keeps: a window that keeps what a change of the
+// field's value tells (a time set by the user) waits for the entry's end,
+// as a refused text puts the earlier value back.
+bool typedEntryOpen(const QDateTimeEdit *edit);
+
 // The rule every window with typed time or date fields follows before it
 // saves or acts on them: ends the entry in each of window's fields, as leaving
 // it would, and returns false when one of them refused its text now or on the
-// focus change that brought the user here (a click on OK, a shortcut). That
-// field then gets the focus back, on its page, with its note; the window must
-// not go on. A second attempt takes the value the field kept, as a second Tab
-// leaves it.
+// focus change of the very click or key that asks for the action (the click
+// on OK that took the focus from the field). That field then gets the focus
+// back, on its page, with its note; the window must not go on. A later
+// action, once the note has shown, or the field was disabled or left for
+// another control, takes the value the field kept, as a second Tab leaves
+// it.
 bool typedTimesAccepted(QWidget *window);

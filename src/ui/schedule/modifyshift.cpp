@@ -82,11 +82,17 @@ ModifyShift::ModifyShift(QWidget *parent, const QString &title, bool isAddMode, 
     connect(cusTetEnd, &QTimeEdit::timeChanged, this, &ModifyShift::slotCusTetEndTimeChanged);
     connect(cusTetMin, &QTimeEdit::timeChanged, this, &ModifyShift::slotCusTetMinTimeChanged);
     connect(cusTetMax, &QTimeEdit::timeChanged, this, &ModifyShift::slotCusTetMaxTimeChanged);
+    connect(cusTetMin, &QTimeEdit::editingFinished, this,
+            [this] { limitEntryEnded(cusTetMin, minWithoutEntry, minSetByUser); });
+    connect(cusTetMax, &QTimeEdit::editingFinished, this,
+            [this] { limitEntryEnded(cusTetMax, maxWithoutEntry, maxSetByUser); });
 
     if (!isAddMode)
         loadForm();
     startAfterLastEntry = cusTetStart->time();
     endAfterLastEntry = cusTetEnd->time();
+    minWithoutEntry = cusTetMin->time();
+    maxWithoutEntry = cusTetMax->time();
 }
 
 ModifyShift::~ModifyShift()
@@ -278,7 +284,10 @@ void ModifyShift::slotCusTetStartTimeChanged(const QTime &)
 {
     if (loadingForm)
         return;
-    cusTetStart->setFocus();
+    // A refused entry putting the earlier time back as the focus leaves
+    // must not call the focus back.
+    if (!typedEntryOpen(cusTetStart))
+        cusTetStart->setFocus();
     m_ui->btOk->setEnabled(true);
 }
 
@@ -286,22 +295,40 @@ void ModifyShift::slotCusTetEndTimeChanged(const QTime &)
 {
     if (loadingForm)
         return;
-    cusTetEnd->setFocus();
+    if (!typedEntryOpen(cusTetEnd))
+        cusTetEnd->setFocus();
     m_ui->btOk->setEnabled(true);
 }
 
 void ModifyShift::slotCusTetMinTimeChanged(const QTime &)
 {
-    if (!loadingForm && !followingTime)
-        minSetByUser = true;
+    limitTimeChanged(cusTetMin, minWithoutEntry, minSetByUser);
     m_ui->btOk->setEnabled(true);
 }
 
 void ModifyShift::slotCusTetMaxTimeChanged(const QTime &)
 {
-    if (!loadingForm && !followingTime)
-        maxSetByUser = true;
+    limitTimeChanged(cusTetMax, maxWithoutEntry, maxSetByUser);
     m_ui->btOk->setEnabled(true);
+}
+
+// A step or a section typed in Min or Max is the user's at once; a whole
+// time typed counts when its entry ends, as a refused one puts the earlier
+// time back.
+void ModifyShift::limitTimeChanged(const CustomQTimeEdit *limit, QTime &withoutEntry, bool &setByUser)
+{
+    if (typedEntryOpen(limit))
+        return;
+    if (!loadingForm && !followingTime)
+        setByUser = true;
+    withoutEntry = limit->time();
+}
+
+void ModifyShift::limitEntryEnded(const CustomQTimeEdit *limit, QTime &withoutEntry, bool &setByUser)
+{
+    if (limit->time() != withoutEntry)
+        setByUser = true;
+    withoutEntry = limit->time();
 }
 
 void ModifyShift::on_txtRoundTo_textChanged(const QString &text)

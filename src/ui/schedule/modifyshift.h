@@ -91,6 +91,8 @@ private:
     void startRuleChange();
     // Sets field to time for Min or Max following Start or End.
     void followTime(CustomQTimeEdit *field, const QTime &time);
+    void limitTimeChanged(const CustomQTimeEdit *limit, QTime &withoutEntry, bool &setByUser);
+    void limitEntryEnded(const CustomQTimeEdit *limit, QTime &withoutEntry, bool &setByUser);
     void roundDownChanged(const QString &text, QLineEdit *downField, QLineEdit *upField);
     void showError(const QString &text, bool isError);
 
@@ -106,6 +108,9 @@ private:
     // A Min or Max the user set in this dialog never follows.
     bool minSetByUser = false;
     bool maxSetByUser = false;
+    // Min and Max as the last change other than a typed entry left them.
+    QTime minWithoutEntry;
+    QTime maxWithoutEntry;
     bool followingTime = false;
     bool loadingForm = false;
     MessageLine *m_message = nullptr;

@@ -3,9 +3,12 @@
 #include <memory>
 
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "typedtime.h"
+#include "windowkeys.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/refusalnote.h"
@@ -102,6 +105,8 @@ private slots:
     void noteBesideItsField();
     void keysAsInPlainTimeEdit_data();
     void keysAsInPlainTimeEdit();
+    void noteGivesWayToWhatLiesUnder_data();
+    void noteGivesWayToWhatLiesUnder();
 };
 
 void CustomQTimeEditTest::mapping_data()
@@ -419,8 +424,17 @@ void CustomQTimeEditTest::keysAsInPlainTimeEdit_data()
         row("12-hour", nine, "Tab", keys, none);
         row("12-hour", five, "Tab", keys, none);
     }
-    for (const char *keys : {"P", "A", "{Up}", "{Backtab}45", "{Backtab}{Backtab}3"})
+    for (const char *keys : {"PM", "am", "pm{Backtab}", "p{Backspace}", "{Up}", "{Backtab}45", "{Backtab}{Backtab}3"}) {
+        row("12-hour", nine, "Backtab", keys, none);
         row("12-hour", five, "Backtab", keys, none);
+    }
+    // A lone letter in the AM/PM section is that half of the day, as the
+    // whole word is; Qt would put the earlier word back.
+    row("12-hour", QTime(6, 15), "Tab", "061500p", QTime(18, 15));
+    row("12-hour", nine, "Backtab", "p", QTime(21, 0));
+    row("12-hour", nine, "Backtab", "P{Backtab}", QTime(21, 0));
+    row("12-hour", five, "Backtab", "A", QTime(5, 0));
+
     for (const char *keys : {"{Up}", "{Down}{Down}"}) {
         row("12-hour", nine, "click on hours", keys, none);
         row("12-hour", nine, "click on minutes", keys, none);
@@ -487,6 +501,61 @@ void CustomQTimeEditTest::keysAsInPlainTimeEdit()
         expected = plainTyped.time();
     }
     QCOMPARE(typed.time(), expected);
+}
+
+void CustomQTimeEditTest::noteGivesWayToWhatLiesUnder_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a click on it") << "click";
+    QTest::newRow("Tab to it") << "Tab";
+}
+
+// In a window packed with fields the note of a refused time lies over one
+// of them. A click there reaches that field, as the mouse sends it to the
+// widget on top at that point, and so does the focus by Tab; the note gives
+// way, and what is typed goes into that field.
+void CustomQTimeEditTest::noteGivesWayToWhatLiesUnder()
+{
+    QFETCH(QString, way);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setSpacing(0);
+    auto *edit = new CustomQTimeEdit(&window);
+    edit->setTime(QTime(9, 0));
+    layout->addWidget(edit);
+    QList<QLineEdit *> lines;
+    for (int i = 0; i < 4; ++i) {
+        lines << new QLineEdit(&window);
+        layout->addWidget(lines.back());
+    }
+    window.resize(220, window.sizeHint().height());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    typeTimeAsUser(edit, QStringLiteral("xyz"));
+    QVERIFY(timeRefusalShown(edit));
+    QLabel *note = timeRefusalNote(edit);
+    const QRect notePlace = note->geometry();
+    QVERIFY(!notePlace.intersects(edit->geometry()));
+
+    QLineEdit *under = nullptr;
+    for (QLineEdit *line : lines) {
+        if (!under && line->geometry().intersects(notePlace))
+            under = line;
+    }
+    QVERIFY2(under, "the note lies over no field");
+    if (way == "click") {
+        clickInWindow(&window, under->geometry().intersected(notePlace).center());
+    } else {
+        for (int presses = 0; presses < 10 && QApplication::focusWidget() != under; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(under));
+    QVERIFY(!note->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QCOMPARE(under->text(), QStringLiteral("7"));
+    QCOMPARE(edit->time(), QTime(9, 0));
 }
 
 QTEST_MAIN(CustomQTimeEditTest)
