@@ -1,13 +1,7 @@
 #include <sys/stat.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <limits>
-#include <thread>
 
 #include <QSettings>
 #include <QRegularExpression>
@@ -19,6 +13,7 @@
 #include "core/clockguard.h"
 #include "core/settings.h"
 #include "filemodes.h"
+#include "pipewait.h"
 #include "rawsettings.h"
 #include "platform/autostart.h"
 
@@ -89,30 +84,6 @@ void compareMaps(const QVariantMap &actual, const QVariantMap &expected)
     QCOMPARE(actual.keys(), expected.keys());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
-}
-
-// Runs work on a thread of its own and tells whether it ended within two
-// seconds. A pipe at path that work waits on is then opened for writing and
-// closed, which ends the wait, so the test ends either way.
-bool endsWithoutAWriter(const QString &path, const std::function<void()> &work)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool ended = done;
-    while (!done) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    worker.join();
-    return ended;
 }
 
 } // namespace
