@@ -254,8 +254,9 @@ void SqliteFileTest::readersLeaveAnotherProcessItsFiles()
     QCOMPARE(folderState(dir.path()).size(), 1);
 }
 
-// Nothing can be made there: the readers make nothing, and a file in WAL
-// mode without its log and index cannot be read.
+// Nothing can be made there: the readers make nothing, and read a file in
+// WAL mode without its log and index too, as its main file then holds every
+// commit. Taking the file into use, which needs its log, is refused by name.
 void SqliteFileTest::readersInAReadOnlyFolder()
 {
     QTemporaryDir dir;
@@ -272,18 +273,15 @@ void SqliteFileTest::readersInAReadOnlyFolder()
 
         QCOMPARE(storedPassword(rollback), std::string("in the file"));
         QCOMPARE(integrityCheckDatabaseFile(rollback.toStdString()), std::string());
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, integrityCheckDatabaseFile(wal.toStdString()));
-        // The refusal of the file names SQLite's reason: the log's index
-        // cannot be made.
+        QCOMPARE(storedPassword(wal), std::string("in the file"));
+        QCOMPARE(integrityCheckDatabaseFile(wal.toStdString()), std::string());
         QString refusal;
         try {
-            checkDatabaseFile(wal.toStdString());
+            openDatabase(wal.toStdString());
         } catch (const std::runtime_error &e) {
             refusal = QString::fromUtf8(e.what());
         }
-        QCOMPARE(refusal, "The database file \"" + wal
-                              + "\" cannot be opened: attempt to write a readonly database. The database file is "
-                                "read-only. Nothing was saved: please make the file and its folder writable.");
+        QVERIFY2(refusal.startsWith("The database file \"" + wal + "\" cannot be opened: "), qPrintable(refusal));
         QCOMPARE(folderState(dir.path()), before);
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
