@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -89,6 +94,71 @@ bool moveDatabaseFiles(const QString &from, const QString &to)
             return false;
         }
         moved.append(i);
+    }
+    return true;
+}
+
+namespace {
+
+bool moveCompanions(const QString &from, const QString &to)
+{
+    const QStringList sources = databaseFileSet(from);
+    const QStringList targets = databaseFileSet(to);
+    QList<int> moved;
+    for (int i = 1; i < sources.size(); ++i) {
+        if (!pathExists(sources[i]))
+            continue;
+        if (!QFile::rename(sources[i], targets[i])) {
+            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+                QFile::rename(targets[*it], sources[*it]);
+            return false;
+        }
+        moved.append(i);
+    }
+    return true;
+}
+
+} // namespace
+
+bool setAsideKeepingFile(const QString &from, const QString &to)
+{
+    if (!removeDatabaseFiles(to))
+        return false;
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    if (!moveCompanions(from, to)) {
+        QFile::remove(to);
+        return false;
+    }
+    return true;
+}
+
+void undoSetAside(const QString &from, const QString &to)
+{
+    moveCompanions(to, from);
+    QFile::remove(to);
+}
+
+bool removeCompanionFiles(const QString &path)
+{
+    bool allGone = true;
+    const QStringList files = databaseFileSet(path);
+    for (int i = 1; i < files.size(); ++i) {
+        if (pathExists(files[i]) && !QFile::remove(files[i]))
+            allGone = false;
+    }
+    return allGone;
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     return true;
 }

@@ -40,14 +40,6 @@ constexpr char databaseMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o',
                       + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path));
 }
 
-// A file that SQLite could not open or read, with SQLite's reason.
-[[noreturn]] void throwReadFailure(const std::string &path, const std::runtime_error &failure)
-{
-    const auto *fileError = dynamic_cast<const DatabaseFileError *>(&failure);
-    const QString reason = QString::fromStdString(fileError ? fileError->reason() : std::string(failure.what()));
-    throw std::runtime_error(databaseOpeningFailureText(path, fileError ? fileError->code() : 0, reason));
-}
-
 // Opening a pipe waits for a writer, and a device or a folder is no
 // database either: only a regular file (or a link to one) is opened. A path
 // that cannot be looked at is left to the opening, which says why.
@@ -75,6 +67,13 @@ std::string upperCaseType(std::string type)
 }
 
 } // namespace
+
+void throwReadFailure(const std::string &path, const std::runtime_error &failure)
+{
+    const auto *fileError = dynamic_cast<const DatabaseFileError *>(&failure);
+    const QString reason = QString::fromStdString(fileError ? fileError->reason() : std::string(failure.what()));
+    throw std::runtime_error(databaseOpeningFailureText(path, fileError ? fileError->code() : 0, reason));
+}
 
 UnusableDatabase::UnusableDatabase(unsigned code, const std::string &text, const std::string &path)
     : RetExcept(code, text)

@@ -71,6 +71,10 @@ public:
     explicit ForeignDatabase(const std::string &path);
 };
 
+// Throws the std::runtime_error of a file that SQLite could not open or
+// read: the file named, and SQLite's reason.
+[[noreturn]] void throwReadFailure(const std::string &path, const std::runtime_error &failure);
+
 // Reads the whole file with SQLite's full integrity check, indexes against
 // their tables included, without writing to it. Throws DamagedDatabase when
 // the file is damaged; a file that cannot be read throws std::runtime_error
