@@ -1,14 +1,19 @@
 #include "storage/databaseopening.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QFile>
 
 #include "core/datafolder.h"
 #include "core/errorhelper.h"
@@ -34,10 +39,26 @@ constexpr int userVersionOffset = 60;
 // Every database file begins with these 16 bytes.
 constexpr char databaseMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
-[[noreturn]] void throwOpenFailure(const std::string &path)
+// Why a file could not be opened, in the user's words.
+QString openFailureReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QCoreApplication::translate("DatabaseOpening", "it does not exist");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("DatabaseOpening", "permission denied");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+[[noreturn]] void throwOpenFailure(const std::string &path, int error)
 {
     throwRuntimeError(ErrorHelper::getErrorMessage(VKR_DB_OPEN_FAILED)
-                      + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path));
+                      + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path)
+                      + QCoreApplication::translate("DatabaseOpening", " (%1)").arg(openFailureReason(error)));
 }
 
 // Opening a pipe waits for a writer, and a device or a folder is no
@@ -122,11 +143,17 @@ void readSchemaVersion(const std::string &path, int *version)
     if (!version)
         throw RetExcept(VKR_INVALID_PARAMETER);
     requireRegularFile(path);
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throwOpenFailure(path);
-    FileCloseGuard closeGuard(file);
-    const QByteArray header = file.read(headerSize);
+    // Not blocking: a pipe put at the path after the look above is read as
+    // empty instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throwOpenFailure(path, errno);
+    QByteArray header(headerSize, '\0');
+    struct stat info;
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const ssize_t got = regular ? ::pread(fd, header.data(), std::size_t(headerSize), 0) : 0;
+    ::close(fd);
+    header.truncate(got > 0 ? qsizetype(got) : 0);
     // Too short for a database, or not one at all: offered for repair as a
     // damaged database would be.
     if (header.size() < headerSize || !header.startsWith(QByteArrayView(databaseMagic, sizeof databaseMagic)))
