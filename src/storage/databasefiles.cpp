@@ -61,7 +61,11 @@ std::string stageRestoredFile(const std::string &databasePath, const std::string
     int headerVersion = 0;
     readSchemaVersion(backupPath, &headerVersion);
 
-    const QString restoredFile = unusedDatabaseName(toQPath(databasePath + ".restoring"));
+    // What a restore stopped by a crash left under the name is of no use:
+    // it never took the database's place.
+    const QString restoredFile = toQPath(databasePath + ".restoring");
+    if (!removeDatabaseFiles(restoredFile))
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
     const std::string restored = restoredFile.toUtf8().toStdString();
     {
         // Made exclusively: whatever lies at the name is not written to.
