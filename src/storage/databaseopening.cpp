@@ -61,6 +61,12 @@ QString openFailureReason(int error)
                       + QCoreApplication::translate("DatabaseOpening", " (%1)").arg(openFailureReason(error)));
 }
 
+[[noreturn]] void throwNotRegularFile(const std::string &path)
+{
+    throw std::runtime_error(databaseOpeningFailureText(
+        path, 0, QCoreApplication::translate("DatabaseOpening", "it is not a regular file")));
+}
+
 // Opening a pipe waits for a writer, and a device or a folder is no
 // database either: only a regular file (or a link to one) is opened. A path
 // that cannot be looked at is left to the opening, which says why.
@@ -70,8 +76,7 @@ void requireRegularFile(const std::string &path)
     const auto type = std::filesystem::status(path, error).type();
     if (error || type == std::filesystem::file_type::regular)
         return;
-    throw std::runtime_error(databaseOpeningFailureText(
-        path, 0, QCoreApplication::translate("DatabaseOpening", "it is not a regular file")));
+    throwNotRegularFile(path);
 }
 
 std::string textNaming(const char *source, const std::string &path)
@@ -153,6 +158,8 @@ void readSchemaVersion(const std::string &path, int *version)
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     const ssize_t got = regular ? ::pread(fd, header.data(), std::size_t(headerSize), 0) : 0;
     ::close(fd);
+    if (!regular)
+        throwNotRegularFile(path);
     header.truncate(got > 0 ? qsizetype(got) : 0);
     // Too short for a database, or not one at all: offered for repair as a
     // damaged database would be.
