@@ -270,6 +270,9 @@ void saveSettings(const std::string &iniPath)
         return;
     }
     QSaveFile file(path);
+    // Where the folder lets nothing be made, the file itself is written, as
+    // before; never a pipe or a device put at its name.
+    file.setDirectWriteFallback(isRegularOrMissing(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(written.readAll()) < 0 || !file.commit())
         qWarning("settings: %s cannot be written (%s)", qPrintable(path), qPrintable(file.errorString()));
 }
