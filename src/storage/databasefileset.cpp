@@ -20,6 +20,28 @@ bool statFile(const QString &path, struct stat *info)
     return ::stat(QFile::encodeName(path).constData(), info) == 0;
 }
 
+// Renames the companions, and the file first where withMainFile says so,
+// from `from` to `to`. The file must exist; missing companions are skipped.
+// On failure every rename done is undone and false is returned.
+bool renameSet(const QString &from, const QString &to, bool withMainFile)
+{
+    const QStringList sources = databaseFileSet(from);
+    const QStringList targets = databaseFileSet(to);
+    QList<int> moved;
+    for (int i = withMainFile ? 0 : 1; i < sources.size(); ++i) {
+        const bool isMainFile = i == 0;
+        if (!isMainFile && !pathExists(sources[i]))
+            continue;
+        if (!QFile::rename(sources[i], targets[i])) {
+            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+                QFile::rename(targets[*it], sources[*it]);
+            return false;
+        }
+        moved.append(i);
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList databaseFileSet(const QString &path)
@@ -79,46 +101,8 @@ bool removeDatabaseFiles(const QString &path)
 
 bool moveDatabaseFiles(const QString &from, const QString &to)
 {
-    if (!removeDatabaseFiles(to))
-        return false;
-    const QStringList sources = databaseFileSet(from);
-    const QStringList targets = databaseFileSet(to);
-    QList<int> moved;
-    for (int i = 0; i < sources.size(); ++i) {
-        const bool isMainFile = i == 0;
-        if (!isMainFile && !pathExists(sources[i]))
-            continue;
-        if (!QFile::rename(sources[i], targets[i])) {
-            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
-                QFile::rename(targets[*it], sources[*it]);
-            return false;
-        }
-        moved.append(i);
-    }
-    return true;
+    return removeDatabaseFiles(to) && renameSet(from, to, true);
 }
-
-namespace {
-
-bool moveCompanions(const QString &from, const QString &to)
-{
-    const QStringList sources = databaseFileSet(from);
-    const QStringList targets = databaseFileSet(to);
-    QList<int> moved;
-    for (int i = 1; i < sources.size(); ++i) {
-        if (!pathExists(sources[i]))
-            continue;
-        if (!QFile::rename(sources[i], targets[i])) {
-            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
-                QFile::rename(targets[*it], sources[*it]);
-            return false;
-        }
-        moved.append(i);
-    }
-    return true;
-}
-
-} // namespace
 
 bool setAsideKeepingFile(const QString &from, const QString &to)
 {
@@ -126,7 +110,7 @@ bool setAsideKeepingFile(const QString &from, const QString &to)
         return false;
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
-    if (!moveCompanions(from, to)) {
+    if (!renameSet(from, to, false)) {
         QFile::remove(to);
         return false;
     }
@@ -135,7 +119,7 @@ bool setAsideKeepingFile(const QString &from, const QString &to)
 
 void undoSetAside(const QString &from, const QString &to)
 {
-    moveCompanions(to, from);
+    renameSet(to, from, false);
     QFile::remove(to);
 }
 
