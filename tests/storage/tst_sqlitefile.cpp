@@ -19,6 +19,7 @@
 #include "filemodes.h"
 #include "storage/databaseopening.h"
 #include "storage/sqlitefile.h"
+#include "storage/unchangedfile.h"
 #include "testdatabase.h"
 
 namespace {
@@ -177,6 +178,7 @@ private slots:
     void readersLeaveAnotherProcessItsFiles();
     void readersInAReadOnlyFolder();
     void readerLeavesAnotherCommitInTheLog();
+    void readWhileTheFileChangesIsTakenAgain();
 };
 
 void SqliteFileTest::readersLeaveNothingBeside_data()
@@ -327,6 +329,39 @@ void SqliteFileTest::readerLeavesAnotherCommitInTheLog()
     QVERIFY(fileBytes(path) == before);
     QVERIFY(QFileInfo(path + "-wal").size() > 0);
     QCOMPARE(storedPassword(path), std::string("committed meanwhile"));
+}
+
+// A read of a file that another program may write counts only where the
+// file did not change meanwhile: a write during the read has it read again,
+// and a file that changes during every read is refused, saying why.
+void SqliteFileTest::readWhileTheFileChangesIsTakenAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("company.sqlite");
+    QVERIFY(makeDatabase(path, "wal", "in the file"));
+    const auto writeMeanwhile = [&path] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("x");
+    };
+    int reads = 0;
+    whileUnchanged(path.toStdString(), {path.toStdString()}, [&] {
+        if (++reads == 1)
+            writeMeanwhile();
+    });
+    QCOMPARE(reads, 2);
+
+    reads = 0;
+    try {
+        whileUnchanged(path.toStdString(), {path.toStdString()}, [&] {
+            ++reads;
+            writeMeanwhile();
+        });
+        QFAIL("a file that kept changing was taken as read");
+    } catch (const DatabaseFileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(path) && e.reason().find("writing") != std::string::npos, e.what());
+    }
+    QCOMPARE(reads, 3);
 }
 
 QTEST_GUILESS_MAIN(SqliteFileTest)
