@@ -235,8 +235,15 @@ void saveSettings(const std::string &iniPath)
     // place whole: the file's name is never opened for reading or locked,
     // so nothing put there can make the save wait.
     const QString path = QString::fromStdString(iniPath);
+    // A settings file that cannot be read is left as it is: written over,
+    // its values would be lost. Anything else at its name holds none.
+    const RegularFileRead read = readRegularFile(path, settingsFileLimit);
+    if (read.outcome == RegularFileRead::Refused && isRegularOrMissing(path)) {
+        qWarning("settings: %s cannot be read (%s); not written", qPrintable(path), qPrintable(read.reason));
+        return;
+    }
     const QTemporaryDir scratch;
-    const QString scratchPath = copyToScratch(settingsFileContent(path), scratch);
+    const QString scratchPath = copyToScratch(read.bytes, scratch);
     if (scratchPath.isEmpty())
         return;
     QSettings ini(scratchPath, QSettings::IniFormat);

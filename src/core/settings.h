@@ -67,7 +67,8 @@ std::recursive_mutex &settingsMutex();
 void loadSettings(const std::string &iniPath);
 // Writes every key from its global, as one snapshot taken under the lock,
 // keeping other keys of the file, and puts the file in place whole. A file
-// that cannot be written loses the change, with a warning.
+// that cannot be written, or read first, loses the change, with a warning;
+// a pipe or a device at its name is replaced.
 void saveSettings(const std::string &iniPath);
 
 // loadSettings on settingsFilePath, then fills languageList when it is

@@ -109,6 +109,7 @@ private slots:
     void valueThatBreaksSomethingReadsAsDefault();
     void pipeAtTheSettingsFileStopsNothing_data();
     void pipeAtTheSettingsFileStopsNothing();
+    void settingsFileThatCannotBeReadIsNotWrittenOver();
     void autoStartComesFromEntryOnly();
     void saveAppSettingsSharesTheFile();
     void clockGuard_data();
@@ -437,6 +438,24 @@ void SettingsTest::pipeAtTheSettingsFileStopsNothing()
     }
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(QSettings(path, QSettings::IniFormat).value("ServerPort").toInt(), 1);
+}
+
+// A settings file this user may not read holds values that a save of the
+// defaults read in its stead would lose: it is left as it is.
+void SettingsTest::settingsFileThatCannotBeReadIsNotWrittenOver()
+{
+    const QString path = freshPath();
+    QVERIFY(writeAll(path, "ServerPort=4242\n"));
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    FileModesEnforced asAnyUser;
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        QSKIP("this process reads a file without read permission");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read .*not written")));
+    serverPort = 1;
+    saveSettings(path.toStdString());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("ServerPort").toInt(), 4242);
 }
 
 void SettingsTest::autoStartComesFromEntryOnly()
