@@ -62,9 +62,11 @@ std::string stageRestoredFile(const std::string &databasePath, const std::string
     readSchemaVersion(backupPath, &headerVersion);
 
     // What a restore stopped by a crash left under the name is of no use:
-    // it never took the database's place.
-    const QString restoredFile = toQPath(databasePath + ".restoring");
-    if (!removeDatabaseFiles(restoredFile))
+    // it never took the database's place. Unless it is the backup chosen.
+    QString restoredFile = toQPath(databasePath + ".restoring");
+    if (isPartOfDatabase(toQPath(backupPath), restoredFile))
+        restoredFile = unusedDatabaseName(restoredFile);
+    else if (!removeDatabaseFiles(restoredFile))
         throw RetExcept(VKR_DB_RESTORE_FAILED);
     const std::string restored = restoredFile.toUtf8().toStdString();
     {

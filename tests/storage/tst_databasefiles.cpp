@@ -377,6 +377,8 @@ private slots:
     void restoreRollsBackWhenThePasswordCannotBeWritten();
     void restoreWritesTheBackupAsItIsRead_data();
     void restoreWritesTheBackupAsItIsRead();
+    void restoreTakesTheLeftoverOfAStoppedOne_data();
+    void restoreTakesTheLeftoverOfAStoppedOne();
     void restoreStoppedAtAnyStepLeavesADatabase_data();
     void restoreStoppedAtAnyStepLeavesADatabase();
 
@@ -693,6 +695,35 @@ void DatabaseFilesTest::restoreWritesTheBackupAsItIsRead()
     QCOMPARE(restoreLeftovers(db.folder()), QStringList());
     openDatabase(db.path());
     checkAdminPassword("secret");
+}
+
+// What a restore stopped by a crash left beside the database goes with the
+// next restore, unless it is the backup chosen, which is read as any other.
+void DatabaseFilesTest::restoreTakesTheLeftoverOfAStoppedOne_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("left beside") << false;
+    QTest::newRow("chosen as the backup") << true;
+}
+
+void DatabaseFilesTest::restoreTakesTheLeftoverOfAStoppedOne()
+{
+    QFETCH(bool, chosen);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString leftover = makeDatabaseFile(db.filePath() + ".restoring", true, "Leftover", 5);
+    QVERIFY(!leftover.isEmpty());
+    const QString backup = chosen ? leftover : makeBackup("plain", db.folder() + "/backup.sqlite");
+    const QByteArray backupBefore = readBytes(backup);
+
+    QCOMPARE(restoreDatabase(backup.toStdString()), 0);
+
+    QCOMPARE(countRows(db.filePath(), "Employees"), chosen ? 5 : 3);
+    QCOMPARE(QFile::exists(leftover), chosen);
+    if (chosen)
+        QCOMPARE(readBytes(leftover), backupBefore);
+    QCOMPARE(restoreLeftovers(db.folder()), chosen ? QStringList{QFileInfo(leftover).fileName()} : QStringList());
 }
 
 void DatabaseFilesTest::restoreStoppedAtAnyStepLeavesADatabase_data()
