@@ -54,7 +54,9 @@ std::chrono::nanoseconds sinceLastChange(const FileStamp &stamp)
 {
     timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto at = [](const timespec &t) { return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec); };
+    const auto at = [](const timespec &t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
     const auto last = std::max(at(stamp.modified), at(stamp.changed));
     return at(now) - last;
 }

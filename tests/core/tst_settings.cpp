@@ -336,8 +336,8 @@ void SettingsTest::numericSettingOutsideRangeReadAsDefault_data()
         row("empty") << QByteArray("") << range.defaultValue << warning;
     }
     // Values the settings editor would not offer, which work as stored.
-    QTest::newRow("CameraStopTimeout of 500 minutes kept") << QByteArray("CameraStopTimeout") << QByteArray("500") << 500
-                                                           << QString();
+    QTest::newRow("CameraStopTimeout of 500 minutes kept")
+        << QByteArray("CameraStopTimeout") << QByteArray("500") << 500 << QString();
     QTest::newRow("WeeklyOvertime of 120 hours kept") << QByteArray("WeeklyOvertime") << QByteArray("120") << 120
                                                       << QString();
     QTest::newRow("MessageWelcomeTimeout of 90 seconds kept") << QByteArray("MessageWelcomeTimeout")
@@ -424,7 +424,8 @@ void SettingsTest::pipeAtTheSettingsFileStopsNothing()
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
     serverPort = 1;
     if (operation == "load")
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read .*reading it as missing")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("cannot be read .*reading it as missing")));
     const bool ended = endsWithoutAWriter(path, [&] {
         if (operation == "load")
             loadSettings(path.toStdString());

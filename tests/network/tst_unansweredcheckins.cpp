@@ -201,7 +201,8 @@ void UnansweredCheckInsTest::pipeAtTheFileOrItsLockStopsNothing()
     QTemporaryDir dir;
     const QString path = dir.filePath("unansweredcheckins.json");
     QCOMPARE(::mkfifo(QFile::encodeName(path + suffix).constData(), 0666), 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unanswered check-ins: .* (cannot be read|is not a regular file)")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "unanswered check-ins: .* (cannot be read|is not a regular file)")));
     UnansweredCheckIns checkIns;
     const bool ended = endsWithoutAWriter(path + suffix, [&] {
         checkIns.keepInFile(path);

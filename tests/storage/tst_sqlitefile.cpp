@@ -359,7 +359,8 @@ void SqliteFileTest::readWhileTheFileChangesIsTakenAgain()
         });
         QFAIL("a file that kept changing was taken as read");
     } catch (const DatabaseFileError &e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(path) && e.reason().find("writing") != std::string::npos, e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(path) && e.reason().find("writing") != std::string::npos,
+                 e.what());
     }
     QCOMPARE(reads, 3);
 }
