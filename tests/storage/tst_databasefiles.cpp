@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <memory>
 #include <string>
@@ -377,6 +380,7 @@ private slots:
     void restoreRollsBackWhenThePasswordCannotBeWritten();
     void restoreWritesTheBackupAsItIsRead_data();
     void restoreWritesTheBackupAsItIsRead();
+    void restoreWhileAnotherProgramWritesTheBackup();
     void restoreTakesTheLeftoverOfAStoppedOne_data();
     void restoreTakesTheLeftoverOfAStoppedOne();
     void restoreStoppedAtAnyStepLeavesADatabase_data();
@@ -695,6 +699,51 @@ void DatabaseFilesTest::restoreWritesTheBackupAsItIsRead()
     QCOMPARE(restoreLeftovers(db.folder()), QStringList());
     openDatabase(db.path());
     checkAdminPassword("secret");
+}
+
+// Another program goes on committing into the backup while it is restored:
+// the restored file holds the backup as one of those commits left it, whole.
+void DatabaseFilesTest::restoreWhileAnotherProgramWritesTheBackup()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup("rows in its log", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    constexpr int batch = 50;
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    std::thread otherProgram([&] {
+        auto sql = openFile(backup);
+        *sql << "pragma journal_mode = wal";
+        *sql << "pragma wal_autocheckpoint = 20";
+        for (int round = 0; !stop; ++round) {
+            soci::transaction transaction(*sql);
+            addEmployees(*sql, "Writer" + std::to_string(round) + "-", batch);
+            transaction.commit();
+            ++commits;
+        }
+    });
+    while (commits < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    int code = -1;
+    try {
+        code = restoreDatabase(backup.toStdString());
+    } catch (const std::exception &e) {
+        stop = true;
+        otherProgram.join();
+        QFAIL(e.what());
+    }
+    stop = true;
+    otherProgram.join();
+
+    QCOMPARE(code, 0);
+    QVERIFY(commits > 3);
+    QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+    const int written = countRows(db.filePath(), "Employees where FirstName like 'Writer%'");
+    QVERIFY2(written >= 3 * batch && written % batch == 0, qPrintable(QString::number(written)));
+    QCOMPARE(countRows(db.filePath(), "Employees"), 203 + written);
 }
 
 // What a restore stopped by a crash left beside the database goes with the
