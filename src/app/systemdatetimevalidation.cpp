@@ -13,6 +13,7 @@
 #include "resources/iconpath.h"
 #include "storage/adminpassword.h"
 #include "storage/databaseopening.h"
+#include "storage/sqlitefile.h"
 #include "ui/common/dialogstyle.h"
 
 #include "ui_systemdatetimevalidation.h"
@@ -144,6 +145,9 @@ bool SystemDatetimeValidation::checkPasswordOfRefusedFile(const std::string &pat
     std::string stored;
     try {
         stored = readSetAdminPasswordOfFile(path);
+    } catch (const DatabaseFileContentError &) {
+        // The refused file's content holds no password that can be read.
+        return false;
     } catch (const std::runtime_error &failure) {
         // The file may hold a password that cannot be read now: refused, and
         // the next try may pass.

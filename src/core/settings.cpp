@@ -1,13 +1,22 @@
 #include "core/settings.h"
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <mutex>
+#include <optional>
 
+#include <QDir>
+#include <QSaveFile>
 #include <QSettings>
+#include <QStringList>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <QVariant>
 
 #include "core/clockguard.h"
+#include "core/regularfile.h"
 #include "core/settingsinmemory.h"
 #include "core/translations.h"
 #include "platform/autostart.h"
@@ -20,8 +29,9 @@ constexpr QTime defaultPeriodEnd = QTime::fromMSecsSinceStartOfDay((18 * 3600 + 
 const QString defaultDailyOvertime = QStringLiteral("8, 8, 8, 8, 8, 8, 8");
 const QString defaultLanguage = QStringLiteral("system");
 
-// A numeric setting and the values it may take: the ranges the settings
-// editor accepts, or the codes the program knows.
+// A numeric setting and the values it may take: the values that break
+// nothing (a time-out its timer can hold, no negative hours), or the codes
+// the program knows.
 struct NumericSetting
 {
     const char *key;
@@ -30,28 +40,113 @@ struct NumericSetting
     int defaultValue;
 };
 
+// The longest time-outs the timers hold, in their units.
+constexpr int maximumTimerSeconds = std::numeric_limits<int>::max() / 1000;
+constexpr int maximumTimerMinutes = std::numeric_limits<int>::max() / 60000;
+
 // Seconds of the welcome and bulletin panels, minutes of the camera's stop
-// delay, hours of weekly overtime (0, the default, while none was set), the
-// overtime kinds 0-3.
-constexpr NumericSetting messageWelcomeTimeoutSetting{"MessageWelcomeTimeout", 1, 60, 5};
-constexpr NumericSetting showBulletinTimeoutSetting{"ShowBulletinTimeout", 1, 60, 5};
-constexpr NumericSetting cameraStopTimeoutSetting{"CameraStopTimeout", 1, 60, 5};
-constexpr NumericSetting weeklyOvertimeSetting{"WeeklyOvertime", 1, 99, 0};
+// delay, hours of weekly overtime, the overtime kinds 0-3.
+constexpr NumericSetting messageWelcomeTimeoutSetting{"MessageWelcomeTimeout", 1, maximumTimerSeconds, 5};
+constexpr NumericSetting showBulletinTimeoutSetting{"ShowBulletinTimeout", 1, maximumTimerSeconds, 5};
+constexpr NumericSetting cameraStopTimeoutSetting{"CameraStopTimeout", 1, maximumTimerMinutes, 5};
+constexpr NumericSetting weeklyOvertimeSetting{"WeeklyOvertime", 0, std::numeric_limits<int>::max(), 0};
 constexpr NumericSetting overtimeTypeSetting{"OvertimeType", 0, 3, 0};
 
-// A value outside its range (a hand edit, a damaged file, a text that is no
-// number) reads as the default: a time-out would otherwise end at once, never,
-// or at a random time once its milliseconds overflow.
+// The stored whole number, when it is one that an int holds: a larger one
+// must not wrap round to another value.
+std::optional<int> storedInt(const QSettings &ini, const char *key)
+{
+    bool isNumber = false;
+    const qlonglong value = ini.value(key).toLongLong(&isNumber);
+    if (!isNumber || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+// A value that would break something (a time-out that ends at once or
+// never, a text that is no number) reads as the default, with a warning.
 int numericSetting(const QSettings &ini, const NumericSetting &setting)
 {
-    const QVariant stored = ini.value(setting.key, setting.defaultValue);
-    bool isNumber = false;
-    const int value = stored.toInt(&isNumber);
-    if (isNumber && (value == setting.defaultValue || (value >= setting.minimum && value <= setting.maximum)))
-        return value;
-    qWarning("settings: %s=%s is outside %d-%d; using %d", setting.key, qPrintable(stored.toString()),
+    if (!ini.contains(setting.key))
+        return setting.defaultValue;
+    const std::optional<int> value = storedInt(ini, setting.key);
+    if (value && *value >= setting.minimum && *value <= setting.maximum)
+        return *value;
+    qWarning("settings: %s=%s is outside %d-%d; using %d", setting.key, qPrintable(ini.value(setting.key).toString()),
              setting.minimum, setting.maximum, setting.defaultValue);
     return setting.defaultValue;
+}
+
+// The port as stored; one that is no number an int holds reads as 0, which
+// the server names as a port it cannot use.
+int serverPortSetting(const QSettings &ini)
+{
+    if (!ini.contains("ServerPort"))
+        return 50001;
+    const std::optional<int> port = storedInt(ini, "ServerPort");
+    if (port)
+        return *port;
+    qWarning("settings: ServerPort=%s is no port number", qPrintable(ini.value("ServerPort").toString()));
+    return 0;
+}
+
+// Seven hours of daily overtime; a negative hour or a text that is no
+// number would count time as overtime that is none. Empty entries stay.
+QString dailyOvertimeSetting(const QSettings &ini)
+{
+    const QString stored = ini.value("DailyOvertime", defaultDailyOvertime).toString();
+    const QStringList hours = stored.split(QStringLiteral(", "), Qt::KeepEmptyParts);
+    for (const QString &entry : hours) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        bool isNumber = false;
+        const double value = entry.toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(value) || value < 0) {
+            qWarning("settings: DailyOvertime=%s holds no hours in \"%s\"; using %s", qPrintable(stored),
+                     qPrintable(entry), qPrintable(defaultDailyOvertime));
+            return defaultDailyOvertime;
+        }
+    }
+    return stored;
+}
+
+QTime timeSetting(const QSettings &ini, const char *key, QTime defaultValue)
+{
+    if (!ini.contains(key))
+        return defaultValue;
+    const QTime value = ini.value(key).toTime();
+    if (value.isValid())
+        return value;
+    qWarning("settings: %s=%s is no time of day; using %s", key, qPrintable(ini.value(key).toString()),
+             qPrintable(defaultValue.toString(Qt::ISODate)));
+    return defaultValue;
+}
+
+// Settings files are a few kilobytes; more is no settings file.
+constexpr qint64 settingsFileLimit = 1024 * 1024;
+
+// The settings file's content where it is a regular file: anything else at
+// its name (a pipe, a device, a folder) reads as a missing file.
+QByteArray settingsFileContent(const QString &path)
+{
+    const RegularFileRead read = readRegularFile(path, settingsFileLimit);
+    if (read.outcome == RegularFileRead::Refused)
+        qWarning("settings: %s cannot be read (%s); reading it as missing", qPrintable(path), qPrintable(read.reason));
+    return read.bytes;
+}
+
+// A private copy of the settings file for QSettings, which would otherwise
+// open the file itself, and with it whatever lies at its name. Empty when
+// no copy can be made.
+QString copyToScratch(const QByteArray &content, const QTemporaryDir &scratch)
+{
+    const QString path = scratch.filePath(QStringLiteral("settings.ini"));
+    QFile file(path);
+    if (!scratch.isValid() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        qWarning("settings: no scratch file in %s", qPrintable(QDir::tempPath()));
+        return QString();
+    }
+    return path;
 }
 
 } // namespace
@@ -94,7 +189,9 @@ std::recursive_mutex &settingsMutex()
 void loadSettings(const std::string &iniPath)
 {
     std::lock_guard lock(settingsMutex());
-    const QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
+    const QTemporaryDir scratch;
+    const QSettings ini(copyToScratch(settingsFileContent(QString::fromStdString(iniPath)), scratch),
+                        QSettings::IniFormat);
 
     usingShift = ini.value("UsingShift", false).toBool();
     showWarningIrisEnroll = ini.value("ShowWarningIrisEnroll", true).toBool();
@@ -107,12 +204,13 @@ void loadSettings(const std::string &iniPath)
     messageWelcomeTimeout = numericSetting(ini, messageWelcomeTimeoutSetting);
     showBulletinTimeout = numericSetting(ini, showBulletinTimeoutSetting);
     resultApp = ini.value("ResultApp", 0).toInt();
-    serverPort = ini.value("ServerPort", 50001).toInt();
-    appMode = ini.value("AppMode", 0).toInt();
+    serverPort = serverPortSetting(ini);
+    appMode = ini.contains("AppMode") ? storedInt(ini, "AppMode").value_or(-1) : 0;
     if (appMode < 0 || appMode > 2) {
         // A hand edit or a damaged file: without a known mode no data
         // service would be set up at all.
-        qWarning("settings: AppMode=%d is no known mode (0, 1 or 2); running stand-alone (0)", appMode);
+        qWarning("settings: AppMode=%s is no known mode (0, 1 or 2); running stand-alone (0)",
+                 qPrintable(ini.value("AppMode").toString()));
         appMode = 0;
     }
     overtimeType = numericSetting(ini, overtimeTypeSetting);
@@ -120,9 +218,9 @@ void loadSettings(const std::string &iniPath)
     databaseFullPath = ini.value("DatabaseFullPath", QString()).toString().toStdString();
     hashSave = ini.value("HashSave", QString::fromStdString(clockOffsetDigest(0))).toString().toStdString();
     serverAddress = ini.value("ServerAddress", QString()).toString();
-    dailyOvertime = ini.value("DailyOvertime", defaultDailyOvertime).toString();
-    cameraPeriodStart = ini.value("CameraPeriodStart", defaultPeriodStart).toTime();
-    cameraPeriodEnd = ini.value("CameraPeriodEnd", defaultPeriodEnd).toTime();
+    dailyOvertime = dailyOvertimeSetting(ini);
+    cameraPeriodStart = timeSetting(ini, "CameraPeriodStart", defaultPeriodStart);
+    cameraPeriodEnd = timeSetting(ini, "CameraPeriodEnd", defaultPeriodEnd);
     autoStart = queryAutoStartEntry();
     language = ini.value("Language", defaultLanguage).toString();
 }
@@ -133,7 +231,22 @@ void saveSettings(const std::string &iniPath)
     // write form one step: a save on another thread cannot slip in between
     // and leave older values in the file.
     std::lock_guard lock(settingsMutex());
-    QSettings ini(QString::fromStdString(iniPath), QSettings::IniFormat);
+    // Written in a private copy, which keeps keys of others, and put in
+    // place whole: the file's name is never opened for reading or locked,
+    // so nothing put there can make the save wait.
+    const QString path = QString::fromStdString(iniPath);
+    // A settings file that cannot be read is left as it is: written over,
+    // its values would be lost. Anything else at its name holds none.
+    const RegularFileRead read = readRegularFile(path, settingsFileLimit);
+    if (read.outcome == RegularFileRead::Refused && isRegularOrMissing(path)) {
+        qWarning("settings: %s cannot be read (%s); not written", qPrintable(path), qPrintable(read.reason));
+        return;
+    }
+    const QTemporaryDir scratch;
+    const QString scratchPath = copyToScratch(read.bytes, scratch);
+    if (scratchPath.isEmpty())
+        return;
+    QSettings ini(scratchPath, QSettings::IniFormat);
 
     ini.setValue("UsingShift", usingShift);
     ini.setValue("ShowWarningIrisEnroll", showWarningIrisEnroll);
@@ -158,6 +271,17 @@ void saveSettings(const std::string &iniPath)
     ini.setValue("CameraPeriodEnd", cameraPeriodEnd);
     ini.setValue("Language", language);
     ini.sync();
+    QFile written(scratchPath);
+    if (ini.status() != QSettings::NoError || !written.open(QIODevice::ReadOnly)) {
+        qWarning("settings: %s cannot be written", qPrintable(path));
+        return;
+    }
+    QSaveFile file(path);
+    // Where the folder lets nothing be made, the file itself is written, as
+    // before; never a pipe or a device put at its name.
+    file.setDirectWriteFallback(isRegularOrMissing(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(written.readAll()) < 0 || !file.commit())
+        qWarning("settings: %s cannot be written (%s)", qPrintable(path), qPrintable(file.errorString()));
 }
 
 int loadAppSettings()

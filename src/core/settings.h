@@ -59,9 +59,16 @@ extern QList<QLocale> languageList;
 std::recursive_mutex &settingsMutex();
 
 // Reads every key into its global; a missing file or key gives the default,
-// values are converted but never range-checked. Also reads autoStart.
+// and so does, with a warning, a value that would break something (a
+// time-out of 0 or past what its timer holds, negative overtime hours, a
+// time that is no time); a port is kept as stored for the server to name,
+// one that is no int reading as 0. Anything but a regular file at iniPath
+// reads as a missing file, with a warning, at once. Also reads autoStart.
 void loadSettings(const std::string &iniPath);
-// Writes every key from its global, as one snapshot taken under the lock.
+// Writes every key from its global, as one snapshot taken under the lock,
+// keeping other keys of the file, and puts the file in place whole. A file
+// that cannot be written, or read first, loses the change, with a warning;
+// a pipe or a device at its name is replaced.
 void saveSettings(const std::string &iniPath);
 
 // loadSettings on settingsFilePath, then fills languageList when it is

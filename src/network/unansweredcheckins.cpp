@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QUuid>
 
+#include "core/regularfile.h"
 #include "core/steadyclock.h"
 #include "network/unansweredcheckinsfile.h"
 
@@ -144,7 +145,14 @@ bool UnansweredCheckIns::changeFile(const std::function<bool(std::vector<StoredC
 {
     // Held for a read and a small write only. A program killed while holding
     // it leaves a lock file that QLockFile finds stale (its process is gone).
-    QLockFile lock(m_path + QStringLiteral(".lock"));
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    // QLockFile reads a lock file it finds, and a pipe there would keep it
+    // waiting for good.
+    if (!isRegularOrMissing(lockPath)) {
+        qWarning("unanswered check-ins: %s is not a regular file", qPrintable(lockPath));
+        return false;
+    }
+    QLockFile lock(lockPath);
     if (!lock.tryLock(kLockWaitMs))
         return false;
     std::vector<StoredCheckIn> stored;

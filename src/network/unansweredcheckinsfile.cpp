@@ -1,12 +1,12 @@
 #include "network/unansweredcheckinsfile.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
 #include "core/eventtype.h"
+#include "core/regularfile.h"
 
 namespace {
 
@@ -43,13 +43,16 @@ bool readStoredCheckIn(const QJsonValue &value, StoredCheckIn *out)
 bool readUnansweredCheckInsFile(const QString &path, std::vector<StoredCheckIn> *out)
 {
     out->clear();
-    QFile file(path);
-    if (!file.exists())
+    // Read without waiting: a pipe at the name is refused at once.
+    const RegularFileRead read = readRegularFile(path, unansweredFileLimit);
+    if (read.outcome == RegularFileRead::Missing)
         return true;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > unansweredFileLimit)
+    if (read.outcome == RegularFileRead::Refused) {
+        qWarning("unanswered check-ins: %s cannot be read (%s)", qPrintable(path), qPrintable(read.reason));
         return false;
+    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || root.value(QStringLiteral("format")).toString() != unansweredFormat

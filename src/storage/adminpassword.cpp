@@ -91,14 +91,11 @@ std::string readSetAdminPasswordOfFile(const std::string &path)
     // looked at may hold one, and the read below says why it failed.
     std::error_code statusError;
     const auto type = std::filesystem::status(path, statusError).type();
-    if (type == std::filesystem::file_type::not_found || (!statusError && type != std::filesystem::file_type::regular))
+    if (type == std::filesystem::file_type::not_found)
         return {};
-    std::optional<std::string> stored;
-    try {
-        stored = readTextOfDatabaseFile(path, "select Password from Admin where ID = 1");
-    } catch (const DatabaseFileContentError &) {
-        return {};
-    }
+    if (!statusError && type != std::filesystem::file_type::regular)
+        throw DatabaseFileContentError("Cannot read database \"" + path + "\": it is not a regular file");
+    const std::optional<std::string> stored = readTextOfDatabaseFile(path, "select Password from Admin where ID = 1");
     if (!stored || *stored == unsetPassword)
         return {};
     return *stored;

@@ -29,11 +29,13 @@ void checkAdminPassword(const std::string &password);
 void checkAdminPasswordAgainst(const std::string &password, const std::string &stored);
 
 // The stored form of the password set in the database file at path, read
-// without the pool on a connection that never writes; empty when there is
-// none to check against: no file at path, one that is not a database or is
-// damaged, no Admin row, or no password set. Any other failure to read (a
-// lock held by another process, a read error, no access) throws
-// std::runtime_error naming the file and the reason.
+// without the pool on a connection that never writes; empty only where
+// there is none to check against: no file at path, or a file read whole
+// that holds no Admin row or no password set. A file whose content cannot
+// answer (no regular file, no database, damaged, without the Admin table)
+// throws DatabaseFileContentError; any other failure to read (a lock held by
+// another process, a read error, no access) std::runtime_error, both naming
+// the file and the reason.
 std::string readSetAdminPasswordOfFile(const std::string &path);
 
 // Stores password without asking for the old one. VKR_DB_FAILED on a

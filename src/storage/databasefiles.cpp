@@ -21,6 +21,7 @@
 #include "storage/databasemutex.h"
 #include "storage/databaseopening.h"
 #include "storage/programtables.h"
+#include "storage/restoresteps.h"
 #include "storage/sqlitefile.h"
 
 namespace {
@@ -49,11 +50,52 @@ void writeAdminPassword(soci::session &sql, const std::string &password)
         soci::use(adminRowId, "ID"), soci::use(password, "Password");
 }
 
-// Puts the database moved aside back at its path, with its companions.
-void rollBackRestore(const QString &databasePath, const QString &asidePath)
+// A new file beside databasePath holding the backup as SQLite reads it,
+// checked as a database file is before use. A backup that cannot be read,
+// or whose content is refused, throws as checkDatabaseFile does, naming the
+// backup; nothing is left beside the database then.
+std::string stageRestoredFile(const std::string &databasePath, const std::string &backupPath)
 {
-    closeAllSessions();
-    moveDatabaseFiles(asidePath, databasePath);
+    // A pipe or a folder is refused at once, and a file that cannot be
+    // opened with the reason, before anything is made.
+    int headerVersion = 0;
+    readSchemaVersion(backupPath, &headerVersion);
+
+    // What a restore stopped by a crash left under the name is of no use:
+    // it never took the database's place. Unless it is the backup chosen.
+    QString restoredFile = toQPath(databasePath + ".restoring");
+    if (isPartOfDatabase(toQPath(backupPath), restoredFile))
+        restoredFile = unusedDatabaseName(restoredFile);
+    else if (!removeDatabaseFiles(restoredFile))
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
+    const std::string restored = restoredFile.toUtf8().toStdString();
+    {
+        // Made exclusively: whatever lies at the name is not written to.
+        QFile file(restoredFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw RetExcept(VKR_DB_RESTORE_FAILED);
+    }
+    try {
+        try {
+            copyDatabaseAsRead(backupPath, restored);
+        } catch (const DatabaseFileContentError &) {
+            throw DamagedDatabase(backupPath);
+        } catch (const std::runtime_error &failure) {
+            throwReadFailure(backupPath, failure);
+        }
+        passRestoreStep(RestoreStep::BackupCopied);
+        try {
+            checkDatabaseFile(restored);
+        } catch (const DamagedDatabase &) {
+            throw DamagedDatabase(backupPath);
+        } catch (const ForeignDatabase &) {
+            throw ForeignDatabase(backupPath);
+        }
+    } catch (...) {
+        removeDatabaseFiles(restoredFile);
+        throw;
+    }
+    return restored;
 }
 
 } // namespace
@@ -92,63 +134,58 @@ void backupDatabase(const std::string &target)
 
 int restoreDatabase(const std::string &backupPath)
 {
-    // Thrown rather than returned: its text names the backup, where the
-    // bare code would read as if the database in use were at fault.
-    checkDatabaseFile(backupPath);
-
     const std::string dbPath = databaseFullPath;
     const QString databaseFile = toQPath(dbPath);
-    const QString asideFile = toQPath(dbPath + ".bak");
     const QString backupFile = toQPath(backupPath);
-
-    // The database is moved to ".bak" over an older one: a backup that is
-    // either file would be gone before it is copied.
-    if (isPartOfDatabase(backupFile, databaseFile) || isPartOfDatabase(backupFile, asideFile)
-        || isPartOfDatabase(backupFile, toQPath(getDatabasePath())))
+    if (isPartOfDatabase(backupFile, databaseFile) || isPartOfDatabase(backupFile, toQPath(getDatabasePath())))
         return VKR_DB_IN_USE;
 
-    std::string password;
+    // Read before anything is made: a backup that cannot be used is refused
+    // with its own text, naming it.
+    const std::string restored = stageRestoredFile(dbPath, backupPath);
+    const QString restoredFile = toQPath(restored);
+    passRestoreStep(RestoreStep::CopyChecked);
+
+    soci::session *copy = nullptr;
     try {
-        password = readAdminPassword();
+        const std::string password = readAdminPassword();
+        copy = &openSecondaryDatabase(restored);
+        writeAdminPassword(*copy, password);
+        copy->close();
+    } catch (const std::exception &) {
+        if (copy != nullptr)
+            copy->close();
+        removeDatabaseFiles(restoredFile);
+        return VKR_DB_FAILED;
+    }
+    // Given before it takes the database's name, which keeps its modes.
+    grantSharedAccess(restored.c_str());
+    passRestoreStep(RestoreStep::PasswordWritten);
+
+    try {
         closeAllSessions();
-        // Fails while another connection still reads the file, which must
-        // not be moved under it; afterwards the main file alone is whole.
+        // Fails while another connection still reads the file; afterwards
+        // the main file alone holds every commit, and its log is empty.
         checkpointDatabaseFile(dbPath);
     } catch (const std::exception &) {
+        removeDatabaseFiles(restoredFile);
         return VKR_DB_FAILED;
     }
+    passRestoreStep(RestoreStep::DatabaseFolded);
 
-    // The log and its index go with the file: left behind, the old log
-    // would be replayed into the restored file.
-    if (!moveDatabaseFiles(databaseFile, asideFile))
+    // Left behind, the old log and its index would be read as the restored
+    // file's. Until the rename below the database stays whole at its path.
+    if (!removeCompanionFiles(databaseFile)) {
+        removeDatabaseFiles(restoredFile);
         return VKR_DB_RESTORE_FAILED;
-
-    try {
-        copyDatabaseFile(backupPath, dbPath);
-    } catch (const std::exception &) {
-        rollBackRestore(databaseFile, asideFile);
-        return VKR_FAILED;
     }
-    // Granted before the password is written: the copy takes the backup's
-    // modes, and a backup kept read-only would refuse the write.
-    grantSharedAccess(dbPath.c_str());
-
-    try {
-        {
-            soci::session sql(getConnectionPool());
-            QMutexLocker lock(DatabaseMutex::instance().mutex());
-            writeAdminPassword(sql, password);
-        }
-        closeAllSessions();
-    } catch (const std::exception &) {
-        rollBackRestore(databaseFile, asideFile);
-        return VKR_DB_FAILED;
+    passRestoreStep(RestoreStep::OldFilesSetAside);
+    if (!renameOver(restoredFile, databaseFile)) {
+        removeDatabaseFiles(restoredFile);
+        return VKR_DB_RESTORE_FAILED;
     }
-
+    passRestoreStep(RestoreStep::PutInPlace);
     setGalleryOutdated(true);
-    // A ".bak" that cannot be removed is harmless: the next restore removes
-    // it before it moves the database there.
-    removeDatabaseFiles(asideFile);
     return VKR_OK;
 }
 
@@ -171,20 +208,30 @@ int changeDatabase(const std::string &path)
         return VKR_FAILED;
     }
 
-    soci::session *chosen = nullptr;
+    std::string password;
     try {
-        const std::string password = readAdminPassword();
-        chosen = &openSecondaryDatabase(path);
-        writeAdminPassword(*chosen, password);
-        closeAllSessions();
-        chosen->close();
+        password = readAdminPassword();
     } catch (const std::exception &) {
-        if (chosen != nullptr)
-            chosen->close();
+        return VKR_DB_FAILED;
+    }
+    // Opened as at the start, before anything is written: a file beside
+    // which SQLite cannot write its journal or log (a folder without write
+    // permission) is refused with the reason, and the pool stays on the
+    // database in use.
+    const std::string previous = getDatabasePath();
+    openPoolOnFile(path);
+    try {
+        {
+            soci::session sql(getConnectionPool());
+            QMutexLocker lock(DatabaseMutex::instance().mutex());
+            writeAdminPassword(sql, password);
+        }
+        closeAllSessions();
+    } catch (const std::exception &) {
+        setDatabasePath(previous);
         return VKR_DB_FAILED;
     }
 
-    setDatabasePath(path);
     setGalleryOutdated(true);
     {
         std::lock_guard lock(settingsMutex());
@@ -240,24 +287,32 @@ int createNewDatabase(const std::string &path)
 
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath)
 {
-    checkDatabaseFile(backupPath);
-
     const QString databaseFile = toQPath(damagedPath);
-    // Each damaged file keeps its own copy: one kept by an earlier restore
-    // may hold what this one lacks.
-    const QString asideFile = unusedDatabaseName(toQPath(damagedPath + ".damaged"));
-    const QString backupFile = toQPath(backupPath);
-    if (isPartOfDatabase(backupFile, databaseFile) || isPartOfDatabase(backupFile, asideFile))
+    // The backup's own refusal comes first: the refused file chosen again
+    // is refused as what it is.
+    const std::string restored = stageRestoredFile(damagedPath, backupPath);
+    const QString restoredFile = toQPath(restored);
+    if (isPartOfDatabase(toQPath(backupPath), databaseFile)) {
+        removeDatabaseFiles(restoredFile);
         throw RetExcept(VKR_DB_IN_USE);
-
-    if (!moveDatabaseFiles(databaseFile, asideFile))
-        throw RetExcept(VKR_DB_RESTORE_FAILED);
-    try {
-        copyDatabaseFile(backupPath, damagedPath);
-    } catch (const std::exception &) {
-        moveDatabaseFiles(asideFile, databaseFile);
-        throw RetExcept(VKR_FAILED);
     }
-    grantSharedAccess(damagedPath.c_str());
+    grantSharedAccess(restored.c_str());
+    passRestoreStep(RestoreStep::CopyChecked);
+
+    // Each damaged file keeps its own copy: one kept by an earlier restore
+    // may hold what this one lacks. It keeps its name as well until the
+    // restored file takes it.
+    const QString asideFile = unusedDatabaseName(toQPath(damagedPath + ".damaged"));
+    if (!setAsideKeepingFile(databaseFile, asideFile)) {
+        removeDatabaseFiles(restoredFile);
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
+    }
+    passRestoreStep(RestoreStep::OldFilesSetAside);
+    if (!renameOver(restoredFile, databaseFile)) {
+        undoSetAside(databaseFile, asideFile);
+        removeDatabaseFiles(restoredFile);
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
+    }
+    passRestoreStep(RestoreStep::PutInPlace);
     setGalleryOutdated(true);
 }

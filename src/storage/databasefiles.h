@@ -18,22 +18,30 @@ void copyDatabaseFile(const std::string &source, const std::string &target);
 // VKR_FILE_EXISTS (11) when the copy fails.
 void backupDatabase(const std::string &target);
 
-// Replaces the database in use by a copy of the backup at backupPath and
-// keeps the administrator password in use. Returns 0 on success, else a
-// code: VKR_DB_IN_USE (265) when the backup is the database in use or its
-// ".bak", 256 when the database cannot be read or closed cleanly, 261 when
-// it cannot be moved aside, and, after the database was rolled back to its
-// place, 1 when the backup cannot be copied or 256 when the password cannot
-// be written. A backup that fails checkDatabaseFile throws its exception
+// Replaces the database in use by the backup at backupPath as SQLite reads
+// it (its log's commits in, a crashed writer's journal rolled back, the
+// backup itself left unwritten), and keeps the administrator password in
+// use. The new file is made and checked beside the database and takes its
+// name in one rename, so until then the database in use stays whole at its
+// path, and at every moment a file the program can open is there. Returns 0
+// on success, else a code, the database in use unchanged: VKR_DB_IN_USE
+// (265) when the backup is the database in use, 256 when the password
+// cannot be read or written or the database cannot be closed cleanly, 261
+// when the new file cannot be made or put in place. A backup that cannot be
+// read, or fails checkDatabaseFile, throws naming the backup
 // (DamagedDatabase, ForeignDatabase, or the runtime error of a file that
-// cannot be opened) and leaves the database in use untouched.
+// cannot be opened or read, with the reason).
 int restoreDatabase(const std::string &backupPath);
 
-// Switches the program to the database at path: copies the administrator
-// password into it, points the pool and the settings file at it. Returns 0;
-// VKR_DB_PATH_INVALID (264) for a path refused as by setDatabasePath, before
-// anything is read; 256 when the password cannot be copied (the program
-// stays on its database). The exceptions of checkDatabaseFileForUse propagate.
+// Switches the program to the database at path: opens the pool on it as
+// the start does, copies the administrator password into it, and points the
+// settings file at it. Returns 0; VKR_DB_PATH_INVALID (264) for a path
+// refused as by setDatabasePath, before anything is read; 256 when the
+// password cannot be read or copied (the program stays on its database).
+// The exceptions of checkDatabaseFileForUse propagate, and so does the
+// runtime error of a file the pool cannot open (one beside which SQLite
+// cannot write), naming it and the reason; the program then stays on its
+// database.
 int changeDatabase(const std::string &path);
 
 // Makes a new database at path holding only the default rows, with the
@@ -43,14 +51,15 @@ int changeDatabase(const std::string &path);
 // cannot be emptied, in which case it is removed again.
 int createNewDatabase(const std::string &path);
 
-// Puts a copy of the backup at backupPath in place of the database file at
-// damagedPath, which the program refused (damaged, or not its own). That
-// file is not removed: it goes aside, with its companions, to damagedPath +
-// ".damaged", or where a set is kept there already to the first free
-// ".damaged.1", ".damaged.2" ..., for whatever may still be read from it.
-// The backup must pass checkDatabaseFile, whose exceptions propagate before
-// anything is moved. RetExcept VKR_DB_IN_USE (265) when the backup is that
-// file, VKR_DB_RESTORE_FAILED (261) when it cannot be moved aside,
-// VKR_FAILED (1) when the copy fails (the refused file is then back
-// at its path). Opening the restored file is the caller's next step.
+// Puts the backup at backupPath, as SQLite reads it and checked as by
+// restoreDatabase, in place of the database file at damagedPath, which the
+// program refused (damaged, or not its own). That file is not removed: it
+// is kept, with its companions, as damagedPath + ".damaged", or where a set
+// is kept there already as the first free ".damaged.1", ".damaged.2" ...,
+// for whatever may still be read from it; it keeps its own name too until
+// the restored file takes it in one rename. The backup's refusals throw
+// before anything is moved. RetExcept VKR_DB_IN_USE (265) when the backup is
+// that file, VKR_DB_RESTORE_FAILED (261) when the new file cannot be made or
+// put in place (the refused file then stays as it was). Opening the restored
+// file is the caller's next step.
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath);

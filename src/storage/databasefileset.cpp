@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -13,6 +18,28 @@ const char *const companionSuffixes[] = {"-wal", "-shm", "-journal"};
 bool statFile(const QString &path, struct stat *info)
 {
     return ::stat(QFile::encodeName(path).constData(), info) == 0;
+}
+
+// Renames the companions, and the file first where withMainFile says so,
+// from `from` to `to`. The file must exist; missing companions are skipped.
+// On failure every rename done is undone and false is returned.
+bool renameSet(const QString &from, const QString &to, bool withMainFile)
+{
+    const QStringList sources = databaseFileSet(from);
+    const QStringList targets = databaseFileSet(to);
+    QList<int> moved;
+    for (int i = withMainFile ? 0 : 1; i < sources.size(); ++i) {
+        const bool isMainFile = i == 0;
+        if (!isMainFile && !pathExists(sources[i]))
+            continue;
+        if (!QFile::rename(sources[i], targets[i])) {
+            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+                QFile::rename(targets[*it], sources[*it]);
+            return false;
+        }
+        moved.append(i);
+    }
+    return true;
 }
 
 } // namespace
@@ -74,21 +101,48 @@ bool removeDatabaseFiles(const QString &path)
 
 bool moveDatabaseFiles(const QString &from, const QString &to)
 {
+    return removeDatabaseFiles(to) && renameSet(from, to, true);
+}
+
+bool setAsideKeepingFile(const QString &from, const QString &to)
+{
     if (!removeDatabaseFiles(to))
         return false;
-    const QStringList sources = databaseFileSet(from);
-    const QStringList targets = databaseFileSet(to);
-    QList<int> moved;
-    for (int i = 0; i < sources.size(); ++i) {
-        const bool isMainFile = i == 0;
-        if (!isMainFile && !pathExists(sources[i]))
-            continue;
-        if (!QFile::rename(sources[i], targets[i])) {
-            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
-                QFile::rename(targets[*it], sources[*it]);
-            return false;
-        }
-        moved.append(i);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    if (!renameSet(from, to, false)) {
+        QFile::remove(to);
+        return false;
+    }
+    return true;
+}
+
+void undoSetAside(const QString &from, const QString &to)
+{
+    renameSet(to, from, false);
+    QFile::remove(to);
+}
+
+bool removeCompanionFiles(const QString &path)
+{
+    bool allGone = true;
+    const QStringList files = databaseFileSet(path);
+    for (int i = 1; i < files.size(); ++i) {
+        if (pathExists(files[i]) && !QFile::remove(files[i]))
+            allGone = false;
+    }
+    return allGone;
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     return true;
 }

@@ -33,3 +33,19 @@ bool removeDatabaseFiles(const QString &path);
 // set left at `to`. The file itself must exist; missing companions are
 // skipped. On failure every rename done is undone and false is returned.
 bool moveDatabaseFiles(const QString &from, const QString &to);
+
+// Gives the file at `from` a second name `to` (a hard link) and moves its
+// companions there, after removing a set left at `to`. The file stays whole
+// at `from` until another is renamed over it; its log cannot be replayed
+// into that one. On failure whatever was done is undone and false returned.
+bool setAsideKeepingFile(const QString &from, const QString &to);
+
+// Undoes setAsideKeepingFile while `from` still holds the file.
+void undoSetAside(const QString &from, const QString &to);
+
+// Removes the companions of the file at path, not the file. True when none
+// is left.
+bool removeCompanionFiles(const QString &path);
+
+// Renames from over to in one step and makes the rename reach the disk.
+bool renameOver(const QString &from, const QString &to);

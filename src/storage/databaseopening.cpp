@@ -1,14 +1,19 @@
 #include "storage/databaseopening.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QFile>
 
 #include "core/datafolder.h"
 #include "core/errorhelper.h"
@@ -34,18 +39,32 @@ constexpr int userVersionOffset = 60;
 // Every database file begins with these 16 bytes.
 constexpr char databaseMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
-[[noreturn]] void throwOpenFailure(const std::string &path)
+// Why a file could not be opened, in the user's words.
+QString openFailureReason(int error)
 {
-    throwRuntimeError(ErrorHelper::getErrorMessage(VKR_DB_OPEN_FAILED)
-                      + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path));
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QCoreApplication::translate("DatabaseOpening", "it does not exist");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("DatabaseOpening", "permission denied");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
-// A file that SQLite could not open or read, with SQLite's reason.
-[[noreturn]] void throwReadFailure(const std::string &path, const std::runtime_error &failure)
+[[noreturn]] void throwOpenFailure(const std::string &path, int error)
 {
-    const auto *fileError = dynamic_cast<const DatabaseFileError *>(&failure);
-    const QString reason = QString::fromStdString(fileError ? fileError->reason() : std::string(failure.what()));
-    throw std::runtime_error(databaseOpeningFailureText(path, fileError ? fileError->code() : 0, reason));
+    throwRuntimeError(ErrorHelper::getErrorMessage(VKR_DB_OPEN_FAILED)
+                      + QCoreApplication::translate("DatabaseOpening", " Location: ") + QString::fromStdString(path)
+                      + QCoreApplication::translate("DatabaseOpening", " (%1)").arg(openFailureReason(error)));
+}
+
+[[noreturn]] void throwNotRegularFile(const std::string &path)
+{
+    throw std::runtime_error(databaseOpeningFailureText(
+        path, 0, QCoreApplication::translate("DatabaseOpening", "it is not a regular file")));
 }
 
 // Opening a pipe waits for a writer, and a device or a folder is no
@@ -57,8 +76,7 @@ void requireRegularFile(const std::string &path)
     const auto type = std::filesystem::status(path, error).type();
     if (error || type == std::filesystem::file_type::regular)
         return;
-    throw std::runtime_error(databaseOpeningFailureText(
-        path, 0, QCoreApplication::translate("DatabaseOpening", "it is not a regular file")));
+    throwNotRegularFile(path);
 }
 
 std::string textNaming(const char *source, const std::string &path)
@@ -75,6 +93,13 @@ std::string upperCaseType(std::string type)
 }
 
 } // namespace
+
+void throwReadFailure(const std::string &path, const std::runtime_error &failure)
+{
+    const auto *fileError = dynamic_cast<const DatabaseFileError *>(&failure);
+    const QString reason = QString::fromStdString(fileError ? fileError->reason() : std::string(failure.what()));
+    throw std::runtime_error(databaseOpeningFailureText(path, fileError ? fileError->code() : 0, reason));
+}
 
 UnusableDatabase::UnusableDatabase(unsigned code, const std::string &text, const std::string &path)
     : RetExcept(code, text)
@@ -123,11 +148,19 @@ void readSchemaVersion(const std::string &path, int *version)
     if (!version)
         throw RetExcept(VKR_INVALID_PARAMETER);
     requireRegularFile(path);
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throwOpenFailure(path);
-    FileCloseGuard closeGuard(file);
-    const QByteArray header = file.read(headerSize);
+    // Not blocking: a pipe put at the path after the look above is read as
+    // empty instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throwOpenFailure(path, errno);
+    QByteArray header(headerSize, '\0');
+    struct stat info;
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const ssize_t got = regular ? ::pread(fd, header.data(), std::size_t(headerSize), 0) : 0;
+    ::close(fd);
+    if (!regular)
+        throwNotRegularFile(path);
+    header.truncate(got > 0 ? qsizetype(got) : 0);
     // Too short for a database, or not one at all: offered for repair as a
     // damaged database would be.
     if (header.size() < headerSize || !header.startsWith(QByteArrayView(databaseMagic, sizeof databaseMagic)))

@@ -34,7 +34,8 @@ void readDatabasePathSetting(std::string *out);
 // header. A path that names no regular file (a pipe, a socket, a device, a
 // folder) throws std::runtime_error naming it, at once; a file that cannot be
 // opened throws std::runtime_error (the text of VKR_DB_OPEN_FAILED with
-// " Location: " and the path); a header shorter than 100 bytes, or one that
+// " Location: ", the path, and why in brackets: "it does not exist",
+// "permission denied", ...); a header shorter than 100 bytes, or one that
 // is not a database's, throws DamagedDatabase.
 void readSchemaVersion(const std::string &path, int *version);
 
@@ -70,6 +71,10 @@ class ForeignDatabase : public UnusableDatabase
 public:
     explicit ForeignDatabase(const std::string &path);
 };
+
+// Throws the std::runtime_error of a file that SQLite could not open or
+// read: the file named, and SQLite's reason.
+[[noreturn]] void throwReadFailure(const std::string &path, const std::runtime_error &failure);
 
 // Reads the whole file with SQLite's full integrity check, indexes against
 // their tables included, without writing to it. Throws DamagedDatabase when

@@ -1,6 +1,8 @@
 #include "storage/sqlitefile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -8,11 +10,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
 #include "storage/connectionstring.h"
+#include "storage/unchangedfile.h"
 
 namespace {
 
@@ -95,6 +101,12 @@ bool hasFileBeside(sqlite3 *connection, std::initializer_list<const char *> suff
     return false;
 }
 
+bool pathExistsBeside(const std::string &file, const char *suffix)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(file + suffix, error));
+}
+
 // True when a log, its index or a journal sits beside the connection's file.
 bool hasCompanionFiles(sqlite3 *connection)
 {
@@ -162,6 +174,36 @@ bool isInWalMode(const std::string &file)
     return read && header[18] == 2 && header[19] == 2;
 }
 
+// True when this process may make files in the folder that holds file.
+bool canWriteBeside(const std::string &file)
+{
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Opens the copy of a file's bytes in memory, read-only. SQLite takes the
+// buffer over.
+Reader openBytes(const std::string &path, FileBytes bytes)
+{
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr);
+    Reader connection(handle);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(bytes.data);
+        fail("Cannot open database", path, connection.get(), rc);
+    }
+    sqlite3_extended_result_codes(connection.get(), 1);
+    // Without its log the file is read as the rollback database it then is.
+    if (bytes.size >= 20 && bytes.data[18] == 2 && bytes.data[19] == 2)
+        bytes.data[18] = bytes.data[19] = 1;
+    rc = sqlite3_deserialize(connection.get(), "main", bytes.data, bytes.size, bytes.size,
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK)
+        fail("Cannot open database", path, connection.get(), rc);
+    return connection;
+}
+
 // Never creates the file and never writes to it, and leaves nothing new
 // beside it. Reading a file in WAL mode makes its log and the log's index
 // when they are missing; a read-only connection cannot remove them again.
@@ -170,12 +212,12 @@ bool isInWalMode(const std::string &file)
 // any process, has the file open. Where one is there already it may hold
 // another connection's work (a log's committed frames, a hot journal), which
 // only a read-only connection is sure to leave exactly as it is.
-// A file this process may not write SQLite opens read-only, and a log made
-// beside it would stay. Where nothing is beside such a file it is read as
-// one that cannot change: on a read-only disk nobody can change it; a file
-// in WAL mode has its log beside it while any connection uses it, and a
-// writer that starts meanwhile can make the read fail, never the file
-// change. A file outside WAL mode needs no log to be read.
+// A file in WAL mode with nothing beside it that this process may not write,
+// or whose folder it may not write, SQLite could read only with a log made
+// beside it that would stay, or cannot read at all. Without a log the main
+// file holds every commit, so its bytes are read, whole and unchanged while
+// read, and SQLite reads the copy. Only on a read-only disk, where nobody
+// can change it, is the file itself read as one that cannot change.
 Reader openForReading(const std::string &path)
 {
     Connection connection = openWith(path, SQLITE_OPEN_READWRITE);
@@ -184,9 +226,12 @@ Reader openForReading(const std::string &path)
         return Reader(openWith(path, SQLITE_OPEN_READONLY).release());
     }
     const std::string file = fileNameOf(connection.get());
-    if (sqlite3_db_readonly(connection.get(), "main") == 1 && (isOnReadOnlyDisk(file) || isInWalMode(file))) {
+    const bool mayWrite = sqlite3_db_readonly(connection.get(), "main") != 1 && canWriteBeside(file);
+    if (!mayWrite && isInWalMode(file)) {
         connection.reset();
-        return Reader(openNamed(immutableFileUri(file), path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI).release());
+        if (isOnReadOnlyDisk(file))
+            return Reader(openNamed(immutableFileUri(file), path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI).release());
+        return openBytes(path, readUnchangedBytes(path, file));
     }
     const int rc = sqlite3_exec(connection.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -247,6 +292,106 @@ void checkpointDatabaseFile(const std::string &path)
         fail("Cannot checkpoint database", path, connection.get(), rc);
     if (logFrames > 0)
         throw std::runtime_error("Cannot checkpoint database \"" + path + "\": the log was not emptied");
+}
+
+namespace {
+
+// Makes the file's content reach the disk before it is put in place.
+void syncFile(const std::string &file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        throw DatabaseFileError("Cannot write database \"" + file + "\": " + reason, SQLITE_IOERR_FSYNC, reason);
+    }
+    ::close(fd);
+}
+
+// Byte copy of an unchanging file into target, made here.
+void copyBytes(const std::string &source, const std::string &target, bool mustExist)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        if (!mustExist && errno == ENOENT)
+            return;
+        const std::string reason = std::strerror(errno);
+        throw DatabaseFileError("Cannot read database \"" + source + "\": " + reason, SQLITE_CANTOPEN, reason);
+    }
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string reason;
+    struct stat info;
+    if (out < 0 || ::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = out < 0 ? std::strerror(errno) : "it is not a regular file";
+    } else {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(in, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 || (got > 0 && ::write(out, buffer, size_t(got)) != got)) {
+                reason = std::strerror(errno);
+                break;
+            }
+            if (got == 0)
+                break;
+        }
+    }
+    ::close(in);
+    if (out >= 0)
+        ::close(out);
+    if (!reason.empty())
+        throw DatabaseFileError("Cannot copy database \"" + source + "\": " + reason, SQLITE_IOERR, reason);
+}
+
+// A file whose journal holds a transaction that a writer left unfinished:
+// the file and its journal are copied as they are, and the copy rolls the
+// transaction back, as SQLite does at the first read of such a file.
+void copyRollingBackJournal(const std::string &source, const std::string &file, const std::string &target)
+{
+    whileUnchanged(source, {file, file + "-journal"}, [&] {
+        copyBytes(file, target, true);
+        copyBytes(file + "-journal", target + "-journal", false);
+    });
+    Connection copy = openWith(target, SQLITE_OPEN_READWRITE);
+    const int rc = sqlite3_exec(copy.get(), "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+    // A broken content is left for the checks to tell.
+    if (rc != SQLITE_OK && !isDamageCode(rc))
+        fail("Cannot read database", source, copy.get(), rc);
+}
+
+} // namespace
+
+void copyDatabaseAsRead(const std::string &source, const std::string &target)
+{
+    std::string file;
+    int rc = SQLITE_OK;
+    std::string reason;
+    {
+        Reader reader = openForReading(source);
+        file = fileNameOf(reader.get());
+        Connection copy = openWith(target, SQLITE_OPEN_READWRITE);
+        // The copy is checked before it is used and removed on failure: it
+        // needs no journal of its own, only to reach the disk at the end.
+        sqlite3_exec(copy.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_backup *backup = sqlite3_backup_init(copy.get(), "main", reader.get(), "main");
+        if (backup == nullptr)
+            fail("Cannot copy database", source, copy.get(), sqlite3_errcode(copy.get()));
+        // One step: the whole file is read in one read transaction.
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        reason = sqlite3_errmsg(reader.get());
+    }
+    const bool hotJournal = (rc & 0xff) == SQLITE_READONLY && !file.empty() && pathExistsBeside(file, "-journal");
+    if (hotJournal) {
+        copyRollingBackJournal(source, file, target);
+    } else if (isDamageCode(rc)) {
+        throw DatabaseFileContentError("Cannot read database \"" + source + "\": " + reason);
+    } else if (rc != SQLITE_DONE) {
+        throw DatabaseFileError("Cannot copy database \"" + source + "\": " + reason, rc, reason);
+    }
+    syncFile(target);
 }
 
 void snapshotDatabaseFile(const std::string &source, const std::string &target)

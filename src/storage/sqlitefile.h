@@ -37,6 +37,15 @@ void checkpointDatabaseFile(const std::string &path);
 // std::runtime_error on failure; the caller removes what was made at target.
 void snapshotDatabaseFile(const std::string &source, const std::string &target);
 
+// Writes into target, an empty file the caller made, the database as SQLite
+// reads the file at source: with the commits still in its log, and without
+// the transaction that a writer which crashed left in a journal beside it.
+// source is neither written nor given a file beside it that was not there
+// (as the readers below). Throws DatabaseFileContentError when source is no
+// database or is damaged as far as the copy reads, DatabaseFileError when it
+// cannot be read; the caller removes what was written at target.
+void copyDatabaseAsRead(const std::string &source, const std::string &target);
+
 // Readies a file the program is about to write to. It is opened for
 // writing without reading it, so a file this process may only read (on a
 // read-only disk, or without write permission) is refused before anything
@@ -51,8 +60,10 @@ void prepareDatabaseFileForUse(const std::string &path);
 // that was not there before: SQLite's log and its index, made for the read,
 // go once no other connection has the file open. Another program's commits
 // found in the log at the end stay there, for that program to fold in. A
-// file this process may not write, with nothing beside it, is read as one
-// that cannot change where it sits on a read-only disk or is in WAL mode.
+// file in WAL mode with nothing beside it, that this process may not write
+// or whose folder it may not write, is read from a copy of its bytes taken
+// while nothing changed it; on a read-only disk it is read in place as one
+// that cannot change.
 // The readers throw DatabaseFileError where they say std::runtime_error.
 
 // Reads the whole file with SQLite's quick_check. Returns an empty text when

@@ -171,7 +171,8 @@ void ChangeDatabaseTest::refusesAndRemovesNothing_data()
                                                   << "Please input the database name!";
     QTest::newRow("missing folder") << true << "<dir>/missing/new.sqlite" << "The path is invalid.";
     QTest::newRow("no such file") << false << "<dir>/none.sqlite"
-                                  << "Failed to open the database file. Location: <dir>/none.sqlite";
+                                  << "Failed to open the database file. Location: <dir>/none.sqlite "
+                                     "(it does not exist)";
     QTest::newRow("live database") << true << "<dir>/default.sqlite"
                                    << "Database already exists and being used. Cannot overwrite it.";
     QTest::newRow("live database with backslashes") << true << "<dir>\\default"
@@ -242,7 +243,7 @@ void ChangeDatabaseTest::longRefusalIsShownWhole()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     auto *error = child<QLabel>(&dialog, "lblError");
-    QCOMPARE(error->text(), "Failed to open the database file. Location: " + path);
+    QCOMPARE(error->text(), "Failed to open the database file. Location: " + path + " (it does not exist)");
     saveScreenshot(&dialog, QStringLiteral("change-database-long-refusal"));
     const int margin = error->margin();
     const QRect area = error->contentsRect().adjusted(margin, margin, -margin, -margin);

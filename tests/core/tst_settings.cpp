@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <limits>
 
 #include <QSettings>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include "core/clockguard.h"
 #include "core/settings.h"
 #include "filemodes.h"
+#include "pipewait.h"
 #include "rawsettings.h"
 #include "platform/autostart.h"
 
@@ -103,6 +105,11 @@ private slots:
     void unknownModeReadAsStandAlone();
     void numericSettingOutsideRangeReadAsDefault_data();
     void numericSettingOutsideRangeReadAsDefault();
+    void valueThatBreaksSomethingReadsAsDefault_data();
+    void valueThatBreaksSomethingReadsAsDefault();
+    void pipeAtTheSettingsFileStopsNothing_data();
+    void pipeAtTheSettingsFileStopsNothing();
+    void settingsFileThatCannotBeReadIsNotWrittenOver();
     void autoStartComesFromEntryOnly();
     void saveAppSettingsSharesTheFile();
     void clockGuard_data();
@@ -237,6 +244,8 @@ void SettingsTest::loadConvertsWithoutChecks_data()
     QTest::newRow("port beyond 16 bits kept") << QByteArray("ServerPort=70000") << "ServerPort" << QVariant(70000);
     QTest::newRow("port not a number") << QByteArray("ServerPort=abc") << "ServerPort" << QVariant(0);
     QTest::newRow("empty port") << QByteArray("ServerPort=") << "ServerPort" << QVariant(0);
+    // Not wrapped round to 55181, a port the server would listen on.
+    QTest::newRow("port beyond int") << QByteArray("ServerPort=4295022477") << "ServerPort" << QVariant(0);
     QTest::newRow("bool as text") << QByteArray("UsingShift=true") << "UsingShift" << QVariant(true);
     QTest::newRow("bool not a bool") << QByteArray("PlaySound=maybe") << "PlaySound" << QVariant(true);
     QTest::newRow("bool zero") << QByteArray("PlaySound=0") << "PlaySound" << QVariant(false);
@@ -265,7 +274,8 @@ void SettingsTest::unknownModeReadAsStandAlone_data()
     QTest::newRow("negative") << QByteArray("AppMode=-1") << 0 << true;
     QTest::newRow("client kept") << QByteArray("AppMode=2") << 2 << false;
     QTest::newRow("server kept") << QByteArray("AppMode=1") << 1 << false;
-    QTest::newRow("not a number") << QByteArray("AppMode=client") << 0 << false;
+    QTest::newRow("not a number") << QByteArray("AppMode=client") << 0 << true;
+    QTest::newRow("beyond int, not wrapped round to server") << QByteArray("AppMode=4294967297") << 0 << true;
 }
 
 // A mode outside 0-2 would set up no data service at all: it is read as
@@ -279,7 +289,7 @@ void SettingsTest::unknownModeReadAsStandAlone()
     QVERIFY(writeAll(path, line + "\n"));
     if (logged)
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("AppMode=-?\\d+ is no known mode.*stand-alone")));
+                             QRegularExpression(QStringLiteral("AppMode=\\S+ is no known mode.*stand-alone")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     loadSettings(path.toStdString());
     std::lock_guard lock(settingsMutex());
@@ -299,8 +309,12 @@ void SettingsTest::numericSettingOutsideRangeReadAsDefault_data()
         int maximum;
         int defaultValue;
     };
-    for (const Range &range : {Range{"MessageWelcomeTimeout", 1, 60, 5}, Range{"ShowBulletinTimeout", 1, 60, 5},
-                               Range{"CameraStopTimeout", 1, 60, 5}, Range{"WeeklyOvertime", 1, 99, 0},
+    const int mostSeconds = std::numeric_limits<int>::max() / 1000;
+    const int mostMinutes = std::numeric_limits<int>::max() / 60000;
+    for (const Range &range : {Range{"MessageWelcomeTimeout", 1, mostSeconds, 5},
+                               Range{"ShowBulletinTimeout", 1, mostSeconds, 5},
+                               Range{"CameraStopTimeout", 1, mostMinutes, 5},
+                               Range{"WeeklyOvertime", 0, std::numeric_limits<int>::max(), 0},
                                Range{"OvertimeType", 0, 3, 0}}) {
         const QByteArray key(range.key);
         const QString warning = QStringLiteral("%1=.* is outside %2-%3; using %4")
@@ -311,27 +325,29 @@ void SettingsTest::numericSettingOutsideRangeReadAsDefault_data()
         const auto row = [&key](const char *name) -> QTestData & {
             return QTest::addRow("%s %s", key.constData(), name) << key;
         };
-        const auto number = [](int value) { return QByteArray::number(value); };
+        const auto number = [](qint64 value) { return QByteArray::number(value); };
         row("lowest kept") << number(range.minimum) << range.minimum << QString();
         row("highest kept") << number(range.maximum) << range.maximum << QString();
-        // WeeklyOvertime's default 0 (none set) lies just below its range.
-        if (range.minimum - 1 == range.defaultValue)
-            row("default below the range kept") << number(range.defaultValue) << range.defaultValue << QString();
-        else
-            row("one below lowest") << number(range.minimum - 1) << range.defaultValue << warning;
+        row("one below lowest") << number(range.minimum - 1) << range.defaultValue << warning;
         row("negative") << QByteArray("-5") << range.defaultValue << warning;
-        row("one past highest") << number(range.maximum + 1) << range.defaultValue << warning;
-        // Seconds or minutes whose milliseconds do not fit an int.
-        row("milliseconds overflow") << QByteArray("2147484") << range.defaultValue << warning;
+        row("one past highest") << number(qint64(range.maximum) + 1) << range.defaultValue << warning;
         row("beyond int") << QByteArray("99999999999") << range.defaultValue << warning;
         row("not a number") << QByteArray("soon") << range.defaultValue << warning;
         row("empty") << QByteArray("") << range.defaultValue << warning;
     }
+    // Values the settings editor would not offer, which work as stored.
+    QTest::newRow("CameraStopTimeout of 500 minutes kept")
+        << QByteArray("CameraStopTimeout") << QByteArray("500") << 500 << QString();
+    QTest::newRow("WeeklyOvertime of 120 hours kept") << QByteArray("WeeklyOvertime") << QByteArray("120") << 120
+                                                      << QString();
+    QTest::newRow("MessageWelcomeTimeout of 90 seconds kept") << QByteArray("MessageWelcomeTimeout")
+                                                              << QByteArray("90") << 90 << QString();
 }
 
-// A number outside what the settings editor accepts, or the program knows,
-// reads as its default, with a warning naming the key; another setting is
-// left alone.
+// A number that would break something (a time-out that ends at once or
+// past what its timer holds, negative hours, a code the program does not
+// know) reads as its default, with a warning naming the key; a number that
+// works is kept as stored; another setting is left alone.
 void SettingsTest::numericSettingOutsideRangeReadAsDefault()
 {
     QFETCH(QByteArray, key);
@@ -349,6 +365,98 @@ void SettingsTest::numericSettingOutsideRangeReadAsDefault()
     const QVariantMap loaded = currentValues();
     QCOMPARE(loaded.value(QString::fromLatin1(key)).toInt(), expected);
     QCOMPARE(loaded.value(QString::fromLatin1(other)).toInt(), 7);
+}
+
+void SettingsTest::valueThatBreaksSomethingReadsAsDefault_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("warning"); // empty: none
+    const QString daily = QStringLiteral("DailyOvertime=.* holds no hours");
+    const QString noTime = QStringLiteral("is no time of day");
+    QTest::newRow("negative daily hours") << QByteArray("DailyOvertime=\"-5, 8, 8, 8, 8, 8, 8\"") << "DailyOvertime"
+                                          << QVariant("8, 8, 8, 8, 8, 8, 8") << daily;
+    QTest::newRow("daily hours that are no number") << QByteArray("DailyOvertime=\"8, 8, eight, 8, 8, 8, 8\"")
+                                                    << "DailyOvertime" << QVariant("8, 8, 8, 8, 8, 8, 8") << daily;
+    QTest::newRow("daily hours kept") << QByteArray("DailyOvertime=\"7.5, 8, 8, 8, 6, 0, 0\"") << "DailyOvertime"
+                                      << QVariant("7.5, 8, 8, 8, 6, 0, 0") << QString();
+    QTest::newRow("period start that is no time") << QByteArray("CameraPeriodStart=soon") << "CameraPeriodStart"
+                                                  << QVariant(QTime(9, 0)) << noTime;
+    QTest::newRow("period end past midnight") << QByteArray("CameraPeriodEnd=25:70:00") << "CameraPeriodEnd"
+                                              << QVariant(QTime(18, 30)) << noTime;
+    QTest::newRow("period end kept") << QByteArray("CameraPeriodEnd=17:45:00") << "CameraPeriodEnd"
+                                     << QVariant(QTime(17, 45)) << QString();
+}
+
+// A text that would count hours as overtime that are none, or a time that
+// is no time, reads as its default with a warning, and is not saved back.
+void SettingsTest::valueThatBreaksSomethingReadsAsDefault()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, warning);
+    const QString path = freshPath();
+    QVERIFY(writeAll(path, line + "\n"));
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    loadSettings(path.toStdString());
+    std::lock_guard lock(settingsMutex());
+    QCOMPARE(currentValues().value(key), expected);
+}
+
+void SettingsTest::pipeAtTheSettingsFileStopsNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("load") << "load";
+    QTest::newRow("save") << "save";
+}
+
+// Anybody of the data folder's group can put a pipe at the file's name: the
+// load reads it as a missing file at once, the save puts the file in its
+// place, neither waits for a writer.
+void SettingsTest::pipeAtTheSettingsFileStopsNothing()
+{
+    QFETCH(QString, operation);
+    const QString path = freshPath();
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    serverPort = 1;
+    if (operation == "load")
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("cannot be read .*reading it as missing")));
+    const bool ended = endsWithoutAWriter(path, [&] {
+        if (operation == "load")
+            loadSettings(path.toStdString());
+        else
+            saveSettings(path.toStdString());
+    });
+    QVERIFY2(ended, "it waited for a writer");
+    if (operation == "load") {
+        compareMaps(currentValues(), fileDefaults());
+        return;
+    }
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("ServerPort").toInt(), 1);
+}
+
+// A settings file this user may not read holds values that a save of the
+// defaults read in its stead would lose: it is left as it is.
+void SettingsTest::settingsFileThatCannotBeReadIsNotWrittenOver()
+{
+    const QString path = freshPath();
+    QVERIFY(writeAll(path, "ServerPort=4242\n"));
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    FileModesEnforced asAnyUser;
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        QSKIP("this process reads a file without read permission");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read .*not written")));
+    serverPort = 1;
+    saveSettings(path.toStdString());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("ServerPort").toInt(), 4242);
 }
 
 void SettingsTest::autoStartComesFromEntryOnly()

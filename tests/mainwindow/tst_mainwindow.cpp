@@ -247,7 +247,13 @@ QString stationFile(const QString &kind, const QString &folder)
         soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
         sql << row;
     }
+    if (kind == QLatin1String("no admin table")) {
+        soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+        sql << "drop table Admin";
+    }
     if (kind == QLatin1String("damaged") && !overwrite(path, 0, noise(100)))
+        return QString();
+    if (kind == QLatin1String("cut") && !QFile::resize(path, 50))
         return QString();
     return path;
 }
@@ -741,12 +747,14 @@ void MainWindowTest::stationModeButtonWritesNothing_data()
     QTest::newRow("no password set") << "unset" << "" << QStringList{modeTitle};
     QTest::newRow("no Admin row") << "no-admin-row" << "" << QStringList{modeTitle};
     QTest::newRow("no local file") << "missing" << "" << QStringList{modeTitle};
-    QTest::newRow("damaged local file") << "damaged" << "" << QStringList{modeTitle};
+    // A file that may hold a password but cannot be read: refused, no dialog.
+    QTest::newRow("damaged local file") << "damaged" << "" << QStringList();
 }
 
 // On a station the Mode button checks the password of the station's own
 // database file when it holds one, and writes into no database. Without a
-// password to check against the mode dialog opens at once.
+// password to check against the mode dialog opens at once; a file that
+// cannot be read is refused with an error box.
 void MainWindowTest::stationModeButtonWritesNothing()
 {
     QFETCH(QString, localFile);
@@ -777,13 +785,15 @@ void MainWindowTest::stationModeButtonWritesNothing()
             before = file.readAll();
     }
 
+    MessageBoxRecorder boxes;
     ModalDialogDriver driver;
     if (!login.isEmpty())
         driver.answer(whenReady(answerNamed(login)));
-    if (titles.last() == QLatin1String("Application Mode Settings"))
+    if (!titles.isEmpty() && titles.last() == QLatin1String("Application Mode Settings"))
         driver.answer(whenReady(answerNamed(QStringLiteral("mode-cancel"))));
     window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
 
+    QCOMPARE(boxes.requests().size(), titles.isEmpty() ? 1 : 0);
     QVERIFY(driver.allAnswered());
     QCOMPARE(driver.unexpectedTitles(), QStringList());
     QCOMPARE(driver.seenTitles(), titles);
@@ -914,14 +924,20 @@ void MainWindowTest::stationExitReadsItsOwnFile_data()
     QTest::newRow("no local file, No") << "missing" << "" << false << question << false;
     QTest::newRow("installed template, Yes") << "template" << "" << true << question << true;
     QTest::newRow("no password set, No") << "unset" << "" << false << question << false;
-    QTest::newRow("damaged local file, Yes") << "damaged" << "" << true << question << true;
+    // A file that could not be read whole may hold a password: refused.
+    const QStringList refused{QStringLiteral("Error")};
+    QTest::newRow("garbage header") << "damaged" << "" << true << refused << false;
+    QTest::newRow("cut to 50 bytes") << "cut" << "" << true << refused << false;
+    QTest::newRow("without the Admin table") << "no admin table" << "" << true << refused << false;
     QTest::newRow("password set, right one typed") << "password" << "login-right" << true << QStringList() << true;
     QTest::newRow("password set, wrong one typed") << "password" << "login-wrong" << true << QStringList() << false;
 }
 
 // Exit on a station reads the password from the station's own file without
 // opening it for the pool: with a password the administrator types it and
-// the station ends; without one the quit question alone decides. The file is
+// the station ends; only without a file, or with one read whole that holds
+// no password, the quit question alone decides; a file that cannot be read
+// is refused with the reason. The file is
 // neither made, nor written, nor switched to another journal.
 void MainWindowTest::stationExitReadsItsOwnFile()
 {

@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "core/steadyclock.h"
 #include "network/unansweredcheckins.h"
 #include "network/unansweredcheckinsfile.h"
+#include "pipewait.h"
 
 // What a station keeps of a check-in whose answer never came: the type to
 // send again for that employee, for two minutes, until an answer settles it,
@@ -31,6 +34,8 @@ private slots:
     void restartCountsTheTimeGone();
     void unreadableFileIsReplaced_data();
     void unreadableFileIsReplaced();
+    void pipeAtTheFileOrItsLockStopsNothing_data();
+    void pipeAtTheFileOrItsLockStopsNothing();
     void programsSharingTheFileKeepEachOthers();
     void programKilledHoldingTheFileLosesNothing();
 
@@ -180,6 +185,38 @@ void UnansweredCheckInsTest::unreadableFileIsReplaced()
 
 // Station programs on one PC share the data folder and so the file: what
 // one keeps survives the other's changes, and each settles only its own.
+void UnansweredCheckInsTest::pipeAtTheFileOrItsLockStopsNothing_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("the file") << "";
+    QTest::newRow("its lock file") << ".lock";
+}
+
+// Anybody of the data folder's group can put a pipe at either name: the
+// station goes on at once, keeping its check-ins in memory, and a pipe at
+// the file's own name is replaced by the file.
+void UnansweredCheckInsTest::pipeAtTheFileOrItsLockStopsNothing()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unansweredcheckins.json");
+    QCOMPARE(::mkfifo(QFile::encodeName(path + suffix).constData(), 0666), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "unanswered check-ins: .* (cannot be read|is not a regular file)")));
+    UnansweredCheckIns checkIns;
+    const bool ended = endsWithoutAWriter(path + suffix, [&] {
+        checkIns.keepInFile(path);
+        checkIns.remember("E1", VKR_EVENT_IN);
+    });
+    QVERIFY2(ended, "it waited for a writer");
+    QCOMPARE(checkIns.typeOf("E1"), std::optional<int>(VKR_EVENT_IN));
+    if (suffix.isEmpty()) {
+        std::vector<StoredCheckIn> read;
+        QVERIFY(readUnansweredCheckInsFile(path, &read));
+        QCOMPARE(read.size(), std::size_t(1));
+    }
+}
+
 void UnansweredCheckInsTest::programsSharingTheFileKeepEachOthers()
 {
     const QString path = m_dir.filePath(QStringLiteral("shared.json"));

@@ -4,9 +4,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <memory>
 #include <string>
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <soci/soci.h>
 
@@ -28,6 +33,7 @@
 #include "storage/connectionstring.h"
 #include "storage/databasefiles.h"
 #include "storage/databaseopening.h"
+#include "storage/restoresteps.h"
 #include "storage/sqlitebackend.h"
 #include "testdatabase.h"
 
@@ -45,6 +51,14 @@ int countRows(const QString &path, const std::string &table)
     int count = -1;
     *sql << "select count(*) from " + table, soci::into(count);
     return count;
+}
+
+std::string textOfPool(const std::string &query)
+{
+    soci::session sql(getConnectionPool());
+    std::string text;
+    sql << query, soci::into(text);
+    return text;
 }
 
 std::string integrityOf(const QString &path)
@@ -241,6 +255,107 @@ QString refusalOf(const QString &operation, const QString &path)
     }
 }
 
+// Runs SQL on the file through a raw connection that, as a program killed
+// while it ran, folds nothing back at its end: what it committed in WAL mode
+// stays in the log beside the file.
+bool runLeavingTheLog(const QString &path, const char *sqlText)
+{
+    using namespace sqlite_api;
+    sqlite3 *handle = nullptr;
+    bool done = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK;
+    done = done && sqlite3_exec(handle, sqlText, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(handle);
+    return done && QFileInfo(path + "-wal").size() > 0;
+}
+
+// A backup as left by a copy of a running program's folder: 200 committed
+// rows are still in its log.
+QString makeBackupWithRowsInItsLog(const QString &path)
+{
+    if (makeDatabaseFile(path, true, "Restored", 3).isEmpty())
+        return QString();
+    const bool logged = runLeavingTheLog(path,
+        "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; begin;"
+        "insert into Employees(EmployeeID, FirstName, LastName, IsActive) select 'L' || i, 'Logged', 'Test', 1 from "
+        "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) select i from n);"
+        "commit;");
+    return logged ? path : QString();
+}
+
+// A backup whose checkpoint crashed: every page after the first is noise in
+// the main file, and only its log holds them whole.
+QString makeBackupCompletedByItsLog(const QString &path)
+{
+    if (makeDatabaseFile(path, true, "Restored", 3).isEmpty())
+        return QString();
+    int pageSize = 0;
+    {
+        auto sql = openFile(path);
+        *sql << "pragma page_size", soci::into(pageSize);
+    }
+    // VACUUM writes every page anew, into the log.
+    if (!runLeavingTheLog(path, "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; vacuum;"))
+        return QString();
+    const qint64 size = QFileInfo(path).size();
+    return overwrite(path, pageSize, noise(int(size - pageSize))) ? path : QString();
+}
+
+// A backup beside which a writer that crashed left its journal: the
+// transaction deleted the employees and added a table.
+QString makeBackupWithAHotJournal(const QString &path)
+{
+    const QString source = path + ".source";
+    if (makeDatabaseFile(source, true, "Restored", 3).isEmpty())
+        return QString();
+    bool copied = false;
+    {
+        auto sql = openFile(source);
+        *sql << "pragma journal_mode = delete";
+        // A small cache makes the transaction write its pages into the file
+        // before it commits; the copy taken then is the file at a crash.
+        *sql << "pragma cache_size = 2";
+        *sql << "begin";
+        *sql << "delete from Employees";
+        *sql << "create table Filler(x)";
+        *sql << "insert into Filler select randomblob(1000) from "
+                "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) select i from n)";
+        copied = QFile::copy(source, path) && QFile::copy(source + "-journal", path + "-journal");
+        *sql << "rollback";
+    }
+    return copied ? path : QString();
+}
+
+QString makeBackup(const QString &kind, const QString &path)
+{
+    if (kind == "rows in its log")
+        return makeBackupWithRowsInItsLog(path);
+    if (kind == "main file completed by its log")
+        return makeBackupCompletedByItsLog(path);
+    if (kind == "hot journal")
+        return makeBackupWithAHotJournal(path);
+    return makeDatabaseFile(path, true, "Restored", 3);
+}
+
+// The bytes of the file, its log and its journal; the log's index is
+// shared memory of whoever reads the file.
+QMap<QString, QByteArray> bytesOfSet(const QString &path)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &file : leftoversOf(path)) {
+        if (!file.endsWith("-shm"))
+            files.insert(file, readBytes(file));
+    }
+    return files;
+}
+
+// Files a restore may have left beside the database.
+QStringList restoreLeftovers(const QString &folder)
+{
+    return QDir(folder).entryList({"*.restoring*"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
 } // namespace
 
 class DatabaseFilesTest : public QObject
@@ -263,6 +378,13 @@ private slots:
     void restoreRefusesAnUnusableBackupByName();
     void restoreReplacesDataAndKeepsPassword();
     void restoreRollsBackWhenThePasswordCannotBeWritten();
+    void restoreWritesTheBackupAsItIsRead_data();
+    void restoreWritesTheBackupAsItIsRead();
+    void restoreWhileAnotherProgramWritesTheBackup();
+    void restoreTakesTheLeftoverOfAStoppedOne_data();
+    void restoreTakesTheLeftoverOfAStoppedOne();
+    void restoreStoppedAtAnyStepLeavesADatabase_data();
+    void restoreStoppedAtAnyStepLeavesADatabase();
 
     void changeCopiesPasswordAndSwitches_data();
     void changeCopiesPasswordAndSwitches();
@@ -273,6 +395,8 @@ private slots:
     void fileThatIsNoDatabaseFileIsRefusedAtOnce();
     void fileThisProcessMayNotWriteIsNotTakenIntoUse_data();
     void fileThisProcessMayNotWriteIsNotTakenIntoUse();
+    void fileInAFolderThisProcessMayNotWriteIsNotTakenIntoUse_data();
+    void fileInAFolderThisProcessMayNotWriteIsNotTakenIntoUse();
     void changeRefusesAPathThePoolCannotOpen();
 
     void newDatabaseHoldsOnlyTheDefaultRows();
@@ -411,7 +535,6 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing_data()
     QTest::addColumn<int>("code");
     QTest::newRow("the database in use") << "same" << 265;
     QTest::newRow("a symlink to it") << "symlink" << 265;
-    QTest::newRow("its .bak") << "bak" << 265;
 }
 
 void DatabaseFilesTest::restoreRefusesAndChangesNothing()
@@ -427,9 +550,6 @@ void DatabaseFilesTest::restoreRefusesAndChangesNothing()
         backup = db.filePath();
     } else if (kind == "symlink") {
         QVERIFY(QFile::link(db.filePath(), backup));
-    } else if (kind == "bak") {
-        backup = db.filePath() + ".bak";
-        QVERIFY(!makeDatabaseFile(backup, true, "Kept", 1).isEmpty());
     }
     closeAllSessions();
     const QByteArray before = readBytes(db.filePath());
@@ -543,6 +663,192 @@ void DatabaseFilesTest::restoreRollsBackWhenThePasswordCannotBeWritten()
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);
     QCOMPARE(storedAdminPassword(db.filePath()), adminDigest("secret"));
     QVERIFY(isGalleryInSync());
+}
+
+void DatabaseFilesTest::restoreWritesTheBackupAsItIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("employees");
+    QTest::newRow("rows another program left in its log") << "rows in its log" << 203;
+    QTest::newRow("main file completed by its log") << "main file completed by its log" << 3;
+    QTest::newRow("hot journal of a crashed writer") << "hot journal" << 3;
+}
+
+void DatabaseFilesTest::restoreWritesTheBackupAsItIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, employees);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup(kind, db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    const QMap<QString, QByteArray> backupBefore = bytesOfSet(backup);
+
+    try {
+        QCOMPARE(restoreDatabase(backup.toStdString()), 0);
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+
+    QCOMPARE(bytesOfSet(backup), backupBefore);
+    QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+    QCOMPARE(countRows(db.filePath(), "Employees"), employees);
+    QCOMPARE(countRows(db.filePath(), "sqlite_master where name = 'Filler'"), 0);
+    QCOMPARE(storedAdminPassword(db.filePath()), adminDigest("secret"));
+    QCOMPARE(restoreLeftovers(db.folder()), QStringList());
+    openDatabase(db.path());
+    checkAdminPassword("secret");
+}
+
+// Another program goes on committing into the backup while it is restored:
+// the restored file holds the backup as one of those commits left it, whole.
+void DatabaseFilesTest::restoreWhileAnotherProgramWritesTheBackup()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup("rows in its log", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    constexpr int batch = 50;
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    std::thread otherProgram([&] {
+        auto sql = openFile(backup);
+        *sql << "pragma journal_mode = wal";
+        *sql << "pragma wal_autocheckpoint = 20";
+        for (int round = 0; !stop; ++round) {
+            soci::transaction transaction(*sql);
+            addEmployees(*sql, "Writer" + std::to_string(round) + "-", batch);
+            transaction.commit();
+            ++commits;
+        }
+    });
+    while (commits < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    int code = -1;
+    try {
+        code = restoreDatabase(backup.toStdString());
+    } catch (const std::exception &e) {
+        stop = true;
+        otherProgram.join();
+        QFAIL(e.what());
+    }
+    stop = true;
+    otherProgram.join();
+
+    QCOMPARE(code, 0);
+    QVERIFY(commits > 3);
+    QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+    const int written = countRows(db.filePath(), "Employees where FirstName like 'Writer%'");
+    QVERIFY2(written >= 3 * batch && written % batch == 0, qPrintable(QString::number(written)));
+    QCOMPARE(countRows(db.filePath(), "Employees"), 203 + written);
+}
+
+// What a restore stopped by a crash left beside the database goes with the
+// next restore, unless it is the backup chosen, which is read as any other.
+void DatabaseFilesTest::restoreTakesTheLeftoverOfAStoppedOne_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("left beside") << false;
+    QTest::newRow("chosen as the backup") << true;
+}
+
+void DatabaseFilesTest::restoreTakesTheLeftoverOfAStoppedOne()
+{
+    QFETCH(bool, chosen);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString leftover = makeDatabaseFile(db.filePath() + ".restoring", true, "Leftover", 5);
+    QVERIFY(!leftover.isEmpty());
+    const QString backup = chosen ? leftover : makeBackup("plain", db.folder() + "/backup.sqlite");
+    const QByteArray backupBefore = readBytes(backup);
+
+    QCOMPARE(restoreDatabase(backup.toStdString()), 0);
+
+    QCOMPARE(countRows(db.filePath(), "Employees"), chosen ? 5 : 3);
+    QCOMPARE(QFile::exists(leftover), chosen);
+    if (chosen)
+        QCOMPARE(readBytes(leftover), backupBefore);
+    QCOMPARE(restoreLeftovers(db.folder()), chosen ? QStringList{QFileInfo(leftover).fileName()} : QStringList());
+}
+
+void DatabaseFilesTest::restoreStoppedAtAnyStepLeavesADatabase_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("step");
+    const QList<std::pair<const char *, RestoreStep>> steps = {
+        {"backup copied", RestoreStep::BackupCopied},
+        {"copy checked", RestoreStep::CopyChecked},
+        {"password written", RestoreStep::PasswordWritten},
+        {"database folded", RestoreStep::DatabaseFolded},
+        {"old files set aside", RestoreStep::OldFilesSetAside},
+        {"put in place", RestoreStep::PutInPlace},
+    };
+    for (const auto &[name, step] : steps)
+        QTest::addRow("restore, %s", name) << "restore" << int(step);
+    for (const auto &[name, step] : steps) {
+        if (step != RestoreStep::PasswordWritten && step != RestoreStep::DatabaseFolded)
+            QTest::addRow("refused file, %s", name) << "refused file" << int(step);
+    }
+}
+
+// A crash between two steps, as a process killed there: the next start finds
+// at the configured path the database it had or the restored one, or for a
+// refused file the same refusal again, never a missing or broken file.
+void DatabaseFilesTest::restoreStoppedAtAnyStepLeavesADatabase()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, step);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    // Rows in the database's own log, which must not reach the restored file.
+    addEmployeesThroughPool("Logged", 2);
+    const QString backup = makeBackup("rows in its log", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    QString refused;
+    if (operation == "refused file")
+        refused = makeDamagedDatabaseFile(db.folder() + "/refused.sqlite");
+    closeAllSessions();
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        setRestoreStepObserver([step](RestoreStep passed) {
+            if (int(passed) == step)
+                ::_exit(0);
+        });
+        try {
+            if (refused.isEmpty())
+                restoreDatabase(backup.toStdString());
+            else
+                replaceDamagedDatabase(refused.toStdString(), backup.toStdString());
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the restore did not reach the step");
+
+    const bool replaced = step == int(RestoreStep::PutInPlace);
+    if (refused.isEmpty()) {
+        openDatabase(db.path());
+        QCOMPARE(textOfPool("pragma integrity_check"), std::string("ok"));
+        QCOMPARE(countRows(db.filePath(), "Employees"), replaced ? 203 : 4);
+        checkAdminPassword("secret");
+        return;
+    }
+    if (!replaced) {
+        QCOMPARE(codeOf([&] { openDatabase(refused.toStdString()); }), unsigned(VKR_DB_CORRUPTED));
+        return;
+    }
+    openDatabase(refused.toStdString());
+    QCOMPARE(countRows(refused, "Employees"), 203);
+    QCOMPARE(codeOf([&] { checkDatabaseFile((refused + ".damaged").toStdString()); }), unsigned(VKR_DB_CORRUPTED));
 }
 
 void DatabaseFilesTest::changeCopiesPasswordAndSwitches_data()
@@ -714,6 +1020,50 @@ void DatabaseFilesTest::fileThisProcessMayNotWriteIsNotTakenIntoUse()
     QCOMPARE(readBytes(path), before);
     QCOMPARE(getDatabasePath(), db.path());
     QCOMPARE(databaseFullPath, db.path());
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+}
+
+void DatabaseFilesTest::fileInAFolderThisProcessMayNotWriteIsNotTakenIntoUse_data()
+{
+    fileThisProcessMayNotWriteIsNotTakenIntoUse_data();
+}
+
+// A file the process may write, holding the password in use, in a folder
+// where SQLite cannot make its journal or log: refused as at the start, with
+// the reason, and the database in use stays, also in the settings.
+void DatabaseFilesTest::fileInAFolderThisProcessMayNotWriteIsNotTakenIntoUse()
+{
+    QFETCH(QString, journalMode);
+    QFETCH(QString, operation);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString folder = db.folder() + "/locked";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = makeDatabaseFile(folder + "/chosen.sqlite", true, "Chosen", 1);
+    QVERIFY(!path.isEmpty());
+    {
+        auto sql = openFile(path);
+        *sql << "update Admin set Password = :Password where ID = 1", soci::use(adminDigest("secret"));
+        *sql << "pragma journal_mode = " + journalMode.toStdString();
+    }
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray before = readBytes(path);
+
+    QString refusal;
+    {
+        FileModesEnforced plainUser;
+        if (canOpenForWriting(folder + "/new"))
+            QSKIP("this process may write into a folder without write permission");
+        refusal = refusalOf(operation, path);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(refusal.startsWith("The database file \"" + path + "\" cannot be opened: "), qPrintable(refusal));
+    QCOMPARE(leftoversOf(path), QStringList{path});
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(databaseFullPath, db.path());
+    QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);
 }
 

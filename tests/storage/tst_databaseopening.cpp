@@ -20,6 +20,7 @@
 #include "storage/sqlitefile.h"
 #include "storage/connectionstring.h"
 #include "syntheticcompany.h"
+#include "filemodes.h"
 #include "testdatabase.h"
 
 namespace {
@@ -204,9 +205,10 @@ void DatabaseOpeningTest::unopenableFileNamesTheLocation_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text"); // "<path>" stands for the path
-    const QString unopenable = QStringLiteral("Failed to open the database file. Location: <path>");
-    QTest::newRow("missing file") << "missing.sqlite" << unopenable;
-    QTest::newRow("missing folder") << "no folder/x.sqlite" << unopenable;
+    const QString unopenable = QStringLiteral("Failed to open the database file. Location: <path> (%1)");
+    QTest::newRow("missing file") << "missing.sqlite" << unopenable.arg("it does not exist");
+    QTest::newRow("missing folder") << "no folder/x.sqlite" << unopenable.arg("it does not exist");
+    QTest::newRow("no permission to read") << "unreadable.sqlite" << unopenable.arg("permission denied");
     QTest::newRow("a folder") << "." << "The database file \"<path>\" cannot be opened: it is not a regular file.";
 }
 
@@ -217,6 +219,9 @@ void DatabaseOpeningTest::unopenableFileNamesTheLocation()
     QTemporaryDir dir;
     const std::string path = dir.filePath(name).toStdString();
     text.replace("<path>", QString::fromStdString(path));
+    if (name == "unreadable.sqlite")
+        QVERIFY(makeFile(QString::fromStdString(path), 0));
+    FileModesEnforced asAnyUser;
     bool needsUpgrade = false;
     try {
         checkSchemaVersion(path, &needsUpgrade);

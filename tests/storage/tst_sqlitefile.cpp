@@ -19,6 +19,7 @@
 #include "filemodes.h"
 #include "storage/databaseopening.h"
 #include "storage/sqlitefile.h"
+#include "storage/unchangedfile.h"
 #include "testdatabase.h"
 
 namespace {
@@ -177,6 +178,7 @@ private slots:
     void readersLeaveAnotherProcessItsFiles();
     void readersInAReadOnlyFolder();
     void readerLeavesAnotherCommitInTheLog();
+    void readWhileTheFileChangesIsTakenAgain();
 };
 
 void SqliteFileTest::readersLeaveNothingBeside_data()
@@ -254,8 +256,9 @@ void SqliteFileTest::readersLeaveAnotherProcessItsFiles()
     QCOMPARE(folderState(dir.path()).size(), 1);
 }
 
-// Nothing can be made there: the readers make nothing, and a file in WAL
-// mode without its log and index cannot be read.
+// Nothing can be made there: the readers make nothing, and read a file in
+// WAL mode without its log and index too, as its main file then holds every
+// commit. Taking the file into use, which needs its log, is refused by name.
 void SqliteFileTest::readersInAReadOnlyFolder()
 {
     QTemporaryDir dir;
@@ -272,18 +275,15 @@ void SqliteFileTest::readersInAReadOnlyFolder()
 
         QCOMPARE(storedPassword(rollback), std::string("in the file"));
         QCOMPARE(integrityCheckDatabaseFile(rollback.toStdString()), std::string());
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, integrityCheckDatabaseFile(wal.toStdString()));
-        // The refusal of the file names SQLite's reason: the log's index
-        // cannot be made.
+        QCOMPARE(storedPassword(wal), std::string("in the file"));
+        QCOMPARE(integrityCheckDatabaseFile(wal.toStdString()), std::string());
         QString refusal;
         try {
-            checkDatabaseFile(wal.toStdString());
+            openDatabase(wal.toStdString());
         } catch (const std::runtime_error &e) {
             refusal = QString::fromUtf8(e.what());
         }
-        QCOMPARE(refusal, "The database file \"" + wal
-                              + "\" cannot be opened: attempt to write a readonly database. The database file is "
-                                "read-only. Nothing was saved: please make the file and its folder writable.");
+        QVERIFY2(refusal.startsWith("The database file \"" + wal + "\" cannot be opened: "), qPrintable(refusal));
         QCOMPARE(folderState(dir.path()), before);
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -329,6 +329,40 @@ void SqliteFileTest::readerLeavesAnotherCommitInTheLog()
     QVERIFY(fileBytes(path) == before);
     QVERIFY(QFileInfo(path + "-wal").size() > 0);
     QCOMPARE(storedPassword(path), std::string("committed meanwhile"));
+}
+
+// A read of a file that another program may write counts only where the
+// file did not change meanwhile: a write during the read has it read again,
+// and a file that changes during every read is refused, saying why.
+void SqliteFileTest::readWhileTheFileChangesIsTakenAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("company.sqlite");
+    QVERIFY(makeDatabase(path, "wal", "in the file"));
+    const auto writeMeanwhile = [&path] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("x");
+    };
+    int reads = 0;
+    whileUnchanged(path.toStdString(), {path.toStdString()}, [&] {
+        if (++reads == 1)
+            writeMeanwhile();
+    });
+    QCOMPARE(reads, 2);
+
+    reads = 0;
+    try {
+        whileUnchanged(path.toStdString(), {path.toStdString()}, [&] {
+            ++reads;
+            writeMeanwhile();
+        });
+        QFAIL("a file that kept changing was taken as read");
+    } catch (const DatabaseFileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(path) && e.reason().find("writing") != std::string::npos,
+                 e.what());
+    }
+    QCOMPARE(reads, 3);
 }
 
 QTEST_GUILESS_MAIN(SqliteFileTest)
