@@ -16,6 +16,14 @@ VKR_RESULT_CODE serverSettingsFault(const QString &address, int port)
     return VKR_OK;
 }
 
+VKR_RESULT_CODE listenAddressFault(const QHostAddress &address)
+{
+    // A connection is always made to one host's address, never to a group's.
+    if (address.isMulticast() || address.isBroadcast())
+        return VKR_SERVER_ADDRESS_NOT_LISTENABLE;
+    return VKR_OK;
+}
+
 VKR_RESULT_CODE listenFailure(QAbstractSocket::SocketError error, const QHostAddress &address)
 {
     switch (error) {

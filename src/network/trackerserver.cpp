@@ -110,6 +110,9 @@ bool TrackerServer::startServer()
         return false;
     }
     const QHostAddress address = m_address.isNull() ? QHostAddress(QHostAddress::Any) : m_address;
+    m_startFailure = listenAddressFault(address);
+    if (m_startFailure != VKR_OK)
+        return false;
     const bool listens = listen(address, quint16(m_port));
     m_startFailure = listens ? VKR_OK : listenFailure(serverError(), address);
     m_boundPort = listens ? int(serverPort()) : 0;
