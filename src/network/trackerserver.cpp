@@ -205,6 +205,7 @@ void TrackerServer::slotSocketDisconnected(int ID)
 void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
 {
     const std::unique_ptr<TrackerMessage> owned(msg);
+    m_foreignWrites->told(*msg);
     msg->broadcast = 1;
     const QByteArrayList frame = msg->framePieces();
     markHandedOver(frame.constData());
@@ -213,6 +214,9 @@ void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
 
 void TrackerServer::sendToAll(TrackerMessage &message)
 {
+    // What the stations hold from now on: compared with the file after
+    // another program's writes.
+    m_foreignWrites->told(message);
     message.broadcast = 1;
     const QByteArrayList frame = message.framePieces();
     // The workers share the frame's pieces: written here, read on their threads.
