@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QScopedValueRollback>
+
 #include "core/queuedcall.h"
 #include "network/serverbusy.h"
 #include "network/toldcompany.h"
@@ -43,7 +45,8 @@ void ForeignWriteWatcher::check()
 
 void ForeignWriteWatcher::told(const TrackerMessage &command)
 {
-    if (!isCompanyCommand(command.type))
+    // The check's own commands tell what it took as told already.
+    if (m_sendingFound || !isCompanyCommand(command.type))
         return;
     if (m_checking.joinable())
         m_toldDuringCheck.push_back(command);
@@ -93,6 +96,7 @@ void ForeignWriteWatcher::waitForCheck()
 
 void ForeignWriteWatcher::send(ForeignWriteCheck::Commands commands)
 {
+    const QScopedValueRollback<bool> sending(m_sendingFound, true);
     for (const std::unique_ptr<TrackerMessage> &message : commands)
         m_send(*message);
 }

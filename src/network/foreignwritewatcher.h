@@ -64,5 +64,6 @@ private:
     ForeignWriteCheck::Commands m_found;
     // Sent while the check ran, in order; this thread only.
     std::vector<TrackerMessage> m_toldDuringCheck;
+    bool m_sendingFound = false;
     std::uint64_t m_round = 0;
 };
