@@ -14,8 +14,8 @@ class QHostAddress;
 VKR_RESULT_CODE serverSettingsFault(const QString &address, int port);
 
 // VKR_SERVER_ADDRESS_NOT_LISTENABLE for an address no station can connect
-// to although the system lets a server bind it (a multicast or broadcast
-// address), else VKR_OK.
+// to although the system lets a server bind it (a multicast address, the
+// broadcast address or that of one of this PC's networks), else VKR_OK.
 VKR_RESULT_CODE listenAddressFault(const QHostAddress &address);
 
 // The code a listen on address that failed with error shows: the setting
