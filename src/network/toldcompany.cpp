@@ -7,6 +7,7 @@
 #include "core/department.h"
 #include "core/employee.h"
 #include "core/eventtype.h"
+#include "core/retexcept.h"
 #include "network/messagebytes.h"
 #include "network/messagetypes.h"
 #include "network/recordbodies.h"
@@ -75,48 +76,8 @@ bool sharesAny(const std::set<Key> &one, const std::set<Key> &other)
     return false;
 }
 
-} // namespace
-
-bool ToldKeys::overlaps(const ToldKeys &other) const
+void readKeys(TrackerMessage &message, ToldKeys &keys)
 {
-    return sharesAny(employees, other.employees) || sharesAny(departments, other.departments)
-        || sharesAny(bulletins, other.bulletins);
-}
-
-bool isCompanyCommand(int type)
-{
-    switch (type) {
-    case ADD_ATTENDANCE_CMD:
-    case EDIT_ATTENDANCE_CMD:
-    case DELETE_ATTENDANCE_CMD:
-    case ADD_EMPLOYEE_CMD:
-    case EDIT_EMPLOYEE_CMD:
-    case DELETE_EMPLOYEE_CMD:
-    case ADD_DEPARTMENT_CMD:
-    case DELETE_DEPARTMENT_CMD:
-    case ADD_BULLETIN_CMD:
-    case EDIT_BULLETIN_CMD:
-    case DELETE_BULLETIN_CMD:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void ToldKeys::add(const ToldKeys &other)
-{
-    employees.insert(other.employees.begin(), other.employees.end());
-    departments.insert(other.departments.begin(), other.departments.end());
-    bulletins.insert(other.bulletins.begin(), other.bulletins.end());
-}
-
-ToldKeys keysToldBy(const TrackerMessage &command)
-{
-    ToldKeys keys;
-    // Read from a copy; a whole company is not copied for nothing.
-    if (!isCompanyCommand(command.type))
-        return keys;
-    TrackerMessage message(command);
     switch (message.type) {
     case ADD_ATTENDANCE_CMD:
     case EDIT_ATTENDANCE_CMD:
@@ -153,14 +114,10 @@ ToldKeys keysToldBy(const TrackerMessage &command)
             keys.bulletins.insert(id);
         break;
     }
-    return keys;
 }
 
-void applyTold(StationCompany &told, const TrackerMessage &command)
+void applyCommand(StationCompany &told, TrackerMessage &message)
 {
-    if (!isCompanyCommand(command.type))
-        return;
-    TrackerMessage message(command);
     switch (message.type) {
     case ADD_ATTENDANCE_CMD:
     case EDIT_ATTENDANCE_CMD:
@@ -219,6 +176,68 @@ void applyTold(StationCompany &told, const TrackerMessage &command)
             std::erase_if(told.bulletins, [&](const StationCompany::BulletinBody &known) { return known.id == id; });
         }
         break;
+    }
+}
+
+} // namespace
+
+bool ToldKeys::overlaps(const ToldKeys &other) const
+{
+    return sharesAny(employees, other.employees) || sharesAny(departments, other.departments)
+        || sharesAny(bulletins, other.bulletins);
+}
+
+bool isCompanyCommand(int type)
+{
+    switch (type) {
+    case ADD_ATTENDANCE_CMD:
+    case EDIT_ATTENDANCE_CMD:
+    case DELETE_ATTENDANCE_CMD:
+    case ADD_EMPLOYEE_CMD:
+    case EDIT_EMPLOYEE_CMD:
+    case DELETE_EMPLOYEE_CMD:
+    case ADD_DEPARTMENT_CMD:
+    case DELETE_DEPARTMENT_CMD:
+    case ADD_BULLETIN_CMD:
+    case EDIT_BULLETIN_CMD:
+    case DELETE_BULLETIN_CMD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ToldKeys::add(const ToldKeys &other)
+{
+    employees.insert(other.employees.begin(), other.employees.end());
+    departments.insert(other.departments.begin(), other.departments.end());
+    bulletins.insert(other.bulletins.begin(), other.bulletins.end());
+}
+
+ToldKeys keysToldBy(const TrackerMessage &command)
+{
+    ToldKeys keys;
+    // Read from a copy; a whole company is not copied for nothing.
+    if (!isCompanyCommand(command.type))
+        return keys;
+    TrackerMessage message(command);
+    try {
+        readKeys(message, keys);
+    } catch (const RetExcept &) {
+        // A body the stations cannot read either: it tells them nothing more.
+    }
+    return keys;
+}
+
+void applyTold(StationCompany &told, const TrackerMessage &command)
+{
+    if (!isCompanyCommand(command.type))
+        return;
+    TrackerMessage message(command);
+    try {
+        applyCommand(told, message);
+    } catch (const RetExcept &) {
+        // A body the stations cannot read either: they hold what they held.
     }
 }
 
