@@ -289,6 +289,7 @@ private slots:
     void ownEditBesideAnotherWriterIsNotToldAgain();
     void ownTellingBesideAnotherWriterIsKept_data();
     void ownTellingBesideAnotherWriterIsKept();
+    void checkInDeletedRightAfterItsAckIsTold();
     void readingNeverOvertakesWhatTheServerSentAfter();
     void refusedWriteHidesNoOtherWrite();
     void failedFirstReadingStillTellsLaterWrites();
@@ -774,6 +775,45 @@ void ForeignWritesTest::ownTellingBesideAnotherWriterIsKept()
     // Nothing more comes: the server's own messages are not told again.
     waitForACheck();
     QCOMPARE(receivedWithStates(station, afterReply, titles), expected);
+}
+
+// A station's check-in whose event another program deletes right after
+// the acknowledgement, several times in a row: the station is told, and
+// takes the employee's next check-in instead of refusing it.
+void ForeignWritesTest::checkInDeletedRightAfterItsAckIsTold()
+{
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    // The station's check-in is told to every station, as the window wires it.
+    TrackerServer *server = running.server();
+    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
+                  &TrackerServer::slotAddAttendaceEvent);
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    const auto state = [&] {
+        const qsizetype from = station.lines.size();
+        station.send("state E0003");
+        return station.waitLine("state E0003", from).section(' ', 2);
+    };
+    for (int round = 0; round < 3; ++round) {
+        const QString before = state();
+        const qsizetype from = station.lines.size();
+        station.send("checkin E0003");
+        QString answer;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (qsizetype i = from; i < station.lines.size() && answer.isEmpty(); ++i) {
+                if (station.lines.at(i).startsWith("ack ") || station.lines.at(i).startsWith("refused"))
+                    answer = station.lines.at(i);
+            }
+            return !answer.isEmpty();
+        }, WAIT_MS));
+        QVERIFY2(answer.startsWith("ack ") && answer.section(' ', 2, 2) == "E0003", qPrintable(answer));
+        QVERIFY(runShell(pc.db.filePath(), "delete from Events where ID = (select max(ID) from Events where "
+                                           "EmployeeID = 'E0003');"));
+        QVERIFY2(QTest::qWaitFor([&] { return state() == before; }, WAIT_MS),
+                 qPrintable("round " + QString::number(round) + ": " + station.lines.mid(from, 3).join(" | ")));
+    }
 }
 
 // A check's reading and a check-in the server tells the stations of while
