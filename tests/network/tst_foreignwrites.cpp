@@ -1,11 +1,13 @@
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include "core/hash.h"
@@ -290,6 +292,7 @@ private slots:
     void ownTellingBesideAnotherWriterIsKept_data();
     void ownTellingBesideAnotherWriterIsKept();
     void checkInDeletedRightAfterItsAckIsTold();
+    void checkOutAtAnotherServerRightAfterIsTold();
     void readingNeverOvertakesWhatTheServerSentAfter();
     void refusedWriteHidesNoOtherWrite();
     void failedFirstReadingStillTellsLaterWrites();
@@ -813,6 +816,61 @@ void ForeignWritesTest::checkInDeletedRightAfterItsAckIsTold()
                                            "EmployeeID = 'E0003');"));
         QVERIFY2(QTest::qWaitFor([&] { return state() == before; }, WAIT_MS),
                  qPrintable("round " + QString::number(round) + ": " + station.lines.mid(from, 3).join(" | ")));
+    }
+}
+
+// Two servers on one file: an employee checks in at a station of the first
+// and checks out at a station of the second right after, several times in a
+// row: the first server's station is told each time and takes the next
+// check-in.
+void ForeignWritesTest::checkOutAtAnotherServerRightAfterIsTold()
+{
+    ServerPc pc;
+    RunningServer first;
+    QVERIFY(first.start());
+    TrackerServer *server = first.server();
+    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
+                  &TrackerServer::slotAddAttendaceEvent);
+    DriverProcess second({"server", pc.db.filePath()});
+    const QString secondPort = second.waitLine("port").section(' ', 1);
+    QVERIFY(!secondPort.isEmpty());
+    DriverProcess atFirst(DriverProcess::station(first.port()));
+    DriverProcess atSecond(DriverProcess::station(secondPort.toUShort()));
+    QVERIFY(!atFirst.waitLine("synced").isEmpty());
+    QVERIFY(!atSecond.waitLine("synced").isEmpty());
+    const auto stateAtFirst = [&] {
+        const qsizetype from = atFirst.lines.size();
+        atFirst.send("state E0003");
+        return atFirst.waitLine("state E0003", from).section(' ', 2);
+    };
+    const auto checkIn = [](DriverProcess &station, const QString &command) {
+        const qsizetype from = station.lines.size();
+        station.send(command);
+        QString answer;
+        QTest::qWaitFor([&] {
+            for (qsizetype i = from; i < station.lines.size() && answer.isEmpty(); ++i) {
+                if (station.lines.at(i).startsWith("ack ") || station.lines.at(i).startsWith("refused"))
+                    answer = station.lines.at(i);
+            }
+            return !answer.isEmpty();
+        }, WAIT_MS);
+        return answer;
+    };
+
+    QCOMPARE(stateAtFirst(), QString("0"));
+    for (int round = 0; round < 3; ++round) {
+        QCOMPARE(checkIn(atFirst, "checkin E0003").section(' ', 0, 2), QString("ack 0 E0003"));
+        // The first server checks nothing until the second has stored the
+        // check-out, a second later as two events of one employee must be.
+        setServerBusy(true);
+        QTest::qWait(1100);
+        QCOMPARE(checkIn(atSecond, "checkin E0003 1").section(' ', 0, 2), QString("ack 1 E0003"));
+        QElapsedTimer sinceCheckOut;
+        sinceCheckOut.start();
+        setServerBusy(false);
+        QVERIFY2(QTest::qWaitFor([&] { return stateAtFirst() == "0"; }, WAIT_MS),
+                 qPrintable("round " + QString::number(round)));
+        QTest::qWait(int(std::max<qint64>(0, 1100 - sinceCheckOut.elapsed())));
     }
 }
 
