@@ -208,6 +208,66 @@ void waitForACheck()
     QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 700);
 }
 
+// Starts the server with its stations' check-ins told to every station, as
+// the window wires it.
+bool startTellingCheckIns(RunningServer &running)
+{
+    if (!running.start())
+        return false;
+    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, running.server(),
+                  &TrackerServer::slotAddAttendaceEvent);
+    return true;
+}
+
+// Two servers on one file, a station process at each: this process's
+// server, its stations' check-ins told to every station, and a second
+// server process.
+struct TwoServers
+{
+    bool start(const QString &file)
+    {
+        if (!startTellingCheckIns(first))
+            return false;
+        second = std::make_unique<DriverProcess>(QStringList{"server", file});
+        const QString secondPort = second->waitLine("port").section(' ', 1);
+        if (secondPort.isEmpty())
+            return false;
+        atFirst = std::make_unique<DriverProcess>(DriverProcess::station(first.port()));
+        atSecond = std::make_unique<DriverProcess>(DriverProcess::station(secondPort.toUShort()));
+        return !atFirst->waitLine("synced").isEmpty() && !atSecond->waitLine("synced").isEmpty();
+    }
+
+    RunningServer first;
+    std::unique_ptr<DriverProcess> second;
+    std::unique_ptr<DriverProcess> atFirst;
+    std::unique_ptr<DriverProcess> atSecond;
+};
+
+// The employee's IsWorking as the station holds it.
+QString stationState(DriverProcess &station, const QString &employeeId)
+{
+    const qsizetype from = station.lines.size();
+    station.send("state " + employeeId);
+    return station.waitLine("state " + employeeId, from).section(' ', 2);
+}
+
+// The station's answer to a check-in command: "ack TYPE ID ..." or
+// "refused CODE"; empty when none came.
+QString stationCheckIn(DriverProcess &station, const QString &command)
+{
+    const qsizetype from = station.lines.size();
+    station.send(command);
+    QString answer;
+    QTest::qWaitFor([&] {
+        for (qsizetype i = from; i < station.lines.size() && answer.isEmpty(); ++i) {
+            if (station.lines.at(i).startsWith("ack ") || station.lines.at(i).startsWith("refused"))
+                answer = station.lines.at(i);
+        }
+        return !answer.isEmpty();
+    }, WAIT_MS);
+    return answer;
+}
+
 // describe, with the event type of the state commands (15, 20, 21).
 QStringList describeWithState(const TrackerMessage &message)
 {
@@ -586,33 +646,19 @@ void ForeignWritesTest::ownChangeUndoneElsewhereIsTold()
 void ForeignWritesTest::checkInAtAnotherServerReachesStations()
 {
     ServerPc pc;
-    RunningServer first;
-    QVERIFY(first.start());
-    DriverProcess second({"server", pc.db.filePath()});
-    const QString secondPort = second.waitLine("port").section(' ', 1);
-    QVERIFY(!secondPort.isEmpty());
-    DriverProcess atFirst(DriverProcess::station(first.port()));
-    DriverProcess atSecond(DriverProcess::station(secondPort.toUShort()));
-    QVERIFY(!atFirst.waitLine("synced").isEmpty());
-    QVERIFY(!atSecond.waitLine("synced").isEmpty());
+    TwoServers servers;
+    QVERIFY(servers.start(pc.db.filePath()));
+    DriverProcess &atFirst = *servers.atFirst;
+    DriverProcess &atSecond = *servers.atSecond;
 
-    const auto stateAtFirst = [&] {
-        const qsizetype from = atFirst.lines.size();
-        atFirst.send("state E0003");
-        return atFirst.waitLine("state E0003", from).section(' ', 2);
-    };
-    QCOMPARE(stateAtFirst(), QString("0"));
-    qsizetype from = atSecond.lines.size();
-    atSecond.send("checkin E0003 0");
-    QVERIFY(atSecond.waitLine("ack", from).startsWith("ack 0 E0003"));
-    QVERIFY(QTest::qWaitFor([&] { return stateAtFirst() == "1"; }, WAIT_MS));
+    QCOMPARE(stationState(atFirst, "E0003"), QString("0"));
+    QVERIFY(stationCheckIn(atSecond, "checkin E0003 0").startsWith("ack 0 E0003"));
+    QVERIFY(QTest::qWaitFor([&] { return stationState(atFirst, "E0003") == "1"; }, WAIT_MS));
 
     QVERIFY(runShell(pc.db.filePath(), "delete from Events where Hash = (select Hash from Events where "
                                        "EmployeeID = 'E0003' order by EventTime desc limit 1);"));
-    QVERIFY(QTest::qWaitFor([&] { return stateAtFirst() == "0"; }, WAIT_MS));
-    from = atFirst.lines.size();
-    atFirst.send("checkin E0003");
-    QVERIFY(atFirst.waitLine("ack", from).startsWith("ack 0 E0003"));
+    QVERIFY(QTest::qWaitFor([&] { return stationState(atFirst, "E0003") == "0"; }, WAIT_MS));
+    QVERIFY(stationCheckIn(atFirst, "checkin E0003").startsWith("ack 0 E0003"));
 }
 
 // Stations reconnecting while another program checks in are answered from
@@ -787,35 +833,17 @@ void ForeignWritesTest::checkInDeletedRightAfterItsAckIsTold()
 {
     ServerPc pc;
     RunningServer running;
-    QVERIFY(running.start());
-    // The station's check-in is told to every station, as the window wires it.
-    TrackerServer *server = running.server();
-    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
-                  &TrackerServer::slotAddAttendaceEvent);
+    QVERIFY(startTellingCheckIns(running));
     DriverProcess station(DriverProcess::station(running.port()));
     QVERIFY(!station.waitLine("synced").isEmpty());
-    const auto state = [&] {
-        const qsizetype from = station.lines.size();
-        station.send("state E0003");
-        return station.waitLine("state E0003", from).section(' ', 2);
-    };
     for (int round = 0; round < 3; ++round) {
-        const QString before = state();
-        const qsizetype from = station.lines.size();
-        station.send("checkin E0003");
-        QString answer;
-        QVERIFY(QTest::qWaitFor([&] {
-            for (qsizetype i = from; i < station.lines.size() && answer.isEmpty(); ++i) {
-                if (station.lines.at(i).startsWith("ack ") || station.lines.at(i).startsWith("refused"))
-                    answer = station.lines.at(i);
-            }
-            return !answer.isEmpty();
-        }, WAIT_MS));
+        const QString before = stationState(station, "E0003");
+        const QString answer = stationCheckIn(station, "checkin E0003");
         QVERIFY2(answer.startsWith("ack ") && answer.section(' ', 2, 2) == "E0003", qPrintable(answer));
         QVERIFY(runShell(pc.db.filePath(), "delete from Events where ID = (select max(ID) from Events where "
                                            "EmployeeID = 'E0003');"));
-        QVERIFY2(QTest::qWaitFor([&] { return state() == before; }, WAIT_MS),
-                 qPrintable("round " + QString::number(round) + ": " + station.lines.mid(from, 3).join(" | ")));
+        QVERIFY2(QTest::qWaitFor([&] { return stationState(station, "E0003") == before; }, WAIT_MS),
+                 qPrintable("round " + QString::number(round)));
     }
 }
 
@@ -826,49 +854,22 @@ void ForeignWritesTest::checkInDeletedRightAfterItsAckIsTold()
 void ForeignWritesTest::checkOutAtAnotherServerRightAfterIsTold()
 {
     ServerPc pc;
-    RunningServer first;
-    QVERIFY(first.start());
-    TrackerServer *server = first.server();
-    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
-                  &TrackerServer::slotAddAttendaceEvent);
-    DriverProcess second({"server", pc.db.filePath()});
-    const QString secondPort = second.waitLine("port").section(' ', 1);
-    QVERIFY(!secondPort.isEmpty());
-    DriverProcess atFirst(DriverProcess::station(first.port()));
-    DriverProcess atSecond(DriverProcess::station(secondPort.toUShort()));
-    QVERIFY(!atFirst.waitLine("synced").isEmpty());
-    QVERIFY(!atSecond.waitLine("synced").isEmpty());
-    const auto stateAtFirst = [&] {
-        const qsizetype from = atFirst.lines.size();
-        atFirst.send("state E0003");
-        return atFirst.waitLine("state E0003", from).section(' ', 2);
-    };
-    const auto checkIn = [](DriverProcess &station, const QString &command) {
-        const qsizetype from = station.lines.size();
-        station.send(command);
-        QString answer;
-        QTest::qWaitFor([&] {
-            for (qsizetype i = from; i < station.lines.size() && answer.isEmpty(); ++i) {
-                if (station.lines.at(i).startsWith("ack ") || station.lines.at(i).startsWith("refused"))
-                    answer = station.lines.at(i);
-            }
-            return !answer.isEmpty();
-        }, WAIT_MS);
-        return answer;
-    };
-
-    QCOMPARE(stateAtFirst(), QString("0"));
+    TwoServers servers;
+    QVERIFY(servers.start(pc.db.filePath()));
+    DriverProcess &atFirst = *servers.atFirst;
+    DriverProcess &atSecond = *servers.atSecond;
+    QCOMPARE(stationState(atFirst, "E0003"), QString("0"));
     for (int round = 0; round < 3; ++round) {
-        QCOMPARE(checkIn(atFirst, "checkin E0003").section(' ', 0, 2), QString("ack 0 E0003"));
+        QCOMPARE(stationCheckIn(atFirst, "checkin E0003").section(' ', 0, 2), QString("ack 0 E0003"));
         // The first server checks nothing until the second has stored the
         // check-out, a second later as two events of one employee must be.
         setServerBusy(true);
         QTest::qWait(1100);
-        QCOMPARE(checkIn(atSecond, "checkin E0003 1").section(' ', 0, 2), QString("ack 1 E0003"));
+        QCOMPARE(stationCheckIn(atSecond, "checkin E0003 1").section(' ', 0, 2), QString("ack 1 E0003"));
         QElapsedTimer sinceCheckOut;
         sinceCheckOut.start();
         setServerBusy(false);
-        QVERIFY2(QTest::qWaitFor([&] { return stateAtFirst() == "0"; }, WAIT_MS),
+        QVERIFY2(QTest::qWaitFor([&] { return stationState(atFirst, "E0003") == "0"; }, WAIT_MS),
                  qPrintable("round " + QString::number(round)));
         QTest::qWait(int(std::max<qint64>(0, 1100 - sinceCheckOut.elapsed())));
     }
