@@ -68,6 +68,16 @@
 //                            change 123 ms
 // The stations here read at loopback speed; slower stations keep replies
 // longer and raised the peak before, not after.
+// After the check compared the file with everything the server sent the
+// stations (its own check-ins, edits and bulletins taken in as they are
+// sent), one run each before and after, on the machine shared with builds
+// (load average 4 to 20):
+//   server processor time in 20 s, check-ins alone 0.54 to 0.58 s before,
+//                            0.45 to 0.55 s after; with three renames
+//                            0.74 to 0.80 s before, 0.62 s after
+//   check after a check-in   1,000 employees 23.5 ms before, 21.3 ms after;
+//                            500 employees 11.5 ms before, 10.6 ms after
+//   idle check               7.3 us before, 6.7 us after (1,000 employees)
 // What is left is the file's write lock. Each check-in holds it through its
 // commit, which waits for the disk's flush (fdatasync, 0.4 ms on average
 // here), and after the other server's commit SQLite drops the connection's

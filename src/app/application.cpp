@@ -62,5 +62,8 @@ void Application::endSession()
     stopCapture();
     clearCameraState();
     closeCamera();
+    // During the start no loop may run yet (the window serves events while it
+    // is built): exec() would start one and forget this exit.
+    m_ending = true;
     exit(0);
 }

@@ -11,7 +11,8 @@ using PowerCallback = void (*)(void *context);
 // The program's QApplication. It reports the machine's suspend and resume
 // (systemd-logind on the system bus) to two callbacks, and ends the event
 // loop with 0 when the session ends or the process gets SIGTERM or SIGHUP,
-// so the main window is destroyed in order.
+// so the main window is destroyed in order; also when that comes while the
+// window is still being built (isEnding).
 class Application : public QApplication
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     // True when suspend and resume are being reported (a system bus exists).
     bool hasPowerSource() const;
 
+    // The session ended or a termination signal came, also before the event
+    // loop ran: the pass ends with 0 instead of running or going on.
+    bool isEnding() const { return m_ending; }
+
 private:
     void onSuspending();
     void onResuming();
@@ -37,4 +42,5 @@ private:
     SleepEvents *m_sleepEvents = nullptr;
     TerminationSignals *m_terminationSignals = nullptr;
     QString m_busName;
+    bool m_ending = false;
 };

@@ -50,7 +50,10 @@ int runPass(int &argc, char **argv, bool &wasAdminLoggedIn, const PassWindowFact
     if (wasAdminLoggedIn)
         window->restoreAdminLogin();
     window->registerPowerCallbacks(application);
-    const int exitCode = QApplication::exec();
+    int exitCode = application.isEnding() ? 0 : QApplication::exec();
+    // A termination ends the program, also one that came with a restart.
+    if (application.isEnding())
+        exitCode = 0;
     wasAdminLoggedIn = window->isAdminLoggedIn();
     // The callbacks' context dies with the window.
     application.setPowerCallbacks(nullptr, nullptr, nullptr);

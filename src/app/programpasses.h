@@ -48,7 +48,8 @@ private:
 // One pass: builds the application and the window, runs the event loop and
 // destroys both. A failure to find the data folder or to load the settings
 // is shown in an Error box and gives 1. Otherwise the event loop's exit
-// code, with wasAdminLoggedIn set from the window.
+// code, or 0 after a termination signal or session end, however early in
+// the pass it came; wasAdminLoggedIn is set from the window.
 int runPass(int &argc, char **argv, bool &wasAdminLoggedIn, const PassWindowFactory &makeWindow);
 
 // Runs passes while they end with RestartExitCode; returns the last code.

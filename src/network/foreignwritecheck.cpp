@@ -12,6 +12,7 @@
 #include "network/messagetypes.h"
 #include "network/recordbodies.h"
 #include "network/serverbusy.h"
+#include "network/servermessagehandlers.h"
 #include "network/stationcompany.h"
 #include "network/trackermessage.h"
 #include "services/datainterfaces.h"
@@ -25,17 +26,6 @@ std::unique_ptr<TrackerMessage> command(int type)
 {
     auto message = std::make_unique<TrackerMessage>();
     message->type = type;
-    return message;
-}
-
-template<typename Key, typename WriteKey>
-std::unique_ptr<TrackerMessage> removal(int type, const std::vector<Key> &keys, WriteKey writeKey)
-{
-    auto message = command(type);
-    const std::int32_t count = std::int32_t(keys.size());
-    message->writeInt32(&count);
-    for (const Key &key : keys)
-        writeKey(*message, key);
     return message;
 }
 
@@ -65,26 +55,67 @@ bool ForeignWriteCheck::takeStoredCompany()
     const PoolFileVersion now = settledPoolFileVersion();
     EmployeeWireCache::instance().takeForgottenEmployees();
     m_toldByServer.clear();
-    // No database to read (yet).
-    if (now.dataVersion < 0) {
-        m_told.reset();
+    m_recheck = {};
+    const bool toldKnown = m_told != nullptr;
+    const auto unread = [&] {
+        // The earliest: what the stations hold may be older than now.
+        if (!m_unknownSince)
+            m_unknownSince = toldKnown ? m_seen : now;
+        m_told.reset(); // the next check tries again
         return false;
-    }
+    };
+    // No database to read (yet).
+    if (now.dataVersion < 0)
+        return unread();
     try {
         m_told = std::make_unique<StationCompany>();
         m_toldDigest.reset();
         Reading stored = readStored(false);
         take(stored);
     } catch (const std::exception &) {
-        m_told.reset(); // the next check tries again
-        return false;
+        return unread();
     }
     m_seenPath = path;
+    m_unknownSince.reset();
     return true;
+}
+
+ForeignWriteCheck::Commands ForeignWriteCheck::takeAfterFailedReading()
+{
+    const std::optional<PoolFileVersion> unknownSince = m_unknownSince;
+    if (!takeStoredCompany())
+        return {};
+    // Stations answered from the file since may hold any state of it after
+    // unknownSince: when another program wrote since, they are all sent the
+    // company as it is now.
+    if (!unknownSince || !changedOutsidePool(*unknownSince, m_seen))
+        return {};
+    Commands commands = wholeCompany();
+    if (commands.empty()) {
+        m_told.reset();
+        m_unknownSince = unknownSince;
+    }
+    return commands;
+}
+
+ForeignWriteCheck::Commands ForeignWriteCheck::wholeCompany()
+{
+    auto request = std::make_unique<TrackerMessage>();
+    request->type = GET_DB_REQUEST;
+    std::unique_ptr<TrackerMessage> push(get_DB_Request_Handler(request.release()));
+    Commands commands;
+    // Read after the company taken as told: a write in between is told again
+    // at the next check rather than lost.
+    if (push && push->type == GET_DB_REQUEST_ACK) {
+        push->type = CHANGE_SERVER_DB_CMD;
+        commands.push_back(std::move(push));
+    }
+    return commands;
 }
 
 ForeignWriteCheck::Commands ForeignWriteCheck::run()
 {
+    m_lastRunRead = false;
     // The file is being replaced; the server pushes the whole company after.
     if (isServerBusy())
         return {};
@@ -94,10 +125,12 @@ ForeignWriteCheck::Commands ForeignWriteCheck::run()
     // Nothing to tell by: the company replies read the file anew themselves.
     if (now.dataVersion < 0)
         return {};
+    if (!m_told)
+        return takeAfterFailedReading();
     // Another file: the server pushes the whole company itself. The same
     // file opened anew (after a backup) may have been written meanwhile and
     // is compared as after any other write.
-    if (!m_told || (now.opening != m_seen.opening && path != m_seenPath)) {
+    if (now.opening != m_seen.opening && path != m_seenPath) {
         takeStoredCompany();
         return {};
     }
@@ -108,16 +141,21 @@ ForeignWriteCheck::Commands ForeignWriteCheck::run()
         for (const auto &[employeeId, stored] : toldByServer)
             m_toldByServer[employeeId] = stored;
     }
-    if (now.opening == m_seen.opening && now.dataVersion == m_seen.dataVersion)
+    if (now.opening == m_seen.opening && now.dataVersion == m_seen.dataVersion && m_recheck.isEmpty())
         return {};
     try {
         Reading stored = readStored(true);
         Commands commands;
         // After the program's own writes alone nothing is sent: the server
         // told the stations of them itself, and what was read is taken as
-        // told.
-        if (changedOutsidePool(m_seen, stored.version))
+        // told; only what it told while the last reading was made is
+        // compared.
+        if (changedOutsidePool(m_seen, stored.version)) {
             commands = commandsFor(stored);
+        } else if (!m_recheck.isEmpty()) {
+            commands = keepTold(commandsFor(stored),
+                                [recheck = m_recheck](const ToldKeys &keys) { return keys.overlaps(recheck); });
+        }
         take(stored);
         return commands;
     } catch (const std::exception &) {
@@ -169,6 +207,37 @@ void ForeignWriteCheck::take(Reading &stored)
     m_lastEventId = stored.lastEventId;
     m_seen = stored.version;
     m_toldByServer.clear();
+    m_recheck = {};
+    m_lastRunRead = true;
+}
+
+void ForeignWriteCheck::told(const TrackerMessage &command)
+{
+    if (!m_told)
+        return;
+    applyTold(*m_told, command);
+    // The stations no longer hold the rows last read: the next reading
+    // compares the company, not the digest alone. States are compared at
+    // every reading.
+    if (command.type != ADD_ATTENDANCE_CMD && command.type != EDIT_ATTENDANCE_CMD
+        && command.type != DELETE_ATTENDANCE_CMD)
+        m_toldDigest.reset();
+}
+
+ForeignWriteCheck::Commands ForeignWriteCheck::settle(Commands found,
+                                                      const std::vector<TrackerMessage> &sentMeanwhile)
+{
+    ToldKeys newer;
+    for (const TrackerMessage &command : sentMeanwhile) {
+        told(command);
+        newer.add(keysToldBy(command));
+    }
+    if (newer.isEmpty() || !m_lastRunRead)
+        return found;
+    // The reading may be older than what they told (a check-in stored here
+    // after it): it must not overtake them, and is read again.
+    m_recheck.add(newer);
+    return keepTold(std::move(found), [&](const ToldKeys &keys) { return !keys.overlaps(newer); });
 }
 
 ForeignWriteCheck::Commands ForeignWriteCheck::commandsFor(const Reading &stored) const
@@ -224,16 +293,14 @@ ForeignWriteCheck::Commands ForeignWriteCheck::companyCommands(CompanyChanges &c
         return commands;
     addMembersOfRenamedDepartments(changes, now);
     if (!changes.removedDepartments.empty()) {
-        commands.push_back(removal(DELETE_DEPARTMENT_CMD, changes.removedDepartments,
-                                   [](TrackerMessage &m, const std::string &name) { m.writeString(name); }));
+        commands.push_back(removalOf(DELETE_DEPARTMENT_CMD, changes.removedDepartments));
     }
     for (const Department *department : changes.addedDepartments) {
         commands.push_back(command(ADD_DEPARTMENT_CMD));
         writeDepartment(*commands.back(), *department);
     }
     if (!changes.removedEmployees.empty()) {
-        commands.push_back(removal(DELETE_EMPLOYEE_CMD, changes.removedEmployees,
-                                   [](TrackerMessage &m, const std::string &id) { m.writeString(id); }));
+        commands.push_back(removalOf(DELETE_EMPLOYEE_CMD, changes.removedEmployees));
     }
     const auto addEmployees = [&](const std::vector<const EmployeeWireCache::Entry *> &entries, int type) {
         for (const EmployeeWireCache::Entry *entry : entries) {
@@ -244,8 +311,7 @@ ForeignWriteCheck::Commands ForeignWriteCheck::companyCommands(CompanyChanges &c
     addEmployees(changes.addedEmployees, ADD_EMPLOYEE_CMD);
     addEmployees(changes.changedEmployees, EDIT_EMPLOYEE_CMD);
     if (!changes.removedBulletins.empty()) {
-        commands.push_back(removal(DELETE_BULLETIN_CMD, changes.removedBulletins,
-                                   [](TrackerMessage &m, std::int32_t id) { m.writeInt32(&id); }));
+        commands.push_back(bulletinRemovalOf(changes.removedBulletins));
     }
     const auto addBulletins = [&](const std::vector<const StationCompany::BulletinBody *> &bulletins, int type) {
         for (const StationCompany::BulletinBody *bulletin : bulletins) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "network/employeewirecache.h"
+#include "network/toldcompany.h"
 #include "storage/connectionpool.h"
 
 struct CompanyChanges;
@@ -30,6 +31,10 @@ class TrackerMessage;
 // check-ins and edited events reach the stations as the employees' new
 // states; after the program's own writes, which the server told the
 // stations itself, what was read is taken as told.
+//
+// Every command the server sends to the stations is passed to told(), in
+// the order it is sent, so the check compares the file with what the
+// stations hold, the server's own check-ins, edits and removals included.
 class ForeignWriteCheck
 {
 public:
@@ -44,6 +49,13 @@ public:
     // The commands that tell the stations what another program changed
     // since the last check.
     Commands run();
+    // The server sent the command to every station.
+    void told(const TrackerMessage &command);
+    // The commands run() found, to be sent now, after the server sent
+    // sentMeanwhile since run() began: those are newer than what run()
+    // read, so what they told is left out of the commands, taken as told,
+    // and compared with the file again at the next check.
+    Commands settle(Commands found, const std::vector<TrackerMessage> &sentMeanwhile);
 
 private:
     struct Reading;
@@ -60,6 +72,9 @@ private:
     void leaveOutToldByServer(CompanyChanges &changes, const Reading &stored) const;
     static Commands companyCommands(CompanyChanges &changes, const StationCompany &now);
     void addStateCommands(Commands &commands, const Reading &stored) const;
+    // No reading of the company has succeeded since m_unknownSince.
+    Commands takeAfterFailedReading();
+    static Commands wholeCompany();
 
     std::unique_ptr<StationCompany> m_told;
     PoolFileVersion m_seen;
@@ -70,4 +85,12 @@ private:
     long long m_lastEventId = 0;
     // Told by the server itself since m_told was read.
     EmployeeWireCache::ToldEmployees m_toldByServer;
+    // Told by the server while a reading was made: compared with the file at
+    // the next check, whoever wrote it.
+    ToldKeys m_recheck;
+    bool m_lastRunRead = false;
+    // Where the file stood when what the stations hold was last known: a
+    // reading failed since, and the stations were answered from the file
+    // meanwhile.
+    std::optional<PoolFileVersion> m_unknownSince;
 };

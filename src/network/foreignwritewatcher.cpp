@@ -2,8 +2,11 @@
 
 #include <utility>
 
+#include <QScopedValueRollback>
+
 #include "core/queuedcall.h"
 #include "network/serverbusy.h"
+#include "network/toldcompany.h"
 #include "network/trackermessage.h"
 
 ForeignWriteWatcher::ForeignWriteWatcher(SendToStations send, QObject *parent)
@@ -34,8 +37,21 @@ void ForeignWriteWatcher::stop()
 
 void ForeignWriteWatcher::check()
 {
-    waitForCheck();
+    // What a running check found goes first, as the timer's would.
+    if (m_checking.joinable())
+        finishCheck(m_round);
     send(m_check.run());
+}
+
+void ForeignWriteWatcher::told(const TrackerMessage &command)
+{
+    // The check's own commands tell what it took as told already.
+    if (m_sendingFound || !isCompanyCommand(command.type))
+        return;
+    if (m_checking.joinable())
+        m_toldDuringCheck.push_back(command);
+    else
+        m_check.told(command);
 }
 
 void ForeignWriteWatcher::companyPushed()
@@ -64,7 +80,7 @@ void ForeignWriteWatcher::finishCheck(std::uint64_t round)
     if (round != m_round || !m_checking.joinable())
         return;
     m_checking.join();
-    send(std::exchange(m_found, {}));
+    send(m_check.settle(std::exchange(m_found, {}), std::exchange(m_toldDuringCheck, {})));
 }
 
 void ForeignWriteWatcher::waitForCheck()
@@ -72,11 +88,15 @@ void ForeignWriteWatcher::waitForCheck()
     if (!m_checking.joinable())
         return;
     m_checking.join();
+    // Dropped with the check: the company is taken anew after (or the
+    // server stops), and holds what they told.
     m_found.clear();
+    m_toldDuringCheck.clear();
 }
 
 void ForeignWriteWatcher::send(ForeignWriteCheck::Commands commands)
 {
+    const QScopedValueRollback<bool> sending(m_sendingFound, true);
     for (const std::unique_ptr<TrackerMessage> &message : commands)
         m_send(*message);
 }

@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QObject>
 #include <QTimer>
 
 #include "network/foreignwritecheck.h"
-
-class TrackerMessage;
+#include "network/trackermessage.h"
 
 // Tells the connected stations what another program (the sqlite3 shell, a
 // second installation) changed in the database file: employees, departments
@@ -46,6 +46,9 @@ public:
     // The server pushed the whole stored company to the stations: it is
     // what they were told from now on.
     void companyPushed();
+    // The server sends the command to every station now; call it for every
+    // one, in the order they are sent.
+    void told(const TrackerMessage &command);
 
 private:
     void startCheck();
@@ -59,5 +62,8 @@ private:
     ForeignWriteCheck m_check;
     std::thread m_checking;
     ForeignWriteCheck::Commands m_found;
+    // Sent while the check ran, in order; this thread only.
+    std::vector<TrackerMessage> m_toldDuringCheck;
+    bool m_sendingFound = false;
     std::uint64_t m_round = 0;
 };

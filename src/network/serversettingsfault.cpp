@@ -1,6 +1,7 @@
 #include "network/serversettingsfault.h"
 
 #include <QHostAddress>
+#include <QNetworkInterface>
 
 VKR_RESULT_CODE serverSettingsFault(const QString &address, int port)
 {
@@ -13,6 +14,33 @@ VKR_RESULT_CODE serverSettingsFault(const QString &address, int port)
         return VKR_SERVER_ADDRESS_SETTING_INVALID;
     if (!portUsable)
         return VKR_SERVER_PORT_SETTING_INVALID;
+    return VKR_OK;
+}
+
+namespace {
+
+// The broadcast address of one of this PC's networks (192.168.1.255 on
+// 192.168.1.0/24), which the system lets a server bind as a local address.
+bool isNetworkBroadcast(const QHostAddress &address)
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &networkInterface : interfaces) {
+        const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            if (!entry.broadcast().isNull() && entry.broadcast().isEqual(address))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+VKR_RESULT_CODE listenAddressFault(const QHostAddress &address)
+{
+    // A connection is always made to one host's address, never to a group's.
+    if (address.isMulticast() || address.isBroadcast() || isNetworkBroadcast(address))
+        return VKR_SERVER_ADDRESS_NOT_LISTENABLE;
     return VKR_OK;
 }
 

@@ -13,6 +13,11 @@ class QHostAddress;
 // 1-65535.
 VKR_RESULT_CODE serverSettingsFault(const QString &address, int port);
 
+// VKR_SERVER_ADDRESS_NOT_LISTENABLE for an address no station can connect
+// to although the system lets a server bind it (a multicast address, the
+// broadcast address or that of one of this PC's networks), else VKR_OK.
+VKR_RESULT_CODE listenAddressFault(const QHostAddress &address);
+
 // The code a listen on address that failed with error shows: the setting
 // and the reason, or VKR_SERVER_START_FAILED for a busy port and causes
 // that name no setting.

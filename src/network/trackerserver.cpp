@@ -110,6 +110,9 @@ bool TrackerServer::startServer()
         return false;
     }
     const QHostAddress address = m_address.isNull() ? QHostAddress(QHostAddress::Any) : m_address;
+    m_startFailure = listenAddressFault(address);
+    if (m_startFailure != VKR_OK)
+        return false;
     const bool listens = listen(address, quint16(m_port));
     m_startFailure = listens ? VKR_OK : listenFailure(serverError(), address);
     m_boundPort = listens ? int(serverPort()) : 0;
@@ -202,6 +205,7 @@ void TrackerServer::slotSocketDisconnected(int ID)
 void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
 {
     const std::unique_ptr<TrackerMessage> owned(msg);
+    m_foreignWrites->told(*msg);
     msg->broadcast = 1;
     const QByteArrayList frame = msg->framePieces();
     markHandedOver(frame.constData());
@@ -210,6 +214,9 @@ void TrackerServer::slotBroadCastResponse(int, TrackerMessage *msg)
 
 void TrackerServer::sendToAll(TrackerMessage &message)
 {
+    // What the stations hold from now on: compared with the file after
+    // another program's writes.
+    m_foreignWrites->told(message);
     message.broadcast = 1;
     const QByteArrayList frame = message.framePieces();
     // The workers share the frame's pieces: written here, read on their threads.

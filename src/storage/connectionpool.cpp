@@ -62,9 +62,10 @@ std::atomic<std::uint64_t> poolCommits{0};
 // replaces: the log is folded back once it holds this many pages.
 constexpr int autoCheckpointPages = 1000;
 
-// A pooled connection whose commit was counted and not yet known to have
-// written: a commit that fails after its hook is rolled back, and the count
-// is taken back then.
+// A pooled connection whose commit was counted and whose committing
+// statement has not ended yet: a commit that fails after its hook is rolled
+// back within that statement, and the count is taken back then. A later
+// rollback (of another transaction) takes back nothing.
 thread_local const sqlite_api::sqlite3 *countedCommit = nullptr;
 
 // Called by SQLite as each write transaction of a pooled session commits,
@@ -72,6 +73,9 @@ thread_local const sqlite_api::sqlite3 *countedCommit = nullptr;
 // by one, whether it changed a page or not (an update to the same values).
 int countPoolCommit(void *connection)
 {
+    // The same commit tried again after it met a lock.
+    if (countedCommit == connection)
+        return 0;
     ++poolCommits;
     countedCommit = static_cast<const sqlite_api::sqlite3 *>(connection);
     return 0;
@@ -83,6 +87,19 @@ void takeBackFailedCommit(void *connection)
         return;
     countedCommit = nullptr;
     --poolCommits;
+}
+
+// Called by SQLite as a statement starts on a pooled connection: a commit
+// counted before on this thread has ended, whether it wrote a page or not,
+// unless its transaction is still open (a commit that met a lock, which a
+// rollback may still end).
+int endCountedCommit(unsigned, void *connection, void *, void *)
+{
+    if (countedCommit == connection
+        && sqlite_api::sqlite3_get_autocommit(static_cast<sqlite_api::sqlite3 *>(connection)) == 0)
+        return 0;
+    countedCommit = nullptr;
+    return 0;
 }
 
 // Called by SQLite after a commit that wrote pages.
@@ -99,6 +116,7 @@ void countCommitsOf(soci::session &session)
     sqlite_api::sqlite3 *connection = static_cast<SqliteSessionBackend *>(session.get_backend())->conn_;
     sqlite_api::sqlite3_commit_hook(connection, &countPoolCommit, connection);
     sqlite_api::sqlite3_rollback_hook(connection, &takeBackFailedCommit, connection);
+    sqlite_api::sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &endCountedCommit, connection);
     sqlite_api::sqlite3_wal_hook(connection, &checkpointIfLong, nullptr);
 }
 
@@ -289,6 +307,9 @@ PoolFileVersion settledPoolFileVersion()
 bool changedOutsidePool(const PoolFileVersion &from, const PoolFileVersion &to)
 {
     if (from.opening != to.opening || from.dataVersion < 0 || to.dataVersion < 0)
+        return true;
+    // Counts that went back cannot tell anything apart.
+    if (to.poolCommits < from.poolCommits || to.dataVersion < from.dataVersion)
         return true;
     // Every pooled commit counted raised data_version by one; anything more
     // came from outside.

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,7 +37,9 @@ using PassScript = std::function<void(ScriptedWindow &window, int pass)>;
 class ScriptedWindow : public PassWindow
 {
 public:
-    ScriptedWindow(bool wasAdminLoggedIn, QList<PassRecord> &records, PassScript script)
+    // building runs while the window is being built, before the event loop.
+    ScriptedWindow(bool wasAdminLoggedIn, QList<PassRecord> &records, PassScript script,
+                   const PassScript &building)
         : m_records(records)
         , m_pass(records.size())
         , m_script(std::move(script))
@@ -51,6 +54,8 @@ public:
         record.workingFolder = QDir::currentPath();
         record.programFolder = QCoreApplication::applicationDirPath();
         m_records.append(record);
+        if (building)
+            building(*this, m_pass);
     }
     void show() override
     {
@@ -87,9 +92,11 @@ private slots:
     void restartRunsAFreshPass();
     void terminationEndsWithZero();
     void terminationReleasesCamera();
+    void terminationDuringStartEndsWithZero_data();
+    void terminationDuringStartEndsWithZero();
 
 private:
-    int run(const PassScript &script);
+    int run(const PassScript &script, const PassScript &building = {});
 
     std::unique_ptr<QTemporaryDir> m_root;
     QList<PassRecord> m_records;
@@ -104,12 +111,12 @@ void ProgramPassesTest::init()
     m_records.clear();
 }
 
-int ProgramPassesTest::run(const PassScript &script)
+int ProgramPassesTest::run(const PassScript &script, const PassScript &building)
 {
     static char name[] = "kestravion";
     static char *argv[] = {name, nullptr};
-    return runProgram(1, argv, [this, script](bool wasAdminLoggedIn) {
-        return std::make_unique<ScriptedWindow>(wasAdminLoggedIn, m_records, script);
+    return runProgram(1, argv, [this, script, building](bool wasAdminLoggedIn) {
+        return std::make_unique<ScriptedWindow>(wasAdminLoggedIn, m_records, script, building);
     });
 }
 
@@ -181,6 +188,35 @@ void ProgramPassesTest::terminationReleasesCamera()
     // Capture stopped, camera released, options off, gallery emptied, device closed.
     QCOMPARE(simulator.commands(), (QList<quint16>{0x200A, 0x2007, 0x200B, 0x8015, 0x5001}));
     QVERIFY(getCameraHandle() == nullptr);
+}
+
+void ProgramPassesTest::terminationDuringStartEndsWithZero_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void ProgramPassesTest::terminationDuringStartEndsWithZero()
+{
+    QFETCH(int, signalNumber);
+    bool loopRan = false;
+    // A long start serves events while it builds (a splash guard): the
+    // signal is delivered there, before the pass's event loop runs.
+    const PassScript building = [signalNumber](ScriptedWindow &, int) {
+        std::raise(signalNumber);
+        const QDeadlineTimer deadline(300);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    // Ends a loop that would otherwise run on with another code.
+    const int exitCode = run([&loopRan](ScriptedWindow &, int) {
+        loopRan = true;
+        QCoreApplication::exit(9);
+    }, building);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!loopRan);
+    QCOMPARE(m_records.size(), 1);
 }
 
 int main(int argc, char **argv)

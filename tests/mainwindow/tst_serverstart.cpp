@@ -282,6 +282,15 @@ void ServerStartTest::settingsNoAddressOrPort_data()
         << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is an address this PC cannot "
                           "listen on.")
         << "ended";
+    // The system binds them, but no station can connect to a group's address.
+    const QString notListenable = QStringLiteral(
+        "Cannot start server.\n\nServerAddress in settings.ini is an address this PC cannot listen on.");
+    QTest::newRow("multicast address") << QStringLiteral("224.0.0.1") << QStringLiteral("free") << notListenable
+                                       << "ended";
+    QTest::newRow("broadcast address") << QStringLiteral("255.255.255.255") << QStringLiteral("free")
+                                       << notListenable << "ended";
+    QTest::newRow("IPv6 multicast address") << QStringLiteral("ff02::1") << QStringLiteral("free") << notListenable
+                                            << "ended";
     // No PC has it (only ::1 is the loopback), so none is ever reached.
     QTest::newRow("address not of this PC") << QStringLiteral("::2") << QStringLiteral("free")
         << QStringLiteral("Cannot start server.\n\nServerAddress in settings.ini is not an address of this PC.")

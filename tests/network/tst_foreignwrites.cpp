@@ -1,10 +1,13 @@
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include "core/hash.h"
@@ -14,6 +17,7 @@
 #include "network/employeewirecache.h"
 #include "network/foreignwritewatcher.h"
 #include "network/messagevector.h"
+#include "network/qmythread.h"
 #include "network/recordbodies.h"
 #include "serverfixture.h"
 #include "services/datainterfaces.h"
@@ -204,6 +208,115 @@ void waitForACheck()
     QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 700);
 }
 
+// Starts the server with its stations' check-ins told to every station, as
+// the window wires it.
+bool startTellingCheckIns(RunningServer &running)
+{
+    if (!running.start())
+        return false;
+    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, running.server(),
+                  &TrackerServer::slotAddAttendaceEvent);
+    return true;
+}
+
+// Two servers on one file, a station process at each: this process's
+// server, its stations' check-ins told to every station, and a second
+// server process.
+struct TwoServers
+{
+    bool start(const QString &file)
+    {
+        if (!startTellingCheckIns(first))
+            return false;
+        second = std::make_unique<DriverProcess>(QStringList{"server", file});
+        const QString secondPort = second->waitLine("port").section(' ', 1);
+        if (secondPort.isEmpty())
+            return false;
+        atFirst = std::make_unique<DriverProcess>(DriverProcess::station(first.port()));
+        atSecond = std::make_unique<DriverProcess>(DriverProcess::station(secondPort.toUShort()));
+        return !atFirst->waitLine("synced").isEmpty() && !atSecond->waitLine("synced").isEmpty();
+    }
+
+    RunningServer first;
+    std::unique_ptr<DriverProcess> second;
+    std::unique_ptr<DriverProcess> atFirst;
+    std::unique_ptr<DriverProcess> atSecond;
+};
+
+// The employee's IsWorking as the station holds it.
+QString stationState(DriverProcess &station, const QString &employeeId)
+{
+    const qsizetype from = station.lines.size();
+    station.send("state " + employeeId);
+    return station.waitLine("state " + employeeId, from).section(' ', 2);
+}
+
+// The station's answer to a check-in command: "ack TYPE ID ..." or
+// "refused CODE"; empty when none came.
+QString stationCheckIn(DriverProcess &station, const QString &command)
+{
+    const qsizetype from = station.lines.size();
+    station.send(command);
+    QString answer;
+    QTest::qWaitFor([&] {
+        for (qsizetype i = from; i < station.lines.size() && answer.isEmpty(); ++i) {
+            if (station.lines.at(i).startsWith("ack ") || station.lines.at(i).startsWith("refused"))
+                answer = station.lines.at(i);
+        }
+        return !answer.isEmpty();
+    }, WAIT_MS);
+    return answer;
+}
+
+// describe, with the event type of the state commands (15, 20, 21).
+QStringList describeWithState(const TrackerMessage &message)
+{
+    TrackerMessage copy(message);
+    if (copy.type != ADD_ATTENDANCE_CMD && copy.type != EDIT_ATTENDANCE_CMD && copy.type != DELETE_ATTENDANCE_CMD)
+        return describe(copy, {});
+    std::string employeeId;
+    std::int32_t eventType = -1;
+    copy.readString(employeeId);
+    copy.readInt32(&eventType);
+    return {QString::number(copy.type) + ' ' + QString::fromStdString(employeeId) + ' ' + QString::number(eventType)};
+}
+
+QStringList receivedWithStates(Station &station, size_t from, const std::map<int, QString> &bulletinTitles)
+{
+    QStringList received;
+    for (size_t i = from; i < station.messages.size(); ++i) {
+        TrackerMessage copy(*station.messages[i]);
+        // A removed bulletin by its title.
+        received << (copy.type == DELETE_BULLETIN_CMD ? describe(copy, bulletinTitles) : describeWithState(copy));
+    }
+    return received;
+}
+
+// An event of employeeId stored by `who` (the server's own pool or the
+// sqlite3 shell), minutesAgo minutes before now.
+QString eventInsert(const std::string &employeeId, int eventType, int minutesAgo, const QString &hash)
+{
+    return "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
+           "values(datetime('now', '-" + QString::number(minutesAgo) + " minutes'), " + QString::number(eventType)
+        + ", '" + hash + "', '" + QString::fromStdString(employeeId) + "', 0, 'n', 'd', 1);";
+}
+
+// The employees as the server reads them; while armed, a reading made
+// anywhere but on a connection's thread (the server's start and its checks)
+// fails as when another program holds the file.
+class UnreadableOutsideConnections : public EmployeeManager
+{
+public:
+    std::atomic<bool> armed{true};
+
+    void getLastEventTypes(std::map<std::string, int> *out) override
+    {
+        if (armed && dynamic_cast<QMyThread *>(QThread::currentThread()) == nullptr)
+            throw RetExcept(VKR_DB_OPEN_FAILED);
+        EmployeeManager::getLastEventTypes(out);
+    }
+};
+
 // Counts the photos read while it lives.
 class CountedPhotoLoads
 {
@@ -236,6 +349,13 @@ private slots:
     void reconnectingStationsShareOneEncoding();
     void ownEditIsSentOnce();
     void ownEditBesideAnotherWriterIsNotToldAgain();
+    void ownTellingBesideAnotherWriterIsKept_data();
+    void ownTellingBesideAnotherWriterIsKept();
+    void checkInDeletedRightAfterItsAckIsTold();
+    void checkOutAtAnotherServerRightAfterIsTold();
+    void readingNeverOvertakesWhatTheServerSentAfter();
+    void refusedWriteHidesNoOtherWrite();
+    void failedFirstReadingStillTellsLaterWrites();
 };
 
 // The station checks the password itself, against the digest it was sent.
@@ -526,33 +646,19 @@ void ForeignWritesTest::ownChangeUndoneElsewhereIsTold()
 void ForeignWritesTest::checkInAtAnotherServerReachesStations()
 {
     ServerPc pc;
-    RunningServer first;
-    QVERIFY(first.start());
-    DriverProcess second({"server", pc.db.filePath()});
-    const QString secondPort = second.waitLine("port").section(' ', 1);
-    QVERIFY(!secondPort.isEmpty());
-    DriverProcess atFirst(DriverProcess::station(first.port()));
-    DriverProcess atSecond(DriverProcess::station(secondPort.toUShort()));
-    QVERIFY(!atFirst.waitLine("synced").isEmpty());
-    QVERIFY(!atSecond.waitLine("synced").isEmpty());
+    TwoServers servers;
+    QVERIFY(servers.start(pc.db.filePath()));
+    DriverProcess &atFirst = *servers.atFirst;
+    DriverProcess &atSecond = *servers.atSecond;
 
-    const auto stateAtFirst = [&] {
-        const qsizetype from = atFirst.lines.size();
-        atFirst.send("state E0003");
-        return atFirst.waitLine("state E0003", from).section(' ', 2);
-    };
-    QCOMPARE(stateAtFirst(), QString("0"));
-    qsizetype from = atSecond.lines.size();
-    atSecond.send("checkin E0003 0");
-    QVERIFY(atSecond.waitLine("ack", from).startsWith("ack 0 E0003"));
-    QVERIFY(QTest::qWaitFor([&] { return stateAtFirst() == "1"; }, WAIT_MS));
+    QCOMPARE(stationState(atFirst, "E0003"), QString("0"));
+    QVERIFY(stationCheckIn(atSecond, "checkin E0003 0").startsWith("ack 0 E0003"));
+    QVERIFY(QTest::qWaitFor([&] { return stationState(atFirst, "E0003") == "1"; }, WAIT_MS));
 
     QVERIFY(runShell(pc.db.filePath(), "delete from Events where Hash = (select Hash from Events where "
                                        "EmployeeID = 'E0003' order by EventTime desc limit 1);"));
-    QVERIFY(QTest::qWaitFor([&] { return stateAtFirst() == "0"; }, WAIT_MS));
-    from = atFirst.lines.size();
-    atFirst.send("checkin E0003");
-    QVERIFY(atFirst.waitLine("ack", from).startsWith("ack 0 E0003"));
+    QVERIFY(QTest::qWaitFor([&] { return stationState(atFirst, "E0003") == "0"; }, WAIT_MS));
+    QVERIFY(stationCheckIn(atFirst, "checkin E0003").startsWith("ack 0 E0003"));
 }
 
 // Stations reconnecting while another program checks in are answered from
@@ -640,6 +746,227 @@ void ForeignWritesTest::ownEditBesideAnotherWriterIsNotToldAgain()
     EmployeeWireCache::instance().forgetEmployee("E0100");
     QVERIFY(runShell(pc.db.filePath(), "update Employees set FirstName = 'Outside' where EmployeeID = 'E0100';"));
     QCOMPARE(toldFirstNames(check.run()), (std::map<QString, QString>{{"E0100", "Outside"}}));
+}
+
+// The server tells the stations of its own change, and another program
+// writes before the next check, several times in a row: the stations end
+// with what the file holds, each message once.
+void ForeignWritesTest::ownTellingBesideAnotherWriterIsKept_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("own check-in, its event deleted elsewhere") << "deleted";
+    QTest::newRow("own check-in, the check-out stored by another server") << "checked out";
+    QTest::newRow("own check-in beside another program's check-in") << "beside";
+    QTest::newRow("own bulletin for everybody, deleted elsewhere") << "bulletin";
+}
+
+void ForeignWritesTest::ownTellingBesideAnotherWriterIsKept()
+{
+    QFETCH(QString, scenario);
+
+    ServerPc pc;
+    ServerPc::addBulletin(MARKER.toStdString(), AllTarget, 0);
+    std::map<std::string, int> states;
+    employeeDB->getLastEventTypes(&states);
+    RunningServer running;
+    QVERIFY(running.start());
+    Station station(running.port());
+    QVERIFY(syncStation(station));
+    const size_t afterReply = station.messages.size();
+    TrackerServer *server = running.server();
+
+    QStringList expected;
+    const std::map<int, QString> titles;
+    for (int round = 0; round < 3; ++round) {
+        // No check runs from here until the other program has written:
+        // both land within one check interval.
+        setServerBusy(true);
+        QTest::qWait(300);
+        const size_t beforeOwn = station.messages.size();
+        const QString r = QString::number(round);
+        if (scenario == "bulletin") {
+            // Its ID comes again in the next round: the removal is told by ID.
+            const QString title = "Own " + r;
+            const int id = ServerPc::addBulletin(title.toStdString(), AllTarget, 0);
+            inServerThread(server, [server, id] { server->slotAddBulletinForAll(id); });
+            QVERIFY(QTest::qWaitFor([&] { return station.messages.size() > beforeOwn; }, WAIT_MS));
+            QVERIFY(runShell(pc.db.filePath(), "delete from Bulletins where ID = " + QString::number(id) + ';'));
+            expected << "27 " + title << "29 " + QString::number(id);
+        } else {
+            const int own = states["E0003"] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+            const int other = own == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+            execSql(eventInsert("E0003", own, 30 - 3 * round, "h-own-" + r).toStdString());
+            inServerThread(server, [server, own] { server->slotAddAttendaceEvent("E0003", VKR_EVENT_TYPE(own)); });
+            QVERIFY(QTest::qWaitFor([&] { return station.messages.size() > beforeOwn; }, WAIT_MS));
+            expected << "15 E0003 " + QString::number(own);
+            if (scenario == "deleted") {
+                QVERIFY(runShell(pc.db.filePath(), "delete from Events where Hash = 'h-own-" + r + "';"));
+                expected << "20 E0003 " + QString::number(other);
+            } else if (scenario == "checked out") {
+                QVERIFY(runShell(pc.db.filePath(), eventInsert("E0003", other, 29 - 3 * round, "h-other-" + r)));
+                expected << "15 E0003 " + QString::number(other);
+                states["E0003"] = other;
+            } else {
+                const int second = states["E0002"] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+                QVERIFY(runShell(pc.db.filePath(), eventInsert("E0002", second, 30 - 3 * round, "h-other-" + r)));
+                expected << "15 E0002 " + QString::number(second);
+                states["E0002"] = second;
+                states["E0003"] = own;
+            }
+        }
+        setServerBusy(false);
+        QStringList received;
+        QVERIFY2(QTest::qWaitFor([&] { return (received = receivedWithStates(station, afterReply, titles)).size()
+                                                  >= expected.size(); },
+                                 WAIT_MS),
+                 qPrintable(received.join(", ")));
+    }
+    // Nothing more comes: the server's own messages are not told again.
+    waitForACheck();
+    QCOMPARE(receivedWithStates(station, afterReply, titles), expected);
+}
+
+// A station's check-in whose event another program deletes right after
+// the acknowledgement, several times in a row: the station is told, and
+// takes the employee's next check-in instead of refusing it.
+void ForeignWritesTest::checkInDeletedRightAfterItsAckIsTold()
+{
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(startTellingCheckIns(running));
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    for (int round = 0; round < 3; ++round) {
+        const QString before = stationState(station, "E0003");
+        const QString answer = stationCheckIn(station, "checkin E0003");
+        QVERIFY2(answer.startsWith("ack ") && answer.section(' ', 2, 2) == "E0003", qPrintable(answer));
+        QVERIFY(runShell(pc.db.filePath(), "delete from Events where ID = (select max(ID) from Events where "
+                                           "EmployeeID = 'E0003');"));
+        QVERIFY2(QTest::qWaitFor([&] { return stationState(station, "E0003") == before; }, WAIT_MS),
+                 qPrintable("round " + QString::number(round)));
+    }
+}
+
+// Two servers on one file: an employee checks in at a station of the first
+// and checks out at a station of the second right after, several times in a
+// row: the first server's station is told each time and takes the next
+// check-in.
+void ForeignWritesTest::checkOutAtAnotherServerRightAfterIsTold()
+{
+    ServerPc pc;
+    TwoServers servers;
+    QVERIFY(servers.start(pc.db.filePath()));
+    DriverProcess &atFirst = *servers.atFirst;
+    DriverProcess &atSecond = *servers.atSecond;
+    QCOMPARE(stationState(atFirst, "E0003"), QString("0"));
+    for (int round = 0; round < 3; ++round) {
+        QCOMPARE(stationCheckIn(atFirst, "checkin E0003").section(' ', 0, 2), QString("ack 0 E0003"));
+        // The first server checks nothing until the second has stored the
+        // check-out, a second later as two events of one employee must be.
+        setServerBusy(true);
+        QTest::qWait(1100);
+        QCOMPARE(stationCheckIn(atSecond, "checkin E0003 1").section(' ', 0, 2), QString("ack 1 E0003"));
+        QElapsedTimer sinceCheckOut;
+        sinceCheckOut.start();
+        setServerBusy(false);
+        QVERIFY2(QTest::qWaitFor([&] { return stationState(atFirst, "E0003") == "0"; }, WAIT_MS),
+                 qPrintable("round " + QString::number(round)));
+        QTest::qWait(int(std::max<qint64>(0, 1100 - sinceCheckOut.elapsed())));
+    }
+}
+
+// A check's reading and a check-in the server tells the stations of while
+// it reads: the state read, which may be older, is not sent after the
+// server's, and the next check compares it with the file again.
+void ForeignWritesTest::readingNeverOvertakesWhatTheServerSentAfter()
+{
+    ServerPc pc;
+    ForeignWriteCheck check;
+    QVERIFY(check.takeStoredCompany());
+    std::map<std::string, int> states;
+    employeeDB->getLastEventTypes(&states);
+    const int other = states["E0002"] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+    const auto stateCommand = [](const std::string &employeeId, int eventType) {
+        TrackerMessage command;
+        command.type = ADD_ATTENDANCE_CMD;
+        command.writeString(employeeId);
+        const std::int32_t type = eventType;
+        command.writeInt32(&type);
+        return command;
+    };
+
+    // Another program checks E0002 in; the check reads it, and before its
+    // commands are sent the server stores and tells E0002's next check-in.
+    QVERIFY(runShell(pc.db.filePath(), eventInsert("E0002", other, 10, "h-other")));
+    ForeignWriteCheck::Commands found = check.run();
+    QCOMPARE(found.size(), size_t(1));
+    execSql(eventInsert("E0002", states["E0002"], 9, "h-own").toStdString());
+    QVERIFY(check.settle(std::move(found), {stateCommand("E0002", states["E0002"])}).empty());
+    // The file holds what the server told: nothing more.
+    QVERIFY(check.run().empty());
+
+    // The server told a state the file no longer holds once read (another
+    // program deleted the event before the reading): told at the next check.
+    QVERIFY(runShell(pc.db.filePath(), "delete from Events where Hash = 'h-own';"));
+    found = check.run();
+    QCOMPARE(found.size(), size_t(1));
+    QVERIFY(check.settle(std::move(found), {stateCommand("E0002", states["E0002"])}).empty());
+    found = check.run();
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(describeWithState(*found.front()), QStringList{"20 E0002 " + QString::number(other)});
+}
+
+// The program's own commit that writes no row (an employee without events
+// saved), a check, then a check-in refused at the server PC (its write
+// transaction rolled back on the same thread): another program's rename
+// after that still reaches the stations.
+void ForeignWritesTest::refusedWriteHidesNoOtherWrite()
+{
+    ServerPc pc;
+    RunningServer running;
+    QVERIFY(running.start());
+    Station station(running.port());
+    QVERIFY(syncStation(station));
+    const size_t afterReply = station.messages.size();
+
+    QCOMPARE(intOf("select count(*) from Events where EmployeeID = 'E0100'"), 0);
+    // The employee editor's save of an employee without events, last.
+    Employee employee;
+    employeeDB->getEmployee("E0100", &employee);
+    employeeDB->updateEmployee(&employee, 1);
+    eventDB->updateEmployeeInEvents("E0100", "Iris Holder", "", 1);
+    waitForACheck();
+    std::map<std::string, int> states;
+    employeeDB->getLastEventTypes(&states);
+    AttendanceEvent refused;
+    refused.EmployeeID = "E0002";
+    refused.EventType = states["E0002"]; // the type of its last event again
+    refused.EventTime = currentLocalTm();
+    QVERIFY_THROWS_EXCEPTION(RetExcept, eventDB->addEventCheckingLast(&refused));
+    QVERIFY(runShell(pc.db.filePath(), "update Employees set FirstName = 'Outside' where EmployeeID = 'E0100';"));
+    QVERIFY(QTest::qWaitFor([&] { return receivedSince(station, afterReply).contains("9 E0100"); }, WAIT_MS));
+}
+
+// The server's first reading of the company fails; stations are answered
+// from the file meanwhile and another program writes: once a reading
+// succeeds, what it wrote reaches them.
+void ForeignWritesTest::failedFirstReadingStillTellsLaterWrites()
+{
+    ServerPc pc;
+    auto *reading = new UnreadableOutsideConnections;
+    employeeDB.reset(reading);
+    RunningServer running;
+    QVERIFY(running.start());
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QCOMPARE(askPassword(station, "secret1"), QString("ok"));
+
+    QVERIFY(runShell(pc.db.filePath(), passwordUpdate("secret2")));
+    // Checks fail meanwhile.
+    waitForACheck();
+    reading->armed = false;
+    QVERIFY(QTest::qWaitFor([&] { return askPassword(station, "secret1") == "wrong"; }, WAIT_MS));
+    QCOMPARE(askPassword(station, "secret2"), QString("ok"));
 }
 
 QTEST_GUILESS_MAIN(ForeignWritesTest)

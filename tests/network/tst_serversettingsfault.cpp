@@ -1,5 +1,8 @@
 #include <QTest>
 
+#include <QHostAddress>
+#include <QNetworkInterface>
+
 #include "network/serversettingsfault.h"
 
 // Which address and port settings start the server, and which setting a
@@ -11,6 +14,9 @@ class ServerSettingsFaultTest : public QObject
 private slots:
     void faults_data();
     void faults();
+    void groupAddressesAreNotListenedOn_data();
+    void groupAddressesAreNotListenedOn();
+    void networkBroadcastIsNotListenedOn();
 };
 
 void ServerSettingsFaultTest::faults_data()
@@ -44,6 +50,49 @@ void ServerSettingsFaultTest::faults()
     QFETCH(int, port);
     QFETCH(unsigned, fault);
     QCOMPARE(unsigned(serverSettingsFault(address, port)), fault);
+}
+
+// Addresses the system binds, but that no station connects to.
+void ServerSettingsFaultTest::groupAddressesAreNotListenedOn_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<unsigned>("fault");
+
+    const unsigned ok = VKR_OK;
+    const unsigned refused = VKR_SERVER_ADDRESS_NOT_LISTENABLE;
+    QTest::newRow("every address") << QStringLiteral("0.0.0.0") << ok;
+    QTest::newRow("loopback") << QStringLiteral("127.0.0.1") << ok;
+    QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << ok;
+    QTest::newRow("multicast") << QStringLiteral("224.0.0.1") << refused;
+    QTest::newRow("highest multicast") << QStringLiteral("239.255.255.255") << refused;
+    QTest::newRow("broadcast") << QStringLiteral("255.255.255.255") << refused;
+    QTest::newRow("IPv6 multicast") << QStringLiteral("ff02::1") << refused;
+}
+
+void ServerSettingsFaultTest::groupAddressesAreNotListenedOn()
+{
+    QFETCH(QString, address);
+    QFETCH(unsigned, fault);
+    QCOMPARE(unsigned(listenAddressFault(QHostAddress(address))), fault);
+}
+
+// Read from this PC's networks; nothing is bound or sent.
+void ServerSettingsFaultTest::networkBroadcastIsNotListenedOn()
+{
+    QHostAddress broadcast;
+    QHostAddress own;
+    for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : networkInterface.addressEntries()) {
+            if (!entry.broadcast().isNull() && broadcast.isNull()) {
+                broadcast = entry.broadcast();
+                own = entry.ip();
+            }
+        }
+    }
+    if (broadcast.isNull())
+        QSKIP("No network of this PC has a broadcast address.");
+    QCOMPARE(unsigned(listenAddressFault(broadcast)), unsigned(VKR_SERVER_ADDRESS_NOT_LISTENABLE));
+    QCOMPARE(unsigned(listenAddressFault(own)), unsigned(VKR_OK));
 }
 
 QTEST_APPLESS_MAIN(ServerSettingsFaultTest)

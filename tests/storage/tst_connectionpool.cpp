@@ -68,6 +68,8 @@ private slots:
     void secondarySession();
     void ownCommitsAreToldFromOthers_data();
     void ownCommitsAreToldFromOthers();
+    void laterRollbackHidesNoOtherWrite_data();
+    void laterRollbackHidesNoOtherWrite();
 };
 
 void ConnectionPoolTest::opensOnceWithItsPragmas()
@@ -403,6 +405,56 @@ void ConnectionPoolTest::ownCommitsAreToldFromOthers()
     }
     const PoolFileVersion after = settledPoolFileVersion();
     QCOMPARE(changedOutsidePool(before, after), elsewhere);
+}
+
+// A commit of the pool that wrote no page, a reading of the version, then
+// another transaction on the same session and thread rolled back (a
+// refused check-in): the commit stays counted, and another connection's
+// write after it is still told from the program's own.
+void ConnectionPoolTest::laterRollbackHidesNoOtherWrite_data()
+{
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("rolledBack");
+
+    QTest::newRow("no row matched, then a refused write")
+        << "update Departments set Description = 'x' where ID = -1"
+        << "begin immediate; update Departments set Description = 'refused'; rollback;";
+    QTest::newRow("an empty write transaction, then a refused write")
+        << "begin immediate; commit;" << "begin immediate; update Departments set Description = 'refused'; rollback;";
+    QTest::newRow("no row matched, then an empty rollback")
+        << "update Departments set Description = 'x' where ID = -1" << "begin immediate; rollback;";
+    QTest::newRow("a new value, then a refused write")
+        << "update Departments set Description = 'new'"
+        << "begin immediate; update Departments set Description = 'refused'; rollback;";
+}
+
+void ConnectionPoolTest::laterRollbackHidesNoOtherWrite()
+{
+    QFETCH(QString, commit);
+    QFETCH(QString, rolledBack);
+
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    execSql("insert into Departments(DeptName, Description) values('Sales', 'old')");
+    soci::session sql(getConnectionPool());
+    const auto run = [&](const QString &statements) {
+        QMutexLocker writes(DatabaseMutex::instance().mutex());
+        for (const QString &part : statements.split(';', Qt::SkipEmptyParts))
+            sql << part.toStdString();
+    };
+    run(commit);
+    const PoolFileVersion seen = settledPoolFileVersion();
+    run(rolledBack);
+    const PoolFileVersion ownOnly = settledPoolFileVersion();
+    QVERIFY(ownOnly.poolCommits >= seen.poolCommits);
+    QVERIFY(!changedOutsidePool(seen, ownOnly));
+
+    soci::session &other = openSecondaryDatabase(getDatabasePath());
+    other << "update Departments set DeptName = 'Renamed'";
+    other.close();
+    const PoolFileVersion now = settledPoolFileVersion();
+    QVERIFY(now.poolCommits >= seen.poolCommits);
+    QVERIFY(changedOutsidePool(seen, now));
 }
 
 QTEST_GUILESS_MAIN(ConnectionPoolTest)
