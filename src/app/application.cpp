@@ -17,13 +17,16 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
     , m_busName(QLatin1String(busConnectionName))
 {
-    m_sleepEvents = new SleepEvents(QDBusConnection::connectToBus(systemBusAddress(), m_busName), this);
-    connect(m_sleepEvents, &SleepEvents::suspending, this, &Application::onSuspending);
-    connect(m_sleepEvents, &SleepEvents::resuming, this, &Application::onResuming);
-
     m_terminationSignals = new TerminationSignals(this);
     connect(m_terminationSignals, &TerminationSignals::terminationRequested, this, &Application::endSession);
     connect(this, &QGuiApplication::commitDataRequest, this, &Application::endSession);
+    // A signal that came before this pass (before the first one, or as the
+    // last one ended) ends it before it builds anything.
+    m_terminationSignals->deliverWaiting();
+
+    m_sleepEvents = new SleepEvents(QDBusConnection::connectToBus(systemBusAddress(), m_busName), this);
+    connect(m_sleepEvents, &SleepEvents::suspending, this, &Application::onSuspending);
+    connect(m_sleepEvents, &SleepEvents::resuming, this, &Application::onResuming);
 }
 
 Application::~Application()

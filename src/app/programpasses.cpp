@@ -10,6 +10,7 @@
 #include "camera/capture/gallerysync.h"
 #include "camera/kesautil.h"
 #include "core/settings.h"
+#include "platform/terminationsignals.h"
 #include "storage/databaseopening.h"
 #include "ui/common/messagebox.h"
 
@@ -33,6 +34,8 @@ void loadPassSettings(Application &application)
 int runPass(int &argc, char **argv, bool &wasAdminLoggedIn, const PassWindowFactory &makeWindow)
 {
     Application application(argc, argv);
+    if (application.isEnding())
+        return 0;
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     applyProgramLook(application);
     try {
@@ -63,6 +66,9 @@ int runPass(int &argc, char **argv, bool &wasAdminLoggedIn, const PassWindowFact
 
 int runProgram(int argc, char **argv, const PassWindowFactory &makeWindow)
 {
+    // From here on a termination signal waits for a pass to end it, also
+    // one that comes before a pass's application object exists.
+    catchTerminationSignals();
     bool wasAdminLoggedIn = false;
     int exitCode = 0;
     do {

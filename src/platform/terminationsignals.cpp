@@ -10,11 +10,10 @@
 
 namespace {
 
-// Written by the signal handler, so plain ints; -1 while no object lives.
+// Written by the signal handler, so a plain int; -1 until the signals are
+// caught.
 volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
-struct sigaction previousTerm;
-struct sigaction previousHangUp;
 
 void onSignal(int number)
 {
@@ -27,12 +26,13 @@ void onSignal(int number)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent)
-    : QObject(parent)
+bool catchTerminationSignals()
 {
+    if (writeEnd >= 0)
+        return true;
     int ends[2];
-    if (writeEnd >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
     readEnd = ends[0];
     writeEnd = ends[1];
@@ -41,30 +41,29 @@ TerminationSignals::TerminationSignals(QObject *parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &previousTerm);
-    ::sigaction(SIGHUP, &action, &previousHangUp);
-
-    m_notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+    return true;
 }
 
-TerminationSignals::~TerminationSignals()
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent)
 {
-    if (!m_notifier)
+    if (!catchTerminationSignals())
         return;
-    ::sigaction(SIGTERM, &previousTerm, nullptr);
-    ::sigaction(SIGHUP, &previousHangUp, nullptr);
-    delete m_notifier;
-    const int write = writeEnd;
-    writeEnd = -1;
-    ::close(write);
-    ::close(readEnd);
-    readEnd = -1;
+    m_notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { readSignal(0); });
 }
 
-void TerminationSignals::readSignal()
+void TerminationSignals::deliverWaiting()
+{
+    if (m_notifier)
+        readSignal(MSG_DONTWAIT);
+}
+
+void TerminationSignals::readSignal(int flags)
 {
     unsigned char byte = 0;
-    if (::read(readEnd, &byte, 1) == 1)
+    if (::recv(readEnd, &byte, 1, flags) == 1)
         emit terminationRequested(byte);
 }

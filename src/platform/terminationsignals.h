@@ -4,10 +4,15 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGHUP into the signal terminationRequested(), delivered
-// by the event loop: the handlers only write a byte into a pipe, whose
-// reading end the loop watches. While the object lives the handlers are
-// installed; its destruction restores the previous ones. One object at a
+// Catches SIGTERM and SIGHUP for the rest of the process: the handlers only
+// write a byte into a pipe, where a signal that comes while nothing watches
+// it (before the first application object, between two passes) waits. False
+// when the pipe or the handlers could not be set up. Calling it again does
+// nothing more.
+bool catchTerminationSignals();
+
+// Turns the caught signals into terminationRequested(), delivered by the
+// event loop, which watches the pipe while the object lives. One object at a
 // time.
 class TerminationSignals : public QObject
 {
@@ -15,16 +20,19 @@ class TerminationSignals : public QObject
 
 public:
     explicit TerminationSignals(QObject *parent = nullptr);
-    ~TerminationSignals() override;
 
-    // False when the pipe or the handlers could not be set up.
+    // False when the signals could not be caught.
     bool isActive() const { return m_notifier != nullptr; }
+
+    // Emits terminationRequested() now for a signal that came before this
+    // object watched the pipe, so a start can stop before it builds anything.
+    void deliverWaiting();
 
 signals:
     void terminationRequested(int signalNumber);
 
 private:
-    void readSignal();
+    void readSignal(int flags);
 
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -94,6 +94,7 @@ private slots:
     void terminationReleasesCamera();
     void terminationDuringStartEndsWithZero_data();
     void terminationDuringStartEndsWithZero();
+    void terminationBetweenPassesEndsWithZero();
 
 private:
     int run(const PassScript &script, const PassScript &building = {});
@@ -172,7 +173,7 @@ void ProgramPassesTest::terminationEndsWithZero()
     const int exitCode = run([](ScriptedWindow &, int) { std::raise(SIGTERM); });
     QCOMPARE(exitCode, 0);
     QCOMPARE(m_records.size(), 1);
-    // SIGHUP in a second program run: the handlers were put back and set up again.
+    // SIGHUP in a second program run: the signals are still caught.
     QCOMPARE(run([](ScriptedWindow &, int) { std::raise(SIGHUP); }), 0);
 }
 
@@ -216,6 +217,20 @@ void ProgramPassesTest::terminationDuringStartEndsWithZero()
     }, building);
     QCOMPARE(exitCode, 0);
     QVERIFY(!loopRan);
+    QCOMPARE(m_records.size(), 1);
+}
+
+void ProgramPassesTest::terminationBetweenPassesEndsWithZero()
+{
+    // The loop ends for a restart before it reads the signal, which comes
+    // while no pass watches for it: the next pass ends at once, with nothing
+    // built.
+    const int exitCode = run([](ScriptedWindow &, int pass) {
+        QCoreApplication::exit(pass == 0 ? RestartExitCode : 9);
+        if (pass == 0)
+            std::raise(SIGTERM);
+    });
+    QCOMPARE(exitCode, 0);
     QCOMPARE(m_records.size(), 1);
 }
 
