@@ -97,6 +97,10 @@ ModifyShift::ModifyShift(QWidget *parent, const QString &title, bool isAddMode, 
 
 ModifyShift::~ModifyShift()
 {
+    // The time fields outlive the form deleted here: the focus leaving one
+    // of them as the window goes must not reach the slots that read it.
+    for (CustomQTimeEdit *edit : {cusTetStart, cusTetEnd, cusTetMin, cusTetMax})
+        edit->disconnect(this);
     delete m_ui;
 }
 
