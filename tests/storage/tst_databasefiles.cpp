@@ -1044,7 +1044,9 @@ void DatabaseFilesTest::fileInAFolderThisProcessMayNotWriteIsNotTakenIntoUse()
     QVERIFY(!path.isEmpty());
     {
         auto sql = openFile(path);
-        *sql << "update Admin set Password = :Password where ID = 1", soci::use(adminDigest("secret"));
+        // Named: a temporary bound to the statement is gone before it runs.
+        const std::string digest = adminDigest("secret");
+        *sql << "update Admin set Password = :Password where ID = 1", soci::use(digest);
         *sql << "pragma journal_mode = " + journalMode.toStdString();
     }
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
