@@ -83,6 +83,8 @@ QString ErrorHelper::getErrorMessage(unsigned code)
         return tr("Please select specific path!");
     case VKR_DB_NAME_EMPTY:
         return tr("Please input the database name!");
+    case VKR_DB_ROW_CHANGED:
+        return tr("This item was changed by another program meanwhile. Nothing was changed; the page now shows it as it is stored.");
     case VKR_DEPARTMENT_NAME_INVALID:
         return tr("Department name is invalid.");
     case VKR_DEPARTMENT_NAME_EXISTS:

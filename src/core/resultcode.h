@@ -48,6 +48,9 @@ enum VKR_RESULT_CODE : unsigned {
     VKR_DB_IN_USE = 265,
     VKR_DB_PATH_EMPTY = 266,
     VKR_DB_NAME_EMPTY = 267,
+    // A row shown earlier was changed or replaced by another program on the
+    // same file before the action reached it; nothing was written.
+    VKR_DB_ROW_CHANGED = 268,
 
     // Departments
     VKR_DEPARTMENT_NAME_INVALID = 512,

@@ -90,6 +90,7 @@ void ErrorHelperTest::resultTexts_data()
     row(265, "Database already exists and being used. Cannot overwrite it.");
     row(266, "Please select specific path!");
     row(267, "Please input the database name!");
+    row(268, "This item was changed by another program meanwhile. Nothing was changed; the page now shows it as it is stored.");
     row(512, "Department name is invalid.");
     row(513, "Department name already exists.");
     row(768, "Employee password was wrong.");
@@ -199,7 +200,7 @@ void ErrorHelperTest::resultTexts_data()
     row(5380, "Period time is invalid.");
 
     // Numbers that were never given a text
-    for (unsigned code : {16u, 29u, 255u, 268u, 511u, 514u, 771u, 772u, 791u, 1023u, 1025u,
+    for (unsigned code : {16u, 29u, 255u, 269u, 511u, 514u, 771u, 772u, 791u, 1023u, 1025u,
                           1286u, 1537u, 1803u, 1871u, 1877u, 2049u, 2309u, 4097u, 4366u,
                           4619u, 4875u, 5127u, 5203u, 5381u, 0xFFFFFFFFu})
         row(code, "Unknown error.");
