@@ -6,6 +6,9 @@
 
 #include <soci/soci.h>
 
+#include "core/resultcode.h"
+#include "core/retexcept.h"
+
 // Binding and reading helpers shared by the storage functions.
 
 // An optional text column: an empty text goes as NULL.
@@ -30,4 +33,14 @@ void takeRows(soci::rowset<Row> &rows, std::vector<Row> &read)
 {
     for (auto it = rows.begin(); it != rows.end(); ++it)
         read.push_back(std::move(*it));
+}
+
+// A write or delete that names a row as a page or dialog showed it (its key
+// and the values it read) must meet that row: none met means another
+// program on the same file changed, removed or replaced it meanwhile, and
+// the caller's transaction must write nothing.
+inline void requireRowAsShown(soci::statement &st)
+{
+    if (st.get_affected_rows() < 1)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
 }
