@@ -25,6 +25,12 @@ void DepartmentManager::deleteDepartment(const std::string &deptName)
     ::deleteDepartment(deptName);
 }
 
+void DepartmentManager::deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *moved)
+{
+    requireOut(moved);
+    ::deleteDepartmentMovingEmployees(shown, *moved);
+}
+
 void DepartmentManager::updateDepartment(const std::string &oldName, Department *department)
 {
     requireOut(department);

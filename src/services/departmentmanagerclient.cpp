@@ -36,6 +36,12 @@ void DepartmentManagerClient::deleteDepartment(const std::string &deptName)
         departmentCache.erase(found);
 }
 
+// A station has no departments page; its cache loses the department.
+void DepartmentManagerClient::deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *)
+{
+    deleteDepartment(shown.DeptName);
+}
+
 void DepartmentManagerClient::updateDepartment(const std::string &, Department *)
 {
     // Renames reach a station as a fresh copy of the company data.

@@ -13,6 +13,7 @@ public:
     void getDepartmentByName(const std::string &deptName, Department *out) override;
     void getDepartmentById(const int &id, Department *out) override;
     void getDepartmentOfEmployee(const std::string &employeeId, std::string *deptName) override;
+    void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *moved) override;
 };
 
 IDepartmentDB *createDepartmentManagerClient();

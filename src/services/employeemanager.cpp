@@ -2,9 +2,11 @@
 
 #include "camera/gallery.h"
 #include "core/employee.h"
+#include "core/employeeedit.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/argumentchecks.h"
+#include "storage/employeeedits.h"
 #include "storage/employeestorage.h"
 
 void EmployeeManager::addEmployee(Employee *employee)
@@ -131,6 +133,23 @@ bool EmployeeManager::checkPassword(const std::string &password, bool usesPasswo
     if (usesPassword && password.empty())
         throw RetExcept(VKR_EMPLOYEE_PASSWORD_WRONG);
     return false;
+}
+
+void EmployeeManager::updateEditedEmployee(EmployeeEdit &edit)
+{
+    requireEmployeeId(edit.shown.EmployeeID);
+    ::updateEditedEmployee(edit);
+    if (edit.updateMask & EmployeeUpdateTemplates) {
+        removeEmployeeFromGallery(edit.edited);
+        if (edit.edited.templateCount() > 0)
+            addEmployeeToGallery(edit.edited);
+    }
+}
+
+void EmployeeManager::updateEmployeeActive(const Employee &shown, int isActive)
+{
+    requireEmployeeId(shown.EmployeeID);
+    ::updateEmployeeActive(shown, isActive);
 }
 
 IEmployeeDB *createEmployeeManager()

@@ -26,6 +26,8 @@ public:
     void getAvatar(const std::string &employeeId, AvatarData *out) override;
     bool isUpdateMaskValid(unsigned updateMask) override;
     bool checkPassword(const std::string &password, bool usesPassword) override;
+    void updateEditedEmployee(EmployeeEdit &edit) override;
+    void updateEmployeeActive(const Employee &shown, int isActive) override;
 };
 
 IEmployeeDB *createEmployeeManager();

@@ -5,6 +5,7 @@
 
 #include "camera/gallery.h"
 #include "core/employee.h"
+#include "core/employeeedit.h"
 #include "core/eventtype.h"
 #include "core/hash.h"
 #include "core/resultcode.h"
@@ -52,6 +53,20 @@ void EmployeeManagerClient::updateEmployee(Employee *employee, unsigned)
     removeEmployeeFromGallery(*employee);
     if (employee->templateCount() > 0)
         enrollOrResetGallery(*employee);
+}
+
+// A station has no employees page; these keep its cache as the others do.
+void EmployeeManagerClient::updateEditedEmployee(EmployeeEdit &edit)
+{
+    updateEmployee(&edit.edited, edit.updateMask);
+    edit.stored = edit.edited.copyAsHeld();
+}
+
+void EmployeeManagerClient::updateEmployeeActive(const Employee &shown, int isActive)
+{
+    const auto cached = findCached(shown.EmployeeID);
+    if (cached != employeeCache.end())
+        cached->IsActive = isActive;
 }
 
 int EmployeeManagerClient::deleteEmployee(Employee &employee)

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Department;
+class Employee;
 
 // Departments. Failures are thrown as RetExcept, except by addDepartment,
 // which returns the code of a failed insert (0 on success).
@@ -19,4 +20,11 @@ public:
     virtual void getDepartmentOfEmployee(const std::string &employeeId, std::string *deptName) = 0;
 
     virtual ~IDepartmentDB() = default;
+
+    // Deletes the department, when it is still the one shown (its ID and
+    // name), and moves its employees as they are now to no department, in
+    // one write; moved gets those employees as stored afterwards.
+    // VKR_DB_ROW_CHANGED when the department is gone or another one took
+    // its place.
+    virtual void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *moved) = 0;
 };

@@ -7,6 +7,7 @@
 class AvatarData;
 class Employee;
 class IrisTemplate;
+struct EmployeeEdit;
 
 // Employees, their templates, photos, passwords and IN/OUT state. Failures
 // are thrown as RetExcept. The declaration order is the slot order; the
@@ -41,4 +42,10 @@ public:
     virtual bool isUpdateMaskValid(unsigned updateMask) = 0;
     // Throws 768 when usesPassword is set and password is empty.
     virtual bool checkPassword(const std::string &password, bool usesPassword) = 0;
+
+    // The writes of the employees page and the employee editor: only what the
+    // user changed, over the row as it is now; VKR_DB_ROW_CHANGED (nothing
+    // written) when the stored row is no longer the one shown.
+    virtual void updateEditedEmployee(EmployeeEdit &edit) = 0;
+    virtual void updateEmployeeActive(const Employee &shown, int isActive) = 0;
 };

@@ -40,9 +40,10 @@ void updateShift(Shift &shift)
     ::updateShift(shift);
 }
 
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows)
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                    const std::vector<RoundingRule> *shownRules)
 {
-    ::updateShiftDeletingAssignments(shift, rows);
+    ::updateShiftDeletingAssignments(shift, rows, shownRules);
 }
 
 bool adjustShiftAssignments(std::vector<EmployeeShift> &requested,
@@ -65,6 +66,12 @@ void replaceShiftAssignments(const std::vector<EmployeeShift> &removeRows,
                              const std::vector<EmployeeShift> &insertRows)
 {
     ::replaceEmployeeShifts(removeRows, insertRows);
+}
+
+void replaceShiftAssignmentsAsShown(const std::vector<EmployeeShift> &removeRows,
+                                    const std::vector<EmployeeShift> &insertRows)
+{
+    ::replaceEmployeeShiftsAsShown(removeRows, insertRows);
 }
 
 void getDefaultShifts(std::string employeeId, std::vector<EmployeeShift> *out)

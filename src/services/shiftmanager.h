@@ -23,8 +23,11 @@ void deleteShift(int id);
 void addShift(Shift *shift);
 void updateShift(Shift &shift);
 // Deletes the given dated assignment rows and updates the shift in one
-// transaction: a failed update keeps the rows.
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows);
+// transaction: a failed update keeps the rows. shownRules: the rules the
+// editor loaded (VKR_DB_ROW_CHANGED when one it changed or dropped no
+// longer is as loaded).
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                    const std::vector<RoundingRule> *shownRules = nullptr);
 // True when the request must be refused: another shift with overlapping
 // hours is assigned on a requested weekday and period. Otherwise the
 // requested rows are stretched over the stored rows of their shift, which
@@ -38,6 +41,10 @@ void assignShifts(const std::vector<EmployeeShift> &rows);
 // transaction: a failure changes nothing.
 void replaceShiftAssignments(const std::vector<EmployeeShift> &removeRows,
                              const std::vector<EmployeeShift> &insertRows);
+// The same for rows read before a question: VKR_DB_ROW_CHANGED, and nothing
+// changes, when a row of removeRows is no longer stored as read.
+void replaceShiftAssignmentsAsShown(const std::vector<EmployeeShift> &removeRows,
+                                    const std::vector<EmployeeShift> &insertRows);
 void getDefaultShifts(std::string employeeId, std::vector<EmployeeShift> *out);
 void deleteDefaultShifts(std::string employeeId);
 void getDefaultShiftRows(std::vector<EmployeeShift> *out, std::string employeeId);

@@ -5,11 +5,14 @@
 #include <soci/soci.h>
 
 #include "core/department.h"
+#include "core/employee.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
+#include "storage/employeerows.h"
+#include "storage/lockedtransaction.h"
 #include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
@@ -68,6 +71,29 @@ void deleteDepartment(const std::string &deptName)
         QMutexLocker lock(DatabaseMutex::instance().mutex());
         sql << "delete from Departments where DeptName = :DeptName", soci::use(deptName, "DeptName");
     });
+}
+
+void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> &moved)
+{
+    std::vector<Employee> members;
+    withDbErrors(VKR_DB_REMOVE_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        soci::statement gone = (sql.prepare << "delete from Departments where ID = :ID and DeptName = :DeptName",
+                                soci::use(shown.ID, "ID"), soci::use(shown.DeptName, "DeptName"));
+        gone.execute(true);
+        requireRowAsShown(gone);
+        soci::rowset<Employee> rows =
+            (sql.prepare << "select * from Employees where DeptID = :DeptID", soci::use(shown.ID, "DeptID"));
+        takeRows(rows, members);
+        sql << "update Employees set DeptID = 0 where DeptID = :DeptID", soci::use(shown.ID, "DeptID");
+        transaction.commit();
+    });
+    for (Employee &member : members) {
+        member.DeptID = 0;
+        toLocalDates(member);
+        moved.push_back(std::move(member));
+    }
 }
 
 void updateDepartment(const std::string &oldName, const Department &newValues)

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Department;
+class Employee;
 
 // Table access for Departments. Departments are found, renamed and deleted by
 // name. Failures travel as RetExcept with the code each function names.
@@ -23,6 +24,13 @@ void insertDepartment(Department &department);
 
 // VKR_DB_REMOVE_FAILED.
 void deleteDepartment(const std::string &deptName);
+
+// In one write transaction: deletes the department with shown's ID and name,
+// and gives its employees, as they are now, DeptID 0 and nothing else.
+// Appends those employees as stored afterwards (local dates).
+// VKR_DB_ROW_CHANGED when no such department is stored, and then nothing
+// changes; VKR_DB_REMOVE_FAILED otherwise.
+void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> &moved);
 
 // Gives every department named oldName the new name and description.
 // VKR_DB_UPDATE_FAILED.

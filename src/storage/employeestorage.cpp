@@ -22,6 +22,7 @@
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
+#include "storage/employeerows.h"
 #include "storage/lockedtransaction.h"
 #include "storage/statementrows.h"
 #include "storage/typeconversions.h"
@@ -30,64 +31,6 @@ namespace {
 
 constexpr int saltLength = 6;
 constexpr std::size_t stateBatchSize = 1000;
-
-// The type of the latest event of the employee named by employeeId (a bind
-// name or a column) not later than now, read from the end of the employee's
-// run in the (EmployeeID, EventTime) index instead of the whole history. Of
-// events at the same time the last stored counts, as for the check-in rules
-// (eventstorage): the index ends in the ID, so no sorting is added.
-std::string lastEventTypeQuery(const std::string &employeeId)
-{
-    return "select ev.EventType from Events ev where ev.EmployeeID = " + employeeId
-        + " and ev.EventTime <= datetime('Now') order by ev.EventTime desc, ev.ID desc limit 1";
-}
-
-// Holds the record's dates in UTC for the statements and gives the caller's
-// local dates back on every path.
-class UtcDates
-{
-public:
-    explicit UtcDates(Employee &employee)
-        : m_employee(employee)
-        , m_birthday(employee.Birthday)
-        , m_startedDay(employee.StartedDay)
-    {
-        employee.Birthday = toUtcTm(m_birthday);
-        employee.StartedDay = toUtcTm(m_startedDay);
-    }
-    ~UtcDates()
-    {
-        m_employee.Birthday = m_birthday;
-        m_employee.StartedDay = m_startedDay;
-    }
-
-    UtcDates(const UtcDates &) = delete;
-    UtcDates &operator=(const UtcDates &) = delete;
-
-private:
-    Employee &m_employee;
-    tm m_birthday;
-    tm m_startedDay;
-};
-
-void toLocalDates(Employee &employee)
-{
-    employee.Birthday = toLocalTm(employee.Birthday);
-    employee.StartedDay = toLocalTm(employee.StartedDay);
-}
-
-void writeBytes(soci::blob &blob, const void *bytes, int length)
-{
-    if (bytes && length > 0)
-        blob.write(0, static_cast<const char *>(bytes), static_cast<std::size_t>(length));
-}
-
-// Bound read-only, so that the statement leaves the record (its AutoID
-// above all) as it is.
-const Employee &asRow(const Employee &employee)
-{
-    return employee;
-}
 
 } // namespace
 
@@ -229,22 +172,10 @@ void updateEmployee(Employee &employee, unsigned updateMask)
                 soci::use(name, "empName"), soci::use(employee.EmployeeID, "EmployeeID");
         }
 
-        if (updateMask & EmployeeUpdateTemplates) {
-            for (const IrisTemplate &irisTemplate : templates) {
-                soci::blob data(sql);
-                writeBytes(data, irisTemplate.data.data, irisTemplate.data.length);
-                sql << "insert or replace into Templates(EmployeeID, Data, EyeSide) values(:EmployeeID, :Data, :EyeSide)",
-                    soci::use(employee.EmployeeID, "EmployeeID"), soci::use(data, "Data"),
-                    soci::use(irisTemplate.EyeSide, "EyeSide");
-            }
-        }
-
-        if (updateMask & EmployeeUpdateAvatar) {
-            soci::blob data(sql);
-            writeBytes(data, avatar->getData(), avatar->getLength());
-            sql << "insert or replace into Avatars(EmployeeID, Data) values(:EmployeeID, :Data)",
-                soci::use(employee.EmployeeID, "EmployeeID"), soci::use(data, "Data");
-        }
+        if (updateMask & EmployeeUpdateTemplates)
+            replaceTemplatesOn(sql, employee.EmployeeID, templates);
+        if (updateMask & EmployeeUpdateAvatar)
+            replaceAvatarOn(sql, employee.EmployeeID, *avatar);
         transaction.commit();
     });
 }

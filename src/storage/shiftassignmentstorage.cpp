@@ -1,7 +1,9 @@
 #include "storage/shiftassignmentstorage.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include <soci/soci.h>
 
@@ -71,10 +73,14 @@ std::vector<EmployeeShift> readRowsOfEmployee(const char *statement, const std::
 }
 
 // Stored (UTC) times compare field by field, free of any zone.
+auto secondsOf(const struct tm &t)
+{
+    return std::tie(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
 bool storedLater(const struct tm &a, const struct tm &b)
 {
-    return std::tie(a.tm_year, a.tm_mon, a.tm_mday, a.tm_hour, a.tm_min, a.tm_sec)
-           > std::tie(b.tm_year, b.tm_mon, b.tm_mday, b.tm_hour, b.tm_min, b.tm_sec);
+    return secondsOf(a) > secondsOf(b);
 }
 
 // The employee's dated rows of shiftId overlapping fromUtc..toUtc, read under
@@ -111,6 +117,77 @@ std::vector<EmployeeShift> readRowsOfShifts(soci::session &sql, const Shifts &sh
         fetchRows(st, row, rows);
     }
     return rows;
+}
+
+// Per local weekday, the default row with the largest stored ToDate, Monday
+// first: what the employee editor shows of the rows as read.
+std::vector<EmployeeShift> newestPerLocalWeekday(std::vector<EmployeeShift> rows)
+{
+    // Grouped by the local weekday, not the stored one: a stored weekday
+    // follows the UTC date of its own row's FromDate, which is the moment of
+    // the edit, so rows saved at different times of day can hold two local
+    // weekdays under one stored number.
+    struct Newest
+    {
+        struct tm storedTo;
+        EmployeeShift row;
+    };
+    std::map<int, Newest> byWeekday;
+    for (EmployeeShift &row : rows) {
+        const struct tm storedTo = row.ToDate;
+        employeeShiftToLocal(&row);
+        const auto found = byWeekday.find(row.DayOfWeek);
+        if (found == byWeekday.end())
+            byWeekday.emplace(row.DayOfWeek, Newest{storedTo, row});
+        else if (storedLater(storedTo, found->second.storedTo))
+            found->second = Newest{storedTo, row};
+    }
+    std::vector<EmployeeShift> newest;
+    for (const auto &entry : byWeekday)
+        newest.push_back(entry.second.row);
+    return newest;
+}
+
+// A default row as the editor loaded it against one read now: the same shift
+// on the same weekday, from and to the same second.
+bool sameStoredRow(const EmployeeShift &a, const EmployeeShift &b)
+{
+    return a.ShiftID == b.ShiftID && a.DayOfWeek == b.DayOfWeek && a.EmployeeID == b.EmployeeID
+           && secondsOf(a.FromDate) == secondsOf(b.FromDate) && secondsOf(a.ToDate) == secondsOf(b.ToDate);
+}
+
+// The columns by which a dated row is deleted, in stored form.
+bool sameDeleteKey(const EmployeeShift &a, const EmployeeShift &b)
+{
+    return a.EmployeeID == b.EmployeeID && a.IsDefault == b.IsDefault && a.DayOfWeek == b.DayOfWeek
+           && a.ShiftID == b.ShiftID && secondsOf(a.FromDate) == secondsOf(b.FromDate)
+           && secondsOf(a.ToDate) == secondsOf(b.ToDate);
+}
+
+// Deletes the dated rows, each found by its values. asShown: each must
+// still be stored (a row listed twice counts once), else VKR_DB_ROW_CHANGED.
+void deleteRowsOn(soci::session &sql, const std::vector<EmployeeShift> &rows, bool asShown)
+{
+    if (rows.empty())
+        return;
+    EmployeeShift stored;
+    soci::statement st =
+        (sql.prepare << "delete from EmployeeShift where EmployeeID = :EmployeeID AND "
+                        "IsDefault = :IsDefault AND DayOfWeek = :DayOfWeek AND "
+                        "FromDate = :FromDate AND ToDate = :ToDate AND ShiftID = :ShiftID "
+                        "AND Enabled = 1",
+         soci::use(stored));
+    std::vector<EmployeeShift> deleted;
+    for (const EmployeeShift &row : rows) {
+        stored = toStoredForm(row);
+        const bool repeated = std::any_of(deleted.begin(), deleted.end(), [&](const EmployeeShift &done) {
+            return sameDeleteKey(done, stored);
+        });
+        st.execute(true);
+        if (asShown && !repeated)
+            requireRowAsShown(st);
+        deleted.push_back(stored);
+    }
 }
 
 } // namespace
@@ -205,19 +282,19 @@ void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows)
 
 void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
 {
-    if (rows.empty())
-        return;
-    EmployeeShift stored;
-    soci::statement st =
-        (sql.prepare << "delete from EmployeeShift where EmployeeID = :EmployeeID AND "
-                        "IsDefault = :IsDefault AND DayOfWeek = :DayOfWeek AND "
-                        "FromDate = :FromDate AND ToDate = :ToDate AND ShiftID = :ShiftID "
-                        "AND Enabled = 1",
-         soci::use(stored));
-    for (const EmployeeShift &row : rows) {
-        stored = toStoredForm(row);
-        st.execute(true);
-    }
+    deleteRowsOn(sql, rows, false);
+}
+
+void replaceEmployeeShiftsAsShown(const std::vector<EmployeeShift> &removeRows,
+                                  const std::vector<EmployeeShift> &insertRows)
+{
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        deleteRowsOn(sql, removeRows, true);
+        insertEmployeeShiftsOn(sql, insertRows);
+        transaction.commit();
+    });
 }
 
 void deleteDefaultEmployeeShifts(std::string employeeId)
@@ -237,29 +314,29 @@ void deleteDefaultEmployeeShifts(std::string employeeId)
 void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShift> *out)
 {
     checkEmployeeAndOut(employeeId, out);
-    std::vector<EmployeeShift> rows = readRowsOfEmployee(defaultRowsOfEmployee, employeeId);
-    // Grouped by the local weekday, not the stored one: a stored weekday
-    // follows the UTC date of its own row's FromDate, which is the moment of
-    // the edit, so rows saved at different times of day can hold two local
-    // weekdays under one stored number.
-    struct Newest
-    {
-        struct tm storedTo;
-        EmployeeShift row;
-    };
-    std::map<int, Newest> byWeekday;
-    for (EmployeeShift &row : rows) {
-        const struct tm storedTo = row.ToDate;
-        employeeShiftToLocal(&row);
-        const auto found = byWeekday.find(row.DayOfWeek);
-        if (found == byWeekday.end())
-            byWeekday.emplace(row.DayOfWeek, Newest{storedTo, row});
-        else if (storedLater(storedTo, found->second.storedTo))
-            found->second = Newest{storedTo, row};
-    }
-    for (const auto &entry : byWeekday)
-        out->push_back(entry.second.row);
+    *out = newestPerLocalWeekday(readRowsOfEmployee(defaultRowsOfEmployee, employeeId));
 }
+
+void replaceDefaultEmployeeShiftsOn(soci::session &sql, const std::string &employeeId,
+                                    const std::vector<EmployeeShift> &shown,
+                                    const std::vector<EmployeeShift> &rows)
+{
+    std::vector<EmployeeShift> stored;
+    {
+        EmployeeShift row;
+        soci::statement st = (sql.prepare << defaultRowsOfEmployee,
+                              soci::use(employeeId, "EmployeeID"), soci::into(row));
+        fetchRows(st, row, stored);
+    }
+    const std::vector<EmployeeShift> now = newestPerLocalWeekday(std::move(stored));
+    if (now.size() != shown.size() || !std::equal(now.begin(), now.end(), shown.begin(), sameStoredRow))
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+    sql << "delete from EmployeeShift where EmployeeID = :EmployeeID AND Enabled = 0 AND "
+           "IsDefault = 1",
+        soci::use(employeeId, "EmployeeID");
+    insertEmployeeShiftsOn(sql, rows);
+}
+
 
 void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string employeeId)
 {

@@ -33,6 +33,11 @@ void insertEmployeeShifts(const std::vector<EmployeeShift> &rows);
 // failed job keeps the rows it was to replace.
 void replaceEmployeeShifts(const std::vector<EmployeeShift> &removeRows,
                            const std::vector<EmployeeShift> &insertRows);
+// The same, for rows decided on before a question: each row of removeRows
+// must still be stored as read, else VKR_DB_ROW_CHANGED and nothing changes
+// (no piece of a row another program deleted comes back).
+void replaceEmployeeShiftsAsShown(const std::vector<EmployeeShift> &removeRows,
+                                  const std::vector<EmployeeShift> &insertRows);
 // The inserts on a session (and in a transaction) the caller holds.
 void insertEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
 
@@ -49,6 +54,15 @@ void deleteDefaultEmployeeShifts(std::string employeeId);
 // Per local weekday, the employee's default weekly row with the largest
 // ToDate, Monday first. out must be empty.
 void selectDefaultEmployeeShifts(std::string employeeId, std::vector<EmployeeShift> *out);
+
+// The employee editor's save of the default weekly rows, on a session (and in
+// a write transaction) the caller holds: when the newest row per local
+// weekday is still shown (as selectDefaultEmployeeShifts gave it), every
+// default row of the employee goes and rows are stored; otherwise
+// VKR_DB_ROW_CHANGED and nothing is written. Database errors pass as they are.
+void replaceDefaultEmployeeShiftsOn(soci::session &sql, const std::string &employeeId,
+                                    const std::vector<EmployeeShift> &shown,
+                                    const std::vector<EmployeeShift> &rows);
 
 // Every default weekly row of the employee. out must be empty.
 void selectAllDefaultEmployeeShifts(std::vector<EmployeeShift> *out, std::string employeeId);

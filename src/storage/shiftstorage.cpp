@@ -11,6 +11,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
+#include "storage/roundingrulestorage.h"
 #include "storage/shiftassignmentstorage.h"
 #include "storage/statementrows.h"
 #include "storage/typeconversions.h"
@@ -35,23 +36,13 @@ void makeLocal(Shift &shift)
     shift.Max = toLocalTm(shift.Max);
 }
 
-// Writes the shift's rules under shiftId: a rule with an ID replaces its own
-// row, one without gets a new row.
+// Stores the shift's rules as new rows of shiftId.
 void insertRules(soci::session &sql, const Shift &shift, int shiftId)
 {
     std::vector<RoundingRule> rules;
     shift.getRoundingRules(&rules);
-    for (const RoundingRule &rule : rules) {
-        RoundingRule stored = rule;
-        stored.ShiftID = shiftId;
-        stored.FromTime = toUtcTm(rule.FromTime);
-        stored.ToTime = toUtcTm(rule.ToTime);
-        stored.Rounded = toUtcTm(rule.Rounded);
-        sql << "insert or replace into RoundingRules(ID, FromTime, ToTime, Rounded, "
-               "ShiftType, ShiftID)  values(:ID, :FromTime, :ToTime, :Rounded, :ShiftType, "
-               ":ShiftID)",
-            soci::use(stored);
-    }
+    for (const RoundingRule &rule : rules)
+        insertRoundingRuleOn(sql, shiftId, rule);
 }
 
 std::vector<Shift> readShifts(soci::session &sql, const char *statement, int id)
@@ -129,7 +120,7 @@ void insertShift(Shift *shift)
 namespace {
 
 // The writes of updateShift on a transaction the caller holds.
-void updateShiftOn(soci::session &sql, const Shift &shift)
+void updateShiftOn(soci::session &sql, const Shift &shift, const std::vector<RoundingRule> *shownRules)
 {
     const Shift stored = toStoredForm(shift);
     sql << "update Shifts set  Name = :Name, Start = :Start, End = :End, Min = :Min, "
@@ -137,8 +128,9 @@ void updateShiftOn(soci::session &sql, const Shift &shift)
            "RoundTo = :RoundTo, RoundDownIn = :RoundDownIn, RoundDownOut = :RoundDownOut "
            "where ID = :ID",
         soci::use(stored);
-    sql << "delete from RoundingRules where ShiftID = :ShiftID", soci::use(shift.ID, "ShiftID");
-    insertRules(sql, shift, shift.ID);
+    std::vector<RoundingRule> rules;
+    shift.getRoundingRules(&rules);
+    writeRoundingRulesOfShiftOn(sql, shift.ID, rules, shownRules);
     sql << "update EmployeeShift set ShiftName = :name, StartShift = :start, "
            "EndShift = :end where ShiftID = :ShiftID",
         soci::use(stored.Name, "name"), soci::use(stored.Start, "start"),
@@ -152,13 +144,14 @@ void updateShift(Shift &shift)
     updateShiftDeletingAssignments(shift, {});
 }
 
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows)
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                    const std::vector<RoundingRule> *shownRules)
 {
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
         deleteEmployeeShiftsOn(sql, rows);
-        updateShiftOn(sql, shift);
+        updateShiftOn(sql, shift, shownRules);
         transaction.commit();
     });
 }

@@ -30,12 +30,16 @@ void insertShift(Shift *shift);
 // RetExcept 256.
 int insertShiftOn(soci::session &sql, const Shift &shift);
 
-// Rewrites the shift (not its DeptID), replaces its rules and updates the
-// copies of its name and hours in its assignments, in one transaction.
+// Rewrites the shift (not its DeptID), brings its rules to the shift's list
+// (writeRoundingRulesOfShiftOn, the stored rules taken as shown) and updates
+// the copies of its name and hours in its assignments, in one transaction.
 void updateShift(Shift &shift);
 // The same, after deleting the given dated assignment rows (each found by
-// its values), all in one transaction: a failed update keeps the rows.
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows);
+// its values), all in one transaction: a failed update keeps the rows. With
+// shownRules, the rules an editor loaded: a changed one refuses the update
+// with VKR_DB_ROW_CHANGED.
+void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                    const std::vector<RoundingRule> *shownRules = nullptr);
 
 // Deletes the shift with its rounding rules and its default weekly rows, in
 // one transaction; its dated assignment rows stay (callers refuse shifts

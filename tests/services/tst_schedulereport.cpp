@@ -24,6 +24,7 @@ class FakeDepartments : public IDepartmentDB
 public:
     int addDepartment(Department *) override { return 0; }
     void deleteDepartment(const std::string &) override {}
+    void deleteDepartmentMovingEmployees(const Department &, std::vector<Employee> *) override {}
     void updateDepartment(const std::string &, Department *) override {}
     void getAllDepartments(std::vector<Department> *) override {}
     void getDepartmentByName(const std::string &, Department *) override {}

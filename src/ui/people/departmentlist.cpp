@@ -9,9 +9,12 @@
 #include <QStandardItemModel>
 
 #include "core/bulletin.h"
+#include "core/department.h"
 #include "core/employee.h"
 #include "core/errorhelper.h"
 #include "core/eventpump.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "services/datainterfaces.h"
 #include "services/ibulletindb.h"
 #include "services/idepartmentdb.h"
@@ -29,8 +32,6 @@ namespace {
 
 const int nameColumnWidth = 150;
 const int descriptionColumnWidth = 240;
-// Employee records in mask 1 of updateEmployee: the personal data row.
-const unsigned personalDataMask = 1;
 
 QString fromUtf8(const std::string &text)
 {
@@ -252,26 +253,36 @@ bool DepartmentList::deleteDepartment(const std::string &name, QList<std::string
     // without a department and of the bulletins for all: nothing of it may go.
     if (department.ID <= 0)
         return false;
-    moveEmployeesToOther(department);
-    departmentDB->deleteDepartment(name);
-    // The row is gone: the department is announced even when its bulletins
-    // then fail to go.
+    const std::vector<Employee> moved = deleteMovingEmployeesToOther(department);
+    // The row is gone: the department is announced even when the events or
+    // its bulletins then fail to follow.
     deleted.append(name);
+    renameMovedInEvents(moved);
     deleteDepartmentBulletins(department);
     return true;
 }
 
-void DepartmentList::moveEmployeesToOther(const Department &department)
+// The department goes and its employees, as they are now, get no department,
+// in one write: nothing else of their rows is written.
+std::vector<Employee> DepartmentList::deleteMovingEmployeesToOther(const Department &department)
+{
+    std::vector<Employee> moved;
+    try {
+        departmentDB->deleteDepartmentMovingEmployees(department, &moved);
+    } catch (const RetExcept &failure) {
+        if (failure.getCode() == VKR_DB_ROW_CHANGED)
+            throw;
+        throwRuntimeError(tr("Failed to delete the department."));
+    }
+    return moved;
+}
+
+void DepartmentList::renameMovedInEvents(const std::vector<Employee> &moved)
 {
     try {
-        std::vector<Employee> employees;
-        employeeDB->getEmployees(department.ID, &employees);
         emit processing(true);
         EventPump pump;
-        for (const Employee &employee : employees) {
-            Employee moved = employee;
-            moved.DeptID = 0;
-            employeeDB->updateEmployee(&moved, personalDataMask);
+        for (const Employee &employee : moved) {
             const QString fullName = fromUtf8(employee.FirstName) + QLatin1Char(' ') + fromUtf8(employee.LastName);
             eventDB->updateEmployeeInEvents(employee.EmployeeID, fullName.toUtf8().toStdString(), "Other",
                                             employee.IsActive);

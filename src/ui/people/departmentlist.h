@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/department.h"
+#include "core/employee.h"
 
 class QMenu;
 class QModelIndex;
@@ -64,7 +65,8 @@ private:
     // Appends name to deleted once its row is gone. False, with nothing
     // changed, when no department of that name is stored any more.
     bool deleteDepartment(const std::string &name, QList<std::string> &deleted);
-    void moveEmployeesToOther(const Department &department);
+    std::vector<Employee> deleteMovingEmployeesToOther(const Department &department);
+    void renameMovedInEvents(const std::vector<Employee> &moved);
     void deleteDepartmentBulletins(const Department &department);
 
     Ui::DepartmentList *m_ui;

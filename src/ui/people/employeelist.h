@@ -94,6 +94,7 @@ private:
     QStringList selectedEmployeeIds() const;
     void deleteEmployees(const QStringList &ids, QStringList &deleted);
     void finishDeleteRun(const QStringList &deleted, const QString &failure);
+    void showChangedMeanwhile();
     // The record of the one selected row for a view; throws the reason
     // when there is none or it is disabled.
     Employee employeeToView() const;

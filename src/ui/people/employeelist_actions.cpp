@@ -26,9 +26,6 @@
 
 namespace {
 
-// Employee records in mask 1 of updateEmployee: the personal data row.
-constexpr unsigned personalDataMask = 1;
-
 QModelIndexList selectedCells(const QTableView *view)
 {
     const QItemSelectionModel *selection = view->selectionModel();
@@ -79,8 +76,11 @@ void EmployeeList::slotOpenEditEmployeeDialog()
 
         ModifyEmployee dialog(this, tr("Edit Employee"), false, &record);
         connect(&dialog, &ModifyEmployee::deletedEvent, this, &EmployeeList::deletedEvent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            if (dialog.changedMeanwhile())
+                showChangedMeanwhile();
             return;
+        }
         emit errorMessage(tr("Employee was updated successfully."), false);
         updateEmployeeList();
         emit editedEmployee(id);
@@ -173,17 +173,31 @@ void EmployeeList::slotActiveEmployee(QStandardItem *item)
     if (record == employees.end() || (record->IsActive != 0) == active)
         return;
     try {
+        // The flag alone: the name, the dates and the check-in state stay as
+        // stored. Disabling creates no OUT: a checked-in employee stays IN.
+        employeeDB->updateEmployeeActive(*record, active ? 1 : 0);
         record->IsActive = active ? 1 : 0;
-        // Disabling creates no OUT: a checked-in employee stays IN.
-        record->IsWorking = mapShowsIn(id) ? 1 : 0;
-        employeeDB->updateEmployee(&*record, personalDataMask);
         emit editedEmployee(id);
+    } catch (const RetExcept &failure) {
+        if (failure.getCode() != VKR_DB_ROW_CHANGED) {
+            emit errorMessage(tr(failure.what()), true);
+            return;
+        }
+        emit errorMessage(ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED), true);
     } catch (const std::exception &failure) {
         emit errorMessage(tr(failure.what()), true);
         return;
     }
     // The model that sent this must outlive its own signal: refill after it.
     QTimer::singleShot(0, this, &EmployeeList::updateEmployeeList);
+}
+
+// Another program changed or replaced the employee meanwhile: the page shows
+// the rows as stored now.
+void EmployeeList::showChangedMeanwhile()
+{
+    emit errorMessage(ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED), true);
+    updateEmployeeList();
 }
 
 Employee EmployeeList::employeeToView() const

@@ -81,6 +81,7 @@ void ModifyEmployee::initialize(const QString &title, bool adding, const Employe
         addMode = adding;
         if (given)
             employee = *given;
+        shownEmployee = employee.copyAsHeld();
         initialEmployeeId = QString::fromStdString(employee.EmployeeID);
         markEnrollingEmployee(addMode, employee.EmployeeID);
 

@@ -15,6 +15,8 @@
 #include "core/shift.h"
 #include "ui/people/capturepanel.h"
 
+struct EmployeeEdit;
+
 class QComboBox;
 class QDateEdit;
 class QImage;
@@ -39,6 +41,9 @@ public:
     ~ModifyEmployee() override;
 
     std::string getEmployeeId() const;
+    // After a rejected exec: OK was refused because another program changed
+    // or replaced the employee's stored rows since the editor opened.
+    bool changedMeanwhile() const { return rowChangedMeanwhile; }
 
 signals:
     void sucessAddEmployeee(Employee employee);
@@ -100,7 +105,7 @@ private:
     // Saving.
     void addEmployee();
     void editEmployee(const std::vector<IrisTemplate> &captured);
-    void saveEditedEmployee(Employee &employee, const QString &idText,
+    void saveEditedEmployee(EmployeeEdit &edit, const QString &idText,
                             const std::vector<IrisTemplate> &captured);
 
     // Default weekly shifts and the start-date clean-up.
@@ -114,7 +119,8 @@ private:
     void assignDefaultShiftsOfNewEmployee();
     void addChangedDefaultShift(int dayOfWeek);
     std::vector<EmployeeShift> rebuildDefaultShiftRow() const;
-    void updateDefaultShifts();
+    bool weekdaysChanged() const;
+    void prepareDefaultShifts(EmployeeEdit &edit);
     bool confirmDeleteAssignmentsBeforeStart(const struct tm &oldStart, const struct tm &newStart);
     bool confirmDeleteEventsBeforeStart(const struct tm &newStart);
 
@@ -123,12 +129,15 @@ private:
     bool passwordChanged = false;
     bool usesPassword = false;
     bool secondIrisAsked = false;
+    bool photoChanged = false;
+    bool rowChangedMeanwhile = false;
     QString photoPath;
     QString initialEmployeeId;
     QString departmentName;
     QTimer errorTimer;
     IrisCapturePanel irisCapture;
     Employee employee;
+    Employee shownEmployee; // edit mode: the record as opened, the base of the save
     std::vector<Department> departments;
     std::vector<Shift> shifts;
     std::vector<EmployeeShift> defaultShifts;

@@ -62,6 +62,7 @@ void ModifyEmployee::slotOpenFileDialog()
         return;
     }
     showPhoto(image);
+    photoChanged = true;
 }
 
 void ModifyEmployee::slotClearEmployeePhoto()
@@ -77,6 +78,7 @@ void ModifyEmployee::slotClearEmployeePhoto()
     m_ui->lblPhoto->setPixmap(QPixmap());
     employee.setAvatar(AvatarData());
     photoPath.clear();
+    photoChanged = true;
 }
 
 // The file is read again here, so what is stored is the file itself, not

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "core/employeeedit.h"
 #include "core/errorhelper.h"
 #include "core/eventtype.h"
 #include "core/resultcode.h"
@@ -38,6 +39,15 @@ void ModifyEmployee::slotModifyEmployee()
             addEmployee();
         else
             editEmployee(captured);
+    } catch (const RetExcept &failure) {
+        if (failure.getCode() != VKR_DB_ROW_CHANGED) {
+            showError(editorText(failure.what()));
+            return;
+        }
+        // What the form shows is no longer what is stored: the page reloads
+        // and says so.
+        rowChangedMeanwhile = true;
+        reject();
     } catch (const std::exception &failure) {
         showError(editorText(failure.what()));
     }
@@ -59,32 +69,40 @@ void ModifyEmployee::addEmployee()
 
 void ModifyEmployee::editEmployee(const std::vector<IrisTemplate> &captured)
 {
-    updateDefaultShifts();
-    saveEditedEmployee(employee, m_ui->txtId->text(), captured);
+    EmployeeEdit edit;
+    edit.shown = shownEmployee.copyAsHeld();
+    prepareDefaultShifts(edit);
+    saveEditedEmployee(edit, m_ui->txtId->text(), captured);
     markEnrollingEmployee(true, std::string());
     accept();
 }
 
-void ModifyEmployee::saveEditedEmployee(Employee &record, const QString &idText,
+// Writes what the user changed over the rows as they are now, in one
+// transaction with the default weekly rows; the copies in the events then
+// follow the row as stored.
+void ModifyEmployee::saveEditedEmployee(EmployeeEdit &edit, const QString &idText,
                                         const std::vector<IrisTemplate> &captured)
 {
-    unsigned mask = rowMask;
-    if (record.UsePassw != 0 && passwordChanged && !record.Password.empty()) {
-        std::string password = record.Password;
+    edit.updateMask = rowMask;
+    if (!captured.empty())
+        edit.updateMask |= templatesMask;
+    if (photoChanged)
+        edit.updateMask |= photoMask;
+    edit.edited = employee.copyAsHeld();
+    employeeDB->updateEditedEmployee(edit);
+    if (edit.replacesDefaultShifts)
+        defaultShifts = edit.defaultShifts;
+
+    // After the row: a refused edit changes no password either.
+    if (employee.UsePassw != 0 && passwordChanged && !employee.Password.empty()) {
+        std::string password = employee.Password;
         employeeDB->changePassword(password, idText.toStdString());
     }
-    if (!captured.empty())
-        mask |= templatesMask;
-    mask |= photoMask;
 
-    int lastType = VKR_EVENT_OUT;
-    employeeDB->getLastEventType(record.EmployeeID, &lastType);
-    record.IsWorking = lastType == VKR_EVENT_IN ? 1 : 0;
-    employeeDB->updateEmployee(&record, mask);
-
+    const Employee &stored = edit.stored;
     Department department;
-    departmentDB->getDepartmentById(record.DeptID, &department);
+    departmentDB->getDepartmentById(stored.DeptID, &department);
     const std::string deptName = department.DeptName.empty() ? std::string("Other") : department.DeptName;
-    eventDB->updateEmployeeInEvents(record.EmployeeID, record.FirstName + " " + record.LastName, deptName,
-                                    record.IsActive);
+    eventDB->updateEmployeeInEvents(stored.EmployeeID, stored.FirstName + " " + stored.LastName, deptName,
+                                    stored.IsActive);
 }

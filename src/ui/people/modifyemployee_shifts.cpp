@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 #include "core/attendanceevent.h"
+#include "core/employeeedit.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
@@ -186,25 +187,33 @@ std::vector<EmployeeShift> ModifyEmployee::rebuildDefaultShiftRow() const
     return rebuilt;
 }
 
-// Runs before the employee row is updated, so the rows still get the
-// department stored before this edit.
-void ModifyEmployee::updateDefaultShifts()
+bool ModifyEmployee::weekdaysChanged() const
 {
-    const std::vector<EmployeeShift> backup = defaultShifts;
+    if (shifts.empty())
+        return false;
+    for (int day = 1; day <= 7; ++day) {
+        const auto loaded = loadedShiftIndex.find(day);
+        const int loadedIndex = loaded == loadedShiftIndex.end() ? unassigned : loaded->second;
+        if (weekdayCombo(day)->currentIndex() != loadedIndex)
+            return true;
+    }
+    return false;
+}
+
+// Built before the employee row is updated, so new rows get the department
+// stored before this edit. With every weekday as loaded no row is stored, so
+// rows another program stored meanwhile stay.
+void ModifyEmployee::prepareDefaultShifts(EmployeeEdit &edit)
+{
+    if (!weekdaysChanged())
+        return;
+    edit.replacesDefaultShifts = true;
+    edit.shownDefaultShifts = defaultShifts;
     for (int day = 1; day <= 7; ++day)
         addChangedDefaultShift(day);
-    if (defaultShifts.empty())
-        return;
-    const std::vector<EmployeeShift> rebuilt = rebuildDefaultShiftRow();
-    ShiftManager::deleteDefaultShifts(initialEmployeeId.toStdString());
-    try {
-        ShiftManager::assignShifts(rebuilt);
-    } catch (...) {
-        defaultShifts = backup;
-        ShiftManager::assignShifts(backup);
-        throw;
-    }
-    defaultShifts = rebuilt;
+    edit.defaultShifts = rebuildDefaultShiftRow();
+    // The loaded rows stay the base of the next OK until this one is stored.
+    defaultShifts = edit.shownDefaultShifts;
 }
 
 bool ModifyEmployee::confirmDeleteAssignmentsBeforeStart(const struct tm &oldStart, const struct tm &newStart)

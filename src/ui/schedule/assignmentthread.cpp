@@ -85,7 +85,9 @@ QString AssignmentThread::storeJob()
     default: {
         std::vector<EmployeeShift> stored = insertRows;
         stored.insert(stored.end(), restoreRows.begin(), restoreRows.end());
-        ShiftManager::replaceShiftAssignments(removeRows, stored);
+        // The rows to clear were read before the question: each must still
+        // be there, or none of the job is stored.
+        ShiftManager::replaceShiftAssignmentsAsShown(removeRows, stored);
         return tr("Default shift(s) was assigned successfully.");
     }
     }

@@ -360,8 +360,9 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
             }
         }
         rows.insert(rows.end(), kept.begin(), kept.end());
-        // One step: a failure leaves every stored row as it was.
-        ShiftManager::replaceShiftAssignments(replaced, rows);
+        // One step: a failure leaves every stored row as it was, and a row
+        // another program removed after the reads above refuses it all.
+        ShiftManager::replaceShiftAssignmentsAsShown(replaced, rows);
         showError(tr("Default shift(s) was applied successfully."), false);
         slotCurrentPageChanged(year, month);
     } catch (const std::exception &e) {

@@ -71,6 +71,8 @@ ModifyShift::ModifyShift(QWidget *parent, const QString &title, bool isAddMode, 
         // A failure here leaves the constructor: the page opens no dialog.
         inRules = loadRules(0, shift.ID);
         outRules = loadRules(1, shift.ID);
+        loadedRules = inRules;
+        loadedRules.insert(loadedRules.end(), outRules.begin(), outRules.end());
     }
     fillRuleTable(ruleList(0));
     fillRuleTable(ruleList(1));
@@ -229,7 +231,7 @@ bool ModifyShift::saveShift()
             return false;
     }
     // One transaction: a failed update keeps the overlapped rows.
-    ShiftManager::updateShiftDeletingAssignments(saved, overlapped);
+    ShiftManager::updateShiftDeletingAssignments(saved, overlapped, &loadedRules);
     emit successMessage(tr("Shift was updated successfully."));
     return true;
 }
@@ -246,6 +248,15 @@ void ModifyShift::on_btOk_clicked()
         if (!saveShift())
             return;
         accept();
+    } catch (const RetExcept &e) {
+        if (e.getCode() != VKR_DB_ROW_CHANGED) {
+            showError(tr(e.what()), true);
+            return;
+        }
+        // The rules shown are no longer the stored ones: the page reloads
+        // and says so.
+        rulesChangedMeanwhile = true;
+        reject();
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
     }

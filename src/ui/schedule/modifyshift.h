@@ -39,6 +39,9 @@ public:
 
     const std::vector<RoundingRule> &checkInRules() const { return inRules; }
     const std::vector<RoundingRule> &checkOutRules() const { return outRules; }
+    // After a rejected exec: OK was refused because another program changed
+    // the shift's rules since the editor loaded them.
+    bool changedMeanwhile() const { return rulesChangedMeanwhile; }
 
 signals:
     void successMessage(QString message);
@@ -116,6 +119,9 @@ private:
     MessageLine *m_message = nullptr;
     std::vector<RoundingRule> inRules;
     std::vector<RoundingRule> outRules;
+    // Both lists as loaded: the rows an edit may update or delete.
+    std::vector<RoundingRule> loadedRules;
+    bool rulesChangedMeanwhile = false;
     CustomQTimeEdit *cusTetStart = nullptr;
     CustomQTimeEdit *cusTetEnd = nullptr;
     CustomQTimeEdit *cusTetMin = nullptr;

@@ -135,7 +135,10 @@ void ShiftList::editSelectedShift()
     try {
         ModifyShift dialog(this, tr("Edit Shift"), false, selected);
         connect(&dialog, &ModifyShift::successMessage, this, &ShiftList::slotProcessSuccessMessage);
-        if (dialog.exec() == QDialog::Accepted) {
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        if (!accepted && dialog.changedMeanwhile())
+            emit errorMessage(ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED), true);
+        if (accepted || dialog.changedMeanwhile()) {
             updateShiftList();
             adjustColumnWidths();
         }

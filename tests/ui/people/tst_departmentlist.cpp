@@ -78,6 +78,7 @@ private slots:
     void question();
     void cascade();
     void failureOnSecondName();
+    void moveKeepsWhatAnotherProgramWrote();
     void bulletinCleanupRefused();
     void departmentAlreadyGone_data();
     void departmentAlreadyGone();
@@ -246,7 +247,8 @@ void DepartmentListTest::cascade()
 }
 
 // Stock's delete is refused by the database: Sales, done before it, is gone
-// and announced; Stock keeps its row and bulletin, its employee is moved.
+// and announced; Stock keeps its row, its bulletin and its employee, whose
+// move is part of the refused write.
 void DepartmentListTest::failureOnSecondName()
 {
     addCompany();
@@ -270,10 +272,36 @@ void DepartmentListTest::failureOnSecondName()
 
     QCOMPARE(textOf("SELECT group_concat(DeptName, ',') FROM (SELECT DeptName FROM Departments ORDER BY 1)"),
              std::string("Stock,Tools"));
-    QCOMPARE(intOf("SELECT DeptID FROM Employees WHERE EmployeeID = 'E3'"), 0);
-    QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E3'"), std::string("Other"));
+    QCOMPARE(intOf("SELECT DeptID FROM Employees WHERE EmployeeID = 'E3'"), 2);
+    QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E3'"), std::string("Sales"));
     QCOMPARE(textOf("SELECT group_concat(Title, ',') FROM (SELECT Title FROM Bulletins ORDER BY Title)"),
              std::string("all,stock"));
+}
+
+// Another program writes Sales' second employee while the page moves the
+// members: the move writes their department alone, over the rows as they
+// are, so the other program's name, e-mail and check-in state stay.
+void DepartmentListTest::moveKeepsWhatAnotherProgramWrote()
+{
+    addCompany();
+    MessageBoxRecorder boxes;
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    int writes = 0;
+    connect(&page, &DepartmentList::processing, &page, [&writes](bool busy) {
+        if (busy && writes++ == 0)
+            execSql("UPDATE Employees SET FirstName = 'Bob', Email = 'bob@example.com', IsWorking = 1 "
+                    "WHERE EmployeeID = 'E2'");
+    });
+
+    page.show();
+    selectDepartments(&page, {"Sales"});
+    QTest::mouseClick(button(&page, "btDeleteDep"), Qt::LeftButton);
+
+    QCOMPARE(writes, 1);
+    QCOMPARE(textOf("SELECT group_concat(EmployeeID || '/' || FirstName || '/' || ifnull(Email, '-') || '/' || "
+                    "IsWorking || '/' || DeptID, ' ') FROM (SELECT * FROM Employees ORDER BY EmployeeID)"),
+             std::string("E1/Ann/-/0/0 E2/Bob/bob@example.com/1/0 E3/Cy/-/0/2"));
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = 'Sales'"), 0);
 }
 
 // Sales' row goes, then the database refuses its bulletins: Sales is gone,

@@ -2,9 +2,13 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 
+#include "core/errorhelper.h"
 #include "core/metatypes.h"
+#include "core/resultcode.h"
 #include "employeelistfixture.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
@@ -55,6 +59,8 @@ private slots:
     void deleteFailsMidway();
     void deleteKey();
     void activeToggle();
+    void activeToggleOverAnotherProgramsWrite_data();
+    void activeToggleOverAnotherProgramsWrite();
     void views_data();
     void views();
     void viewOpensDialog();
@@ -62,6 +68,7 @@ private slots:
     void sortSurvivesRefill();
     void addThroughEditor();
     void editThroughEditor();
+    void editRefusedOverReplacedEmployee();
     void layout_data();
     void layout();
 
@@ -280,8 +287,9 @@ void EmployeeListTest::deleteKey()
     QCOMPARE(page.rowOf("E4"), -1);
 }
 
-// Disabling a checked-in employee writes IsActive 0 and keeps IsWorking 1;
-// no OUT is created and the status stays In.
+// Disabling a checked-in employee writes IsActive 0 and nothing else (the
+// stored IsWorking stays as it was); no OUT is created and the status stays
+// In.
 void EmployeeListTest::activeToggle()
 {
     addCompany();
@@ -289,13 +297,14 @@ void EmployeeListTest::activeToggle()
     page.showFrame();
     QSignalSpy edited(page.page.get(), &EmployeeList::editedEmployee);
     const int events = rowCount("Events");
+    const int working = intOf("select IsWorking from Employees where EmployeeID = 'E1'");
 
     QStandardItemModel *shown = page.model();
     shown->item(page.rowOf("E1"), 6)->setCheckState(Qt::Unchecked);
     QCOMPARE(edited.count(), 1);
     QCOMPARE(idOf(edited), std::string("E1"));
     QCOMPARE(intOf("select IsActive from Employees where EmployeeID = 'E1'"), 0);
-    QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'E1'"), 1);
+    QCOMPARE(intOf("select IsWorking from Employees where EmployeeID = 'E1'"), working);
     QCOMPARE(rowCount("Events"), events);
     // The table is refilled once the model's own signal is over.
     QTRY_VERIFY(page.model() != shown);
@@ -311,6 +320,62 @@ void EmployeeListTest::activeToggle()
     // A change of another cell is no toggle.
     page.model()->item(page.rowOf("E2"), 4)->setText("In");
     QCOMPARE(edited.count(), 2);
+}
+
+void EmployeeListTest::activeToggleOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QStringList>("meanwhile");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("another field")
+        << QStringList{"update Employees set FirstName = 'Anna', Email = 'anna@example.com' where EmployeeID = 'E1'"}
+        << false << "Anna/anna@example.com/0";
+    QTest::newRow("deleted and added again")
+        << QStringList{"delete from Employees where EmployeeID = 'E1'",
+                       "insert into Employees (EmployeeID, FirstName, LastName, Birthday, StartedDay, IsActive, "
+                       "DeptID, UsePassw, IsWorking) values ('E1', 'Bea', 'Berg', '1990-01-01 00:00:00', "
+                       "'2020-01-01 00:00:00', 1, 0, 0, 0)"}
+        << true << "Bea/-/1";
+    QTest::newRow("the flag itself")
+        << QStringList{"update Employees set IsActive = 0, Email = 'off@example.com' where EmployeeID = 'E1'"}
+        << true << "Ann/off@example.com/0";
+}
+
+// Unticking E1 after another program wrote the row: the flag alone is
+// written over the row as it is now, or nothing when the row is no longer
+// the one shown; the page then shows the stored row.
+void EmployeeListTest::activeToggleOverAnotherProgramsWrite()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+
+    addCompany();
+    EmployeePage page;
+    page.showFrame();
+    QSignalSpy messages(page.page.get(), &EmployeeList::errorMessage);
+    QSignalSpy edited(page.page.get(), &EmployeeList::editedEmployee);
+    for (const QString &statement : meanwhile)
+        execSql(statement.toStdString());
+
+    QStandardItemModel *shown = page.model();
+    QTableView *table = page.table();
+    const QModelIndex active = shown->index(page.rowOf("E1"), 6);
+    table->scrollTo(active);
+    const QRect box = table->visualRect(active);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 6, box.center().y()));
+    QCOMPARE(shown->item(active.row(), 6)->checkState(), Qt::Unchecked);
+
+    QCOMPARE(QString::fromStdString(textOf("select FirstName || '/' || ifnull(Email, '-') || '/' || IsActive "
+                                           "from Employees where EmployeeID = 'E1'")),
+             stored);
+    QCOMPARE(edited.count(), refused ? 0 : 1);
+    QCOMPARE(texts(messages),
+             refused ? QStringList({ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED) + " [error]"}) : QStringList());
+    QTRY_VERIFY(page.model() != shown);
+    QCOMPARE(page.cell("E1", 1), QString::fromStdString(textOf("select FirstName || ' ' || LastName from "
+                                                               "Employees where EmployeeID = 'E1'")));
 }
 
 void EmployeeListTest::views_data()
@@ -432,6 +497,33 @@ void EmployeeListTest::editThroughEditor()
     page.table()->clearSelection();
     emit page.table()->doubleClicked(page.model()->index(0, 1));
     QCOMPARE(messages.count(), 1);
+}
+
+// The editor finds E2 replaced (deleted and added again by another
+// program) at its OK: it writes nothing, and the page says so, shows the
+// stored row and tells the stations nothing.
+void EmployeeListTest::editRefusedOverReplacedEmployee()
+{
+    addCompany();
+    EmployeePage page;
+    page.showFrame();
+    QSignalSpy messages(page.page.get(), &EmployeeList::errorMessage);
+    QSignalSpy edited(page.page.get(), &EmployeeList::editedEmployee);
+    page.selectIds({"E2"});
+    ModalDialogDriver driver;
+    driver.answer([](QWidget *dialog) {
+        lineEdit(dialog, "txtFirst")->setText("Bob");
+        execSql("delete from Employees where EmployeeID = 'E2'");
+        insertEmployee("E2", "Bea", 0);
+        pressOk(dialog);
+    });
+    QTest::mouseClick(page.page->findChild<QPushButton *>("btEditEmp"), Qt::LeftButton);
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(texts(messages), QStringList({ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED) + " [error]"}));
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(textOf("select FirstName from Employees where EmployeeID = 'E2'"), std::string("Bea"));
+    QCOMPARE(page.cell("E2", 1), QString("Bea Ek"));
 }
 
 void EmployeeListTest::layout_data()

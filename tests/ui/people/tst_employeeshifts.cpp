@@ -49,7 +49,7 @@ private slots:
     void withoutShiftsNothingIsStored();
     void addStoresChosenDays();
     void addFailingRowsDeletesEmployee();
-    void editUntouchedRewritesRows();
+    void editUntouchedKeepsRows();
     void editChangesDays();
     void editFailingRowsRestoresBackup();
     void editKeepsEveryLocalWeekday_data();
@@ -197,7 +197,7 @@ void EmployeeShiftsTest::addFailingRowsDeletesEmployee()
     QCOMPARE(rowCount("Employees"), 0);
 }
 
-void EmployeeShiftsTest::editUntouchedRewritesRows()
+void EmployeeShiftsTest::editUntouchedKeepsRows()
 {
     const Shift day = storeShift("Day", QTime(8, 0), QTime(17, 0));
     storeEmployee(QDate::currentDate().addDays(-30));
@@ -221,7 +221,7 @@ void EmployeeShiftsTest::editUntouchedRewritesRows()
     pressOk(dialog);
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(defaultRows(), QString("4:Day")); // rewritten, not left alone
+    QCOMPARE(defaultRows(), QString("4:stale")); // left as stored: the user changed no weekday
     QCOMPARE(rowCount("EmployeeShift"), 1);
     QCOMPARE(textOf("select FromDate || ToDate from EmployeeShift"), datesBefore);
     delete dialog;

@@ -84,6 +84,8 @@ private slots:
 
     void addOvernightShiftWithRules();
     void unsavedRulesAreReachedByTheirRow();
+    void rulesOverAnotherProgramsWrite_data();
+    void rulesOverAnotherProgramsWrite();
     void nameClashIgnoresLetterCase_data();
     void nameClashIgnoresLetterCase();
     void failedCheckFocusesItsField_data();
@@ -227,6 +229,73 @@ void ModifyShiftTest::unsavedRulesAreReachedByTheirRow()
     QCOMPARE(messageOf(&again), QString("Deleting 2 rounding rule(s) succeeded. "));
     child<QPushButton>(&again, "btOk")->click();
     QCOMPARE(storedFromTimes(day.ID, 0), (std::vector<QTime>{QTime(8, 45)}));
+}
+
+void ModifyShiftTest::rulesOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("editRule");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored");
+
+    // Day's check-in rule from 07:00 (ID :day), Late's from 13:00 (ID :late).
+    QTest::newRow("Day's rule deleted, its ID taken by Late's")
+        << "delete from RoundingRules where ID = :day; update RoundingRules set ID = :day where ID = :late"
+        << false << false << "Late 13:00";
+    QTest::newRow("a new rule of Day") << "insert into RoundingRules(FromTime, ToTime, Rounded, ShiftType, ShiftID) "
+                                          "select FromTime, ToTime, Rounded, 1, ShiftID from RoundingRules "
+                                          "where ID = :day"
+                                       << false << false << "Day 07:00, Day 07:00, Late 13:00";
+    QTest::newRow("the rule the user edits, changed")
+        << "update RoundingRules set FromTime = replace(FromTime, '07:00', '06:45') where ID = :day" << true << true
+        << "Day 06:45, Late 13:00";
+}
+
+// Day's editor is open while another program writes the rules; the user
+// renames Day (and edits its rule where the row says so). A rule row the
+// editor did not show is never written; one it changes must still hold
+// what it showed, else nothing is saved and the page is told.
+void ModifyShiftTest::rulesOverAnotherProgramsWrite()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, editRule);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+
+    const Shift day = storeShift(makeShift("Day", QTime(9, 0), QTime(17, 0), QTime(6, 0), QTime(19, 0)),
+                                 {makeRule(0, QTime(7, 0), QTime(7, 30), QTime(7, 30))});
+    const Shift late = storeShift(makeShift("Late", QTime(14, 0), QTime(22, 0), QTime(12, 0), QTime(23, 0)),
+                                  {makeRule(0, QTime(13, 0), QTime(13, 30), QTime(13, 30))});
+    const std::string dayRule = textOf("select ID from RoundingRules where ShiftID = " + idText(day.ID));
+    const std::string lateRule = textOf("select ID from RoundingRules where ShiftID = " + idText(late.ID));
+
+    ModifyShift dialog(nullptr, "Edit Shift", false, day);
+    dialog.show();
+    typeName(&dialog, "Day shift");
+    ModalDialogDriver driver;
+    if (editRule) {
+        driver.answer(ruleAnswer(QTime(7, 15), QTime(7, 30), QTime(7, 30)));
+        selectRows(child<QTableView>(&dialog, "tblIn"), {shownTime(QTime(7, 0))});
+        child<QPushButton>(&dialog, "btEditInRule")->click();
+        QVERIFY(driver.allAnswered());
+    }
+    for (QString statement : meanwhile.split("; ")) {
+        statement.replace(":day", QString::fromStdString(dayRule)).replace(":late", QString::fromStdString(lateRule));
+        execSql(statement.toStdString());
+    }
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(refused ? QDialog::Rejected : QDialog::Accepted));
+    QCOMPARE(textOf("select Name from Shifts where ID = " + idText(day.ID)),
+             std::string(refused ? "Day" : "Day shift"));
+    QStringList rules;
+    for (const Shift &shift : {day, late}) {
+        for (int type : {0, 1}) {
+            for (const QTime &from : storedFromTimes(shift.ID, type))
+                rules << QString::fromStdString(shift.Name) + " " + from.toString("HH:mm");
+        }
+    }
+    QCOMPARE(rules.join(", "), stored);
 }
 
 void ModifyShiftTest::nameClashIgnoresLetterCase_data()

@@ -66,6 +66,8 @@ private slots:
     void failedJobKeepsStoredRows();
     void defaultShifts_data();
     void defaultShifts();
+    void defaultShiftsClearRefusedWhenRowGoneMeanwhile_data();
+    void defaultShiftsClearRefusedWhenRowGoneMeanwhile();
     void defaultShiftOverlappingAnotherShiftWarns();
     void closeIsRefusedWhileJobRuns();
     void shiftPageOpensTheDialog();
@@ -453,6 +455,45 @@ void ShiftAssignmentTest::defaultShifts()
     QCOMPARE(storedShiftRows({"E1"}), stored);
     // The default weekly row itself is never touched.
     QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 0"), 1);
+}
+
+void ShiftAssignmentTest::defaultShiftsClearRefusedWhenRowGoneMeanwhile_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east") << QByteArray("Asia/Tokyo");
+    QTest::newRow("west") << QByteArray("America/Chicago");
+}
+
+// The rows to clear are read before the question; another program deletes
+// the Night row while it is open. The answer No must not store the parts
+// of Night outside the period: the job is refused and stores nothing.
+void ShiftAssignmentTest::defaultShiftsClearRefusedWhenRowGoneMeanwhile()
+{
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone timeZone(zone.constData());
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, june2, 0)});
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, QDate(2025, 6, 9)),
+                                shiftRowOf(m_night, "E1", 3, QDate(2025, 6, 1), QDate(2025, 6, 30))});
+
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 9), QDate(2025, 6, 15));
+    driver.choose("select:E1");
+    int asked = 0;
+    setMessageBoxChoiceFunction([&](const MessageBoxRequest &) {
+        ++asked;
+        execSql("delete from EmployeeShift where ShiftName = 'Night'");
+        return QMessageBox::No;
+    });
+    child<QPushButton>(dialog.get(), "btApplyDefault")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    setMessageBoxChoiceFunction({});
+
+    QCOMPARE(asked, 1);
+    QVERIFY(driver.messageIsError());
+    QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows({"E1"}), QStringList{"E1 Day w1 2025-06-02..2025-06-09"});
 }
 
 void ShiftAssignmentTest::defaultShiftOverlappingAnotherShiftWarns()
