@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "calendarfixture.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
 #include "schedulefixture.h"
 #include "scopedtimezone.h"
 #include "storage/shiftassignmentstorage.h"
@@ -56,6 +58,8 @@ private slots:
     void applyDefaultAnswers_data();
     void applyDefaultAnswers();
     void applyDefaultConflictStoresNothing();
+    void applyDefaultClearRefusedWhenRowGoneMeanwhile_data();
+    void applyDefaultClearRefusedWhenRowGoneMeanwhile();
     void clearedPartsStayOutsideWidenedRows();
     void failedApplyChangesNothing();
 
@@ -421,6 +425,41 @@ void EmployeeAssignmentTest::applyDefaultConflictStoresNothing()
     QCOMPARE(script.asked, 0);
     QCOMPARE(storedShiftRows("E1", day.ID), QStringList{"1:2025-06-30..2025-06-30"});
     QCOMPARE(storedShiftRows("E1", early.ID), QStringList{"1:2025-06-09..2025-06-09"});
+}
+
+void EmployeeAssignmentTest::applyDefaultClearRefusedWhenRowGoneMeanwhile_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east") << QByteArray("Asia/Kolkata");
+    QTest::newRow("west") << QByteArray("America/Denver");
+}
+
+// Another program deletes the Evening row while the question is open: No
+// would store its parts outside June again, so nothing is stored and the
+// dialog says why.
+void EmployeeAssignmentTest::applyDefaultClearRefusedWhenRowGoneMeanwhile()
+{
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone timeZone(zone.constData());
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0),
+                                shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 3, 0),
+                                shiftRowOf(evening, "E1", QDate(2025, 4, 2), QDate(2025, 8, 27), 3)});
+    auto dialog = open();
+    const QStringList dayRows = storedShiftRows("E1", day.ID);
+    int asked = 0;
+    setMessageBoxChoiceFunction([&](const MessageBoxRequest &) {
+        ++asked;
+        execSql("delete from EmployeeShift where ShiftID = " + std::to_string(evening.ID));
+        return QMessageBox::No;
+    });
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+    setMessageBoxChoiceFunction({});
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows("E1", evening.ID), QStringList());
+    QCOMPARE(storedShiftRows("E1", day.ID), dayRows);
 }
 
 void EmployeeAssignmentTest::clearedPartsStayOutsideWidenedRows()
