@@ -15,13 +15,16 @@
 //   left out). Old: each member's whole row, then the department. New: one
 //   transaction.
 // - ApplyDefaultShifts: "clear" over every employee's dated rows of January
-//   (some 23,000 rows deleted and 5,000 stored). Old: the deletes by value.
-//   New: the same, each delete required to meet its row.
+//   (5,000 rows deleted and 5,000 stored). Old: the deletes by value. New:
+//   the same, each delete required to meet its row.
 //
-// Measured on the shared 8-core machine (load average about 10), medians
-// of 5, in milliseconds:
-//                          old      new
-//   EditEmployee           see the report of the change
+// Measured on the shared 8-core machine (load average 8 to 9), medians of
+// 5, real time:
+//                          old        new
+//   EditEmployee           1.65 ms    0.68 ms
+//   ActiveToggle           0.41 ms    0.39 ms
+//   DeleteDepartment       54.3 ms    1.36 ms
+//   ApplyDefaultShifts     192 ms     167 ms  (run to run spread about 20%)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -220,8 +223,8 @@ BENCHMARK(BM_ActiveToggleOld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActiveToggleNew)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteDepartmentOld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteDepartmentNew)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyDefaultShiftsOld)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_ApplyDefaultShiftsNew)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ApplyDefaultShiftsOld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyDefaultShiftsNew)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {

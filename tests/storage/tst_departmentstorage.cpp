@@ -2,6 +2,7 @@
 
 #include "codeof.h"
 #include "core/department.h"
+#include "core/employee.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "rawsql.h"
@@ -34,6 +35,8 @@ private slots:
     void listAppendsInNameOrder();
     void unknownNamesAndIds();
     void renameAndDelete();
+    void deleteMovingEmployees_data();
+    void deleteMovingEmployees();
     void departmentOfEmployee_data();
     void departmentOfEmployee();
 
@@ -177,6 +180,48 @@ void DepartmentStorageTest::departmentOfEmployee()
     std::string name = "stale";
     selectDepartmentOfEmployee(employeeId.toStdString(), name);
     QCOMPARE(QString::fromStdString(name), deptName);
+}
+
+void DepartmentStorageTest::deleteMovingEmployees_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("as shown") << "" << false;
+    QTest::newRow("deleted and added again")
+        << "delete from Departments where DeptName = 'Sales'; "
+           "insert into Departments(ID, DeptName, Description) values(9, 'Sales', '')"
+        << true;
+    QTest::newRow("renamed") << "update Departments set DeptName = 'Retail' where DeptName = 'Sales'" << true;
+}
+
+// Deleting a department moves its members as they are now, writing their
+// DeptID alone; a department that is no longer the one shown is refused and
+// nothing changes.
+void DepartmentStorageTest::deleteMovingEmployees()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, refused);
+    execSql("insert into Departments(ID, DeptName, Description) values(3, 'Sales', 'Front')");
+    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive, DeptID, UsePassw, IsWorking) "
+            "values('E1', 'Ann', 'Ek', 1, 3, 0, 1), ('E2', 'Bo', 'Ek', 1, 4, 0, 0)");
+    Department shown;
+    selectDepartmentByName("Sales", shown);
+    execSql("update Employees set Email = 'ann@example.com' where EmployeeID = 'E1'");
+    for (const QString &statement : meanwhile.split("; ", Qt::SkipEmptyParts))
+        execSql(statement.toStdString());
+
+    std::vector<Employee> moved;
+    QCOMPARE(codeOf([&] { deleteDepartmentMovingEmployees(shown, moved); }),
+             unsigned(refused ? VKR_DB_ROW_CHANGED : VKR_OK));
+
+    QCOMPARE(textOf("select group_concat(EmployeeID || '/' || DeptID || '/' || ifnull(Email, '-') || '/' || "
+                    "IsWorking, ' ') from (select * from Employees order by EmployeeID)"),
+             std::string(refused ? "E1/3/ann@example.com/1 E2/4/-/0" : "E1/0/ann@example.com/1 E2/4/-/0"));
+    QCOMPARE(intOf("select count(*) from Departments"), 1 - (refused ? 0 : 1));
+    QCOMPARE(moved.size(), std::size_t(refused ? 0 : 1));
+    if (!refused)
+        QCOMPARE(moved.front().Email, std::string("ann@example.com"));
 }
 
 QTEST_GUILESS_MAIN(DepartmentStorageTest)

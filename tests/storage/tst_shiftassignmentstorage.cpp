@@ -72,6 +72,8 @@ private slots:
     void datedRowsInDateOrder_data();
     void datedRowsInDateOrder();
     void failingBatchStoresNothing();
+    void replaceAsShown_data();
+    void replaceAsShown();
     void defaultRowsNewestPerWeekday();
     void defaultRowsPerLocalWeekday_data();
     void defaultRowsPerLocalWeekday();
@@ -214,6 +216,46 @@ void ShiftAssignmentStorageTest::failingBatchStoresNothing()
     });
     QCOMPARE(code, unsigned(VKR_DB_FAILED));
     QCOMPARE(rowCount(), 0);
+}
+
+void ShiftAssignmentStorageTest::replaceAsShown_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("listedTwice");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("rows as read") << "" << false << false;
+    QTest::newRow("a row listed twice") << "" << true << false;
+    QTest::newRow("a row deleted") << "delete from EmployeeShift where DayOfWeek = 3" << false << true;
+    QTest::newRow("a row's period changed")
+        << "update EmployeeShift set ToDate = '2024-07-31 21:59:59' where DayOfWeek = 3" << false << true;
+}
+
+// The rows to delete were read earlier: each must still be stored as read,
+// else nothing of the job is written.
+void ShiftAssignmentStorageTest::replaceAsShown()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, listedTwice);
+    QFETCH(bool, refused);
+
+    const EmployeeShift monday = row("E1", m_day, QDate(2024, 6, 3), QDate(2024, 6, 24), 1);
+    const EmployeeShift wednesday = row("E1", m_day, QDate(2024, 6, 5), QDate(2024, 6, 26), 3);
+    insertEmployeeShifts({monday, wednesday});
+    if (!meanwhile.isEmpty())
+        execSql(meanwhile.toStdString());
+    const int before = rowCount();
+    std::vector<EmployeeShift> remove{monday, wednesday};
+    if (listedTwice)
+        remove.push_back(monday);
+    const EmployeeShift added = row("E1", m_night, QDate(2024, 6, 4), QDate(2024, 6, 25), 2);
+
+    const unsigned code = codeOf([&] { replaceEmployeeShiftsAsShown(remove, {added}); });
+
+    QCOMPARE(code, unsigned(refused ? VKR_DB_ROW_CHANGED : VKR_OK));
+    QCOMPARE(rowCount(), refused ? before : 1);
+    QCOMPARE(intOf("select count(*) from EmployeeShift where ShiftID = " + std::to_string(m_night)),
+             refused ? 0 : 1);
 }
 
 void ShiftAssignmentStorageTest::defaultRowsNewestPerWeekday()
