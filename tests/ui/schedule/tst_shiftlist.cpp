@@ -11,6 +11,7 @@
 
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "schedulefixture.h"
 #include "testdatabase.h"
@@ -58,6 +59,7 @@ private slots:
     void columnWidthsFollowThePageSize();
     void editNeedsExactlyOneRow();
     void doubleClickEditsThatRow();
+    void editRefusedOverChangedRule();
     void addRefillsAndReportsSuccess();
     void deleteRefusesShiftsInUse_data();
     void deleteRefusesShiftsInUse();
@@ -187,6 +189,34 @@ void ShiftListTest::doubleClickEditsThatRow()
     QCOMPARE(driver.seenTitles(), QStringList{"Edit Shift"});
     QCOMPARE(messagesOf(messages), QStringList{"Shift was updated successfully.|ok"});
     QCOMPARE(namesShown(page), (QStringList{"Early", "Late (renamed)"}));
+}
+
+// The user deletes Late's rule in the editor while another program changes
+// it: OK writes nothing, and the page says why and shows the stored shift.
+void ShiftListTest::editRefusedOverChangedRule()
+{
+    const Shift late = storeShift(makeShift("Late", QTime(14, 0), QTime(22, 0), QTime(12, 0), QTime(23, 0)),
+                                  {makeRule(0, QTime(13, 0), QTime(13, 30), QTime(13, 30))});
+    ShiftList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy messages(&page, &ShiftList::errorMessage);
+    selectRows(tableOf(page), {"Late"}, 1);
+
+    MessageBoxRecorder questions;
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *shown) {
+        child<QLineEdit>(shown, "txtName")->setText("Late (renamed)");
+        QTest::keyRelease(shown, Qt::Key_Shift);
+        selectRows(child<QTableView>(shown, "tblIn"), {shownTime(QTime(13, 0))});
+        child<QPushButton>(shown, "btDeleteInRule")->click();
+        execSql("update RoundingRules set Rounded = FromTime where ShiftID = " + idText(late.ID));
+        child<QPushButton>(shown, "btOk")->click();
+    });
+    child<QPushButton>(&page, "btEditShift")->click();
+
+    QCOMPARE(driver.seenTitles(), QStringList{"Edit Shift"});
+    QCOMPARE(messagesOf(messages), QStringList{ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED) + "|error"});
+    QCOMPARE(namesShown(page), QStringList{"Late"});
+    QCOMPARE(intOf("select count(*) from RoundingRules where ShiftID = " + idText(late.ID)), 1);
 }
 
 void ShiftListTest::addRefillsAndReportsSuccess()
