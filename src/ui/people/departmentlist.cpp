@@ -232,8 +232,10 @@ void DepartmentList::slotDeleteDepartment()
         emit deletedDepartment(deleted);
     } catch (const std::exception &e) {
         // Departments already gone must not stay in the table or at the
-        // stations, so a run that stops midway still announces them.
-        if (!deleted.isEmpty() || tableStale)
+        // stations, so a run that stops midway still announces them. One
+        // another program changed meanwhile is shown as stored.
+        const auto *refused = dynamic_cast<const RetExcept *>(&e);
+        if (!deleted.isEmpty() || tableStale || (refused && refused->getCode() == VKR_DB_ROW_CHANGED))
             fillDepartmentTable();
         if (!deleted.isEmpty())
             emit deletedDepartment(deleted);
