@@ -19,6 +19,7 @@
 #include "platform/autostart.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/typedtimeinput.h"
@@ -75,6 +76,7 @@ GeneralSetting::GeneralSetting(QWidget *parent, TrackerServer *server, const QSt
 
 GeneralSetting::~GeneralSetting()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 
