@@ -513,6 +513,19 @@ Shift shiftWithRules()
     return storedShift();
 }
 
+// An Add Employee editor shown with an ID and names typed in.
+QDialog *newEmployeeNamed(const QString &firstName)
+{
+    static Employee fresh;
+    fresh = Employee();
+    auto *dialog = new ModifyEmployee(nullptr, "Add Employee", true, &fresh);
+    if (!showActive(dialog))
+        return dialog;
+    for (const Keys &keys : std::vector<Keys>{{"txtId", "E7"}, {"txtFirst", firstName}, {"txtLast", "Lee"}})
+        typeInto(dialog, keys);
+    return dialog;
+}
+
 // Clicks the tab that holds page, as a user does.
 void clickTabOf(QDialog *dialog, QWidget *page)
 {
@@ -1287,12 +1300,8 @@ void DialogTypingTest::seenRefusalStopsNoLaterAction()
         QCOMPARE(shownText(field), field->locale().toString(field->time(), field->displayFormat()));
         clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btOk")));
     } else {
-        static Employee fresh;
-        fresh = Employee();
-        dialog.reset(new ModifyEmployee(nullptr, "Add Employee", true, &fresh));
-        QVERIFY(showActive(dialog.get()));
-        for (const Keys &keys : std::vector<Keys>{{"txtId", "E7"}, {"txtFirst", "An"}, {"txtLast", "Lee"}})
-            typeInto(dialog.get(), keys);
+        dialog.reset(newEmployeeNamed("An"));
+        QVERIFY(dialog->isActiveWindow());
         field = child<QDateTimeEdit>(dialog.get(), "detDateOfBirth");
         selectByClick(field);
         QTest::keyClicks(QApplication::focusWidget(), noDate);
@@ -1396,12 +1405,8 @@ void DialogTypingTest::unseenRefusalStopsTheSave()
     QDateTimeEdit *field = nullptr;
     QString refused;
     if (steps.startsWith("employee editor")) {
-        static Employee fresh;
-        fresh = Employee();
-        dialog.reset(new ModifyEmployee(nullptr, "Add Employee", true, &fresh));
-        QVERIFY(showActive(dialog.get()));
-        for (const Keys &keys : std::vector<Keys>{{"txtId", "E7"}, {"txtFirst", "Ann"}, {"txtLast", "Lee"}})
-            typeInto(dialog.get(), keys);
+        dialog.reset(newEmployeeNamed("Ann"));
+        QVERIFY(dialog->isActiveWindow());
         const bool startDate = steps.contains("start date");
         field = child<QDateTimeEdit>(dialog.get(), startDate ? "detHireDate" : "detDateOfBirth");
         refused = startDate ? QStringLiteral("02/30/2021") : QStringLiteral("13/45/2025");
@@ -1448,6 +1453,8 @@ void DialogTypingTest::unseenRefusalStopsTheSave()
 
     reachOk(ok, way);
     checkNothingActed(dialog.get(), field, refused, before, reports.get());
+    if (!qEnvironmentVariableIsEmpty("KESTRAVION_SCREENSHOT_DIR"))
+        shoot(dialog.get(), QStringLiteral("unseen-%1-%2").arg(field->objectName(), way));
 
     QTest::mouseClick(ok, Qt::LeftButton);
     const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
