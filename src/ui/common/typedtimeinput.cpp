@@ -282,7 +282,7 @@ private:
                                && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const bool erases = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
         // The user edits the field again: what the refusal kept is theirs
-        // to change now. Tab or a click through the field passes nothing.
+        // to change now. Tab, Return or an arrow leave the refusal standing.
         if (printable || erases)
             m_refusalUnseen = false;
         if (!printable) {
