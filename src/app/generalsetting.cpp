@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QStringList>
@@ -19,7 +20,9 @@
 #include "platform/autostart.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/messagebox.h"
+#include "ui/common/pageof.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/typedtimeinput.h"
 
@@ -75,6 +78,7 @@ GeneralSetting::GeneralSetting(QWidget *parent, TrackerServer *server, const QSt
 
 GeneralSetting::~GeneralSetting()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 
@@ -144,6 +148,13 @@ void GeneralSetting::connectControls()
     for (QTimeEdit *day : dayEdits()) {
         acceptTypedTimes(day);
         connect(day, &QTimeEdit::timeChanged, this, okForTime);
+    }
+    // A typed change that is no time yet (a lone day-half letter, which the
+    // field takes when its entry ends) enables OK as any change does; OK
+    // ends the entry first.
+    for (QTimeEdit *edit : findChildren<QTimeEdit *>()) {
+        if (auto *line = edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+            connect(line, &QLineEdit::textEdited, this, [this] { slotSetEnabledOkButton(0); });
     }
     connect(ui->sbxTimeoutWelcomeMsg, &QSpinBox::valueChanged, this, &GeneralSetting::slotValueWelcomeTimeOutChanged);
     connect(ui->spxWeekly, &QSpinBox::valueChanged, this, &GeneralSetting::slotValueWeeklyOvertimeChanged);
@@ -336,6 +347,7 @@ bool GeneralSetting::checkSpinBoxRange(QSpinBox *box, unsigned code, int max)
     if (value >= 1 && value <= max)
         return true;
     showError(ErrorHelper::getErrorMessage(code));
+    showPageOf(box);
     box->setFocus();
     return false;
 }

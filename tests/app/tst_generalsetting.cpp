@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTimeEdit>
 
 #include "app/generalsetting.h"
@@ -78,6 +79,8 @@ private slots:
     void invalidPeriodRefusesOk();
     void typedPeriodTime_data();
     void typedPeriodTime();
+    void storedTimeoutOutOfRangeShowsItsTab();
+    void loneDayHalfLetterEnablesOk();
     void okWritesSettingsAndAutostart();
     void autostartFailureKeepsOldValues();
     void languageChangeRestarts_data();
@@ -274,6 +277,67 @@ void GeneralSettingTest::typedPeriodTime()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(end));
     QVERIFY(timeRefusalShown(end));
     QCOMPARE(end->time(), QTime(22, 0));
+}
+
+// A stored camera time-out the box's range refuses (kept as stored): OK
+// clicked on the General tab brings the box's tab forward with the error,
+// the focus in the box, and saves nothing.
+void GeneralSettingTest::storedTimeoutOutOfRangeShowsItsTab()
+{
+    cameraAlwayOn = false;
+    cameraStopTimeout = 500;
+    saveAppSettings();
+    const QByteArray before = fileBytes();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+    QCOMPARE(tabs->currentWidget(), child<QWidget>(&dialog, "tabGeneral"));
+    auto *sound = child<QCheckBox>(&dialog, "chkDisalbedPlaySound");
+    QTest::mouseClick(sound, Qt::LeftButton, {}, QPoint(8, sound->height() / 2)); // OK comes on
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    auto *box = child<QSpinBox>(&dialog, "sbxCloseCameraTimeout");
+    QVERIFY(dialog.isVisible());
+    QVERIFY2(tabs->currentWidget()->isAncestorOf(box), qPrintable(tabs->currentWidget()->objectName()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+    QVERIFY(child<QLabel>(&dialog, "lblError")->isVisible());
+    QVERIFY(!child<QLabel>(&dialog, "lblError")->text().isEmpty());
+    QCOMPARE(fileBytes(), before);
+}
+
+// A lone "p" typed in the AM/PM section of the period's start, the only
+// change: OK comes on at once, and one click on it stores that half of the
+// day.
+void GeneralSettingTest::loneDayHalfLetterEnablesOk()
+{
+    cameraAlwayOn = false;
+    cameraOnPeriod = true;
+    cameraPeriodStart = QTime(1, 0);
+    cameraPeriodEnd = QTime(17, 0);
+    saveAppSettings();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+    const QRect cameraTab = tabs->tabBar()->tabRect(tabs->indexOf(child<QWidget>(&dialog, "tabLumavisor")));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, cameraTab.center());
+    auto *start = child<QTimeEdit>(&dialog, "periodStartEdit");
+    auto *ok = child<QPushButton>(&dialog, "btOk");
+    QVERIFY(!ok->isEnabled());
+    start->setFocus(Qt::BacktabFocusReason); // as Shift+Tab from the end: the AM/PM section
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+    QVERIFY(ok->isEnabled());
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    loadSettings(settingsFilePath);
+    QCOMPARE(cameraPeriodStart, QTime(13, 0));
 }
 
 void GeneralSettingTest::okWritesSettingsAndAutostart()

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -26,6 +27,7 @@
 
 #include "../ui/people/editorfixture.h"
 #include "app/appmodedialog.h"
+#include "app/behavioursettings.h"
 #include "app/changedatabase.h"
 #include "app/changepassword.h"
 #include "app/generalsetting.h"
@@ -511,6 +513,29 @@ Shift shiftWithRules()
     return storedShift();
 }
 
+// An Add Employee editor shown with an ID and names typed in.
+QDialog *newEmployeeNamed(const QString &firstName)
+{
+    static Employee fresh;
+    fresh = Employee();
+    auto *dialog = new ModifyEmployee(nullptr, "Add Employee", true, &fresh);
+    if (!showActive(dialog))
+        return dialog;
+    for (const Keys &keys : std::vector<Keys>{{"txtId", "E7"}, {"txtFirst", firstName}, {"txtLast", "Lee"}})
+        typeInto(dialog, keys);
+    return dialog;
+}
+
+// Clicks the tab that holds page, as a user does.
+void clickTabOf(QDialog *dialog, QWidget *page)
+{
+    auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget());
+    QVERIFY(tabs);
+    const int index = tabs->indexOf(page);
+    clickInWindow(dialog, tabs->tabBar()->mapTo(dialog, tabs->tabBar()->tabRect(index).center()));
+    QCOMPARE(tabs->currentIndex(), index);
+}
+
 // Selects the first row of a dialog's table by a click, as a user does.
 void clickFirstRow(QDialog *dialog, const char *table)
 {
@@ -746,6 +771,10 @@ private slots:
     void noteOnlyBesideAShownField();
     void refusedEntryLeavesNoTrace_data();
     void refusedEntryLeavesNoTrace();
+    void unseenRefusalStopsTheSave_data();
+    void unseenRefusalStopsTheSave();
+    void destroyedWhileShownReadsNoForm_data();
+    void destroyedWhileShownReadsNoForm();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -767,6 +796,11 @@ void DialogTypingTest::init()
         databaseFullPath = m_db->path();
     }
     initDefaultRows();
+    {
+        // A settings dialog saved by one row opens with the defaults in the next.
+        QMutexLocker lock(&settingsMutex());
+        storeBehaviourSettings(BehaviourSettings());
+    }
     m_panels = std::make_unique<FakeCapturePanels>(bothIrises());
 }
 
@@ -1266,12 +1300,8 @@ void DialogTypingTest::seenRefusalStopsNoLaterAction()
         QCOMPARE(shownText(field), field->locale().toString(field->time(), field->displayFormat()));
         clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "btOk")));
     } else {
-        static Employee fresh;
-        fresh = Employee();
-        dialog.reset(new ModifyEmployee(nullptr, "Add Employee", true, &fresh));
-        QVERIFY(showActive(dialog.get()));
-        for (const Keys &keys : std::vector<Keys>{{"txtId", "E7"}, {"txtFirst", "An"}, {"txtLast", "Lee"}})
-            typeInto(dialog.get(), keys);
+        dialog.reset(newEmployeeNamed("An"));
+        QVERIFY(dialog->isActiveWindow());
         field = child<QDateTimeEdit>(dialog.get(), "detDateOfBirth");
         selectByClick(field);
         QTest::keyClicks(QApplication::focusWidget(), noDate);
@@ -1348,6 +1378,155 @@ void DialogTypingTest::refusedEntryLeavesNoTrace()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(start->time(), QTime(10, 0));
     QCOMPARE(min->time(), minAfterStart);
+}
+
+void DialogTypingTest::unseenRefusalStopsTheSave_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("way");
+    for (const char *steps : {"employee editor: date of birth, Contact tab",
+                              "employee editor: start date left open, e-mail on Contact, back to General",
+                              "settings: Monday's overtime, General tab", "add event: check-in time, In"}) {
+        for (const char *way : {"click", "Return", "shortcut"})
+            QTest::addRow("%s; OK by %s", steps, way) << steps << way;
+    }
+}
+
+// A refusal whose note the user never saw (it went with its page, or with
+// its row disabled for a moment by the click that made it) stops the next
+// save: OK, Return or a shortcut brings the field's page forward and shows
+// the field with its note. Once seen that way, it stops nothing more.
+void DialogTypingTest::unseenRefusalStopsTheSave()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, way);
+
+    std::unique_ptr<QDialog> dialog;
+    QDateTimeEdit *field = nullptr;
+    QString refused;
+    if (steps.startsWith("employee editor")) {
+        dialog.reset(newEmployeeNamed("Ann"));
+        QVERIFY(dialog->isActiveWindow());
+        const bool startDate = steps.contains("start date");
+        field = child<QDateTimeEdit>(dialog.get(), startDate ? "detHireDate" : "detDateOfBirth");
+        refused = startDate ? QStringLiteral("02/30/2021") : QStringLiteral("13/45/2025");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), refused);
+        clickTabOf(dialog.get(), child<QWidget>(dialog.get(), "tabContact"));
+        if (startDate) {
+            clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "txtEmail")));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ann@example.com"));
+            clickTabOf(dialog.get(), child<QWidget>(dialog.get(), "tabGeneral"));
+        }
+    } else if (steps.startsWith("settings")) {
+        dialog.reset(new GeneralSetting(nullptr, nullptr, QStringLiteral("system")));
+        QVERIFY(showActive(dialog.get()));
+        clickTabOf(dialog.get(), child<QWidget>(dialog.get(), "tabOvertime"));
+        auto *daily = child<QWidget>(dialog.get(), "radDaily");
+        QTest::mouseClick(daily, Qt::LeftButton, {}, QPoint(8, daily->height() / 2));
+        field = child<QDateTimeEdit>(dialog.get(), "tetMon");
+        refused = QStringLiteral("8:75");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), refused);
+        clickTabOf(dialog.get(), child<QWidget>(dialog.get(), "tabGeneral"));
+    } else {
+        storedPair();
+        dialog.reset(new AddEvent(nullptr, QStringLiteral("E1"), true));
+        QVERIFY(showActive(dialog.get()));
+        // Yesterday, after the stored pair: the lone IN is one to store.
+        selectByClick(child<QDateTimeEdit>(dialog.get(), "detCheckIn"));
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
+        field = child<QDateTimeEdit>(dialog.get(), "timeCheckIn");
+        refused = QStringLiteral("8:75");
+        selectByClick(field);
+        QTest::keyClicks(QApplication::focusWidget(), refused);
+        clickInWindow(dialog.get(), middleIn(dialog.get(), child<QWidget>(dialog.get(), "radIn")));
+        QVERIFY(field->isEnabled());
+    }
+    QTest::qWait(50); // the user looks at the dialog before OK
+    QVERIFY(!timeRefusalShown(field));
+    const QDateTime before = field->dateTime();
+    const std::unique_ptr<QSignalSpy> reports = reportsOf(dialog.get());
+    auto *ok = child<QPushButton>(dialog.get(), "btOk");
+    QVERIFY(ok->isEnabled());
+
+    reachOk(ok, way);
+    checkNothingActed(dialog.get(), field, refused, before, reports.get());
+    if (!qEnvironmentVariableIsEmpty("KESTRAVION_SCREENSHOT_DIR"))
+        shoot(dialog.get(), QStringLiteral("unseen-%1-%2").arg(field->objectName(), way));
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    const auto *errorLine = dialog->findChild<QLabel *>(QStringLiteral("lblError"));
+    QTRY_VERIFY2(!dialog->isVisible(), qPrintable(errorLine ? errorLine->text() : QString()));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(field->dateTime(), before);
+}
+
+void DialogTypingTest::destroyedWhileShownReadsNoForm_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("field");
+    std::set<QString> seen;
+    for (const auto &[name, actionCase] : actionCases()) {
+        const QString dialogName = name.section(QLatin1Char(','), 0, 0);
+        if (seen.insert(dialogName).second)
+            QTest::addRow("%s, %s", qPrintable(dialogName), actionCase.field) << name << actionCase.field;
+    }
+    QTest::newRow("add event, timeCheckIn") << "add event, OK" << "timeCheckIn";
+    QTest::newRow("edit event, timeCheckOut") << "edit event, OK" << "timeCheckOut";
+    QTest::newRow("settings, periodStartEdit") << "settings, OK" << "periodStartEdit";
+}
+
+// A dialog destroyed while shown with an entry open in a field (as SIGTERM
+// or the end of the session ends its modal loop): the focus leaving the
+// field as the window goes sends the field's signals, and none of them may
+// reach the dialog, whose form is deleted by then.
+void DialogTypingTest::destroyedWhileShownReadsNoForm()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, field);
+
+    const ActionCase actionCase = actionCases().at(action);
+    auto *dialog = actionCase.open();
+    QVERIFY(showActive(dialog));
+    actionCase.ready(dialog);
+    if (field == "periodStartEdit") {
+        clickTabOf(dialog, child<QWidget>(dialog, "tabLumavisor"));
+        for (const char *control : {"radRequest", "chkPeriod"}) {
+            auto *button = child<QAbstractButton>(dialog, control);
+            if (!button->isChecked())
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        }
+    }
+    auto *edit = child<QDateTimeEdit>(dialog, qPrintable(field));
+    bringPageForward(edit);
+    QVERIFY(edit->isEnabled());
+    edit->setFocus(Qt::TabFocusReason); // as Tab from the field before it
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+
+    // Each signal a field sends during the destruction is checked before the
+    // dialog's own slot of that signal would run (dateTimeChanged comes
+    // before dateChanged and timeChanged), and a tie still there is cut.
+    bool destroying = false;
+    QStringList reached;
+    QObject probe;
+    const auto watch = [&](QObject *sender) {
+        return [&, sender] {
+            if (destroying && QObject::disconnect(sender, nullptr, dialog, nullptr))
+                reached << sender->objectName();
+        };
+    };
+    for (QDateTimeEdit *each : dialog->findChildren<QDateTimeEdit *>()) {
+        QObject::connect(each, &QDateTimeEdit::dateTimeChanged, &probe, watch(each));
+        QObject::connect(each, &QDateTimeEdit::editingFinished, &probe, watch(each));
+    }
+    for (QLineEdit *each : dialog->findChildren<QLineEdit *>())
+        QObject::connect(each, &QLineEdit::editingFinished, &probe, watch(each));
+    destroying = true;
+    delete dialog;
+    QVERIFY2(reached.isEmpty(), qPrintable("reached the dialog from " + reached.join(", ")));
 }
 
 QTEST_MAIN(DialogTypingTest)

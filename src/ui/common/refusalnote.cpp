@@ -244,6 +244,11 @@ void RefusalNote::hideFor(const QWidget *field)
         hide();
 }
 
+bool RefusalNote::showsFor(const QWidget *field) const
+{
+    return isVisible() && m_field == field;
+}
+
 void RefusalNote::showEvent(QShowEvent *event)
 {
     QLabel::showEvent(event);

@@ -31,6 +31,8 @@ public:
     void showFor(QWidget *field, const QString &text);
     // Hides the note when it is field's.
     void hideFor(const QWidget *field);
+    // True while the note shows, and is field's.
+    bool showsFor(const QWidget *field) const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -14,13 +14,12 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QStackedWidget>
-#include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QValidator>
 
 #include "ui/common/datetext.h"
+#include "ui/common/pageof.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/refusalnote.h"
 #include "ui/common/timetext.h"
@@ -56,20 +55,6 @@ bool modifiesNextKey(int key)
 QLineEdit *lineOf(QDateTimeEdit *edit)
 {
     return edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-// Brings forward the tab or stacked page that holds widget.
-void showPageOf(QWidget *widget)
-{
-    for (QWidget *page = widget; page && !page->isWindow(); page = page->parentWidget()) {
-        auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
-        if (!stack)
-            continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-            tabs->setCurrentWidget(page);
-        else
-            stack->setCurrentWidget(page);
-    }
 }
 
 // What a field makes of a whole typed text: the value it can hold, if any,
@@ -139,13 +124,17 @@ public:
         connect(edit, &QDateTimeEdit::dateTimeChanged, this, &TypedEntry::valueChanged);
     }
 
-    // Ends the entry for a save; false when it refused the text now or on
-    // the focus change that led to the save. See typedTimesAccepted.
+    // Ends the entry for a save; false when a refusal the user has not seen
+    // stands: one now, or one whose note went (or never showed) before the
+    // input that made it was over. A disabled field gives the save nothing
+    // and stops none. See typedTimesAccepted.
     bool endForSave()
     {
-        const bool refused = !finish() || m_refusalUnseen;
-        m_refusalUnseen = false;
-        return !refused;
+        if (!finish())
+            m_refusalUnseen = true;
+        if (!m_edit->isEnabled())
+            m_refusalUnseen = false;
+        return !m_refusalUnseen;
     }
 
     // A whole text is being typed, or its end is setting the value it
@@ -155,6 +144,7 @@ public:
     // The field takes the focus back, on its page, with its note.
     void bringBack()
     {
+        m_refusalUnseen = false; // its note shows now
         showPageOf(m_edit);
         m_edit->setFocus(Qt::OtherFocusReason);
         m_edit->selectAll();
@@ -188,20 +178,20 @@ protected:
                 m_refusalUnseen = false;
                 break;
             }
-            // A refusal as the focus leaves (for a click on OK, a shortcut)
-            // stops the save that may follow; leaving without one passes
-            // over an old refusal, as a second Tab does.
-            m_refusalUnseen = !finish();
-            if (m_refusalUnseen)
-                endUnseenAfterThisInput(static_cast<QFocusEvent *>(event)->reason());
+            // A refusal as the focus leaves (for a click on OK, a shortcut,
+            // a click on another tab) stops the save that may follow until
+            // its note has been seen.
+            if (!finish()) {
+                m_refusalUnseen = true;
+                seenIfNoteStaysThroughThisInput(static_cast<QFocusEvent *>(event)->reason());
+            }
             break;
         case QEvent::EnabledChange:
-            // A disabled field has nothing more to say or to take: it shows
-            // the time it had before the entry.
-            if (!m_edit->isEnabled()) {
+            // A disabled field has nothing more to take: it shows the time
+            // it had before the entry. A refusal not seen yet still stands
+            // for when it is enabled again.
+            if (!m_edit->isEnabled())
                 dropEntry(m_before);
-                m_refusalUnseen = false;
-            }
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -241,14 +231,16 @@ private:
         showValue(shown);
     }
 
-    // A refusal as the focus left stops only the action of the input that
-    // moved the focus: the click (its button goes up after the press that
-    // took the focus), or the key or shortcut. The next input runs on what
-    // the fields show, the note having shown by then.
-    void endUnseenAfterThisInput(Qt::FocusReason reason)
+    // A refusal as the focus left stops the action of the input that moved
+    // the focus: the click (its button goes up after the press that took
+    // the focus), or the key or shortcut. When its note still shows once
+    // that input is over, the user has seen it, and the next input runs on
+    // what the fields show. A note that went with its page or its disabled
+    // field before, or never showed, leaves the refusal to the next save.
+    void seenIfNoteStaysThroughThisInput(Qt::FocusReason reason)
     {
         const auto seen = [entry = QPointer<TypedEntry>(this)] {
-            if (entry)
+            if (entry && RefusalNote::inWindowOf(entry->m_edit)->showsFor(entry->m_edit))
                 entry->m_refusalUnseen = false;
         };
         if (reason == Qt::MouseFocusReason)
@@ -280,7 +272,6 @@ private:
         if (!lineOf(m_edit) || m_edit->isReadOnly() || modifiesNextKey(event->key()))
             return false;
         hideRefusal();
-        m_refusalUnseen = false; // the user is at the field after its note
         if (m_entry == Entry::Whole && event->key() == Qt::Key_Backspace) {
             m_typed.chop(1);
             typeWhole();
@@ -289,12 +280,16 @@ private:
         const QString text = event->text();
         const bool printable = !text.isEmpty() && text.at(0).isPrint()
                                && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool erases = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+        // The user edits the field again: what the refusal kept is theirs
+        // to change now. Tab, Return or an arrow leave the refusal standing.
+        if (printable || erases)
+            m_refusalUnseen = false;
         if (!printable) {
             // The key that ended a refused entry stays in the field: Tab or
             // Return do not leave it, an arrow does not step the old time.
             const bool wasWhole = m_entry == Entry::Whole;
             // Backspace takes a lone letter back rather than read it.
-            const bool erases = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
             if (!finish(!erases))
                 return true;
             if (wasWhole)

@@ -38,11 +38,13 @@ bool typedEntryOpen(const QDateTimeEdit *edit);
 
 // The rule every window with typed time or date fields follows before it
 // saves or acts on them: ends the entry in each of window's fields, as leaving
-// it would, and returns false when one of them refused its text now or on the
-// focus change of the very click or key that asks for the action (the click
-// on OK that took the focus from the field). That field then gets the focus
-// back, on its page, with its note; the window must not go on. A later
-// action, once the note has shown, or the field was disabled or left for
-// another control, takes the value the field kept, as a second Tab leaves
-// it.
+// it would, and returns false when one of them holds a refusal the user has
+// not seen: one now, one on the focus change of the very click or key that
+// asks for the action (the click on OK that took the focus from the field),
+// or one whose note never showed or went with its page or its disabled field
+// before the input that made it was over. That field then gets the focus
+// back, on its page, with its note; the window must not go on. A refusal
+// whose note has shown stops nothing later: the action takes the value the
+// field kept, as a second Tab leaves it. A field disabled at the time of the
+// action stops nothing either, nor does one whose value was set anew.
 bool typedTimesAccepted(QWidget *window);

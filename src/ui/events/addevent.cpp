@@ -16,6 +16,7 @@
 #include "services/eventpair.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/programlocale.h"
 #include "ui/events/clockchangequestion.h"
 #include "ui/events/eventdepartment.h"
@@ -99,6 +100,7 @@ AddEvent::AddEvent(QWidget *parent, const QString &employeeId, bool acceptedSyst
 
 AddEvent::~AddEvent()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 

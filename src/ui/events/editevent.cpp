@@ -12,6 +12,7 @@
 #include "services/datainterfaces.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/programlocale.h"
 #include "ui/events/clockchangequestion.h"
 #include "ui/common/errorline.h"
@@ -89,6 +90,7 @@ EditEvent::EditEvent(QWidget *parent, const std::vector<AttendanceEvent> &events
 
 EditEvent::~EditEvent()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 

@@ -16,6 +16,7 @@
 #include "services/idepartmentdb.h"
 #include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/typedtimeinput.h"
 
@@ -71,6 +72,7 @@ ModifyBulletinBoard::ModifyBulletinBoard(QWidget *parent, const QString &title, 
 
 ModifyBulletinBoard::~ModifyBulletinBoard()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 

@@ -14,6 +14,7 @@
 #include "services/shiftsetting.h"
 #include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/people/editorcamera.h"
@@ -56,6 +57,7 @@ ModifyEmployee::ModifyEmployee(QWidget *parent, const QString &title, bool addMo
 
 ModifyEmployee::~ModifyEmployee()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 

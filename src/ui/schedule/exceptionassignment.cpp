@@ -8,6 +8,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/exceptionmanager.h"
+#include "ui/common/formteardown.h"
 #include "ui/schedule/assignmentrows.h"
 
 #include "ui_exceptionassignment.h"
@@ -32,6 +33,7 @@ ExceptionAssignment::ExceptionAssignment(QWidget *parent, QWidget *mainWindow,
 
 ExceptionAssignment::~ExceptionAssignment()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 

@@ -8,6 +8,7 @@
 #include "core/retexcept.h"
 #include "services/exceptionmanager.h"
 #include "ui/common/dialoginput.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/schedule/messageline.h"
 #include "ui/schedule/todaytm.h"
@@ -45,6 +46,7 @@ ModifyException::ModifyException(QWidget *parent, const QString &title, bool isA
 
 ModifyException::~ModifyException()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/dialoginput.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/schedule/messageline.h"
@@ -71,6 +72,7 @@ ModifyRoundingRule::ModifyRoundingRule(QWidget *parent, const std::vector<Roundi
 
 ModifyRoundingRule::~ModifyRoundingRule()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/dialoginput.h"
 #include "ui/common/dialogstyle.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/schedule/messageline.h"
@@ -99,10 +100,7 @@ ModifyShift::ModifyShift(QWidget *parent, const QString &title, bool isAddMode, 
 
 ModifyShift::~ModifyShift()
 {
-    // The time fields outlive the form deleted here: the focus leaving one
-    // of them as the window goes must not reach the slots that read it.
-    for (CustomQTimeEdit *edit : {cusTetStart, cusTetEnd, cusTetMin, cusTetMax})
-        edit->disconnect(this);
+    detachFormFrom(this);
     delete m_ui;
 }
 

@@ -12,6 +12,7 @@
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/shiftmanager.h"
+#include "ui/common/formteardown.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/typedtimeinput.h"
@@ -49,6 +50,7 @@ ShiftAssignment::ShiftAssignment(QWidget *parent, QWidget *mainWindow, QStandard
 
 ShiftAssignment::~ShiftAssignment()
 {
+    detachFormFrom(this);
     delete m_ui;
 }
 
