@@ -20,7 +20,7 @@ namespace {
 
 // The stored row with its times in UTC, as the table holds them; 268 when
 // there is none.
-Bulletin readStored(soci::session &sql, int id)
+Bulletin readStoredBulletin(soci::session &sql, int id)
 {
     Bulletin stored;
     sql << "select * from Bulletins where ID = :ID", soci::into(stored), soci::use(id, "ID");
@@ -45,7 +45,7 @@ void requireSameNotice(const Bulletin &storedUtc, const Bulletin &shown)
         throw RetExcept(VKR_DB_ROW_CHANGED);
 }
 
-bool sameColumns(const Bulletin &a, const Bulletin &b)
+bool sameBulletinColumns(const Bulletin &a, const Bulletin &b)
 {
     return a.ID == b.ID && a.Title == b.Title && a.Content == b.Content && sameReading(a.CreatedDate, b.CreatedDate)
         && a.IsImportant == b.IsImportant && a.IsActive == b.IsActive && a.Target == b.Target
@@ -98,7 +98,7 @@ void deleteShownBulletin(const Bulletin &shown)
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        if (!sameColumns(inLocalTime(readStored(sql, shown.ID)), shown))
+        if (!sameBulletinColumns(inLocalTime(readStoredBulletin(sql, shown.ID)), shown))
             throw RetExcept(VKR_DB_ROW_CHANGED);
         sql << "delete from Bulletins where ID = :ID ", soci::use(shown.ID, "ID");
         transaction.commit();
@@ -115,7 +115,7 @@ void updateShownBulletin(Bulletin &shown, Bulletin &edited)
 
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        Bulletin row = readStored(sql, shown.ID);
+        Bulletin row = readStoredBulletin(sql, shown.ID);
         requireSameNotice(row, shown);
         takeChanged(row.Title, shown.Title, edited.Title);
         takeChanged(row.Content, shown.Content, edited.Content);
@@ -149,7 +149,7 @@ void setShownBulletinActive(const Bulletin &shown, int isActive)
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        requireSameNotice(readStored(sql, shown.ID), shown);
+        requireSameNotice(readStoredBulletin(sql, shown.ID), shown);
         sql << "update Bulletins set IsActive = :IsActive where ID = :ID", soci::use(isActive, "IsActive"),
             soci::use(shown.ID, "ID");
         transaction.commit();
