@@ -10,6 +10,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "storage/bulletinstorage.h"
 #include "storage/connectionpool.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
@@ -52,17 +53,10 @@ bool sameBulletinColumns(const Bulletin &a, const Bulletin &b)
         && a.DeptID == b.DeptID && sameReading(a.StartDate, b.StartDate) && sameReading(a.EndDate, b.EndDate);
 }
 
-// The chosen employees' IDs in order, read before any session is leased: the
-// list may load from the database.
+// The chosen employees' IDs in order, to compare two lists.
 std::vector<std::string> sortedTargetIds(Bulletin &bulletin)
 {
-    std::vector<std::string> ids;
-    if (bulletin.Target != EmpTarget)
-        return ids;
-    std::vector<Employee> targets;
-    bulletin.getTargetEmployees(&targets);
-    for (const Employee &employee : targets)
-        ids.push_back(employee.EmployeeID);
+    std::vector<std::string> ids = targetEmployeeIds(bulletin);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
