@@ -8,6 +8,7 @@
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "otherprogram.h"
+#include "scopedtimezone.h"
 #include "services/applicationmode.h"
 #include "testdatabase.h"
 #include "ui/people/bulletinboard.h"
@@ -178,17 +179,23 @@ void BulletinsMeanwhileTest::activeSwitchRefusedWhereAnotherTookTheId()
 
 void BulletinsMeanwhileTest::editorKeepsWhatTheUserLeftAlone_data()
 {
+    QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<bool>("chosenEmployees"); // else for everybody
-    QTest::newRow("for everybody: content changed elsewhere") << false;
-    QTest::newRow("chosen employees: one added elsewhere") << true;
+    for (const char *zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+        const QByteArray name(zone);
+        QTest::newRow(name + ": for everybody, content changed elsewhere") << name << false;
+        QTest::newRow(name + ": chosen employees, one added elsewhere") << name << true;
+    }
 }
 
 // While the editor is open another program changes the content and the
 // chosen employees; the user changes only the end date.
 void BulletinsMeanwhileTest::editorKeepsWhatTheUserLeftAlone()
 {
+    QFETCH(QByteArray, zone);
     QFETCH(bool, chosenEmployees);
 
+    ScopedTimeZone tz(zone.constData());
     const int id = chosenEmployees ? storeBulletin("a", EmpTarget, 0, {"E1"}) : storeBulletin("a", AllTarget);
     BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
     page.show();
@@ -209,6 +216,8 @@ void BulletinsMeanwhileTest::editorKeepsWhatTheUserLeftAlone()
     const Bulletin stored = storedBulletin(id);
     QCOMPARE(QString::fromStdString(stored.Content), QString("new text"));
     QCOMPARE(tmToQDateTime(stored.EndDate).date(), newEnd);
+    // The start the user left alone reads as it did in the editor.
+    QCOMPARE(tmToQDateTime(stored.StartDate), QDateTime(QDate::currentDate(), QTime(0, 0)));
     QCOMPARE(titleOf(id), QString("a"));
     if (chosenEmployees)
         QCOMPARE(storedTargets(id), QString("E1,E3"));
