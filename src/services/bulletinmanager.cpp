@@ -3,6 +3,7 @@
 #include "core/bulletin.h"
 #include "services/argumentchecks.h"
 #include "storage/bulletinstorage.h"
+#include "storage/shownbulletinwrites.h"
 
 void BulletinManager::addBulletin(Bulletin *bulletin)
 {
@@ -54,6 +55,23 @@ void BulletinManager::updateBulletin(Bulletin *bulletin)
 
 void BulletinManager::clearTargetedBulletins()
 {
+}
+
+void BulletinManager::deleteShownBulletin(const Bulletin &shown)
+{
+    ::deleteShownBulletin(shown);
+}
+
+void BulletinManager::updateShownBulletin(Bulletin *shown, Bulletin *edited)
+{
+    requireOut(shown);
+    requireOut(edited);
+    ::updateShownBulletin(*shown, *edited);
+}
+
+void BulletinManager::setShownBulletinActive(const Bulletin &shown, int isActive)
+{
+    ::setShownBulletinActive(shown, isActive);
 }
 
 IBulletinDB *createBulletinManager()

@@ -18,6 +18,9 @@ public:
     void updateBulletin(Bulletin *bulletin) override;
     // The database keeps every bulletin: nothing to clear.
     void clearTargetedBulletins() override;
+    void deleteShownBulletin(const Bulletin &shown) override;
+    void updateShownBulletin(Bulletin *shown, Bulletin *edited) override;
+    void setShownBulletinActive(const Bulletin &shown, int isActive) override;
 };
 
 IBulletinDB *createBulletinManager();

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "core/bulletin.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "services/argumentchecks.h"
 #include "services/clientcaches.h"
 
@@ -101,6 +103,21 @@ void BulletinManagerClient::updateBulletin(Bulletin *bulletin)
 void BulletinManagerClient::clearTargetedBulletins()
 {
     std::erase_if(bulletinCache, [](const Bulletin &b) { return b.Target != AllTarget; });
+}
+
+void BulletinManagerClient::deleteShownBulletin(const Bulletin &)
+{
+    throw RetExcept(VKR_NOT_AVAILABLE_IN_CLIENT);
+}
+
+void BulletinManagerClient::updateShownBulletin(Bulletin *, Bulletin *)
+{
+    throw RetExcept(VKR_NOT_AVAILABLE_IN_CLIENT);
+}
+
+void BulletinManagerClient::setShownBulletinActive(const Bulletin &, int)
+{
+    throw RetExcept(VKR_NOT_AVAILABLE_IN_CLIENT);
 }
 
 IBulletinDB *createBulletinManagerClient()

@@ -23,6 +23,10 @@ public:
     // targeted ones with each check-in. An unknown one is not added.
     void updateBulletin(Bulletin *bulletin) override;
     void clearTargetedBulletins() override;
+    // The bulletins page exists only beside the database: 262.
+    void deleteShownBulletin(const Bulletin &shown) override;
+    void updateShownBulletin(Bulletin *shown, Bulletin *edited) override;
+    void setShownBulletinActive(const Bulletin &shown, int isActive) override;
 };
 
 IBulletinDB *createBulletinManagerClient();

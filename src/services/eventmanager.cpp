@@ -94,6 +94,11 @@ void EventManager::deleteEvent(const AttendanceEvent *event)
     ::deleteEvent(event);
 }
 
+void EventManager::deleteShownEvents(const std::vector<AttendanceEvent> &events)
+{
+    ::deleteShownEvents(events);
+}
+
 void EventManager::takePendingEvent(const std::string &, AttendanceEvent *)
 {
     throw RetExcept(VKR_NOT_AVAILABLE_IN_SERVER);

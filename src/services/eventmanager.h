@@ -68,6 +68,7 @@ public:
     // Any event of the employee strictly between a and b: VKR_EVENT_OVERLAPPED.
     void checkNoEventsBetween(AttendanceEvent *a, AttendanceEvent *b) override;
     void checkEditedPairSpan(EventPair *newEvents, EventPair *oldEvents) override;
+    void deleteShownEvents(const std::vector<AttendanceEvent> &events) override;
 };
 
 IEventDB *createEventManager();

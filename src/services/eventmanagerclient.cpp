@@ -69,6 +69,11 @@ void EventManagerClient::deleteEvent(const AttendanceEvent *)
     notAvailable();
 }
 
+void EventManagerClient::deleteShownEvents(const std::vector<AttendanceEvent> &)
+{
+    notAvailable();
+}
+
 void EventManagerClient::getEvents(const std::string &, std::vector<AttendanceEvent> *, int, int,
                                    const tm *, const tm *)
 {

@@ -46,6 +46,7 @@ public:
     void checkPairSpan(AttendanceEvent *in, AttendanceEvent *out) override;
     void checkNoEventsBetween(AttendanceEvent *a, AttendanceEvent *b) override;
     void checkEditedPairSpan(EventPair *newEvents, EventPair *oldEvents) override;
+    void deleteShownEvents(const std::vector<AttendanceEvent> &events) override;
 };
 
 IEventDB *createEventManagerClient();

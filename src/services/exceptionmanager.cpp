@@ -25,6 +25,16 @@ void updateException(Exception &exception)
     ::updateException(exception);
 }
 
+void deleteShownException(const Exception &shown)
+{
+    ::deleteShownException(shown);
+}
+
+void updateShownException(const Exception &shown, const Exception &edited)
+{
+    ::updateShownException(shown, edited);
+}
+
 void assignException(const std::vector<EmployeeException> &rows)
 {
     ::insertEmployeeExceptions(rows);

@@ -18,6 +18,10 @@ void getExceptions(std::vector<Exception> *out);
 void deleteException(int id);
 void addException(Exception &exception);
 void updateException(Exception &exception);
+// The absence kinds page's delete and edit, on the kind as the page read it:
+// 268 when another program changed, deleted or replaced it meanwhile.
+void deleteShownException(const Exception &shown);
+void updateShownException(const Exception &shown, const Exception &edited);
 
 void assignException(const std::vector<EmployeeException> &rows);
 // Deletes removeRows and stores insertRows in one transaction: a failure

@@ -23,5 +23,14 @@ public:
     // Drops the department and employee bulletins a station holds.
     virtual void clearTargetedBulletins() = 0;
 
+    // The bulletins page's writes, each on the bulletin as the page or editor
+    // read it (shown); 268 when another program changed, deleted or replaced
+    // it meanwhile, and nothing is written. A station has no such page.
+    virtual void deleteShownBulletin(const Bulletin &shown) = 0;
+    // Writes the fields edited changes from shown over the stored bulletin;
+    // edited becomes the bulletin as stored.
+    virtual void updateShownBulletin(Bulletin *shown, Bulletin *edited) = 0;
+    virtual void setShownBulletinActive(const Bulletin &shown, int isActive) = 0;
+
     virtual ~IBulletinDB() = default;
 };

@@ -56,4 +56,8 @@ public:
     virtual void checkPairSpan(AttendanceEvent *in, AttendanceEvent *out) = 0;
     virtual void checkNoEventsBetween(AttendanceEvent *a, AttendanceEvent *b) = 0;
     virtual void checkEditedPairSpan(EventPair *newEvents, EventPair *oldEvents) = 0;
+
+    // Deletes events a page showed, all or none; 268 when another program
+    // deleted or replaced one of them meanwhile.
+    virtual void deleteShownEvents(const std::vector<AttendanceEvent> &events) = 0;
 };

@@ -30,6 +30,11 @@ void deleteShift(int id)
     ::deleteShift(id);
 }
 
+bool deleteUnassignedShift(int id)
+{
+    return ::deleteUnassignedShift(id);
+}
+
 void addShift(Shift *shift)
 {
     ::insertShift(shift);

@@ -20,6 +20,8 @@ void getRoundingRulesForDate(int shiftId, const struct tm &time, const int &shif
                              std::vector<RoundingRule> *out);
 void getShifts(std::vector<Shift> *out);
 void deleteShift(int id);
+// False when the shift has dated assignments: nothing is deleted.
+bool deleteUnassignedShift(int id);
 void addShift(Shift *shift);
 void updateShift(Shift &shift);
 // Deletes the given dated assignment rows and updates the shift in one

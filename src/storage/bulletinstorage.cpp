@@ -132,21 +132,6 @@ void selectForEmployeeOnDay(soci::session &sql, const std::string &employeeId, u
     }
 }
 
-// The chosen employees of a notice aimed at them, read before any session is
-// leased: the list may load from the database.
-std::vector<std::string> targetEmployeeIds(Bulletin &bulletin)
-{
-    std::vector<std::string> ids;
-    if (bulletin.Target != EmpTarget)
-        return ids;
-    std::vector<Employee> targets;
-    bulletin.getTargetEmployees(&targets);
-    ids.reserve(targets.size());
-    for (const Employee &employee : targets)
-        ids.push_back(employee.EmployeeID);
-    return ids;
-}
-
 // Inserts the notice and its EmployeeBulletin rows on a session whose
 // transaction and lock the caller holds. Returns the stored ID.
 int storeBulletin(soci::session &sql, Bulletin &bulletin, const std::vector<std::string> &targetIds)
@@ -172,6 +157,19 @@ int storeBulletin(soci::session &sql, Bulletin &bulletin, const std::vector<std:
 }
 
 } // namespace
+
+std::vector<std::string> targetEmployeeIds(Bulletin &bulletin)
+{
+    std::vector<std::string> ids;
+    if (bulletin.Target != EmpTarget)
+        return ids;
+    std::vector<Employee> targets;
+    bulletin.getTargetEmployees(&targets);
+    ids.reserve(targets.size());
+    for (const Employee &employee : targets)
+        ids.push_back(employee.EmployeeID);
+    return ids;
+}
 
 bool isBulletinNewer(const Bulletin &a, const Bulletin &b)
 {

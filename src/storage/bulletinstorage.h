@@ -20,6 +20,11 @@ enum BulletinTargetMask : unsigned {
     BulletinsForChosenEmployees = 4,
 };
 
+// The chosen employees' IDs of a notice aimed at them, none for another
+// audience. Read before any session is leased: the list may load from the
+// database.
+std::vector<std::string> targetEmployeeIds(Bulletin &bulletin);
+
 // True when a was created after b, or at the same second with a higher ID:
 // newest first.
 bool isBulletinNewer(const Bulletin &a, const Bulletin &b);

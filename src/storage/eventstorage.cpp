@@ -14,6 +14,7 @@
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
+#include "storage/lockedtransaction.h"
 #include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
@@ -243,6 +244,27 @@ void deleteEvent(const AttendanceEvent *event)
             soci::indicator hashIndicator = nullWhenEmpty(event->Hash);
             sql << "delete from Events where Hash = :Hash", soci::use(event->Hash, hashIndicator, "Hash");
         }
+    });
+}
+
+void deleteShownEvents(const std::vector<AttendanceEvent> &events)
+{
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        for (const AttendanceEvent &event : events) {
+            // "is" so that a row stored without a Hash still meets its record.
+            soci::indicator hashIndicator = nullWhenEmpty(event.Hash);
+            soci::statement st = (sql.prepare << "delete from Events where ID = :ID and EmployeeID = :EmployeeID "
+                                                 "and EventType = :EventType and IsEdited = :IsEdited "
+                                                 "and Hash is :Hash",
+                                  soci::use(event.ID, "ID"), soci::use(event.EmployeeID, "EmployeeID"),
+                                  soci::use(event.EventType, "EventType"), soci::use(event.IsEdited, "IsEdited"),
+                                  soci::use(event.Hash, hashIndicator, "Hash"));
+            st.execute(true);
+            requireRowAsShown(st);
+        }
+        transaction.commit();
     });
 }
 

@@ -30,6 +30,12 @@ void insertEventNoLock(soci::session &sql, AttendanceEvent *event);
 // By ID when above 0, else by Hash (an empty Hash matches nothing).
 void deleteEvent(const AttendanceEvent *event);
 
+// Deletes the events a page showed, all or none, in one write transaction.
+// Each must still be stored as read: its ID with the same employee, type,
+// IsEdited and Hash (the Hash covers the local time). One that another
+// program deleted or replaced meanwhile fails the whole call with 268.
+void deleteShownEvents(const std::vector<AttendanceEvent> &events);
+
 // Finds the row by the Hash the record carries, stores the record with a new
 // Hash and leaves that Hash in the record. A new Hash marks the event edited.
 void updateEvent(AttendanceEvent *event);

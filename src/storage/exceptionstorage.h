@@ -24,3 +24,19 @@ void updateException(const Exception &exception);
 // Deletes the kind. Still named by an assignment row: 5126, nothing is
 // deleted. Failure: 256.
 void deleteException(int id);
+
+// The absence kinds page's writes, each on the kind as the page read it
+// (shown). Another program on the same file may have changed, deleted or
+// replaced it meanwhile, and a freed ID goes to the next kind inserted. Each
+// runs in one write transaction that first reads the stored row; a refusal
+// is 268 with nothing written.
+
+// Deletes the kind only while every column is still as shown; still named by
+// an assignment row: 5126.
+void deleteShownException(const Exception &shown);
+
+// Writes over the stored kind the fields edited changes from shown, then
+// gives the kind's assignment rows its name. A kind is known by its name: a
+// stored name other than shown's (renamed meanwhile, or another kind that
+// took the ID) refuses the edit.
+void updateShownException(const Exception &shown, const Exception &edited);

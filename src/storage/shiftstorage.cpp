@@ -156,15 +156,40 @@ void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShif
     });
 }
 
+namespace {
+
+void deleteShiftRows(soci::session &sql, int id)
+{
+    sql << "delete from Shifts where ID = :ID", soci::use(id, "ID");
+    sql << "delete from RoundingRules where ShiftID = :ID", soci::use(id, "ID");
+    sql << "delete from EmployeeShift where ShiftID = :ID AND Enabled = 0", soci::use(id, "ID");
+}
+
+} // namespace
+
 void deleteShift(int id)
 {
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        sql << "delete from Shifts where ID = :ID", soci::use(id, "ID");
-        sql << "delete from RoundingRules where ShiftID = :ID", soci::use(id, "ID");
-        sql << "delete from EmployeeShift where ShiftID = :ID AND Enabled = 0", soci::use(id, "ID");
+        deleteShiftRows(sql, id);
         transaction.commit();
+    });
+}
+
+bool deleteUnassignedShift(int id)
+{
+    return withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        int assignments = 0;
+        sql << "select count(*) from EmployeeShift where ShiftID = :ShiftID AND Enabled = 1",
+            soci::use(id, "ShiftID"), soci::into(assignments);
+        if (assignments > 0)
+            return false;
+        deleteShiftRows(sql, id);
+        transaction.commit();
+        return true;
     });
 }
 

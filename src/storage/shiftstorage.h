@@ -45,6 +45,10 @@ void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShif
 // one transaction; its dated assignment rows stay (callers refuse shifts
 // that have any).
 void deleteShift(int id);
+// deleteShift of a shift without dated assignment rows, the check and the
+// delete in one write transaction, so no assignment another program makes
+// meanwhile is left naming a deleted shift. False: assigned, nothing deleted.
+bool deleteUnassignedShift(int id);
 
 // Appends every other shift whose working hours overlap shift's (taken from
 // the record, local). Database errors pass as they are.

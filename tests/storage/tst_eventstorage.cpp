@@ -12,6 +12,7 @@
 #include "core/hash.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
+#include "otherprogram.h"
 #include "rawsql.h"
 #include "scopedtimezone.h"
 #include "tmfields.h"
@@ -94,6 +95,8 @@ private slots:
     void updateOfNamesOnlyKeepsHash();
     void updateOfUnknownHashChangesNothing();
     void deleteByIdOrHash();
+    void deleteShownEventsOnlyAsRead_data();
+    void deleteShownEventsOnlyAsRead();
     void paging_data();
     void paging();
     void untilExceptLeavesOutOneRow();
@@ -262,6 +265,57 @@ void EventStorageTest::deleteByIdOrHash()
     deleteEvent(&byId);
     QCOMPARE(rowCount(), 1);
     QCOMPARE(storedRow(third.ID).hash, third.Hash);
+}
+
+void EventStorageTest::deleteShownEventsOnlyAsRead_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile"); // what the other program does to the IN; %1 is its ID
+    QTest::addColumn<bool>("deleted");
+
+    const QString nothing;
+    const QString takeTheId = "delete from Events where ID = %1; "
+                              "insert into Events(ID, EventTime, EventType, Hash, EmployeeID, IsEdited) "
+                              "values(%1, '2014-11-02 07:00:00', 0, 'y2', 'E02', 0)";
+    const QString editTime = "update Events set EventTime = '2014-11-01 09:00:00', Hash = 'edited', IsEdited = 1 "
+                             "where ID = %1";
+    const QString deleteIt = "delete from Events where ID = %1";
+    for (const char *zone : {"UTC", "Asia/Tokyo", "America/New_York"}) {
+        const QByteArray name(zone);
+        QTest::newRow(name + ": as read") << name << nothing << true;
+        QTest::newRow(name + ": ID taken by another employee's check-in") << name << takeTheId << false;
+        QTest::newRow(name + ": edited") << name << editTime << false;
+        QTest::newRow(name + ": deleted") << name << deleteIt << false;
+    }
+}
+
+// A pair read as a page reads it, in the hour that New York's clocks repeat;
+// another program then acts on its IN. The pair goes as one, or nothing goes.
+void EventStorageTest::deleteShownEventsOnlyAsRead()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, deleted);
+
+    ScopedTimeZone tz(zone.constData());
+    // 05:30 and 06:40 UTC: 01:30 EDT, then 01:40 EST in New York.
+    const auto atUtc = [](const QTime &time) { return toLocalTm(qDateTimeToTm(QDateTime(QDate(2014, 11, 2), time))); };
+    storeEvent("E01", atUtc(QTime(5, 30)), VKR_EVENT_IN);
+    storeEvent("E01", atUtc(QTime(6, 40)), VKR_EVENT_OUT);
+    std::vector<AttendanceEvent> shown;
+    selectEventsOfEmployee("E01", &shown, 0, -1, nullptr, nullptr);
+    QCOMPARE(int(shown.size()), 2);
+
+    OtherProgram other(m_db->path());
+    const QString statements = meanwhile.isEmpty() ? meanwhile : meanwhile.arg(shown[0].ID);
+    for (const QString &statement : statements.split(';', Qt::SkipEmptyParts))
+        other.exec(statement.toStdString());
+    const int before = rowCount();
+
+    QCOMPARE(codeOf([&] { deleteShownEvents(shown); }), deleted ? unsigned(VKR_OK) : unsigned(VKR_DB_ROW_CHANGED));
+    QCOMPARE(rowCount(), deleted ? 0 : before);
+    if (meanwhile.contains("'y2'"))
+        QCOMPARE(textOf("select Hash from Events where ID = " + std::to_string(shown[0].ID)), std::string("y2"));
 }
 
 void EventStorageTest::paging_data()

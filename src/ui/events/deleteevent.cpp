@@ -6,6 +6,8 @@
 #include <QLocale>
 
 #include "core/employee.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "ui/common/dialogstyle.h"
@@ -79,9 +81,17 @@ void DeleteEvent::slotDeleteEvent()
         // An event without an employee ID is refused here.
         Employee employee;
         employeeDB->getEmployee(m_first.EmployeeID, &employee);
-        eventDB->deleteEvent(&m_first);
+        std::vector<AttendanceEvent> shown{m_first};
         if (!m_single)
-            eventDB->deleteEvent(&m_second);
+            shown.push_back(m_second);
+        eventDB->deleteShownEvents(shown);
+    } catch (const RetExcept &e) {
+        if (e.getCode() == VKR_DB_ROW_CHANGED) {
+            done(RowChanged);
+            return;
+        }
+        m_errorLine->show(tr(e.what()));
+        return;
     } catch (const std::exception &e) {
         m_errorLine->show(tr(e.what()));
         return;

@@ -16,13 +16,16 @@ class DeleteEvent;
 
 // The administrator's confirmation before deleting one stored event, or an
 // IN with its OUT, picked from the events page's list. It shows the dates
-// and times and deletes the events by their IDs on OK. exec() is Accepted
-// after a delete.
+// and times and, on OK, deletes them as shown, both or neither. exec() is
+// Accepted after a delete and RowChanged when another program had deleted or
+// replaced one of them meanwhile (nothing was deleted; the page reloads).
 class DeleteEvent : public QDialog
 {
     Q_OBJECT
 
 public:
+    enum { RowChanged = 2 };
+
     DeleteEvent(QWidget *parent, const std::vector<AttendanceEvent> &events);
     ~DeleteEvent() override;
 

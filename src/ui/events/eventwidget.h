@@ -124,8 +124,11 @@ private:
     void openAddEventDialog();
     void openEditEventDialog();
     void deleteSelectedEvents();
-    // Deletes each event, going on past failures; returns how many failed.
-    int deleteEvents(const std::vector<AttendanceEvent> &events);
+    // Deletes each event as shown, going on past failures; returns how many
+    // failed. changed tells whether one was refused because another program
+    // had deleted or replaced it meanwhile.
+    int deleteEvents(const std::vector<AttendanceEvent> &events, bool &changed);
+    void showRowChanged(const QString &employeeId);
     void checkOutEmployee();
     AttendanceEvent buildCheckOutEvent();
     void checkCheckOutTime(const AttendanceEvent &checkOut);

@@ -2,6 +2,8 @@
 // check-out.
 #include "ui/events/eventwidget.h"
 
+#include <set>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -197,14 +199,23 @@ void EventWidget::deleteSelectedEvents()
     if (events.size() <= 2) {
         DeleteEvent dialog(this, events);
         connect(&dialog, &DeleteEvent::successMessage, this, &EventWidget::slotShowSuccessMessage);
-        if (dialog.exec() != QDialog::Accepted)
+        const int result = dialog.exec();
+        if (result == DeleteEvent::RowChanged) {
+            showRowChanged(employeeId);
+            return;
+        }
+        if (result != QDialog::Accepted)
             return;
     } else {
         if (!showQuestionBox(this, tr("Delete Events"), tr("Do you really want to delete all selected events?"),
                              false, QMessageBox::No))
             return;
-        failed = deleteEvents(events);
+        bool changed = false;
+        failed = deleteEvents(events, changed);
         if (failed == int(events.size())) {
+            // Nothing was deleted; a row another program changed is shown as stored.
+            if (changed)
+                showChangedEmployee(employeeId, true);
             emit errorMessage(tr("Failed to delete %1 events.").arg(failed), true);
             return;
         }
@@ -219,18 +230,35 @@ void EventWidget::deleteSelectedEvents()
         emit errorMessage(tr("Failed to delete %1 events.").arg(failed), true);
 }
 
-int EventWidget::deleteEvents(const std::vector<AttendanceEvent> &events)
+int EventWidget::deleteEvents(const std::vector<AttendanceEvent> &events, bool &changed)
 {
     int failed = 0;
+    // A pair whose two rows are both selected is listed twice: its second
+    // listing finds it deleted by this loop, not by another program.
+    std::set<int> deletedIds;
     for (const AttendanceEvent &event : events) {
+        if (deletedIds.count(event.ID) > 0)
+            continue;
         try {
-            eventDB->deleteEvent(&event);
-        } catch (const std::exception &) {
+            eventDB->deleteShownEvents({event});
+            deletedIds.insert(event.ID);
+        } catch (const RetExcept &e) {
             ++failed; // counted and reported once the loop is through
+            changed = changed || e.getCode() == VKR_DB_ROW_CHANGED;
+        } catch (const std::exception &) {
+            ++failed;
         }
         QApplication::processEvents();
     }
     return failed;
+}
+
+// Another program deleted or replaced an event the page showed: nothing was
+// deleted, and the page shows the events as stored now.
+void EventWidget::showRowChanged(const QString &employeeId)
+{
+    showChangedEmployee(employeeId, true);
+    reportFailure(RetExcept(VKR_DB_ROW_CHANGED));
 }
 
 void EventWidget::deleteByKey()

@@ -10,6 +10,8 @@
 
 #include "core/errorhelper.h"
 #include "core/eventpump.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "services/datainterfaces.h"
 #include "services/ibulletindb.h"
 #include "ui/common/messagebox.h"
@@ -197,7 +199,12 @@ void BulletinBoard::editSelectedBulletin()
     const bool wasForAll = chosen.Target == AllTarget;
     ModifyBulletinBoard dialog(this, tr("Edit Bulletin Board"), false, &chosen);
     connect(&dialog, &ModifyBulletinBoard::successMessage, this, &BulletinBoard::slotProcessSuccessMessage);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    if (result == ModifyBulletinBoard::RowChanged) {
+        showRowChanged();
+        return;
+    }
+    if (result != QDialog::Accepted)
         return;
     refill();
     const Bulletin *stored = dialog.getBulletin();
@@ -207,6 +214,23 @@ void BulletinBoard::editSelectedBulletin()
         emit editBulletinForAll(stored->ID);
     else if (stored->Target == AllTarget)
         emit addBulletinForAll(stored->ID);
+}
+
+// Another program changed, deleted or replaced a bulletin the page showed:
+// nothing was written, and the page shows the bulletins as stored.
+void BulletinBoard::showRowChanged()
+{
+    refill();
+    emit errorMessage(tr(RetExcept(VKR_DB_ROW_CHANGED).what()), true);
+}
+
+const Bulletin *BulletinBoard::shownBulletin(int id) const
+{
+    for (const Bulletin &bulletin : bulletins) {
+        if (bulletin.ID == id)
+            return &bulletin;
+    }
+    return nullptr;
 }
 
 QList<int> BulletinBoard::selectedBulletinIds() const
@@ -242,22 +266,39 @@ void BulletinBoard::slotDeleteBulletin()
     try {
         emit errorMessage(tr("Waiting for deleting........."), false);
         EventPump pump;
+        // The page's copies: the page is not filled again before the loop ends.
+        std::vector<Bulletin> shown;
         for (const int id : ids) {
-            bulletinDB->deleteBulletin(id);
-            deleted.append(id);
+            if (const Bulletin *bulletin = shownBulletin(id))
+                shown.push_back(*bulletin);
+        }
+        for (const Bulletin &bulletin : shown) {
+            bulletinDB->deleteShownBulletin(bulletin);
+            deleted.append(bulletin.ID);
             pump.processEvents();
         }
         if (!ids.isEmpty())
             emit errorMessage(tr("Deleting %1 bulletin board(s) succeeded. ").arg(ids.size()), false);
         refill();
+    } catch (const RetExcept &e) {
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            showRowChanged();
+        else
+            refillAfterFailedDelete(deleted, e);
     } catch (const std::exception &e) {
-        // Bulletins already gone must not stay listed as if stored.
-        if (!deleted.isEmpty()) {
-            refill();
-        }
-        emit errorMessage(tr(e.what()), true);
+        refillAfterFailedDelete(deleted, e);
     }
-    emit deleteBulletinForAll(deleted);
+    // Stations hear of what was deleted, and of nothing when nothing was.
+    if (!deleted.isEmpty())
+        emit deleteBulletinForAll(deleted);
+}
+
+void BulletinBoard::refillAfterFailedDelete(const QList<int> &deleted, const std::exception &failure)
+{
+    // Bulletins already gone must not stay listed as if stored.
+    if (!deleted.isEmpty())
+        refill();
+    emit errorMessage(tr(failure.what()), true);
 }
 
 void BulletinBoard::slotActiveBulletin(QStandardItem *item)
@@ -269,14 +310,17 @@ void BulletinBoard::slotActiveBulletin(QStandardItem *item)
         for (Bulletin &bulletin : bulletins) {
             if (QString::number(bulletin.ID) != idText || (bulletin.IsActive != 0) == wanted)
                 continue;
+            bulletinDB->setShownBulletinActive(bulletin, wanted ? 1 : 0);
             bulletin.IsActive = wanted ? 1 : 0;
-            // Loads the chosen employees of such a bulletin, so the update keeps them.
-            std::vector<Employee> targets;
-            bulletin.getTargetEmployees(&targets);
-            bulletinDB->updateBulletin(&bulletin);
             if (bulletin.Target == AllTarget)
                 emit editBulletinForAll(bulletin.ID);
         }
+    } catch (const RetExcept &e) {
+        // Not at once: the model that emitted this change is still at work.
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            QMetaObject::invokeMethod(this, &BulletinBoard::showRowChanged, Qt::QueuedConnection);
+        else
+            emit errorMessage(tr(e.what()), true);
     } catch (const std::exception &e) {
         emit errorMessage(tr(e.what()), true);
     }

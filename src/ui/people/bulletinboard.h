@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <vector>
 
 #include <QList>
@@ -62,6 +63,10 @@ private:
     void refill();
     void editSelectedBulletin();
     QList<int> selectedBulletinIds() const;
+    // The page's copy of the bulletin with that ID; null when it has none.
+    const Bulletin *shownBulletin(int id) const;
+    void showRowChanged();
+    void refillAfterFailedDelete(const QList<int> &deleted, const std::exception &failure);
     void adjustLayout();
 
     Ui::BulletinBoard *m_ui;

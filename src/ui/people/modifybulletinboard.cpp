@@ -10,6 +10,8 @@
 
 #include "ui/common/dialoginput.h"
 #include "core/errorhelper.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "services/ibulletindb.h"
@@ -304,11 +306,16 @@ void ModifyBulletinBoard::slotModifyBulletin()
             bulletinDB->addBulletin(&bulletin);
             emit successMessage(tr("Bulletin board was added successfully."));
         } else {
-            bulletinDB->updateBulletin(&bulletin);
+            bulletinDB->updateShownBulletin(&m_bulletin, &bulletin);
             emit successMessage(tr("Bulletin board was updated successfully."));
         }
         accept();
         m_bulletin = bulletin;
+    } catch (const RetExcept &e) {
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            done(RowChanged);
+        else
+            showError(tr(e.what()));
     } catch (const std::exception &e) {
         showError(tr(e.what()));
     }

@@ -23,11 +23,16 @@ class ModifyBulletinBoard;
 // priority, the active flag and the audience (everybody, one department or
 // chosen employees). OK checks the form, stores the bulletin and closes with
 // Accepted; a failure shows in the dialog's error line and keeps the input.
+// An edit writes what the user changed over the bulletin as stored now; when
+// another program deleted it or put another in its place, exec() returns
+// RowChanged and nothing is written.
 class ModifyBulletinBoard : public QDialog
 {
     Q_OBJECT
 
 public:
+    enum { RowChanged = 2 };
+
     // bulletin is copied; in edit mode the form starts from it.
     ModifyBulletinBoard(QWidget *parent, const QString &title, bool isAddMode, Bulletin *bulletin);
     ~ModifyBulletinBoard() override;

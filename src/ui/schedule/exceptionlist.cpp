@@ -9,6 +9,7 @@
 
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "services/exceptionmanager.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
@@ -145,7 +146,10 @@ void ExceptionList::editSelectedException()
     try {
         ModifyException dialog(this, tr("Edit Exception"), false, selected);
         connect(&dialog, &ModifyException::successMessage, this, &ExceptionList::slotProcessSuccessMessage);
-        if (dialog.exec() == QDialog::Accepted) {
+        const int result = dialog.exec();
+        if (result == ModifyException::RowChanged) {
+            showRowChanged();
+        } else if (result == QDialog::Accepted) {
             updateExceptionList();
             adjustColumnWidths();
         }
@@ -176,15 +180,41 @@ void ExceptionList::deleteSelectedExceptions()
     try {
         emit errorMessage(tr("Waiting for deleting........."), false);
         // Stops at the first kind still in use; the kinds before it stay deleted.
-        for (const int id : ids)
-            ExceptionManager::deleteException(id);
+        for (const Exception &kind : shownExceptions(ids))
+            ExceptionManager::deleteShownException(kind);
         if (!ids.empty())
             emit errorMessage(tr("Deleting %1 exception(s) succeeded. ").arg(ids.size()), false);
         updateExceptionList();
         adjustColumnWidths();
+    } catch (const RetExcept &e) {
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            showRowChanged();
+        else
+            emit errorMessage(tr(e.what()), true);
     } catch (const std::exception &e) {
         emit errorMessage(tr(e.what()), true);
     }
+}
+
+std::vector<Exception> ExceptionList::shownExceptions(const std::vector<int> &ids) const
+{
+    std::vector<Exception> shown;
+    for (const int id : ids) {
+        for (const Exception &kind : exceptions) {
+            if (kind.ID == id)
+                shown.push_back(kind);
+        }
+    }
+    return shown;
+}
+
+// Another program changed, deleted or replaced a kind the page showed:
+// nothing was written, and the page shows the kinds as stored.
+void ExceptionList::showRowChanged()
+{
+    updateExceptionList();
+    adjustColumnWidths();
+    emit errorMessage(tr(RetExcept(VKR_DB_ROW_CHANGED).what()), true);
 }
 
 void ExceptionList::on_btAssignmenException_clicked()

@@ -56,6 +56,9 @@ private:
     void fillModel();
     void editSelectedException();
     std::vector<int> selectedExceptionIds() const;
+    // The page's copies of the kinds with those IDs, in that order.
+    std::vector<Exception> shownExceptions(const std::vector<int> &ids) const;
+    void showRowChanged();
     int selectedCellCount() const;
 
     Ui::ExceptionList *m_ui;

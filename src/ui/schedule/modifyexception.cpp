@@ -27,6 +27,7 @@ ModifyException::ModifyException(QWidget *parent, const QString &title, bool isA
     , m_ui(new Ui::ModifyException)
     , isAddMode(isAddMode)
     , exception(exception)
+    , shown(exception)
 {
     m_ui->setupUi(this);
     acceptTypedTimes(m_ui->tetPaidHours);
@@ -111,10 +112,15 @@ void ModifyException::on_btOk_clicked()
             ExceptionManager::addException(exception);
             emit successMessage(tr("Exception was added successfully."));
         } else {
-            ExceptionManager::updateException(exception);
+            ExceptionManager::updateShownException(shown, exception);
             emit successMessage(tr("Exception was updated successfully."));
         }
         accept();
+    } catch (const RetExcept &e) {
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            done(RowChanged);
+        else
+            showError(tr(e.what()), true);
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
     }

@@ -16,11 +16,16 @@ class ModifyException;
 // work coefficients and whether its hours count for overtime. OK checks
 // the input, stores through ExceptionManager, reports by successMessage and
 // closes; a failure shows in the dialog's message line and it stays open.
+// An edit writes what the user changed over the kind as stored now; when
+// another program renamed, deleted or replaced it, exec() returns RowChanged
+// and nothing is written.
 class ModifyException : public QDialog
 {
     Q_OBJECT
 
 public:
+    enum { RowChanged = 2 };
+
     ModifyException(QWidget *parent, const QString &title, bool isAddMode, const Exception &exception);
     ~ModifyException() override;
 
@@ -54,4 +59,5 @@ private:
     bool isAddMode;
     MessageLine *messages;
     Exception exception;
+    const Exception shown; // as the page read it
 };

@@ -179,12 +179,10 @@ void ShiftList::deleteSelectedShifts()
         int deleted = 0;
         int refused = 0;
         for (const int id : ids) {
-            if (ShiftManager::isShiftAssigned(id)) {
+            if (ShiftManager::deleteUnassignedShift(id))
+                ++deleted;
+            else
                 ++refused;
-                continue;
-            }
-            ShiftManager::deleteShift(id);
-            ++deleted;
         }
         QString message;
         if (deleted > 0)

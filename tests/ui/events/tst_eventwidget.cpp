@@ -11,6 +11,7 @@
 #include "fixedwallclock.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
+#include "otherprogram.h"
 #include "scopedtimezone.h"
 
 Q_DECLARE_METATYPE(std::string)
@@ -101,6 +102,8 @@ private slots:
     void selection();
     void editNeedsOneRow();
     void partialDeleteStillReloads();
+    void deleteRefusedWhereAnotherProgramTookTheId_data();
+    void deleteRefusedWhereAnotherProgramTookTheId();
     void orphanFirstOutIsDeleted();
     void failedLoadClearsTheTable();
     void shiftColumns_data();
@@ -443,6 +446,71 @@ void EventWidgetTest::partialDeleteStillReloads()
     QCOMPARE(errorTexts(messages, true), QStringList{"Failed to delete 2 events."});
     QCOMPARE(deletedSignal.size(), 1);
     QCOMPARE(page.table()->model()->rowCount(), 1);
+}
+
+void EventWidgetTest::deleteRefusedWhereAnotherProgramTookTheId_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<int>("pairs");
+
+    for (const char *zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+        const QByteArray name(zone);
+        // The newest OUT with its IN through the dialog: neither goes.
+        QTest::newRow(name + ": one pair, the dialog") << name << 1;
+        // Four rows through the question: the three others go.
+        QTest::newRow(name + ": two pairs, the question") << name << 2;
+    }
+}
+
+// The page shows E1's newest event; another program deletes it and stores
+// E2's check-in, which takes its ID. Delete on E1's row leaves E2's check-in.
+void EventWidgetTest::deleteRefusedWhereAnotherProgramTookTheId()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(int, pairs);
+
+    ScopedTimeZone tz(zone.constData());
+    const std::vector<AttendanceEvent> stored = storePairs(2 * pairs);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    const int newest = stored.back().ID;
+    QCOMPARE(page.table()->model()->rowCount(), 2 * pairs);
+
+    OtherProgram other(m_db->path());
+    other.exec("delete from Events where ID = " + std::to_string(newest));
+    other.exec("insert into Events(ID, EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
+               "IsActive) values(" + std::to_string(newest) + ", datetime('now'), 0, 'y2', 'E2', 0, 'Bo Ek', "
+               "'Other', 1)");
+
+    MessageBoxRecorder boxes;
+    ModalDialogDriver driver;
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSignalSpy deletedSignal(page.page.get(), &EventWidget::deletedAttendanceEvent);
+    if (pairs == 1) {
+        page.selectRows({1});
+        driver.answer([](QWidget *dialog) { child<QPushButton>(dialog, "btOk")->click(); });
+    } else {
+        page.selectRows({0, 1, 2, 3});
+    }
+    QTest::keyClick(page.page.get(), Qt::Key_Delete);
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(textOf("select EmployeeID || ' ' || Hash from Events where ID = " + std::to_string(newest)),
+             std::string("E2 y2"));
+    // E1's IN stays with its OUT refused; of two pairs the three others go.
+    QCOMPARE(storedIds(), pairs == 1 ? QList<int>{stored[0].ID} : QList<int>{});
+    QCOMPARE(page.table()->model()->rowCount(), int(storedIds().size()));
+    if (pairs == 1) {
+        QCOMPARE(errorTexts(messages, true),
+                 QStringList{"This item was changed by another program meanwhile. Nothing was changed; the page "
+                             "now shows it as it is stored."});
+        QCOMPARE(deletedSignal.size(), 0);
+    } else {
+        // Both rows of the refused pair list its OUT: it counts twice.
+        QCOMPARE(errorTexts(messages, true), QStringList{"Failed to delete 2 events."});
+        QCOMPARE(deletedSignal.size(), 1);
+    }
 }
 
 void EventWidgetTest::orphanFirstOutIsDeleted()

@@ -101,6 +101,12 @@ inline void refuseDeleteOf(int bulletinId)
             + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
 }
 
+inline void refuseUpdateOf(int bulletinId)
+{
+    execSql("CREATE TRIGGER refuse_update BEFORE UPDATE ON Bulletins WHEN OLD.ID = " + std::to_string(bulletinId)
+            + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+}
+
 // Clicks a cell of a table through its viewport, as a user would.
 inline void clickCell(QTableView *view, int row, int column)
 {

@@ -292,7 +292,7 @@ void BulletinBoardTest::activeSwitch()
 void BulletinBoardTest::activeSwitchFailure()
 {
     const int all = storeBulletin("all", AllTarget);
-    refuseDeleteOf(all); // an update replaces the row
+    refuseUpdateOf(all);
     BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
     page.show();
     QSignalSpy messages(&page, &BulletinBoard::errorMessage);

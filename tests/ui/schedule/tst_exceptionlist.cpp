@@ -8,7 +8,10 @@
 #include "core/errorhelper.h"
 #include "core/metatypes.h"
 #include "core/resultcode.h"
+#include <QDoubleSpinBox>
+
 #include "modaldialogdriver.h"
+#include "otherprogram.h"
 #include "rawsql.h"
 #include "schedulefixture.h"
 #include "services/applicationmode.h"
@@ -53,6 +56,24 @@ QList<int> storedIds()
     return ids;
 }
 
+const QString rowChanged = "This item was changed by another program meanwhile. Nothing was changed; the page now "
+                           "shows it as it is stored.|error";
+
+// Another program deletes the kind and adds its own, which takes the freed ID
+// and is assigned to E1 at once.
+void takeTheId(OtherProgram &other, int id)
+{
+    const std::string key = std::to_string(id);
+    other.exec("delete from Exceptions where ID = " + key);
+    other.exec("insert into Exceptions(ID, Name, Paid, PaidCoefficient, WorkCoefficient, IsOvertimePaid, "
+               "IsOvertimeWork) values(" + key + ", 'Bereavement', '2025-06-02 06:00:00', 1, 0, 0, 0)");
+}
+
+QString storedText(const std::string &query)
+{
+    return QString::fromStdString(textOf(query));
+}
+
 } // namespace
 
 class ExceptionListTest : public QObject
@@ -71,6 +92,10 @@ private slots:
     void deleteFlow_data();
     void deleteFlow();
     void createAssignmentOpensTheDialog();
+    void deleteRefusedWhereAnotherProgramChangedTheKind_data();
+    void deleteRefusedWhereAnotherProgramChangedTheKind();
+    void editWritesWhatTheUserChanged();
+    void editRefusedWhereAnotherKindTookTheId();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -248,6 +273,91 @@ void ExceptionListTest::createAssignmentOpensTheDialog()
     QCOMPARE(title, QString("Assignment Exception"));
     QCOMPARE(shownModel, pageTable->model()); // the page's own model
     QCOMPARE(hidden, (QList<bool>{true, false, false, true, false}));
+}
+
+void ExceptionListTest::deleteRefusedWhereAnotherProgramChangedTheKind_data()
+{
+    QTest::addColumn<bool>("replace"); // else its paid coefficient is changed
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("deleted, and another took the ID") << true << "Bereavement 1.0";
+    QTest::newRow("paid coefficient changed") << false << "Holiday 2.0";
+}
+
+void ExceptionListTest::deleteRefusedWhereAnotherProgramChangedTheKind()
+{
+    QFETCH(bool, replace);
+    QFETCH(QString, kept);
+
+    storeKind(1, "Holiday", QTime(8, 0), 1, 0);
+    ExceptionList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy emitted(&page, &ExceptionList::errorMessage);
+    auto *table = child<QTableView>(&page, "tblException");
+    OtherProgram other(m_db->path());
+    if (replace)
+        takeTheId(other, 1);
+    else
+        other.exec("update Exceptions set PaidCoefficient = 2 where ID = 1");
+
+    selectRows(table, {"1"});
+    QuestionScript questions({true});
+    QTest::keyClick(&page, Qt::Key_Delete);
+
+    QCOMPARE(storedText("select Name || ' ' || PaidCoefficient from Exceptions where ID = 1"), kept);
+    QCOMPARE(messagesOf(emitted).last(), rowChanged);
+    QCOMPARE(table->model()->index(0, 1).data().toString(), kept.section(' ', 0, 0));
+}
+
+// While the editor is open another program changes the work coefficient; the
+// user changes the paid coefficient only.
+void ExceptionListTest::editWritesWhatTheUserChanged()
+{
+    storeKind(1, "Holiday", QTime(8, 0), 1, 0);
+    assignKind(1);
+    ExceptionList page(nullptr, nullptr, nullptr, nullptr);
+    auto *table = child<QTableView>(&page, "tblException");
+    selectRows(table, {"1"});
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        OtherProgram other(m_db->path());
+        other.exec("update Exceptions set WorkCoefficient = 0.5 where ID = 1");
+        child<QDoubleSpinBox>(dialog, "dsbPaidCoefficient")->setValue(1.5);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    child<QPushButton>(&page, "btEditException")->click();
+    QVERIFY(driver.allAnswered());
+
+    QCOMPARE(storedText("select Name || ' ' || PaidCoefficient || ' ' || WorkCoefficient from Exceptions"),
+             QString("Holiday 1.5 0.5"));
+    QCOMPARE(storedText("select ExceptionName from EmployeeException"), QString("Holiday"));
+}
+
+// The kind was deleted and another took its ID meanwhile: the rename is
+// refused, and neither the new kind nor its assignment takes the name.
+void ExceptionListTest::editRefusedWhereAnotherKindTookTheId()
+{
+    storeKind(1, "Holiday", QTime(8, 0), 1, 0);
+    storeEmployee("E1");
+    ExceptionList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy emitted(&page, &ExceptionList::errorMessage);
+    auto *table = child<QTableView>(&page, "tblException");
+    selectRows(table, {"1"});
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        OtherProgram other(m_db->path());
+        takeTheId(other, 1);
+        other.exec("insert into EmployeeException(EmployeeID, ExceptionID, FromDate, ToDate, DayOfWeek, "
+                   "ExceptionName) values('E1', 1, '2025-06-02 00:00:00', '2025-06-02 23:59:59', 1, 'Bereavement')");
+        child<QLineEdit>(dialog, "txtName")->setText("Vacation");
+        child<QPushButton>(dialog, "btOk")->setEnabled(true);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    child<QPushButton>(&page, "btEditException")->click();
+    QVERIFY(driver.allAnswered());
+
+    QCOMPARE(storedText("select Name from Exceptions where ID = 1"), QString("Bereavement"));
+    QCOMPARE(storedText("select ExceptionName from EmployeeException"), QString("Bereavement"));
+    QCOMPARE(messagesOf(emitted).last(), rowChanged);
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QString("Bereavement"));
 }
 
 QTEST_MAIN(ExceptionListTest)

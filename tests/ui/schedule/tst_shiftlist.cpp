@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include "core/resultcode.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
+#include "otherprogram.h"
 #include "schedulefixture.h"
 #include "testdatabase.h"
 #include "ui/schedule/shiftlist.h"
@@ -64,6 +67,7 @@ private slots:
     void deleteRefusesShiftsInUse_data();
     void deleteRefusesShiftsInUse();
     void deleteKeyAsksAndNoChangesNothing();
+    void deleteWaitsForAnAssignmentBeingMade();
     void databaseFailures();
 
 private:
@@ -287,6 +291,42 @@ void ShiftListTest::deleteRefusesShiftsInUse()
     QCOMPARE(intOf("select count(*) from RoundingRules where ShiftID not in (select ID from Shifts)"), 0);
     QCOMPARE(intOf("select count(*) from EmployeeShift where ShiftID not in (select ID from Shifts)"), 0);
     QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 1"), 1);
+}
+
+// Another program is assigning the shift when Delete runs: its write is under
+// way, not yet committed. The check waits for it and refuses; no assignment
+// is left naming a deleted shift.
+void ShiftListTest::deleteWaitsForAnAssignmentBeingMade()
+{
+    storeEmployee("E1");
+    const std::vector<RoundingRule> rules = {makeRule(0, QTime(7, 0), QTime(8, 0), QTime(8, 0))};
+    const Shift free = storeShift(makeShift("Free", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)), rules);
+    ShiftList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy messages(&page, &ShiftList::errorMessage);
+    selectRows(tableOf(page), {"Free"}, 1);
+
+    std::promise<void> writing;
+    std::thread other([&] {
+        OtherProgram program(m_db->path());
+        program.exec("begin immediate");
+        program.exec("insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, DayOfWeek, Enabled, "
+                     "IsDefault, ShiftName) values('E1', " + std::to_string(free.ID)
+                     + ", '2025-06-02 00:00:00', '2025-06-02 23:59:59', 1, 1, 0, 'Free')");
+        writing.set_value();
+        // Well within the time a write waits for another program's lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        program.exec("commit");
+    });
+    writing.get_future().wait();
+    QuestionScript questions({true});
+    child<QPushButton>(&page, "btDeleteShift")->click();
+    other.join();
+
+    QCOMPARE(messagesOf(messages).last(),
+             QString("Failed to delete 1 shift(s) because they have been assigned.|error"));
+    QCOMPARE(namesShown(page), QStringList{"Free"});
+    QCOMPARE(intOf("select count(*) from EmployeeShift where ShiftID not in (select ID from Shifts)"), 0);
+    QCOMPARE(intOf("select count(*) from RoundingRules where ShiftID = " + std::to_string(free.ID)), 1);
 }
 
 void ShiftListTest::deleteKeyAsksAndNoChangesNothing()

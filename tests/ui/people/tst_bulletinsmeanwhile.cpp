@@ -1,0 +1,257 @@
+#include <QTest>
+
+#include <QDateEdit>
+#include <QSignalSpy>
+
+#include "bulletinfixture.h"
+#include "core/metatypes.h"
+#include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "otherprogram.h"
+#include "scopedtimezone.h"
+#include "services/applicationmode.h"
+#include "testdatabase.h"
+#include "ui/people/bulletinboard.h"
+
+// The bulletins page and its editor while another program on the same file
+// writes between what the page read and what it writes.
+
+namespace {
+
+const QString rowChanged = "This item was changed by another program meanwhile. Nothing was changed; the page now "
+                           "shows it as it is stored. [error]";
+
+QTableView *table(QWidget *page) { return child<QTableView>(page, "tblBulletinBoard"); }
+
+QStringList titles(QWidget *page)
+{
+    QStringList out;
+    const QAbstractItemModel *model = table(page)->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, 0).data().toString();
+    return out;
+}
+
+void selectRow(QWidget *page, int row)
+{
+    table(page)->selectionModel()->select(table(page)->model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString titleOf(int id)
+{
+    return QString::fromStdString(storedBulletin(id).Title);
+}
+
+// The other program deletes the bulletin and posts its own, which takes the
+// freed ID.
+void takeTheId(OtherProgram &other, int id)
+{
+    const std::string key = std::to_string(id);
+    other.exec("delete from Bulletins where ID = " + key);
+    other.exec("insert into Bulletins(ID, Title, Content, CreatedDate, IsImportant, IsActive, Target, DeptID, "
+               "StartDate, EndDate) values(" + key + ", 'other', 'other text', datetime('now', '-1 minute'), 0, 1, "
+               "0, 0, datetime('now', '-1 day'), datetime('now', '+1 day'))");
+}
+
+void editTitle(OtherProgram &other, int id)
+{
+    other.exec("update Bulletins set Title = 'a, edited' where ID = " + std::to_string(id));
+}
+
+} // namespace
+
+class BulletinsMeanwhileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void deleteRefused_data();
+    void deleteRefused();
+    void activeSwitchWritesTheFlagOnly();
+    void activeSwitchRefusedWhereAnotherTookTheId();
+    void editorKeepsWhatTheUserLeftAlone_data();
+    void editorKeepsWhatTheUserLeftAlone();
+    void editorRefusedWhereAnotherTookTheId();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void BulletinsMeanwhileTest::initTestCase()
+{
+    registerMetaTypes();
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+}
+
+void BulletinsMeanwhileTest::init()
+{
+    m_db = new TestDatabase;
+    QVERIFY(m_db->isValid());
+    openBulletinDatabase(*m_db);
+    addBulletinCompany();
+}
+
+void BulletinsMeanwhileTest::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void BulletinsMeanwhileTest::deleteRefused_data()
+{
+    QTest::addColumn<bool>("replace"); // else the title is edited
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("deleted, and another took the ID") << true << "other";
+    QTest::newRow("title edited") << false << "a, edited";
+}
+
+// Delete on the row shown deletes neither the bulletin that took its ID nor
+// one that was changed since the page read it.
+void BulletinsMeanwhileTest::deleteRefused()
+{
+    QFETCH(bool, replace);
+    QFETCH(QString, kept);
+
+    const int id = storeBulletin("a", AllTarget);
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    OtherProgram other(m_db->path());
+    replace ? takeTheId(other, id) : editTitle(other, id);
+
+    QSignalSpy messages(&page, &BulletinBoard::errorMessage);
+    QSignalSpy deleted(&page, &BulletinBoard::deleteBulletinForAll);
+    MessageBoxRecorder boxes;
+    selectRow(&page, 0);
+    child<QPushButton>(&page, "btDeleteBul")->click();
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(bulletinCount(), 1);
+    QCOMPARE(titleOf(id), kept);
+    QCOMPARE(titles(&page), QStringList{kept});
+    QCOMPARE(statusTexts(messages).last(), rowChanged);
+    QCOMPARE(deleted.count(), 0);
+}
+
+// The Active box writes IsActive alone: a title another program wrote stays.
+void BulletinsMeanwhileTest::activeSwitchWritesTheFlagOnly()
+{
+    const int id = storeBulletin("a", EmpTarget, 0, {"E1"});
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    OtherProgram other(m_db->path());
+    editTitle(other, id);
+    other.exec("insert into EmployeeBulletin(EmployeeID, BulletinID) values('E3', " + std::to_string(id) + ")");
+
+    QSignalSpy messages(&page, &BulletinBoard::errorMessage);
+    clickCheckBox(table(&page), 0, 4);
+
+    QCOMPARE(storedBulletin(id).IsActive, 0);
+    QCOMPARE(titleOf(id), QString("a, edited"));
+    QCOMPARE(storedTargets(id), QString("E1,E3"));
+    QVERIFY(messages.isEmpty());
+}
+
+void BulletinsMeanwhileTest::activeSwitchRefusedWhereAnotherTookTheId()
+{
+    const int id = storeBulletin("a", AllTarget);
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    OtherProgram other(m_db->path());
+    takeTheId(other, id);
+
+    QSignalSpy messages(&page, &BulletinBoard::errorMessage);
+    QSignalSpy edited(&page, &BulletinBoard::editBulletinForAll);
+    clickCheckBox(table(&page), 0, 4);
+    QTRY_COMPARE(titles(&page), QStringList{"other"});
+
+    QCOMPARE(storedBulletin(id).IsActive, 1);
+    QCOMPARE(titleOf(id), QString("other"));
+    QCOMPARE(statusTexts(messages), QStringList{rowChanged});
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(table(&page)->model()->index(0, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void BulletinsMeanwhileTest::editorKeepsWhatTheUserLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("chosenEmployees"); // else for everybody
+    for (const char *zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+        const QByteArray name(zone);
+        QTest::newRow(name + ": for everybody, content changed elsewhere") << name << false;
+        QTest::newRow(name + ": chosen employees, one added elsewhere") << name << true;
+    }
+}
+
+// While the editor is open another program changes the content and the
+// chosen employees; the user changes only the end date.
+void BulletinsMeanwhileTest::editorKeepsWhatTheUserLeftAlone()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, chosenEmployees);
+
+    ScopedTimeZone tz(zone.constData());
+    const int id = chosenEmployees ? storeBulletin("a", EmpTarget, 0, {"E1"}) : storeBulletin("a", AllTarget);
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    QSignalSpy edited(&page, &BulletinBoard::editBulletinForAll);
+    const QDate newEnd = QDate::currentDate().addDays(5);
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        OtherProgram other(m_db->path());
+        other.exec("update Bulletins set Content = 'new text' where ID = " + std::to_string(id));
+        other.exec("insert into EmployeeBulletin(EmployeeID, BulletinID) values('E3', " + std::to_string(id) + ")");
+        child<QDateEdit>(dialog, "detEnd")->setDate(newEnd);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    selectRow(&page, 0);
+    child<QPushButton>(&page, "btEditBul")->click();
+    QVERIFY(driver.allAnswered());
+
+    const Bulletin stored = storedBulletin(id);
+    QCOMPARE(QString::fromStdString(stored.Content), QString("new text"));
+    QCOMPARE(tmToQDateTime(stored.EndDate).date(), newEnd);
+    // The start the user left alone reads as it did in the editor.
+    QCOMPARE(tmToQDateTime(stored.StartDate), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    QCOMPARE(titleOf(id), QString("a"));
+    if (chosenEmployees)
+        QCOMPARE(storedTargets(id), QString("E1,E3"));
+    QCOMPARE(edited.count(), chosenEmployees ? 0 : 1);
+}
+
+// Another program deleted the bulletin and posted its own under the ID: the
+// edit is refused and the new bulletin stays as posted.
+void BulletinsMeanwhileTest::editorRefusedWhereAnotherTookTheId()
+{
+    const int id = storeBulletin("a", AllTarget);
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    QSignalSpy messages(&page, &BulletinBoard::errorMessage);
+    QSignalSpy edited(&page, &BulletinBoard::editBulletinForAll);
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        OtherProgram other(m_db->path());
+        takeTheId(other, id);
+        child<QLineEdit>(dialog, "txtTitle")->setText("a 2");
+        child<QPushButton>(dialog, "btOk")->setEnabled(true);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    selectRow(&page, 0);
+    child<QPushButton>(&page, "btEditBul")->click();
+    QVERIFY(driver.allAnswered());
+
+    const Bulletin stored = storedBulletin(id);
+    QCOMPARE(titleOf(id), QString("other"));
+    QCOMPARE(QString::fromStdString(stored.Content), QString("other text"));
+    QCOMPARE(titles(&page), QStringList{"other"});
+    QCOMPARE(statusTexts(messages).last(), rowChanged);
+    QCOMPARE(edited.count(), 0);
+}
+
+QTEST_MAIN(BulletinsMeanwhileTest)
+#include "tst_bulletinsmeanwhile.moc"
