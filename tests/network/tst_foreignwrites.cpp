@@ -413,6 +413,8 @@ private slots:
     void changeDroppedForAnOwnSendIsToldLater();
     void passwordChangedDuringOwnCheckInsReachesStations();
     void companyPushNeverOvertakesAnOwnSend();
+    void ownEditTellsTheStateOfTheEvents_data();
+    void ownEditTellsTheStateOfTheEvents();
 };
 
 // The station checks the password itself, against the digest it was sent.
@@ -1111,6 +1113,41 @@ void ForeignWritesTest::companyPushNeverOvertakesAnOwnSend()
     QCOMPARE(describeAll(check.run()), QStringList());
 }
 
+// The server's own edit of an employee whose stored IsWorking disagrees
+// with the events (another server's check-out, an event deleted elsewhere,
+// a stale write): the stations are told the state the events give.
+void ForeignWritesTest::ownEditTellsTheStateOfTheEvents_data()
+{
+    QTest::addColumn<int>("lastEventType");
+    QTest::newRow("checked in, stored as out") << int(VKR_EVENT_IN);
+    QTest::newRow("checked out, stored as in") << int(VKR_EVENT_OUT);
+}
+
+void ForeignWritesTest::ownEditTellsTheStateOfTheEvents()
+{
+    QFETCH(int, lastEventType);
+
+    ServerPc pc;
+    execSql(eventInsert("E0003", lastEventType, 1, "h-last").toStdString());
+    const int working = lastEventType == VKR_EVENT_IN ? 1 : 0;
+    execSql("update Employees set IsWorking = " + std::to_string(1 - working) + " where EmployeeID = 'E0003'");
+    RunningServer running;
+    QVERIFY(running.start());
+    Station station(running.port());
+    QVERIFY(syncStation(station));
+    const size_t afterReply = station.messages.size();
+
+    TrackerServer *server = running.server();
+    queueCall(server, [server] { server->slotEditEmployee("E0003"); });
+    QVERIFY(QTest::qWaitFor([&] { return receivedSince(station, afterReply).contains("9 E0003"); }, WAIT_MS));
+    TrackerMessage edit(*station.messages[afterReply]);
+    Employee told;
+    readEmployee(edit, told);
+    QCOMPARE(told.IsWorking, working);
+    // Nothing else to correct.
+    waitForACheck();
+    QCOMPARE(receivedSince(station, afterReply), QStringList{"9 E0003"});
+}
 
 QTEST_GUILESS_MAIN(ForeignWritesTest)
 #include "tst_foreignwrites.moc"
