@@ -1129,24 +1129,32 @@ void ForeignWritesTest::ownEditTellsTheStateOfTheEvents()
 
     ServerPc pc;
     execSql(eventInsert("E0003", lastEventType, 1, "h-last").toStdString());
-    const int working = lastEventType == VKR_EVENT_IN ? 1 : 0;
-    execSql("update Employees set IsWorking = " + std::to_string(1 - working) + " where EmployeeID = 'E0003'");
+    const QString working = lastEventType == VKR_EVENT_IN ? "1" : "0";
+    execSql("update Employees set IsWorking = 1 - " + working.toStdString() + " where EmployeeID = 'E0003'");
     RunningServer running;
     QVERIFY(running.start());
-    Station station(running.port());
-    QVERIFY(syncStation(station));
-    const size_t afterReply = station.messages.size();
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QCOMPARE(stationState(station, "E0003"), working);
 
     TrackerServer *server = running.server();
-    queueCall(server, [server] { server->slotEditEmployee("E0003"); });
-    QVERIFY(QTest::qWaitFor([&] { return receivedSince(station, afterReply).contains("9 E0003"); }, WAIT_MS));
-    TrackerMessage edit(*station.messages[afterReply]);
-    Employee told;
-    readEmployee(edit, told);
-    QCOMPARE(told.IsWorking, working);
-    // Nothing else to correct.
+    // A bulletin sent after the edit marks it as arrived.
+    const int marker = ServerPc::addBulletin(MARKER.toStdString(), AllTarget, 0);
+    queueCall(server, [server, marker] {
+        server->slotEditEmployee("E0003");
+        server->slotAddBulletinForAll(marker);
+    });
+    QVERIFY(QTest::qWaitFor([&] {
+        const qsizetype from = station.lines.size();
+        station.send("bulletins");
+        return station.waitLine("bulletins", from).contains(MARKER);
+    }, WAIT_MS));
+    QCOMPARE(stationState(station, "E0003"), working);
+    // Nothing corrects it later, and the next check-in follows the events.
     waitForACheck();
-    QCOMPARE(receivedSince(station, afterReply), QStringList{"9 E0003"});
+    QCOMPARE(stationState(station, "E0003"), working);
+    // A working employee checks out (1), one not working checks in (0).
+    QCOMPARE(stationCheckIn(station, "checkin E0003").section(' ', 0, 2), "ack " + working + " E0003");
 }
 
 QTEST_GUILESS_MAIN(ForeignWritesTest)
