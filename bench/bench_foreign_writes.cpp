@@ -42,9 +42,9 @@
 // - RenamesBesideOwnCheckIns: another program renames ten employees in one
 //   commit, and the server tells the stations of its own check-ins of them
 //   while its check reads the file; then the next check. Processor time of
-//   both checks for 20,000 employees (3,000-byte photos) and for 1,000, and
-//   the share of the renames told ("renames told", 1 when all reached the
-//   stations).
+//   both checks for 9,999 employees (the most the synthetic company holds)
+//   and for 3,000, each with 3,000-byte photos, and the share of the
+//   renames told ("renames told", 1 when all reached the stations).
 //
 // Measured with 1,000 employees on an 8-core machine shared with other
 // builds (load average 20 to 30), processor time of the check:
@@ -369,10 +369,12 @@ void renameElsewhere(const std::string &employeeId)
 // Another program renames the employees in one commit.
 void renameAllElsewhere(const std::vector<std::string> &employeeIds)
 {
+    static int round = 0;
     soci::session &other = openSecondaryDatabase(getDatabasePath());
+    const std::string name = "Together" + std::to_string(++round);
     soci::transaction transaction(other);
     for (const std::string &employeeId : employeeIds)
-        renameElsewhere(employeeId);
+        other << "update Employees set FirstName = :n where EmployeeID = :e", soci::use(name), soci::use(employeeId);
     transaction.commit();
 }
 
@@ -565,7 +567,7 @@ BENCHMARK(CheckAfterCheckIn)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)
 BENCHMARK(ServersOnOneFile)->Iterations(7)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(IdleCheck)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Compare)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RenamesBesideOwnCheckIns)->Args({20000, 3000})->Args({1000, PHOTO_BYTES})->Iterations(5)
+BENCHMARK(RenamesBesideOwnCheckIns)->Args({9999, 3000})->Args({3000, 3000})->Iterations(5)
     ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CheckAfterWrite)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
     ->MeasureProcessCPUTime();
