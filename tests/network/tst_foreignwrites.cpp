@@ -362,6 +362,14 @@ TrackerMessage stateCommand(const std::string &employeeId, int eventType)
     return command;
 }
 
+// The type of the employee's next event, the other of its last.
+int nextEventType(const std::string &employeeId)
+{
+    std::map<std::string, int> states;
+    employeeDB->getLastEventTypes(&states);
+    return states[employeeId] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+}
+
 QStringList describeAll(const ForeignWriteCheck::Commands &commands)
 {
     QStringList described;
@@ -1042,9 +1050,7 @@ void ForeignWritesTest::changeDroppedForAnOwnSendIsToldLater()
     ServerPc pc;
     ForeignWriteCheck check;
     QVERIFY(check.takeStoredCompany());
-    std::map<std::string, int> states;
-    employeeDB->getLastEventTypes(&states);
-    const int own = states["E0002"] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+    const int own = nextEventType("E0002");
 
     QVERIFY(runShell(pc.db.filePath(), statements));
     ForeignWriteCheck::Commands found = check.run();
@@ -1104,9 +1110,7 @@ void ForeignWritesTest::companyPushNeverOvertakesAnOwnSend()
     ForeignWriteCheck::Commands found = check.run();
     QCOMPARE(describeAll(found), QStringList{QString::number(CHANGE_SERVER_DB_CMD)});
 
-    std::map<std::string, int> states;
-    employeeDB->getLastEventTypes(&states);
-    const int own = states["E0002"] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+    const int own = nextEventType("E0002");
     execSql(eventInsert("E0002", own, 1, "h-own").toStdString());
     QCOMPARE(describeAll(check.settle(std::move(found), {stateCommand("E0002", own)})),
              (QStringList{QString::number(CHANGE_SERVER_DB_CMD), "15 E0002 " + QString::number(own)}));
