@@ -39,6 +39,12 @@
 //   share is the slower of the two servers against the one alone, and its
 //   median counts. Goal: each of two servers within 80% of one server's
 //   rate.
+// - RenamesBesideOwnCheckIns: another program renames ten employees in one
+//   commit, and the server tells the stations of its own check-ins of them
+//   while its check reads the file; then the next check. Processor time of
+//   both checks for 9,999 employees (the most the synthetic company holds)
+//   and for 3,000, each with 3,000-byte photos, and the share of the
+//   renames told ("renames told", 1 when all reached the stations).
 //
 // Measured with 1,000 employees on an 8-core machine shared with other
 // builds (load average 20 to 30), processor time of the check:
@@ -93,6 +99,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -111,7 +118,9 @@
 #include "driverprocess.h"
 #include "irisphotocompany.h"
 #include "network/employeewirecache.h"
+#include "network/foreignwritecheck.h"
 #include "network/foreignwritewatcher.h"
+#include "network/messagetypes.h"
 #include "network/messagehandler.h"
 #include "network/serverbusy.h"
 #include "network/stationcompany.h"
@@ -128,25 +137,26 @@ constexpr int SERVER_COMPANY = 1000;
 constexpr int STATION_CHECKINS = 400;
 
 BenchEnvironment *environment = nullptr;
-std::map<int, QString> files;
+std::map<std::pair<int, int>, QString> files;
 
-// Puts the pool on a company of that many employees, made on first use.
-void useCompany(int employees)
+// Puts the pool on a company of that many employees, with photos of that
+// many bytes, made on first use.
+void useCompany(int employees, int photoBytes = PHOTO_BYTES)
 {
-    if (const auto found = files.find(employees); found != files.end()) {
+    if (const auto found = files.find({employees, photoBytes}); found != files.end()) {
         setDatabasePath(found->second.toStdString());
         EmployeeWireCache::instance().forgetAll();
         return;
     }
-    const QString file = environment->filePath(QString("company-%1.sqlite").arg(employees));
+    const QString file = environment->filePath(QString("company-%1-%2.sqlite").arg(employees).arg(photoBytes));
     if (!createDatabaseFromDefault(file)) {
         std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
         std::exit(1);
     }
-    fillIrisPhotoCompany(employees, TEMPLATE_BYTES, PHOTO_BYTES);
+    fillIrisPhotoCompany(employees, TEMPLATE_BYTES, photoBytes);
     setModeHelper(APP_MODE_SERVER);
     setMode(APP_MODE_SERVER);
-    files[employees] = file;
+    files[{employees, photoBytes}] = file;
     EmployeeWireCache::instance().forgetAll();
 }
 
@@ -317,7 +327,7 @@ double median(std::vector<double> values)
 void ServersOnOneFile(benchmark::State &state)
 {
     useCompany(SERVER_COMPANY);
-    const QString file = files[SERVER_COMPANY];
+    const QString file = files[{SERVER_COMPANY, PHOTO_BYTES}];
     const std::vector<std::string> ids = storedEmployeeIds();
     // Other employees at every run: an employee's next check-in must come
     // in a later second.
@@ -354,6 +364,75 @@ void renameElsewhere(const std::string &employeeId)
     soci::session &other = openSecondaryDatabase(getDatabasePath());
     const std::string name = "Renamed" + std::to_string(++round);
     other << "update Employees set FirstName = :n where EmployeeID = :e", soci::use(name), soci::use(employeeId);
+}
+
+// Another program renames the employees in one commit.
+void renameAllElsewhere(const std::vector<std::string> &employeeIds)
+{
+    static int round = 0;
+    soci::session &other = openSecondaryDatabase(getDatabasePath());
+    const std::string name = "Together" + std::to_string(++round);
+    soci::transaction transaction(other);
+    for (const std::string &employeeId : employeeIds)
+        other << "update Employees set FirstName = :n where EmployeeID = :e", soci::use(name), soci::use(employeeId);
+    transaction.commit();
+}
+
+// The server's own check-ins of the employees: the events stored through the
+// pool, and the commands it tells the stations with.
+std::vector<TrackerMessage> ownCheckIns(const std::vector<std::string> &employeeIds)
+{
+    static int round = 0;
+    std::vector<TrackerMessage> commands;
+    soci::session sql(getConnectionPool());
+    for (const std::string &employeeId : employeeIds) {
+        const std::int32_t eventType = ++round % 2;
+        const std::string hash = "own-" + std::to_string(round);
+        sql << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, "
+               "IsActive) values(datetime('now'), :t, :h, :e, 0, 'n', 'd', 1)",
+            soci::use(eventType), soci::use(hash), soci::use(employeeId);
+        TrackerMessage command;
+        command.type = ADD_ATTENDANCE_CMD;
+        command.writeString(employeeId);
+        command.writeInt32(&eventType);
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+int employeeEdits(const ForeignWriteCheck::Commands &commands)
+{
+    return int(std::count_if(commands.begin(), commands.end(), [](const std::unique_ptr<TrackerMessage> &command) {
+        return command->type == EDIT_EMPLOYEE_CMD;
+    }));
+}
+
+// Ten employees renamed by another program in one commit, the server's own
+// check-ins of them told while the check reads the file, then the next
+// check: processor time of both checks, and the share of the renames that
+// reached the stations.
+void RenamesBesideOwnCheckIns(benchmark::State &state)
+{
+    useCompany(int(state.range(0)), int(state.range(1)));
+    std::vector<std::string> renamed = storedEmployeeIds();
+    renamed.resize(10);
+    ForeignWriteCheck check;
+    check.takeStoredCompany();
+    int told = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renameAllElsewhere(renamed);
+        ++rounds;
+        state.ResumeTiming();
+        ForeignWriteCheck::Commands found = check.run();
+        state.PauseTiming();
+        const std::vector<TrackerMessage> own = ownCheckIns(renamed);
+        state.ResumeTiming();
+        told += employeeEdits(check.settle(std::move(found), own));
+        told += employeeEdits(check.run());
+    }
+    state.counters["renames told"] = double(told) / double(10 * rounds);
 }
 
 // Processor seconds a process has used, user and system.
@@ -408,7 +487,7 @@ std::unique_ptr<Driver> startServer(const QString &file)
 void ServerBesideWriter(benchmark::State &state)
 {
     useCompany(SERVER_COMPANY);
-    const QString file = files[SERVER_COMPANY];
+    const QString file = files[{SERVER_COMPANY, PHOTO_BYTES}];
     const std::vector<std::string> renamed{"E0010", "E0020", "E0030"};
     double lastSeconds = 0;
     for (auto _ : state) {
@@ -441,7 +520,7 @@ void ServerBesideWriter(benchmark::State &state)
 void StationsReconnecting(benchmark::State &state)
 {
     useCompany(SERVER_COMPANY);
-    const QString file = files[SERVER_COMPANY];
+    const QString file = files[{SERVER_COMPANY, PHOTO_BYTES}];
     double started = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -488,6 +567,8 @@ BENCHMARK(CheckAfterCheckIn)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)
 BENCHMARK(ServersOnOneFile)->Iterations(7)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(IdleCheck)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Compare)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenamesBesideOwnCheckIns)->Args({9999, 3000})->Args({3000, 3000})->Iterations(5)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CheckAfterWrite)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)
     ->MeasureProcessCPUTime();
 

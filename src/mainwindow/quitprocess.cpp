@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "app/application.h"
 #include "core/settings.h"
 
 namespace {
@@ -16,6 +17,11 @@ QuitProcessFunction &quitFunction()
 
 void quitProcess(int exitCode)
 {
+    // A termination that came meanwhile (while a start showed why it failed,
+    // the box closed by it) ends the program as any termination does.
+    const auto *application = qobject_cast<const Application *>(QCoreApplication::instance());
+    if (application && application->isEnding())
+        exitCode = 0;
     if (quitFunction()) {
         quitFunction()(exitCode);
         std::abort(); // the seam must not return

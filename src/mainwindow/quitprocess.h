@@ -5,7 +5,8 @@
 // The main window's one way to end the process from inside (start-up
 // refusals, a failed construction). It takes the settings lock first, so a
 // settings save running in another thread is never cut off, then ends the
-// process at once with exitCode.
+// process at once with exitCode, or with 0 once a termination signal or the
+// session's end came.
 [[noreturn]] void quitProcess(int exitCode);
 
 // Test seam: while set, quitProcess calls the function instead of ending the

@@ -7,6 +7,7 @@
 #include "core/bulletin.h"
 #include "core/department.h"
 #include "core/employee.h"
+#include "core/eventtype.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "network/handlerreplies.h"
@@ -41,6 +42,12 @@ TrackerMessage *convertEmployeeEvent(TrackerMessage *event, int commandType, boo
         throw RetExcept(VKR_EMPLOYEE_ID_INVALID);
     if (storeAgain)
         employeeDB->updateEmployee(&employee, UPDATE_EMPLOYEE_FIELDS);
+    // The stations take the state from the events, as company replies give
+    // it: the row's IsWorking may be stale (another server's check-out, an
+    // event deleted elsewhere).
+    int lastEventType = VKR_EVENT_OUT;
+    employeeDB->getLastEventType(employeeId, &lastEventType);
+    employee.IsWorking = workingStateAfter(lastEventType);
     message->clearBody();
     writeEmployeeForStation(*message, employee);
     return becomeCommand(std::move(message), commandType);

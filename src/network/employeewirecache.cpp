@@ -184,7 +184,7 @@ void writeCachedEmployee(TrackerMessage &message, const EmployeeWireCache::Entry
                          const std::map<std::string, int> &lastEventTypes)
 {
     const auto last = lastEventTypes.find(entry.employeeId);
-    const std::int32_t isWorking = last != lastEventTypes.end() && last->second == VKR_EVENT_IN ? 1 : 0;
+    const std::int32_t isWorking = workingStateAfter(last != lastEventTypes.end() ? last->second : VKR_EVENT_OUT);
     message.write(entry.fields.constData(), int(entry.fields.size()));
     message.writeInt32(&isWorking);
     message.writeShared(entry.irisesAndPhoto);

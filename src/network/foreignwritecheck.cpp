@@ -1,5 +1,6 @@
 #include "network/foreignwritecheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -198,11 +199,17 @@ ForeignWriteCheck::Reading ForeignWriteCheck::readInSnapshot(bool findNewEvents,
 
 void ForeignWriteCheck::take(Reading &stored)
 {
+    // What the stations held before is kept until settle(): a command of
+    // this reading it drops never reaches them.
+    m_beforeReading = {};
+    m_beforeReadingHasRecords = stored.company.has_value();
     if (stored.company) {
         stored.company->keepDigestsOnly();
-        *m_told = std::move(*stored.company);
+        stored.company->lastEventTypes = std::move(stored.lastEventTypes);
+        m_beforeReading = std::exchange(*m_told, std::move(*stored.company));
+    } else {
+        m_beforeReading.lastEventTypes = std::exchange(m_told->lastEventTypes, std::move(stored.lastEventTypes));
     }
-    m_told->lastEventTypes = std::move(stored.lastEventTypes);
     m_toldDigest = stored.digest;
     m_lastEventId = stored.lastEventId;
     m_seen = stored.version;
@@ -228,16 +235,48 @@ ForeignWriteCheck::Commands ForeignWriteCheck::settle(Commands found,
                                                       const std::vector<TrackerMessage> &sentMeanwhile)
 {
     ToldKeys newer;
-    for (const TrackerMessage &command : sentMeanwhile) {
-        told(command);
+    for (const TrackerMessage &command : sentMeanwhile)
         newer.add(keysToldBy(command));
+    if (m_lastRunRead && !newer.isEmpty()) {
+        // The reading may be older than what they told (a check-in stored
+        // here after it): it must not overtake them, and is read again.
+        ToldKeys dropped;
+        found = keepTold(std::move(found), [&](const ToldKeys &keys) {
+            if (!keys.overlaps(newer))
+                return true;
+            dropped.add(keys);
+            return false;
+        });
+        m_recheck.add(newer);
+        if (!dropped.isEmpty()) {
+            restoreTold(*m_told, m_beforeReading, dropped, m_beforeReadingHasRecords);
+            m_toldDigest.reset();
+        }
+        if (pushesWholeCompany(found))
+            tellAgain(found, sentMeanwhile);
     }
-    if (newer.isEmpty() || !m_lastRunRead)
-        return found;
-    // The reading may be older than what they told (a check-in stored here
-    // after it): it must not overtake them, and is read again.
-    m_recheck.add(newer);
-    return keepTold(std::move(found), [&](const ToldKeys &keys) { return !keys.overlaps(newer); });
+    m_beforeReading = {};
+    for (const TrackerMessage &command : sentMeanwhile)
+        told(command);
+    return found;
+}
+
+bool ForeignWriteCheck::pushesWholeCompany(const Commands &commands)
+{
+    return std::any_of(commands.begin(), commands.end(), [](const std::unique_ptr<TrackerMessage> &command) {
+        return command->type == CHANGE_SERVER_DB_CMD;
+    });
+}
+
+void ForeignWriteCheck::tellAgain(Commands &commands, const std::vector<TrackerMessage> &sentMeanwhile)
+{
+    // The whole company was read before them: sent again after it, they
+    // stay the last word the stations get. Stations take each of them as
+    // often as it comes.
+    for (const TrackerMessage &command : sentMeanwhile) {
+        if (isCompanyCommand(command.type))
+            commands.push_back(std::make_unique<TrackerMessage>(command));
+    }
 }
 
 ForeignWriteCheck::Commands ForeignWriteCheck::commandsFor(const Reading &stored) const

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "network/employeewirecache.h"
+#include "network/stationcompany.h"
 #include "network/toldcompany.h"
 #include "storage/connectionpool.h"
 
-struct CompanyChanges;
-struct StationCompany;
 class TrackerMessage;
 
 // What the stations were told of the stored company, and the check that
@@ -53,8 +52,10 @@ public:
     void told(const TrackerMessage &command);
     // The commands run() found, to be sent now, after the server sent
     // sentMeanwhile since run() began: those are newer than what run()
-    // read, so what they told is left out of the commands, taken as told,
-    // and compared with the file again at the next check.
+    // read, so the commands about what they told are dropped, what the
+    // dropped ones carried is not taken as told, and those keys are
+    // compared with the file again at the next check. A whole company read
+    // meanwhile is followed by sentMeanwhile again.
     Commands settle(Commands found, const std::vector<TrackerMessage> &sentMeanwhile);
 
 private:
@@ -72,6 +73,8 @@ private:
     void leaveOutToldByServer(CompanyChanges &changes, const Reading &stored) const;
     static Commands companyCommands(CompanyChanges &changes, const StationCompany &now);
     void addStateCommands(Commands &commands, const Reading &stored) const;
+    static bool pushesWholeCompany(const Commands &commands);
+    static void tellAgain(Commands &commands, const std::vector<TrackerMessage> &sentMeanwhile);
     // No reading of the company has succeeded since m_unknownSince.
     Commands takeAfterFailedReading();
     static Commands wholeCompany();
@@ -89,6 +92,10 @@ private:
     // the next check, whoever wrote it.
     ToldKeys m_recheck;
     bool m_lastRunRead = false;
+    // What the stations held before the last reading was taken as told;
+    // the records only when it read the company.
+    StationCompany m_beforeReading;
+    bool m_beforeReadingHasRecords = false;
     // Where the file stood when what the stations hold was last known: a
     // reading failed since, and the stations were answered from the file
     // meanwhile.

@@ -19,27 +19,42 @@ VKR_RESULT_CODE serverSettingsFault(const QString &address, int port)
 
 namespace {
 
+QList<QNetworkAddressEntry> ownAddressEntries()
+{
+    QList<QNetworkAddressEntry> entries;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &networkInterface : interfaces)
+        entries += networkInterface.addressEntries();
+    return entries;
+}
+
 // The broadcast address of one of this PC's networks (192.168.1.255 on
 // 192.168.1.0/24), which the system lets a server bind as a local address.
-bool isNetworkBroadcast(const QHostAddress &address)
+// One that is also an address of the PC (a /32 set up with its own address
+// as broadcast, as on some hosted machines) is a host's address like any.
+bool isNetworkBroadcast(const QHostAddress &address, const QList<QNetworkAddressEntry> &entries)
 {
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &networkInterface : interfaces) {
-        const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
-        for (const QNetworkAddressEntry &entry : entries) {
-            if (!entry.broadcast().isNull() && entry.broadcast().isEqual(address))
-                return true;
-        }
+    bool broadcast = false;
+    for (const QNetworkAddressEntry &entry : entries) {
+        if (entry.ip().isEqual(address))
+            return false;
+        if (!entry.broadcast().isNull() && entry.broadcast().isEqual(address))
+            broadcast = true;
     }
-    return false;
+    return broadcast;
 }
 
 } // namespace
 
 VKR_RESULT_CODE listenAddressFault(const QHostAddress &address)
 {
+    return listenAddressFault(address, ownAddressEntries());
+}
+
+VKR_RESULT_CODE listenAddressFault(const QHostAddress &address, const QList<QNetworkAddressEntry> &ownAddresses)
+{
     // A connection is always made to one host's address, never to a group's.
-    if (address.isMulticast() || address.isBroadcast() || isNetworkBroadcast(address))
+    if (address.isMulticast() || address.isBroadcast() || isNetworkBroadcast(address, ownAddresses))
         return VKR_SERVER_ADDRESS_NOT_LISTENABLE;
     return VKR_OK;
 }

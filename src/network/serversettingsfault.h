@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractSocket>
+#include <QList>
+#include <QNetworkAddressEntry>
 #include <QString>
 
 #include "core/resultcode.h"
@@ -15,8 +17,11 @@ VKR_RESULT_CODE serverSettingsFault(const QString &address, int port);
 
 // VKR_SERVER_ADDRESS_NOT_LISTENABLE for an address no station can connect
 // to although the system lets a server bind it (a multicast address, the
-// broadcast address or that of one of this PC's networks), else VKR_OK.
+// broadcast address or that of one of this PC's networks, unless it is also
+// one of the PC's own addresses), else VKR_OK.
 VKR_RESULT_CODE listenAddressFault(const QHostAddress &address);
+// The same, with the PC's addresses and networks given.
+VKR_RESULT_CODE listenAddressFault(const QHostAddress &address, const QList<QNetworkAddressEntry> &ownAddresses);
 
 // The code a listen on address that failed with error shows: the setting
 // and the reason, or VKR_SERVER_START_FAILED for a busy port and causes

@@ -179,6 +179,20 @@ void applyCommand(StationCompany &told, TrackerMessage &message)
     }
 }
 
+// Replaces what `told` holds of the keys by what `before` held of them.
+template<typename Item, typename Key, typename KeyOf>
+void restoreItems(std::vector<Item> &told, const std::vector<Item> &before, const KeyOf &keyOf,
+                  const std::set<Key> &keys)
+{
+    if (keys.empty())
+        return;
+    std::erase_if(told, [&](const Item &item) { return keys.count(keyOf(item)) != 0; });
+    for (const Item &item : before) {
+        if (keys.count(keyOf(item)) != 0)
+            told.push_back(item);
+    }
+}
+
 } // namespace
 
 bool ToldKeys::overlaps(const ToldKeys &other) const
@@ -239,6 +253,25 @@ void applyTold(StationCompany &told, const TrackerMessage &command)
     } catch (const RetExcept &) {
         // A body the stations cannot read either: they hold what they held.
     }
+}
+
+void restoreTold(StationCompany &told, const StationCompany &before, const ToldKeys &keys, bool withRecords)
+{
+    for (const std::string &employeeId : keys.employees) {
+        const auto state = before.lastEventTypes.find(employeeId);
+        if (state != before.lastEventTypes.end())
+            told.lastEventTypes[employeeId] = state->second;
+        else
+            told.lastEventTypes.erase(employeeId);
+    }
+    if (!withRecords)
+        return;
+    restoreItems(told.employees, before.employees,
+                 [](const EmployeeWireCache::Entry &entry) { return entry.employeeId; }, keys.employees);
+    restoreItems(told.departments, before.departments,
+                 [](const Department &department) { return department.DeptName; }, keys.departments);
+    restoreItems(told.bulletins, before.bulletins,
+                 [](const StationCompany::BulletinBody &bulletin) { return bulletin.id; }, keys.bulletins);
 }
 
 std::unique_ptr<TrackerMessage> removalOf(int type, const std::vector<std::string> &keys)

@@ -33,6 +33,11 @@ ToldKeys keysToldBy(const TrackerMessage &command);
 // not here: its encoding is not read back from the message.
 void applyTold(StationCompany &told, const TrackerMessage &command);
 
+// Puts back into told what `before` held of the keys, as the stations hold
+// it when commands about them were dropped: the employees' states, and with
+// withRecords the employees' records, the departments and the bulletins.
+void restoreTold(StationCompany &told, const StationCompany &before, const ToldKeys &keys, bool withRecords);
+
 // The commands, each with only what `keep` accepts of it: a removal keeps
 // the keys accepted, any other command is kept or left out whole.
 using KeepTold = std::function<bool(const ToldKeys &)>;

@@ -13,7 +13,9 @@
 #include "camera/kit/kesasdk.h"
 #include "camerasimulator.h"
 #include "core/settings.h"
+#include "mainwindow/quitprocess.h"
 #include "messageboxrecorder.h"
+#include "ui/common/messagebox.h"
 
 // Passes driven in-process: each builds and destroys its own application, so
 // the test runs without one of its own (see main below).
@@ -95,6 +97,7 @@ private slots:
     void terminationDuringStartEndsWithZero_data();
     void terminationDuringStartEndsWithZero();
     void terminationBetweenPassesEndsWithZero();
+    void terminationWhileAFailedStartShowsWhyEndsWithZero();
 
 private:
     int run(const PassScript &script, const PassScript &building = {});
@@ -232,6 +235,28 @@ void ProgramPassesTest::terminationBetweenPassesEndsWithZero()
     });
     QCOMPARE(exitCode, 0);
     QCOMPARE(m_records.size(), 1);
+}
+
+// A start that fails (the database locked by another program) shows why in
+// a box and ends the process with 1; a termination while the box shows
+// closes it and ends the program with 0.
+void ProgramPassesTest::terminationWhileAFailedStartShowsWhyEndsWithZero()
+{
+    setQuitProcessFunction([](int exitCode) { throw QuitRequested{exitCode}; });
+    const PassScript failing = [](ScriptedWindow &, int) {
+        std::raise(SIGTERM);
+        showMessageBox(nullptr, QStringLiteral("Error"), QStringLiteral("database is locked"), QMessageBox::Critical,
+                       false);
+        quitProcess(1);
+    };
+    int exitCode = -1;
+    try {
+        run([](ScriptedWindow &, int) { QCoreApplication::exit(9); }, failing);
+    } catch (const QuitRequested &quit) {
+        exitCode = quit.exitCode;
+    }
+    setQuitProcessFunction({});
+    QCOMPARE(exitCode, 0);
 }
 
 int main(int argc, char **argv)

@@ -317,6 +317,67 @@ public:
     }
 };
 
+// The employees as the server reads them; once armed, the next check's
+// reading (on the check's own thread) waits at its start until released,
+// as a check of a large company takes a while.
+class HeldCheck : public EmployeeManager
+{
+public:
+    explicit HeldCheck(const QThread *serverThread)
+        : m_serverThread(serverThread)
+    {
+    }
+
+    std::atomic<bool> armed{false};
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+
+    void getLastEventTypes(std::map<std::string, int> *out) override
+    {
+        const QThread *thread = QThread::currentThread();
+        const bool checkThread = dynamic_cast<const QMyThread *>(thread) == nullptr && thread != m_serverThread
+            && thread != QCoreApplication::instance()->thread();
+        if (checkThread && armed.exchange(false)) {
+            entered = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!released && waited.elapsed() < 3 * WAIT_MS)
+                QThread::msleep(5);
+        }
+        EmployeeManager::getLastEventTypes(out);
+    }
+
+private:
+    const QThread *m_serverThread;
+};
+
+// An ADD_ATTENDANCE_CMD as the server sends it for its own check-ins.
+TrackerMessage stateCommand(const std::string &employeeId, int eventType)
+{
+    TrackerMessage command;
+    command.type = ADD_ATTENDANCE_CMD;
+    command.writeString(employeeId);
+    const std::int32_t type = eventType;
+    command.writeInt32(&type);
+    return command;
+}
+
+// The type of the employee's next event, the other of its last.
+int nextEventType(const std::string &employeeId)
+{
+    std::map<std::string, int> states;
+    employeeDB->getLastEventTypes(&states);
+    return states[employeeId] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
+}
+
+QStringList describeAll(const ForeignWriteCheck::Commands &commands)
+{
+    QStringList described;
+    for (const std::unique_ptr<TrackerMessage> &command : commands)
+        described << describeWithState(*command);
+    return described;
+}
+
 // Counts the photos read while it lives.
 class CountedPhotoLoads
 {
@@ -356,6 +417,12 @@ private slots:
     void readingNeverOvertakesWhatTheServerSentAfter();
     void refusedWriteHidesNoOtherWrite();
     void failedFirstReadingStillTellsLaterWrites();
+    void changeDroppedForAnOwnSendIsToldLater_data();
+    void changeDroppedForAnOwnSendIsToldLater();
+    void passwordChangedDuringOwnCheckInsReachesStations();
+    void companyPushNeverOvertakesAnOwnSend();
+    void ownEditTellsTheStateOfTheEvents_data();
+    void ownEditTellsTheStateOfTheEvents();
 };
 
 // The station checks the password itself, against the digest it was sent.
@@ -886,14 +953,6 @@ void ForeignWritesTest::readingNeverOvertakesWhatTheServerSentAfter()
     std::map<std::string, int> states;
     employeeDB->getLastEventTypes(&states);
     const int other = states["E0002"] == VKR_EVENT_IN ? VKR_EVENT_OUT : VKR_EVENT_IN;
-    const auto stateCommand = [](const std::string &employeeId, int eventType) {
-        TrackerMessage command;
-        command.type = ADD_ATTENDANCE_CMD;
-        command.writeString(employeeId);
-        const std::int32_t type = eventType;
-        command.writeInt32(&type);
-        return command;
-    };
 
     // Another program checks E0002 in; the check reads it, and before its
     // commands are sent the server stores and tells E0002's next check-in.
@@ -967,6 +1026,139 @@ void ForeignWritesTest::failedFirstReadingStillTellsLaterWrites()
     reading->armed = false;
     QVERIFY(QTest::qWaitFor([&] { return askPassword(station, "secret1") == "wrong"; }, WAIT_MS));
     QCOMPARE(askPassword(station, "secret2"), QString("ok"));
+}
+
+// Another program changes an employee; the check reads it while the server
+// tells the stations of the employee's own check-in: the change is held
+// back, not taken as told, and the next check tells it.
+void ForeignWritesTest::changeDroppedForAnOwnSendIsToldLater_data()
+{
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<QString>("toldLater");
+    QTest::newRow("renamed") << "update Employees set FirstName = 'Outside' where EmployeeID = 'E0002';"
+                             << "9 E0002";
+    QTest::newRow("password changed")
+        << "update Employees set Password = 'elsewhere', UsePassw = 1 where EmployeeID = 'E0002';" << "9 E0002";
+    QTest::newRow("removed") << "delete from Employees where EmployeeID = 'E0002';" << "10 E0002";
+}
+
+void ForeignWritesTest::changeDroppedForAnOwnSendIsToldLater()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, toldLater);
+
+    ServerPc pc;
+    ForeignWriteCheck check;
+    QVERIFY(check.takeStoredCompany());
+    const int own = nextEventType("E0002");
+
+    QVERIFY(runShell(pc.db.filePath(), statements));
+    ForeignWriteCheck::Commands found = check.run();
+    QVERIFY2(describeAll(found).contains(toldLater), qPrintable(describeAll(found).join(", ")));
+    execSql(eventInsert("E0002", own, 1, "h-own").toStdString());
+    QCOMPARE(describeAll(check.settle(std::move(found), {stateCommand("E0002", own)})), QStringList());
+
+    found = check.run();
+    QVERIFY2(describeAll(found).contains(toldLater), qPrintable(describeAll(found).join(", ")));
+    if (toldLater.startsWith("9 "))
+        QCOMPARE(toldFirstNames(found).size(), size_t(1));
+    // Told once.
+    QVERIFY(describeAll(check.settle(std::move(found), {})).contains(toldLater));
+    QCOMPARE(describeAll(check.run()), QStringList());
+}
+
+// A real station and the server's own check-ins of an employee while a
+// check reads the company, right after another program changed the
+// employee's password: the old password stops working at the station.
+void ForeignWritesTest::passwordChangedDuringOwnCheckInsReachesStations()
+{
+    ServerPc pc;
+    RunningServer running;
+    auto *held = new HeldCheck(&running.thread);
+    employeeDB.reset(held);
+    QVERIFY(startTellingCheckIns(running));
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QCOMPARE(askPassword(station, "secret1"), QString("ok"));
+
+    held->armed = true;
+    QVERIFY(runShell(pc.db.filePath(), passwordUpdate("secret2")));
+    QVERIFY(QTest::qWaitFor([&] { return held->entered.load(); }, WAIT_MS));
+    const QString answer = stationCheckIn(station, "checkin E0100");
+    QVERIFY2(answer.startsWith("ack ") && answer.section(' ', 2, 2) == "E0100", qPrintable(answer));
+    // The check-in's command is handed to the server's thread before the
+    // acknowledgement goes out: told once this call is through.
+    TrackerServer *server = running.server();
+    inServerThread(server, [] {});
+    held->released = true;
+
+    QVERIFY(QTest::qWaitFor([&] { return askPassword(station, "secret1") == "wrong"; }, WAIT_MS));
+    QCOMPARE(askPassword(station, "secret2"), QString("ok"));
+}
+
+// The whole company, pushed after a failed reading, was read before the
+// server told a check-in: the check-in is told again after the push.
+void ForeignWritesTest::companyPushNeverOvertakesAnOwnSend()
+{
+    ServerPc pc;
+    auto *reading = new UnreadableOutsideConnections;
+    employeeDB.reset(reading);
+    ForeignWriteCheck check;
+    QVERIFY(!check.takeStoredCompany());
+    reading->armed = false;
+    QVERIFY(runShell(pc.db.filePath(), passwordUpdate("secret2")));
+    ForeignWriteCheck::Commands found = check.run();
+    QCOMPARE(describeAll(found), QStringList{QString::number(CHANGE_SERVER_DB_CMD)});
+
+    const int own = nextEventType("E0002");
+    execSql(eventInsert("E0002", own, 1, "h-own").toStdString());
+    QCOMPARE(describeAll(check.settle(std::move(found), {stateCommand("E0002", own)})),
+             (QStringList{QString::number(CHANGE_SERVER_DB_CMD), "15 E0002 " + QString::number(own)}));
+    QCOMPARE(describeAll(check.run()), QStringList());
+}
+
+// The server's own edit of an employee whose stored IsWorking disagrees
+// with the events (another server's check-out, an event deleted elsewhere,
+// a stale write): the stations are told the state the events give.
+void ForeignWritesTest::ownEditTellsTheStateOfTheEvents_data()
+{
+    QTest::addColumn<int>("lastEventType");
+    QTest::newRow("checked in, stored as out") << int(VKR_EVENT_IN);
+    QTest::newRow("checked out, stored as in") << int(VKR_EVENT_OUT);
+}
+
+void ForeignWritesTest::ownEditTellsTheStateOfTheEvents()
+{
+    QFETCH(int, lastEventType);
+
+    ServerPc pc;
+    execSql(eventInsert("E0003", lastEventType, 1, "h-last").toStdString());
+    const QString working = lastEventType == VKR_EVENT_IN ? "1" : "0";
+    execSql("update Employees set IsWorking = 1 - " + working.toStdString() + " where EmployeeID = 'E0003'");
+    RunningServer running;
+    QVERIFY(running.start());
+    DriverProcess station(DriverProcess::station(running.port()));
+    QVERIFY(!station.waitLine("synced").isEmpty());
+    QCOMPARE(stationState(station, "E0003"), working);
+
+    TrackerServer *server = running.server();
+    // A bulletin sent after the edit marks it as arrived.
+    const int marker = ServerPc::addBulletin(MARKER.toStdString(), AllTarget, 0);
+    queueCall(server, [server, marker] {
+        server->slotEditEmployee("E0003");
+        server->slotAddBulletinForAll(marker);
+    });
+    QVERIFY(QTest::qWaitFor([&] {
+        const qsizetype from = station.lines.size();
+        station.send("bulletins");
+        return station.waitLine("bulletins", from).contains(MARKER);
+    }, WAIT_MS));
+    QCOMPARE(stationState(station, "E0003"), working);
+    // Nothing corrects it later, and the next check-in follows the events.
+    waitForACheck();
+    QCOMPARE(stationState(station, "E0003"), working);
+    // A working employee checks out (1), one not working checks in (0).
+    QCOMPARE(stationCheckIn(station, "checkin E0003").section(' ', 0, 2), "ack " + working + " E0003");
 }
 
 QTEST_GUILESS_MAIN(ForeignWritesTest)

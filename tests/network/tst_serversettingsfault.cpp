@@ -17,6 +17,8 @@ private slots:
     void groupAddressesAreNotListenedOn_data();
     void groupAddressesAreNotListenedOn();
     void networkBroadcastIsNotListenedOn();
+    void broadcastByTheNetworks_data();
+    void broadcastByTheNetworks();
 };
 
 void ServerSettingsFaultTest::faults_data()
@@ -93,6 +95,50 @@ void ServerSettingsFaultTest::networkBroadcastIsNotListenedOn()
         QSKIP("No network of this PC has a broadcast address.");
     QCOMPARE(unsigned(listenAddressFault(broadcast)), unsigned(VKR_SERVER_ADDRESS_NOT_LISTENABLE));
     QCOMPARE(unsigned(listenAddressFault(own)), unsigned(VKR_OK));
+}
+
+namespace {
+
+QNetworkAddressEntry addressEntry(const QString &ip, int prefixLength, const QString &broadcast)
+{
+    QNetworkAddressEntry entry;
+    entry.setIp(QHostAddress(ip));
+    entry.setPrefixLength(prefixLength);
+    entry.setBroadcast(QHostAddress(broadcast));
+    return entry;
+}
+
+} // namespace
+
+// A network's broadcast address is refused, unless the PC also has it as
+// its own address (a /32 whose broadcast is the address itself).
+void ServerSettingsFaultTest::broadcastByTheNetworks_data()
+{
+    QTest::addColumn<QList<QNetworkAddressEntry>>("entries");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<unsigned>("fault");
+
+    const unsigned ok = VKR_OK;
+    const unsigned refused = VKR_SERVER_ADDRESS_NOT_LISTENABLE;
+    const QNetworkAddressEntry loopback = addressEntry("127.0.0.1", 8, {});
+    const QNetworkAddressEntry lan = addressEntry("192.168.1.20", 24, "192.168.1.255");
+    const QNetworkAddressEntry hosted = addressEntry("10.9.9.9", 32, "10.9.9.9");
+    QTest::newRow("a network's broadcast") << QList{loopback, lan} << "192.168.1.255" << refused;
+    QTest::newRow("the network's own address") << QList{loopback, lan} << "192.168.1.20" << ok;
+    QTest::newRow("/32 with its own address as broadcast") << QList{loopback, hosted} << "10.9.9.9" << ok;
+    QTest::newRow("/32 beside another network") << QList{lan, hosted} << "10.9.9.9" << ok;
+    QTest::newRow("another network's broadcast, an address of this PC")
+        << QList{addressEntry("10.9.0.1", 16, "10.9.255.255"), addressEntry("10.9.255.255", 32, "10.9.255.255")}
+        << "10.9.255.255" << ok;
+    QTest::newRow("no network of this PC") << QList{loopback} << "192.168.1.255" << ok;
+}
+
+void ServerSettingsFaultTest::broadcastByTheNetworks()
+{
+    QFETCH(QList<QNetworkAddressEntry>, entries);
+    QFETCH(QString, address);
+    QFETCH(unsigned, fault);
+    QCOMPARE(unsigned(listenAddressFault(QHostAddress(address), entries)), fault);
 }
 
 QTEST_APPLESS_MAIN(ServerSettingsFaultTest)
