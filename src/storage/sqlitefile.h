@@ -31,6 +31,14 @@ private:
 // when another connection keeps the checkpoint from completing.
 void checkpointDatabaseFile(const std::string &path);
 
+// True when another process has the database at path open in WAL mode, as
+// the program and its other servers keep it: each of their connections
+// holds a shared lock on the file for as long as it is open, so the
+// exclusive lock tried here (with the usual wait) is refused. A file
+// without a log beside it has no such connection. Nothing is written: the
+// file's log stays as it is, for whoever folds it in.
+bool isOpenElsewhere(const std::string &path);
+
 // Writes a consistent copy of source's committed content, compacted, into
 // target, which must not exist or must be empty. The copy is taken in one
 // read transaction, so writers on source can go on meanwhile. Throws
