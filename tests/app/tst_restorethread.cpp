@@ -1,5 +1,10 @@
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -9,6 +14,7 @@
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
+#include "storage/restoresteps.h"
 #include "testdatabase.h"
 
 namespace {
@@ -38,6 +44,7 @@ class RestoreThreadTest : public QObject
 private slots:
     void endsInOneSignalAndDeletesItself_data();
     void endsInOneSignalAndDeletesItself();
+    void parentGoneWhileRunningWaitsForTheRun();
 };
 
 void RestoreThreadTest::endsInOneSignalAndDeletesItself_data()
@@ -88,6 +95,39 @@ void RestoreThreadTest::endsInOneSignalAndDeletesItself()
         QVERIFY2(failed.at(0).startsWith(failure), qPrintable(failed.at(0)));
         QCOMPARE(intOf("select count(*) from Employees"), 0);
     }
+}
+
+// The window goes while a restore runs (the program told to end): the run
+// ends its steps first, and the program goes on to end in order.
+void RestoreThreadTest::parentGoneWhileRunningWaitsForTheRun()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    databaseFullPath = db.path();
+    dataFolder = db.folder().toStdString() + "/";
+    initDefaultRows();
+    setAdminPassword("secret");
+    const QString backup = makeBackup(db, "good");
+    QVERIFY(!backup.isEmpty());
+
+    std::atomic<bool> running{false};
+    setRestoreStepObserver([&running](RestoreStep step) {
+        if (step != RestoreStep::BackupCopied)
+            return;
+        running = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    auto *window = new QObject;
+    auto *thread = new RestoreThread(window, backup);
+    thread->start();
+    while (!running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    delete window;
+    setRestoreStepObserver({});
+    QCoreApplication::processEvents();
+
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'B1'"), 1);
+    checkAdminPassword("secret");
 }
 
 QTEST_GUILESS_MAIN(RestoreThreadTest)
