@@ -21,6 +21,7 @@
 #include "storage/connectionstring.h"
 #include "storage/databasefileset.h"
 #include "storage/databasemutex.h"
+#include "storage/dberrors.h"
 #include "storage/databaseopening.h"
 #include "storage/programtables.h"
 #include "storage/restoresteps.h"
@@ -33,6 +34,17 @@ const int adminRowId = 1;
 QString toQPath(const std::string &utf8Path)
 {
     return QString::fromUtf8(utf8Path.data(), qsizetype(utf8Path.size()));
+}
+
+// Names the file that could not be written, why, and what to do about it.
+[[noreturn]] void throwWriteFailure(const std::string &path, const DatabaseFileError &failure)
+{
+    QString text = QCoreApplication::translate("DatabaseFiles", "The database file \"%1\" cannot be written: %2.")
+                       .arg(toQPath(path), QString::fromStdString(failure.reason()));
+    const QString remedy = sqliteCauseText(failure.code());
+    if (!remedy.isEmpty())
+        text += QLatin1Char(' ') + remedy;
+    throw std::runtime_error(text.toStdString());
 }
 
 std::string readAdminPassword()
@@ -104,6 +116,9 @@ std::string stageRestoredFile(const std::string &databasePath, const std::string
             copyDatabaseAsRead(backupPath, restored);
         } catch (const DatabaseFileContentError &) {
             throw DamagedDatabase(backupPath);
+        } catch (const DatabaseCopyNotWritten &failure) {
+            // The backup is whole; the disk of the database is full.
+            throwWriteFailure(restored, failure);
         } catch (const std::runtime_error &failure) {
             throwReadFailure(backupPath, failure);
         }

@@ -324,7 +324,7 @@ void syncFile(const std::string &file)
         const std::string reason = std::strerror(errno);
         if (fd >= 0)
             ::close(fd);
-        throw DatabaseFileError("Cannot write database \"" + file + "\": " + reason, SQLITE_IOERR_FSYNC, reason);
+        throw DatabaseCopyNotWritten("Cannot write database \"" + file + "\": " + reason, SQLITE_IOERR_FSYNC, reason);
     }
     ::close(fd);
 }
@@ -401,11 +401,16 @@ void copyDatabaseAsRead(const std::string &source, const std::string &target)
         // One step: the whole file is read in one read transaction.
         rc = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
-        reason = sqlite3_errmsg(reader.get());
+        // The reader keeps no words for most failures of a copy: the code
+        // then says them.
+        reason = sqlite3_errcode(reader.get()) != SQLITE_OK ? sqlite3_errmsg(reader.get()) : sqlite3_errstr(rc);
     }
     const bool hotJournal = (rc & 0xff) == SQLITE_READONLY && !file.empty() && pathExistsBeside(file, "-journal");
     if (hotJournal) {
         copyRollingBackJournal(source, file, target);
+    } else if ((rc & 0xff) == SQLITE_FULL) {
+        // Only the copy is written.
+        throw DatabaseCopyNotWritten("Cannot write database \"" + target + "\": " + reason, rc, reason);
     } else if (isDamageCode(rc)) {
         throw DatabaseFileContentError("Cannot read database \"" + source + "\": " + reason);
     } else if (rc != SQLITE_DONE) {

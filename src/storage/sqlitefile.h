@@ -25,6 +25,14 @@ private:
     std::string m_reason;
 };
 
+// The copy made at a target could not be written (a full disk); what() names
+// the target.
+class DatabaseCopyNotWritten : public DatabaseFileError
+{
+public:
+    using DatabaseFileError::DatabaseFileError;
+};
+
 // Writes every frame of the write-ahead log into the database file and
 // truncates the log, so that the main file alone holds every committed
 // transaction. Throws std::runtime_error when the file cannot be opened or
@@ -50,7 +58,8 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target);
 // the transaction that a writer which crashed left in a journal beside it.
 // source is neither written nor given a file beside it that was not there
 // (as the readers below). Throws DatabaseFileContentError when source is no
-// database or is damaged as far as the copy reads, DatabaseFileError when it
+// database or is damaged as far as the copy reads, DatabaseCopyNotWritten
+// when target cannot be written (a full disk), DatabaseFileError when source
 // cannot be read; the caller removes what was written at target.
 void copyDatabaseAsRead(const std::string &source, const std::string &target);
 
