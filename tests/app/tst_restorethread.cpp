@@ -35,6 +35,15 @@ QString makeBackup(const TestDatabase &db, const QString &kind)
     return makeOtherDatabase(db, backup, "B1", kind == "version 4" ? "pragma user_version = 4" : "");
 }
 
+// db as the program's database, with the administrator password "secret".
+void useDatabase(const TestDatabase &db)
+{
+    databaseFullPath = db.path();
+    dataFolder = db.folder().toStdString() + "/";
+    initDefaultRows();
+    setAdminPassword("secret");
+}
+
 } // namespace
 
 class RestoreThreadTest : public QObject
@@ -64,10 +73,7 @@ void RestoreThreadTest::endsInOneSignalAndDeletesItself()
     QFETCH(QString, failure);
     TestDatabase db;
     QVERIFY(db.isValid());
-    databaseFullPath = db.path();
-    dataFolder = db.folder().toStdString() + "/";
-    initDefaultRows();
-    setAdminPassword("secret");
+    useDatabase(db);
     const QString backup = makeBackup(db, kind);
     QVERIFY(!backup.isEmpty());
 
@@ -103,10 +109,7 @@ void RestoreThreadTest::parentGoneWhileRunningWaitsForTheRun()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    databaseFullPath = db.path();
-    dataFolder = db.folder().toStdString() + "/";
-    initDefaultRows();
-    setAdminPassword("secret");
+    useDatabase(db);
     const QString backup = makeBackup(db, "good");
     QVERIFY(!backup.isEmpty());
 
