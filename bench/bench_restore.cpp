@@ -153,7 +153,6 @@ void backup(benchmark::State &state)
 // it into its own memory under the file's exclusive lock.
 void openElsewhereCheck(benchmark::State &state)
 {
-    state.PauseTiming();
     closeAllSessions();
     {
         sqlite3 *handle = nullptr;
@@ -162,7 +161,6 @@ void openElsewhereCheck(benchmark::State &state)
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close(handle);
     }
-    state.ResumeTiming();
     for (auto _ : state) {
         if (isOpenElsewhere(databaseFile))
             state.SkipWithError("taken as open elsewhere");
