@@ -1261,6 +1261,8 @@ void DatabaseFilesTest::fileInAFolderThisProcessMayNotWriteIsNotTakenIntoUse()
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY2(refusal.startsWith("The database file \"" + path + "\" cannot be opened: "), qPrintable(refusal));
+    // The file itself may be written.
+    QVERIFY2(!refusal.contains("The database file is read-only"), qPrintable(refusal));
     QCOMPARE(leftoversOf(path), QStringList{path});
     QCOMPARE(readBytes(path), before);
     QCOMPARE(getDatabasePath(), db.path());
