@@ -3,7 +3,11 @@
 // SQLite reads it into a new file beside the database, the full check of
 // that file, the password written, the rename), against the work of the
 // restore before it (the full check of the backup, then a byte copy of its
-// main file), with each copy alone for the breakdown.
+// main file), with each copy alone for the breakdown. Then the backup of
+// that company, now the database in use, as the program makes it (a copy as
+// SQLite reads it, renamed over the older backup) against the backup before
+// it (a checkpoint and a byte copy), and the check for another program
+// having the database open, which a restore makes before its rename.
 //
 //     build/bench/bench_restore [--benchmark_filter=...]
 //
@@ -15,6 +19,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,6 +42,7 @@ BenchEnvironment *environment = nullptr;
 std::string backupFile;
 std::string databaseFile;
 std::string copyFile;
+std::string backupTarget;
 
 void makeFiles()
 {
@@ -68,6 +74,13 @@ void makeFiles()
     initDefaultRows();
     setAdminPassword("secret");
     copyFile = environment->filePath(QStringLiteral("copy.sqlite")).toStdString();
+    backupTarget = environment->filePath(QStringLiteral("backup-target.sqlite")).toStdString();
+    // The backups below copy the database in use: the company from the
+    // start, whatever order the runs take.
+    if (restoreDatabase(backupFile) != 0) {
+        std::fprintf(stderr, "Cannot restore %s\n", backupFile.c_str());
+        std::exit(1);
+    }
 }
 
 void restore(benchmark::State &state)
@@ -117,6 +130,43 @@ void copyAsRead(benchmark::State &state)
     }
 }
 
+// The backup before: the log folded into the file, the older backup
+// removed, a byte copy of the main file.
+void checkpointThenByteCopy(benchmark::State &state)
+{
+    for (auto _ : state) {
+        closeAllSessions();
+        checkpointDatabaseFile(databaseFile);
+        QFile::remove(QString::fromStdString(backupTarget));
+        copyDatabaseFile(databaseFile, backupTarget);
+    }
+}
+
+// Over the backup left by the run before, as a repeated backup does.
+void backup(benchmark::State &state)
+{
+    for (auto _ : state)
+        backupDatabase(backupTarget);
+}
+
+// With a log beside the file, as when a restore finds one: the check reads
+// it into its own memory under the file's exclusive lock.
+void openElsewhereCheck(benchmark::State &state)
+{
+    closeAllSessions();
+    {
+        sqlite3 *handle = nullptr;
+        sqlite3_open_v2(databaseFile.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(handle, "update Admin set Password = Password where ID = 1", nullptr, nullptr, nullptr);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(handle);
+    }
+    for (auto _ : state) {
+        if (isOpenElsewhere(databaseFile))
+            state.SkipWithError("taken as open elsewhere");
+    }
+}
+
 double median(const SummaryReporter &results, const std::string &name, bool cpu)
 {
     const std::string run = name + "/iterations:1/real_time";
@@ -131,10 +181,11 @@ void printSummary(const SummaryReporter &results)
 {
     const double megabytes = double(QFileInfo(QString::fromStdString(backupFile)).size()) / 1e6;
     std::printf("\nRestore of a backup of %.1f MB, milliseconds (medians)\n", megabytes);
-    std::printf("%-40s %12s %12s\n", "", "real time", "processor");
-    for (const char *name : {"restore", "check then byte copy (before)", "copy as read alone", "byte copy alone"})
-        std::printf("%-40s %12s %12s\n", name, cell(median(results, name, false), "%.1f").c_str(),
-                    cell(median(results, name, true), "%.1f").c_str());
+    std::printf("%-45s %12s %12s\n", "", "real time", "processor");
+    for (const char *name : {"restore", "check then byte copy (before)", "copy as read alone", "byte copy alone",
+                             "backup", "checkpoint then byte copy (backup before)", "open-elsewhere check alone"})
+        std::printf("%-45s %12s %12s\n", name, cell(median(results, name, false), "%.2f").c_str(),
+                    cell(median(results, name, true), "%.2f").c_str());
 }
 
 } // namespace
@@ -159,6 +210,9 @@ int main(int argc, char *argv[])
     add("check then byte copy (before)", checkThenByteCopy);
     add("copy as read alone", copyAsRead);
     add("byte copy alone", byteCopy);
+    add("backup", backup);
+    add("checkpoint then byte copy (backup before)", checkpointThenByteCopy);
+    add("open-elsewhere check alone", openElsewhereCheck);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);

@@ -16,6 +16,11 @@ RestoreThread::RestoreThread(QObject *parent, const QString &backupPath)
     deleteWhenFinished(this);
 }
 
+RestoreThread::~RestoreThread()
+{
+    wait();
+}
+
 void RestoreThread::run()
 {
     try {
@@ -32,14 +37,18 @@ void RestoreThread::restoreOrThrow()
     // Every pooled session must be back before the file is moved aside.
     warmUpConnectionPool();
     const int code = restoreDatabase(m_backupPath.toUtf8().toStdString());
+    if (code != VKR_OK)
+        throwRuntimeError(restoreFailureText(unsigned(code)));
+}
+
+QString restoreFailureText(unsigned code)
+{
     switch (code) {
-    case VKR_OK:
-        return;
     case VKR_DB_RESTORE_FAILED:
-        throwRuntimeError(tr("Failed to restore database, perhaps it is already open elsewhere."));
+        return RestoreThread::tr("Failed to restore database, perhaps it is already open elsewhere.");
     case VKR_FAILED:
-        throwRuntimeError(tr("Failed to restore database, perhaps it is being used."));
+        return RestoreThread::tr("Failed to restore database, perhaps it is being used.");
     default:
-        throwRuntimeError(ErrorHelper::getErrorMessage(unsigned(code)));
+        return ErrorHelper::getErrorMessage(code);
     }
 }

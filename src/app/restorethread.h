@@ -12,6 +12,9 @@ class RestoreThread : public QThread
 
 public:
     RestoreThread(QObject *parent, const QString &backupPath);
+    // A parent that goes first (the window, as the program ends) waits for
+    // the run: the restore ends its steps before the program does.
+    ~RestoreThread() override;
 
 signals:
     void restoreSucceeded();
@@ -26,3 +29,6 @@ private:
 
     const QString m_backupPath;
 };
+
+// What the user is told of a restore that ended with code (not 0).
+QString restoreFailureText(unsigned code);

@@ -59,3 +59,12 @@ bool isRegularOrMissing(const QString &path)
         return errno == ENOENT || errno == ENOTDIR;
     return S_ISREG(info.st_mode);
 }
+
+bool isLinkToNonRegularFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link;
+    struct stat target;
+    return ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(name.constData(), &target) == 0
+        && !S_ISREG(target.st_mode);
+}

@@ -24,3 +24,8 @@ RegularFileRead readRegularFile(const QString &path, qint64 limit);
 // True unless something other than a regular file (or a link to one) lies
 // at path. For names that a library opens itself.
 bool isRegularOrMissing(const QString &path);
+
+// True when path is a symbolic link to something that exists and is not a
+// regular file. A save that replaces the file at path whole writes at the
+// link's end, and would put a file in place of that pipe, device or socket.
+bool isLinkToNonRegularFile(const QString &path);

@@ -21,6 +21,7 @@
 #include "core/translations.h"
 #include "platform/autostart.h"
 #include "platform/fileaccess.h"
+#include "platform/memoryfile.h"
 
 namespace {
 
@@ -135,8 +136,7 @@ QByteArray settingsFileContent(const QString &path)
     return read.bytes;
 }
 
-// A private copy of the settings file for QSettings, which would otherwise
-// open the file itself, and with it whatever lies at its name. Empty when
+// A private copy of the settings file for QSettings to write in. Empty when
 // no copy can be made.
 QString copyToScratch(const QByteArray &content, const QTemporaryDir &scratch)
 {
@@ -189,9 +189,13 @@ std::recursive_mutex &settingsMutex()
 void loadSettings(const std::string &iniPath)
 {
     std::lock_guard lock(settingsMutex());
-    const QTemporaryDir scratch;
-    const QSettings ini(copyToScratch(settingsFileContent(QString::fromStdString(iniPath)), scratch),
-                        QSettings::IniFormat);
+    // QSettings opens the file by its name, and with it whatever lies there;
+    // it reads a copy held in memory instead.
+    const MemoryFile copy(settingsFileContent(QString::fromStdString(iniPath)));
+    if (copy.path().isEmpty())
+        qWarning("settings: %s cannot be read (no copy in memory: %s); reading it as missing", iniPath.c_str(),
+                 qPrintable(copy.reason()));
+    const QSettings ini(copy.path(), QSettings::IniFormat);
 
     usingShift = ini.value("UsingShift", false).toBool();
     showWarningIrisEnroll = ini.value("ShowWarningIrisEnroll", true).toBool();
@@ -235,6 +239,10 @@ void saveSettings(const std::string &iniPath)
     // place whole: the file's name is never opened for reading or locked,
     // so nothing put there can make the save wait.
     const QString path = QString::fromStdString(iniPath);
+    if (isLinkToNonRegularFile(path)) {
+        qWarning("settings: %s is a link to something that is not a regular file; not written", qPrintable(path));
+        return;
+    }
     // A settings file that cannot be read is left as it is: written over,
     // its values would be lost. Anything else at its name holds none.
     const RegularFileRead read = readRegularFile(path, settingsFileLimit);

@@ -10,7 +10,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/restorethread.h"
+#include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/settings.h"
 #include "mainwindow/firstrunpassword.h"
 #include "mainwindow/quitprocess.h"
@@ -76,7 +79,14 @@ QString chooseDatabaseFile(QWidget *parent, const QString &caption, const std::s
 // the refused file cannot be trusted.
 void restoreFromBackup(const std::string &damagedPath, const QString &backup)
 {
-    replaceDamagedDatabase(damagedPath, backup.toUtf8().toStdString());
+    try {
+        replaceDamagedDatabase(damagedPath, backup.toUtf8().toStdString());
+    } catch (const UnusableDatabase &) {
+        throw;
+    } catch (const RetExcept &refused) {
+        // Told as the restore of the menu tells it: 261 says why it may be.
+        throwRuntimeError(restoreFailureText(refused.getCode()));
+    }
     openDatabase(damagedPath);
 }
 

@@ -86,6 +86,12 @@ bool writeUnansweredCheckInsFile(const QString &path, const std::vector<StoredCh
         {QStringLiteral("version"), unansweredFormatVersion},
         {QStringLiteral("checkIns"), entries},
     };
+    // The save writes at a link's end: a pipe or a device there is not
+    // replaced by a file.
+    if (isLinkToNonRegularFile(path)) {
+        qWarning("unanswered check-ins: %s is a link to something that is not a regular file", qPrintable(path));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -23,5 +23,6 @@ struct StoredCheckIn
 // another version); *out is then empty. A missing file reads as empty.
 bool readUnansweredCheckInsFile(const QString &path, std::vector<StoredCheckIn> *out);
 
-// False when the file cannot be written; the old one is then left as it was.
+// False when the file cannot be written, or path is a link to something
+// that is not a regular file; the old one is then left as it was.
 bool writeUnansweredCheckInsFile(const QString &path, const std::vector<StoredCheckIn> &checkIns);

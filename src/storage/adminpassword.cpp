@@ -95,6 +95,13 @@ std::string readSetAdminPasswordOfFile(const std::string &path)
         return {};
     if (!statusError && type != std::filesystem::file_type::regular)
         throw DatabaseFileContentError("Cannot read database \"" + path + "\": it is not a regular file");
+    // SQLite reads an empty file as an empty database, which holds no
+    // password, as no file does; a log beside it may hold its pages.
+    std::error_code sizeError;
+    std::error_code logError;
+    if (std::filesystem::file_size(path, sizeError) == 0 && !sizeError
+        && !std::filesystem::exists(std::filesystem::symlink_status(path + "-wal", logError)))
+        return {};
     const std::optional<std::string> stored = readTextOfDatabaseFile(path, "select Password from Admin where ID = 1");
     if (!stored || *stored == unsetPassword)
         return {};

@@ -30,7 +30,8 @@ void checkAdminPasswordAgainst(const std::string &password, const std::string &s
 
 // The stored form of the password set in the database file at path, read
 // without the pool on a connection that never writes; empty only where
-// there is none to check against: no file at path, or a file read whole
+// there is none to check against: no file at path, an empty file (SQLite
+// reads it as an empty database), or a file read whole
 // that holds no Admin row or no password set. A file whose content cannot
 // answer (no regular file, no database, damaged, without the Admin table)
 // throws DatabaseFileContentError; any other failure to read (a lock held by

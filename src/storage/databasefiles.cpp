@@ -3,7 +3,9 @@
 #include <exception>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QString>
 
@@ -19,6 +21,7 @@
 #include "storage/connectionstring.h"
 #include "storage/databasefileset.h"
 #include "storage/databasemutex.h"
+#include "storage/dberrors.h"
 #include "storage/databaseopening.h"
 #include "storage/programtables.h"
 #include "storage/restoresteps.h"
@@ -31,6 +34,17 @@ const int adminRowId = 1;
 QString toQPath(const std::string &utf8Path)
 {
     return QString::fromUtf8(utf8Path.data(), qsizetype(utf8Path.size()));
+}
+
+// Names the file that could not be written, why, and what to do about it.
+[[noreturn]] void throwWriteFailure(const std::string &path, const DatabaseFileError &failure)
+{
+    QString text = QCoreApplication::translate("DatabaseFiles", "The database file \"%1\" cannot be written: %2.")
+                       .arg(toQPath(path), QString::fromStdString(failure.reason()));
+    const QString remedy = sqliteCauseText(failure.code());
+    if (!remedy.isEmpty())
+        text += QLatin1Char(' ') + remedy;
+    throw std::runtime_error(text.toStdString());
 }
 
 std::string readAdminPassword()
@@ -50,6 +64,36 @@ void writeAdminPassword(soci::session &sql, const std::string &password)
         soci::use(adminRowId, "ID"), soci::use(password, "Password");
 }
 
+// An empty file made at name for work that takes another file's place once
+// it is whole. What a stopped run left under the name is of no use, unless
+// it is source, the file the work reads: the first free name beside is taken
+// then. Made exclusively, so whatever lies at the name is not written to.
+// Empty when nothing can be made there.
+QString makeWorkFile(const QString &name, const QString &source)
+{
+    QString file = name;
+    if (isPartOfDatabase(source, file))
+        file = unusedDatabaseName(file);
+    else if (!removeDatabaseFiles(file))
+        return QString();
+    QFile made(file);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QString();
+    return file;
+}
+
+// Why a backup target cannot take a new file's place; empty when it can: a
+// regular file, a link to one, or nothing.
+QString unreplaceableTargetReason(const QString &target)
+{
+    const QFileInfo info(target);
+    if (info.isDir())
+        return QCoreApplication::translate("DatabaseFiles", "it is a folder");
+    if (info.exists() && !info.isFile())
+        return QCoreApplication::translate("DatabaseFiles", "it is not a regular file");
+    return QString();
+}
+
 // A new file beside databasePath holding the backup as SQLite reads it,
 // checked as a database file is before use. A backup that cannot be read,
 // or whose content is refused, throws as checkDatabaseFile does, naming the
@@ -63,23 +107,18 @@ std::string stageRestoredFile(const std::string &databasePath, const std::string
 
     // What a restore stopped by a crash left under the name is of no use:
     // it never took the database's place. Unless it is the backup chosen.
-    QString restoredFile = toQPath(databasePath + ".restoring");
-    if (isPartOfDatabase(toQPath(backupPath), restoredFile))
-        restoredFile = unusedDatabaseName(restoredFile);
-    else if (!removeDatabaseFiles(restoredFile))
+    const QString restoredFile = makeWorkFile(toQPath(databasePath + ".restoring"), toQPath(backupPath));
+    if (restoredFile.isEmpty())
         throw RetExcept(VKR_DB_RESTORE_FAILED);
     const std::string restored = restoredFile.toUtf8().toStdString();
-    {
-        // Made exclusively: whatever lies at the name is not written to.
-        QFile file(restoredFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw RetExcept(VKR_DB_RESTORE_FAILED);
-    }
     try {
         try {
             copyDatabaseAsRead(backupPath, restored);
         } catch (const DatabaseFileContentError &) {
             throw DamagedDatabase(backupPath);
+        } catch (const DatabaseCopyNotWritten &failure) {
+            // The backup is whole; the disk of the database is full.
+            throwWriteFailure(restored, failure);
         } catch (const std::runtime_error &failure) {
             throwReadFailure(backupPath, failure);
         }
@@ -100,6 +139,13 @@ std::string stageRestoredFile(const std::string &databasePath, const std::string
 
 } // namespace
 
+BackupNotWritten::BackupNotWritten(unsigned code, const std::string &target, const QString &reason)
+    : RetExcept(code, QCoreApplication::translate("DatabaseFiles", "The backup \"%1\" was not written: %2.")
+                          .arg(toQPath(target), reason)
+                          .toStdString())
+{
+}
+
 void copyDatabaseFile(const std::string &source, const std::string &target)
 {
     if (!QFile::copy(toQPath(source), toQPath(target)))
@@ -113,23 +159,36 @@ void backupDatabase(const std::string &target)
     const QString targetPath = toQPath(target);
 
     // Compared as files, not as texts: a symlink, a hard link or another
-    // spelling of the database's path must not get it removed below.
+    // spelling of the database's path must not get it replaced below.
     if (isPartOfDatabase(targetPath, toQPath(databasePath)))
         throw RetExcept(VKR_DB_IN_USE);
+    const QString refusal = unreplaceableTargetReason(targetPath);
+    if (!refusal.isEmpty())
+        throw BackupNotWritten(VKR_DB_IN_USE, target, refusal);
 
-    // Only the main file is copied, so it must first hold every committed
-    // transaction that still sits in the log.
+    // Written beside the target, which it replaces only once whole: an
+    // older backup there stays until then.
+    const QString writtenFile = makeWorkFile(targetPath + ".writing", toQPath(databasePath));
+    if (writtenFile.isEmpty())
+        throw BackupNotWritten(VKR_FILE_EXISTS, target,
+                               QCoreApplication::translate("DatabaseFiles", "no file can be made beside it"));
+    // As SQLite reads the database at one moment: other servers on the file
+    // may commit and fold their log into it meanwhile.
     try {
-        checkpointDatabaseFile(databasePath);
-    } catch (const std::exception &) {
-        throw RetExcept(VKR_DB_FAILED);
+        copyDatabaseAsRead(databasePath, writtenFile.toUtf8().toStdString());
+    } catch (const std::runtime_error &failure) {
+        removeDatabaseFiles(writtenFile);
+        const auto *fileError = dynamic_cast<const DatabaseFileError *>(&failure);
+        throw BackupNotWritten(VKR_FILE_EXISTS, target,
+                               QString::fromStdString(fileError ? fileError->reason() : std::string(failure.what())));
     }
-
     // A log or journal left beside the old target would be replayed into
     // the new copy when it is opened.
-    if (!removeDatabaseFiles(targetPath))
-        throw RetExcept(VKR_DB_IN_USE);
-    copyDatabaseFile(databasePath, target);
+    if (!removeCompanionFiles(targetPath) || !renameOver(writtenFile, targetPath)) {
+        removeDatabaseFiles(writtenFile);
+        throw BackupNotWritten(VKR_DB_IN_USE, target,
+                               QCoreApplication::translate("DatabaseFiles", "it cannot be replaced"));
+    }
 }
 
 int restoreDatabase(const std::string &backupPath)
@@ -164,6 +223,13 @@ int restoreDatabase(const std::string &backupPath)
 
     try {
         closeAllSessions();
+        // A program that has the file open would go on writing into the
+        // file renamed away, and lose everything it writes; the rename
+        // itself never fails for an open file.
+        if (isOpenElsewhere(dbPath)) {
+            removeDatabaseFiles(restoredFile);
+            return VKR_DB_RESTORE_FAILED;
+        }
         // Fails while another connection still reads the file; afterwards
         // the main file alone holds every commit, and its log is empty.
         checkpointDatabaseFile(dbPath);
@@ -298,6 +364,20 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
     }
     grantSharedAccess(restored.c_str());
     passRestoreStep(RestoreStep::CopyChecked);
+
+    // Another server may run on the refused file: it would write on into the
+    // file set aside and lose it.
+    bool openElsewhere = false;
+    try {
+        openElsewhere = isOpenElsewhere(damagedPath);
+    } catch (const std::exception &) {
+        removeDatabaseFiles(restoredFile);
+        throw;
+    }
+    if (openElsewhere) {
+        removeDatabaseFiles(restoredFile);
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
+    }
 
     // Each damaged file keeps its own copy: one kept by an earlier restore
     // may hold what this one lacks. It keeps its name as well until the

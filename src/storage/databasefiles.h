@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include <QString>
+
+#include "core/retexcept.h"
+
 // Whole-file operations on the database: backup, restore, change and new.
 // Callers first run warmUpConnectionPool with the server-busy flag set; the
 // operations close the pooled sessions themselves before a file is copied
@@ -11,11 +15,20 @@
 // VKR_FILE_EXISTS (11) when the copy fails.
 void copyDatabaseFile(const std::string &source, const std::string &target);
 
-// Copies the database in use to target, replacing a file there. RetExcept
+// A backup that was not written, naming the chosen file and why. A file
+// that was at that name stays as it was.
+class BackupNotWritten : public RetExcept
+{
+public:
+    BackupNotWritten(unsigned code, const std::string &target, const QString &reason);
+};
+
+// Copies the database in use, as SQLite reads it at one moment, to target,
+// replacing a file there only once the copy is whole. RetExcept
 // VKR_DB_IN_USE (265) when target is the database in use (or one of its
-// companion files) or an existing target cannot be removed, VKR_DB_FAILED
-// (256) when the database's log cannot be written into its file first,
-// VKR_FILE_EXISTS (11) when the copy fails.
+// companion files); BackupNotWritten with VKR_DB_IN_USE when target is a
+// folder or another thing than a regular file or cannot be replaced, with
+// VKR_FILE_EXISTS (11) when the copy cannot be made.
 void backupDatabase(const std::string &target);
 
 // Replaces the database in use by the backup at backupPath as SQLite reads

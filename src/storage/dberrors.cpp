@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 
 #include <soci/sqlite3/soci-sqlite3.h>
@@ -49,11 +52,26 @@ QString sqliteCauseText(int sqliteCode)
     }
 }
 
+namespace {
+
+// SQLite says "read-only" also for a writable file in a folder in which it
+// cannot make its journal or log.
+bool onlyTheFolderIsReadOnly(const std::string &path, int sqliteCode)
+{
+    return primaryCode(sqliteCode) == SQLITE_READONLY && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
 std::string databaseOpeningFailureText(const std::string &path, int sqliteCode, const QString &reason)
 {
     QString text = QCoreApplication::translate("ConnectionPool", "The database file \"%1\" cannot be opened: %2.")
                        .arg(QString::fromStdString(path), reason);
-    const QString remedy = sqliteCauseText(sqliteCode);
+    const QString remedy = onlyTheFolderIsReadOnly(path, sqliteCode)
+        ? QCoreApplication::translate("DbFailure",
+                                      "The folder holding the database file is read-only. Nothing was saved: "
+                                      "please make the folder writable.")
+        : sqliteCauseText(sqliteCode);
     if (!remedy.isEmpty())
         text += QLatin1Char(' ') + remedy;
     return text.toStdString();

@@ -294,6 +294,26 @@ void checkpointDatabaseFile(const std::string &path)
         throw std::runtime_error("Cannot checkpoint database \"" + path + "\": the log was not emptied");
 }
 
+bool isOpenElsewhere(const std::string &path)
+{
+    // A connection in WAL mode keeps the log there while it is open. SQLite
+    // drops a log beside an empty file as it opens it: such a file is left
+    // alone.
+    Connection connection = openWith(path, SQLITE_OPEN_READWRITE);
+    const std::string file = fileNameOf(connection.get());
+    std::error_code error;
+    if (!pathExistsBeside(file, "-wal") || std::filesystem::file_size(file, error) == 0 || error)
+        return false;
+    // Closed without folding the log into the file.
+    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // In exclusive locking mode the first read takes the file's exclusive
+    // lock before it opens the log (which it then keeps in its own memory,
+    // away from the others' shared index).
+    sqlite3_exec(connection.get(), "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(connection.get(), "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+    return (rc & 0xff) == SQLITE_BUSY;
+}
+
 namespace {
 
 // Makes the file's content reach the disk before it is put in place.
@@ -304,7 +324,7 @@ void syncFile(const std::string &file)
         const std::string reason = std::strerror(errno);
         if (fd >= 0)
             ::close(fd);
-        throw DatabaseFileError("Cannot write database \"" + file + "\": " + reason, SQLITE_IOERR_FSYNC, reason);
+        throw DatabaseCopyNotWritten("Cannot write database \"" + file + "\": " + reason, SQLITE_IOERR_FSYNC, reason);
     }
     ::close(fd);
 }
@@ -381,11 +401,16 @@ void copyDatabaseAsRead(const std::string &source, const std::string &target)
         // One step: the whole file is read in one read transaction.
         rc = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
-        reason = sqlite3_errmsg(reader.get());
+        // The reader keeps no words for most failures of a copy: the code
+        // then says them.
+        reason = sqlite3_errcode(reader.get()) != SQLITE_OK ? sqlite3_errmsg(reader.get()) : sqlite3_errstr(rc);
     }
     const bool hotJournal = (rc & 0xff) == SQLITE_READONLY && !file.empty() && pathExistsBeside(file, "-journal");
     if (hotJournal) {
         copyRollingBackJournal(source, file, target);
+    } else if ((rc & 0xff) == SQLITE_FULL) {
+        // Only the copy is written.
+        throw DatabaseCopyNotWritten("Cannot write database \"" + target + "\": " + reason, rc, reason);
     } else if (isDamageCode(rc)) {
         throw DatabaseFileContentError("Cannot read database \"" + source + "\": " + reason);
     } else if (rc != SQLITE_DONE) {

@@ -25,11 +25,27 @@ private:
     std::string m_reason;
 };
 
+// The copy made at a target could not be written (a full disk); what() names
+// the target.
+class DatabaseCopyNotWritten : public DatabaseFileError
+{
+public:
+    using DatabaseFileError::DatabaseFileError;
+};
+
 // Writes every frame of the write-ahead log into the database file and
 // truncates the log, so that the main file alone holds every committed
 // transaction. Throws std::runtime_error when the file cannot be opened or
 // when another connection keeps the checkpoint from completing.
 void checkpointDatabaseFile(const std::string &path);
+
+// True when another process has the database at path open in WAL mode, as
+// the program and its other servers keep it: each of their connections
+// holds a shared lock on the file for as long as it is open, so the
+// exclusive lock tried here (with the usual wait) is refused. A file
+// without a log beside it has no such connection. Nothing is written: the
+// file's log stays as it is, for whoever folds it in.
+bool isOpenElsewhere(const std::string &path);
 
 // Writes a consistent copy of source's committed content, compacted, into
 // target, which must not exist or must be empty. The copy is taken in one
@@ -42,7 +58,8 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target);
 // the transaction that a writer which crashed left in a journal beside it.
 // source is neither written nor given a file beside it that was not there
 // (as the readers below). Throws DatabaseFileContentError when source is no
-// database or is damaged as far as the copy reads, DatabaseFileError when it
+// database or is damaged as far as the copy reads, DatabaseCopyNotWritten
+// when target cannot be written (a full disk), DatabaseFileError when source
 // cannot be read; the caller removes what was written at target.
 void copyDatabaseAsRead(const std::string &source, const std::string &target);
 

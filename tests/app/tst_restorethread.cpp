@@ -1,5 +1,10 @@
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -9,6 +14,7 @@
 #include "rawsql.h"
 #include "storage/connectionpool.h"
 #include "storage/databaseopening.h"
+#include "storage/restoresteps.h"
 #include "testdatabase.h"
 
 namespace {
@@ -29,6 +35,15 @@ QString makeBackup(const TestDatabase &db, const QString &kind)
     return makeOtherDatabase(db, backup, "B1", kind == "version 4" ? "pragma user_version = 4" : "");
 }
 
+// db as the program's database, with the administrator password "secret".
+void useDatabase(const TestDatabase &db)
+{
+    databaseFullPath = db.path();
+    dataFolder = db.folder().toStdString() + "/";
+    initDefaultRows();
+    setAdminPassword("secret");
+}
+
 } // namespace
 
 class RestoreThreadTest : public QObject
@@ -38,6 +53,7 @@ class RestoreThreadTest : public QObject
 private slots:
     void endsInOneSignalAndDeletesItself_data();
     void endsInOneSignalAndDeletesItself();
+    void parentGoneWhileRunningWaitsForTheRun();
 };
 
 void RestoreThreadTest::endsInOneSignalAndDeletesItself_data()
@@ -57,10 +73,7 @@ void RestoreThreadTest::endsInOneSignalAndDeletesItself()
     QFETCH(QString, failure);
     TestDatabase db;
     QVERIFY(db.isValid());
-    databaseFullPath = db.path();
-    dataFolder = db.folder().toStdString() + "/";
-    initDefaultRows();
-    setAdminPassword("secret");
+    useDatabase(db);
     const QString backup = makeBackup(db, kind);
     QVERIFY(!backup.isEmpty());
 
@@ -88,6 +101,36 @@ void RestoreThreadTest::endsInOneSignalAndDeletesItself()
         QVERIFY2(failed.at(0).startsWith(failure), qPrintable(failed.at(0)));
         QCOMPARE(intOf("select count(*) from Employees"), 0);
     }
+}
+
+// The window goes while a restore runs (the program told to end): the run
+// ends its steps first, and the program goes on to end in order.
+void RestoreThreadTest::parentGoneWhileRunningWaitsForTheRun()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db);
+    const QString backup = makeBackup(db, "good");
+    QVERIFY(!backup.isEmpty());
+
+    std::atomic<bool> running{false};
+    setRestoreStepObserver([&running](RestoreStep step) {
+        if (step != RestoreStep::BackupCopied)
+            return;
+        running = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    auto *window = new QObject;
+    auto *thread = new RestoreThread(window, backup);
+    thread->start();
+    while (!running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    delete window;
+    setRestoreStepObserver({});
+    QCoreApplication::processEvents();
+
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'B1'"), 1);
+    checkAdminPassword("secret");
 }
 
 QTEST_GUILESS_MAIN(RestoreThreadTest)

@@ -1,8 +1,14 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <atomic>
 #include <limits>
 
+#include <QDir>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTest>
@@ -110,6 +116,10 @@ private slots:
     void pipeAtTheSettingsFileStopsNothing_data();
     void pipeAtTheSettingsFileStopsNothing();
     void settingsFileThatCannotBeReadIsNotWrittenOver();
+    void settingsAreReadWhateverTheTemporaryFolder_data();
+    void settingsAreReadWhateverTheTemporaryFolder();
+    void saveThroughALinkReplacesOnlyAFile_data();
+    void saveThroughALinkReplacesOnlyAFile();
     void autoStartComesFromEntryOnly();
     void saveAppSettingsSharesTheFile();
     void clockGuard_data();
@@ -457,6 +467,92 @@ void SettingsTest::settingsFileThatCannotBeReadIsNotWrittenOver()
     saveSettings(path.toStdString());
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(QSettings(path, QSettings::IniFormat).value("ServerPort").toInt(), 4242);
+}
+
+void SettingsTest::settingsAreReadWhateverTheTemporaryFolder_data()
+{
+    QTest::addColumn<QString>("temporaryFolder");
+    QTest::newRow("a folder this user may not write") << "read-only";
+    QTest::newRow("a file, not a folder") << "a-file";
+}
+
+// Nothing is made beside the file to read it: a temporary folder in which
+// nothing can be made (full, missing, not writable) changes no value.
+void SettingsTest::settingsAreReadWhateverTheTemporaryFolder()
+{
+    QFETCH(QString, temporaryFolder);
+    const QString path = freshPath();
+    serverPort = 4242;
+    appMode = 2;
+    databaseFullPath = "/srv/company.sqlite";
+    saveSettings(path.toStdString());
+    loadSettings(m_dir.filePath("never-written.ini").toStdString());
+    QVERIFY(writeAll(m_dir.filePath("a-file"), "x"));
+    QVERIFY(QDir(m_dir.path()).mkpath("read-only"));
+    QVERIFY(QFile::setPermissions(m_dir.filePath("read-only"), QFile::ReadOwner | QFile::ExeOwner));
+
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(temporaryFolder)));
+    {
+        FileModesEnforced asAnyUser;
+        loadSettings(path.toStdString());
+    }
+    qputenv("TMPDIR", previous);
+
+    QCOMPARE(serverPort, 4242);
+    QCOMPARE(appMode, 2);
+    QCOMPARE(databaseFullPath, std::string("/srv/company.sqlite"));
+}
+
+void SettingsTest::saveThroughALinkReplacesOnlyAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("link to a pipe") << "pipe" << false;
+    QTest::newRow("link to a socket") << "socket" << false;
+    QTest::newRow("link to a file") << "file" << true;
+    QTest::newRow("link to nothing") << "nothing" << true;
+}
+
+// A save writes at a link's end: a regular file or nothing there takes the
+// settings, anything else (a pipe, a device, a socket) stays as it is.
+void SettingsTest::saveThroughALinkReplacesOnlyAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, written);
+    QTemporaryDir elsewhere;
+    const QString end = elsewhere.filePath("end");
+    const QByteArray endName = QFile::encodeName(end);
+    int socketFd = -1;
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(endName.constData(), 0666), 0);
+    } else if (kind == "socket") {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(endName.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, endName.constData(), size_t(endName.size()));
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else if (kind == "file") {
+        QVERIFY(writeAll(end, "ServerPort=4242\n"));
+    }
+    const QString path = freshPath();
+    QVERIFY(QFile::link(end, path));
+    if (!written)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is a link to something that is not a "
+                                                                             "regular file; not written")));
+    serverPort = 1;
+    const bool ended = endsWithoutAWriter(end, [&] { saveSettings(path.toStdString()); });
+    if (socketFd >= 0)
+        ::close(socketFd);
+
+    QVERIFY2(ended, "it waited for a writer");
+    QVERIFY(QFileInfo(path).isSymLink());
+    struct stat info = {};
+    QCOMPARE(::stat(endName.constData(), &info), 0);
+    QCOMPARE(S_ISREG(info.st_mode), written);
+    if (written)
+        QCOMPARE(QSettings(end, QSettings::IniFormat).value("ServerPort").toInt(), 1);
 }
 
 void SettingsTest::autoStartComesFromEntryOnly()

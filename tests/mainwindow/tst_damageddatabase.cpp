@@ -8,12 +8,15 @@
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/timetracking.h"
 #include "modaldialogdriver.h"
+#include "otherprocess.h"
 #include "rawsql.h"
 #include "recoveryanswers.h"
 #include "stationfixture.h"
 #include "filedamage.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
+#include "storage/sqlitebackend.h"
+#include "storage/connectionstring.h"
 #include "syntheticcompany.h"
 #include "testdatabase.h"
 
@@ -57,6 +60,7 @@ private slots:
     void laterRestoreKeepsEveryDamagedCopy();
     void changeToAnotherDatabase();
     void refusedChoiceIsSaidAndAskedAgain();
+    void restoreOverAFileAnotherProgramHasOpenIsRefused();
     void foreignChoiceIsRefusedByName_data();
     void foreignChoiceIsRefusedByName();
     void titleFollowsTheRefusal_data();
@@ -268,6 +272,31 @@ void DamagedDatabaseTest::refusedChoiceIsSaidAndAskedAgain()
     QCOMPARE(texts[1], "Damaged Database: The database file \"" + text + "\" is damaged." + recoveryOffer);
     QCOMPARE(texts[2], "Damaged Database: The database file \"" + m_damaged + "\" is damaged." + recoveryOffer);
     QVERIFY(fileBytes(m_damaged) == m_damagedBytes);
+    QVERIFY(!QFile::exists(m_damaged + ".damaged"));
+}
+
+// A server still running on the refused file would write on into the file
+// set aside and lose it: the offer's Restore says the file may be open
+// elsewhere, moves nothing, and asks again.
+void DamagedDatabaseTest::restoreOverAFileAnotherProgramHasOpenIsRefused()
+{
+    // Refused as another version's, which another program reads well.
+    QVERIFY(QFile::remove(m_damaged));
+    QVERIFY(QFile::copy(m_backup, m_damaged));
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(m_damaged.toStdString(), false));
+        sql << "pragma user_version = 4";
+    }
+    OtherProcess server(m_damaged, nullptr);
+    QVERIFY(server.isReady());
+    QStringList texts;
+    answerOfferThenQuit(ForeignDatabase(m_damaged.toStdString()), QStringLiteral("&Restore from Backup..."), m_backup,
+                        &texts);
+
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[1].contains("Failed to restore database, perhaps it is already open elsewhere."),
+             qPrintable(texts[1]));
+    QVERIFY(QFile::exists(m_damaged + "-wal"));
     QVERIFY(!QFile::exists(m_damaged + ".damaged"));
 }
 

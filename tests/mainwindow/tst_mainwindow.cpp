@@ -255,6 +255,8 @@ QString stationFile(const QString &kind, const QString &folder)
         return QString();
     if (kind == QLatin1String("cut") && !QFile::resize(path, 50))
         return QString();
+    if (kind == QLatin1String("empty") && !QFile::resize(path, 0))
+        return QString();
     return path;
 }
 
@@ -924,6 +926,7 @@ void MainWindowTest::stationExitReadsItsOwnFile_data()
     QTest::newRow("no local file, No") << "missing" << "" << false << question << false;
     QTest::newRow("installed template, Yes") << "template" << "" << true << question << true;
     QTest::newRow("no password set, No") << "unset" << "" << false << question << false;
+    QTest::newRow("empty file, Yes") << "empty" << "" << true << question << true;
     // A file that could not be read whole may hold a password: refused.
     const QStringList refused{QStringLiteral("Error")};
     QTest::newRow("garbage header") << "damaged" << "" << true << refused << false;

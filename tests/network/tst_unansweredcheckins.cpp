@@ -36,6 +36,7 @@ private slots:
     void unreadableFileIsReplaced();
     void pipeAtTheFileOrItsLockStopsNothing_data();
     void pipeAtTheFileOrItsLockStopsNothing();
+    void linkToAPipeStaysAPipe();
     void programsSharingTheFileKeepEachOthers();
     void programKilledHoldingTheFileLosesNothing();
 
@@ -215,6 +216,30 @@ void UnansweredCheckInsTest::pipeAtTheFileOrItsLockStopsNothing()
         QVERIFY(readUnansweredCheckInsFile(path, &read));
         QCOMPARE(read.size(), std::size_t(1));
     }
+}
+
+// The save writes at a link's end: a pipe there stays a pipe, and the
+// check-ins are kept in memory.
+void UnansweredCheckInsTest::linkToAPipeStaysAPipe()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("elsewhere");
+    const QString path = dir.filePath("unansweredcheckins.json");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    QVERIFY(QFile::link(pipe, path));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("is a link to something that is not a regular file")));
+    UnansweredCheckIns checkIns;
+    const bool ended = endsWithoutAWriter(pipe, [&] {
+        checkIns.keepInFile(path);
+        checkIns.remember("E1", VKR_EVENT_IN);
+    });
+    QVERIFY2(ended, "it waited for a writer");
+    QCOMPARE(checkIns.typeOf("E1"), std::optional<int>(VKR_EVENT_IN));
+    QVERIFY(QFileInfo(path).isSymLink());
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
 }
 
 void UnansweredCheckInsTest::programsSharingTheFileKeepEachOthers()

@@ -1,12 +1,14 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
 
@@ -35,6 +38,7 @@
 #include "storage/databaseopening.h"
 #include "storage/restoresteps.h"
 #include "storage/sqlitebackend.h"
+#include "otherprocess.h"
 #include "testdatabase.h"
 
 namespace {
@@ -356,6 +360,53 @@ QStringList restoreLeftovers(const QString &folder)
     return QDir(folder).entryList({"*.restoring*"}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// Filler rows with an index on a random key fill the database to many
+// megabytes; a copy torn by a concurrent checkpoint shows as an index that
+// misses rows. Each commit adds one batch.
+constexpr int fillerBatch = 50;
+#define FILLER_BATCH_INSERT                                                                                          \
+    "insert into Filler(k, v) select abs(random()), randomblob(200) from "                                           \
+    "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) select i from n)"
+const char fillerCommit[] = "begin; " FILLER_BATCH_INSERT "; commit; pragma wal_checkpoint(passive);";
+
+bool fillDatabase(const QString &path, int batches)
+{
+    {
+        auto sql = openFile(path);
+        *sql << "create table Filler(k integer, v blob)";
+        *sql << "create index FillerByKey on Filler(k)";
+        soci::transaction transaction(*sql);
+        for (int i = 0; i < batches; ++i)
+            *sql << FILLER_BATCH_INSERT;
+        transaction.commit();
+    }
+    return countRows(path, "Filler") == batches * fillerBatch;
+}
+
+// True when the file at path is a whole database: its check passes and it
+// holds only whole commits of filler rows.
+bool isWholeBackup(const QString &path, QString *why)
+{
+    // Opened, a missing file would be made.
+    if (QFileInfo(path).size() == 0) {
+        *why = QStringLiteral("missing or empty");
+        return false;
+    }
+    try {
+        const std::string check = integrityOf(path);
+        if (check != "ok") {
+            *why = QString::fromStdString(check);
+            return false;
+        }
+        const int rows = countRows(path, "Filler");
+        *why = QStringLiteral("%1 filler rows").arg(rows);
+        return rows > 0 && rows % fillerBatch == 0;
+    } catch (const std::exception &e) {
+        *why = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 } // namespace
 
 class DatabaseFilesTest : public QObject
@@ -369,8 +420,11 @@ private slots:
     void backupReplacesATargetAndItsLog();
     void backupRefusesTheDatabaseInUse_data();
     void backupRefusesTheDatabaseInUse();
-    void backupFailsWhileAReaderHoldsTheLog();
-    void backupRefusesATargetThatCannotBeRemoved();
+    void backupWhileAReaderHoldsTheLog();
+    void backupRefusesATargetThatIsNoFile_data();
+    void backupRefusesATargetThatIsNoFile();
+    void backupBesideAnotherProgramCommittingIsWhole();
+    void backupStoppedAtAnyMomentLeavesABackup();
 
     void restoreRefusesAndChangesNothing_data();
     void restoreRefusesAndChangesNothing();
@@ -385,6 +439,8 @@ private slots:
     void restoreTakesTheLeftoverOfAStoppedOne();
     void restoreStoppedAtAnyStepLeavesADatabase_data();
     void restoreStoppedAtAnyStepLeavesADatabase();
+    void restoreRefusesWhileAnotherProgramHasTheFileOpen_data();
+    void restoreRefusesWhileAnotherProgramHasTheFileOpen();
 
     void changeCopiesPasswordAndSwitches_data();
     void changeCopiesPasswordAndSwitches();
@@ -461,7 +517,7 @@ void DatabaseFilesTest::backupReplacesATargetAndItsLog()
     backupDatabase(target.toStdString());
 
     QVERIFY(!QFile::exists(target + "-wal"));
-    QCOMPARE(readBytes(target), readBytes(db.filePath()));
+    QCOMPARE(integrityOf(target), std::string("ok"));
     QCOMPARE(countRows(target, "Employees"), 2);
 }
 
@@ -499,7 +555,9 @@ void DatabaseFilesTest::backupRefusesTheDatabaseInUse()
     QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
 }
 
-void DatabaseFilesTest::backupFailsWhileAReaderHoldsTheLog()
+// A reader's transaction keeps the log from being folded in; the backup
+// reads the database as it stands.
+void DatabaseFilesTest::backupWhileAReaderHoldsTheLog()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
@@ -509,24 +567,120 @@ void DatabaseFilesTest::backupFailsWhileAReaderHoldsTheLog()
     *reader << "begin";
     int seen = 0;
     *reader << "select count(*) from Employees", soci::into(seen);
+    addEmployeesThroughPool("Later", 2);
 
     const QString target = db.folder() + "/backup.sqlite";
     QVERIFY(writeBytes(target, "an older backup"));
-    QCOMPARE(codeOf([&] { backupDatabase(target.toStdString()); }), 256u);
-    QCOMPARE(readBytes(target), QByteArray("an older backup"));
-
+    backupDatabase(target.toStdString());
     *reader << "commit";
+
+    QCOMPARE(integrityOf(target), std::string("ok"));
+    QCOMPARE(countRows(target, "Employees"), 3);
 }
 
-void DatabaseFilesTest::backupRefusesATargetThatCannotBeRemoved()
+void DatabaseFilesTest::backupRefusesATargetThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "it is a folder";
+    QTest::newRow("pipe") << "pipe" << "it is not a regular file";
+}
+
+// Neither is removed nor written into, and the text says what it is.
+void DatabaseFilesTest::backupRefusesATargetThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const QString target = db.folder() + "/chosen.sqlite";
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(target + "/inside"));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+
+    try {
+        backupDatabase(target.toStdString());
+        QFAIL("a backup was written");
+    } catch (const RetExcept &e) {
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_IN_USE));
+        const QString text = QString::fromUtf8(e.what());
+        QVERIFY2(text.contains(reason) && text.contains(target), qPrintable(text));
+    }
+    QVERIFY(QFileInfo::exists(target));
+    QCOMPARE(QFileInfo(target).isDir(), kind == "folder");
+    QVERIFY(!QFileInfo(target).isFile());
+    QCOMPARE(QDir(db.folder()).entryList({"*.writing*"}), QStringList());
+}
+
+// Another server on the file commits and folds its log into the file all
+// through the backup: each backup is the database at one moment, whole.
+void DatabaseFilesTest::backupBesideAnotherProgramCommittingIsWhole()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    const QString target = db.folder() + "/folder.sqlite";
-    QVERIFY(QDir().mkpath(target + "/inside"));
+    QVERIFY(fillDatabase(db.filePath(), 1000));
+    closeAllSessions();
+    OtherProcess server(db.filePath(), fillerCommit);
+    QVERIFY(server.isReady());
 
-    QCOMPARE(codeOf([&] { backupDatabase(target.toStdString()); }), 265u);
-    QVERIFY(QFileInfo(target).isDir());
+    const QString target = db.folder() + "/backup.sqlite";
+    for (int round = 0; round < 5; ++round) {
+        try {
+            backupDatabase(target.toStdString());
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromUtf8(e.what()))));
+        }
+        QString why;
+        QVERIFY2(isWholeBackup(target, &why), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(why)));
+    }
+    server.stop();
+    QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+}
+
+// A backup killed at any moment leaves at the chosen name the older backup
+// or the new one, whole; the next backup clears what it left beside.
+void DatabaseFilesTest::backupStoppedAtAnyMomentLeavesABackup()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QVERIFY(fillDatabase(db.filePath(), 2000));
+    const QString target = db.folder() + "/backup.sqlite";
+    QVERIFY(!makeDatabaseFile(target, true, "Older", 1).isEmpty());
+    const QByteArray older = readBytes(target);
+    const QString measured = db.folder() + "/measured.sqlite";
+    QElapsedTimer timer;
+    timer.start();
+    backupDatabase(measured.toStdString());
+    const qint64 duration = std::max<qint64>(timer.elapsed(), 20);
+    closeAllSessions();
+
+    constexpr int kills = 16;
+    for (int i = 0; i < kills; ++i) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            try {
+                backupDatabase(target.toStdString());
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        // Spread over the copy, with room for the child's start.
+        const qint64 delay = duration * 3 * i / (2 * kills);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        QString why;
+        const QByteArray now = readBytes(target);
+        QVERIFY2(now == older || isWholeBackup(target, &why),
+                 qPrintable(QStringLiteral("killed after %1 ms: %2 bytes, %3").arg(delay).arg(now.size()).arg(why)));
+    }
+    backupDatabase(target.toStdString());
+    QString why;
+    QVERIFY2(isWholeBackup(target, &why), qPrintable(why));
+    QCOMPARE(QDir(db.folder()).entryList({"*.writing*"}), QStringList());
 }
 
 void DatabaseFilesTest::restoreRefusesAndChangesNothing_data()
@@ -621,17 +775,13 @@ void DatabaseFilesTest::restoreReplacesDataAndKeepsPassword()
     QCOMPARE(storedAdminPassword(backup), std::string("default"));
     setGalleryOutdated(false);
 
-    {
-        // Another connection keeps committed rows in the database's log
-        // while the pool closes; that log must not reach the restored file.
-        auto holder = openFile(db.filePath());
-        addEmployeesThroughPool("Logged", 2);
-        int seen = 0;
-        *holder << "select count(*) from Employees", soci::into(seen);
-        QCOMPARE(seen, 4);
+    // Committed rows in the database's log, as a program killed while it
+    // wrote leaves them; that log must not reach the restored file.
+    closeAllSessions();
+    QVERIFY(runLeavingTheLog(db.filePath(), "insert into Employees(EmployeeID, FirstName, LastName, IsActive) "
+                                            "values('Logged', 'Logged', 'Test', 1)"));
 
-        QCOMPARE(restoreDatabase(backup.toStdString()), 0);
-    }
+    QCOMPARE(restoreDatabase(backup.toStdString()), 0);
 
     QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
     QCOMPARE(countRows(db.filePath(), "Employees"), 3);
@@ -851,6 +1001,56 @@ void DatabaseFilesTest::restoreStoppedAtAnyStepLeavesADatabase()
     QCOMPARE(codeOf([&] { checkDatabaseFile((refused + ".damaged").toStdString()); }), unsigned(VKR_DB_CORRUPTED));
 }
 
+void DatabaseFilesTest::restoreRefusesWhileAnotherProgramHasTheFileOpen_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("restore") << "restore";
+    QTest::newRow("refused file") << "refused file";
+}
+
+// A server that has the file open would go on writing into the file renamed
+// away: the restore is refused with 261 and nothing changes, until it ends.
+void DatabaseFilesTest::restoreRefusesWhileAnotherProgramHasTheFileOpen()
+{
+    QFETCH(QString, operation);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup("plain", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    const QString file =
+        operation == "restore" ? db.filePath() : makeDatabaseFile(db.folder() + "/refused.sqlite", true, "Refused", 2);
+    QVERIFY(!file.isEmpty());
+    closeAllSessions();
+    const auto restore = [&] {
+        if (operation == "restore") {
+            const int code = restoreDatabase(backup.toStdString());
+            if (code != 0)
+                throw RetExcept(unsigned(code));
+        } else {
+            replaceDamagedDatabase(file.toStdString(), backup.toStdString());
+        }
+    };
+    const auto inodeOf = [](const QString &path) {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+
+    {
+        OtherProcess server(file, nullptr);
+        QVERIFY(server.isReady());
+        const ino_t before = inodeOf(file);
+        QCOMPARE(codeOf(restore), unsigned(VKR_DB_RESTORE_FAILED));
+        QCOMPARE(inodeOf(file), before);
+        QVERIFY(QFile::exists(file + "-wal"));
+        QCOMPARE(countRows(file, "Employees"), 2);
+        QCOMPARE(restoreLeftovers(db.folder()), QStringList());
+        QVERIFY(!QFile::exists(file + ".damaged"));
+    }
+    QCOMPARE(codeOf(restore), unsigned(VKR_OK));
+    QCOMPARE(countRows(file, "Employees"), 3);
+}
+
 void DatabaseFilesTest::changeCopiesPasswordAndSwitches_data()
 {
     QTest::addColumn<bool>("prepared");
@@ -1061,6 +1261,8 @@ void DatabaseFilesTest::fileInAFolderThisProcessMayNotWriteIsNotTakenIntoUse()
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY2(refusal.startsWith("The database file \"" + path + "\" cannot be opened: "), qPrintable(refusal));
+    // The file itself may be written.
+    QVERIFY2(!refusal.contains("The database file is read-only"), qPrintable(refusal));
     QCOMPARE(leftoversOf(path), QStringList{path});
     QCOMPARE(readBytes(path), before);
     QCOMPARE(getDatabasePath(), db.path());

@@ -1,5 +1,10 @@
 #include <QTest>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <soci/soci.h>
+
 #include "core/attendanceevent.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
@@ -7,6 +12,10 @@
 #include "privatetmpfs.h"
 #include "rawsql.h"
 #include "storage/connectionpool.h"
+#include "core/settings.h"
+#include "storage/connectionstring.h"
+#include "storage/sqlitebackend.h"
+#include "storage/databasefiles.h"
 #include "storage/databaseopening.h"
 #include "storage/dberrors.h"
 #include "storage/eventstorage.h"
@@ -69,6 +78,7 @@ class DiskFailuresTest : public QObject
 
 private slots:
     void fullDiskIsNamed();
+    void fullDiskDuringRestoreNamesTheDatabaseFile();
     void readOnlyFileIsNamed();
     void readOnlyDiskIsRefusedAtOpening();
 };
@@ -97,6 +107,42 @@ void DiskFailuresTest::fullDiskIsNamed()
     AttendanceEvent later = eventFor("E0001", 3);
     insertEvent(&later, true);
     QCOMPARE(intOf("select count(*) from Events"), stored + 1);
+    closeDatabase();
+}
+
+// The backup is whole; the disk that holds the database has no room for its
+// copy: the failure names the file beside the database, with the reason,
+// and the database stays as it was.
+void DiskFailuresTest::fullDiskDuringRestoreNamesTheDatabaseFile()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    const QString path = tmpfsFolder + "/restored.sqlite";
+    QVERIFY(makeCompany(path));
+    databaseFullPath = path.toStdString();
+    const int stored = intOf("select count(*) from Events");
+    closeAllSessions();
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath("backup.sqlite");
+    QVERIFY(QFile::copy(path, backup));
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(backup.toStdString(), false));
+        sql << "create table Filler(v blob)";
+        sql << "insert into Filler select randomblob(100000) from "
+               "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) select i from n)";
+    }
+
+    QString text;
+    try {
+        restoreDatabase(backup.toStdString());
+    } catch (const std::runtime_error &failure) {
+        text = QString::fromUtf8(failure.what());
+    }
+    QVERIFY2(text.startsWith("The database file \"" + path + ".restoring\" cannot be written: "), qPrintable(text));
+    QVERIFY2(text.contains("The disk holding the database is full."), qPrintable(text));
+    QVERIFY2(!text.contains("not an error") && !text.contains(backup), qPrintable(text));
+    QVERIFY(!QFile::exists(path + ".restoring"));
+    QCOMPARE(intOf("select count(*) from Events"), stored);
     closeDatabase();
 }
 

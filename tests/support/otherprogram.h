@@ -7,9 +7,10 @@
 #include "storage/connectionstring.h"
 #include "storage/sqlitebackend.h"
 
-// Another program on the same database file: its own connection, outside the
-// pool and its cache, that writes between what a page read and what the
-// page then writes. Test-written SQL only.
+// Another program on the same database file, in this process: its own
+// connection, outside the pool and its cache, that writes between what a page
+// read and what the page then writes (otherprocess.h runs one as a child
+// process). Test-written SQL only.
 //
 //     OtherProgram other(db.path());
 //     other.exec("delete from Events where ID = 3");
