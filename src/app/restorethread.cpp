@@ -6,6 +6,7 @@
 
 #include "core/errorhelper.h"
 #include "core/queuedcall.h"
+#include "core/threadhandover.h"
 #include "core/resultcode.h"
 #include "storage/connectionpool.h"
 #include "storage/databasefiles.h"
@@ -18,7 +19,9 @@ RestoreThread::RestoreThread(QObject *parent, const QString &backupPath)
 
 RestoreThread::~RestoreThread()
 {
+    // The window goes while a restore runs: the run ends its steps first.
     wait();
+    takeHandedOver(this);
 }
 
 void RestoreThread::run()

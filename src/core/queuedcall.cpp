@@ -57,7 +57,13 @@ void queueCall(QObject *receiver, std::function<void()> call)
 void deleteWhenFinished(QThread *thread)
 {
     // Direct: the hand-over is marked on the finishing thread itself.
+    // The thread's last step: one that waits for its end in a destructor
+    // (takeHandedOver there) frees this connection right after it.
     QObject::connect(
-        thread, &QThread::finished, thread, [thread] { queueCall(thread, [thread] { delete thread; }); },
+        thread, &QThread::finished, thread,
+        [thread] {
+            queueCall(thread, [thread] { delete thread; });
+            markHandedOver(thread);
+        },
         Qt::DirectConnection);
 }
