@@ -1,6 +1,5 @@
 #include "storage/employeeedits.h"
 
-#include <tuple>
 #include <vector>
 
 #include <soci/soci.h>
@@ -16,15 +15,10 @@
 #include "storage/employeestorage.h"
 #include "storage/lockedtransaction.h"
 #include "storage/shiftassignmentstorage.h"
+#include "storage/tmreadings.h"
 #include "storage/typeconversions.h"
 
 namespace {
-
-bool sameMoment(const struct tm &a, const struct tm &b)
-{
-    return std::tie(a.tm_year, a.tm_mon, a.tm_mday, a.tm_hour, a.tm_min, a.tm_sec)
-           == std::tie(b.tm_year, b.tm_mon, b.tm_mday, b.tm_hour, b.tm_min, b.tm_sec);
-}
 
 template <auto Field>
 bool sameField(const Employee &a, const Employee &b)
@@ -35,7 +29,7 @@ bool sameField(const Employee &a, const Employee &b)
 template <auto Field>
 bool sameDate(const Employee &a, const Employee &b)
 {
-    return sameMoment(a.*Field, b.*Field);
+    return sameReading(a.*Field, b.*Field);
 }
 
 // The columns an edit may write; each is bound by its own name from the
