@@ -56,14 +56,18 @@ void queueCall(QObject *receiver, std::function<void()> call)
 
 void deleteWhenFinished(QThread *thread)
 {
-    // Direct: the hand-over is marked on the finishing thread itself.
-    // The thread's last step: one that waits for its end in a destructor
-    // (takeHandedOver there) frees this connection right after it.
+    // Direct: the hand-over is marked on the finishing thread itself, as
+    // its last step, for a destructor that waits for the run's end
+    // (takeHandedOver there). The queued delete may run on its own thread
+    // before queueCall returns and free this lambda with the thread, so
+    // nothing of the lambda is read after queueCall: the mark names the
+    // thread by a copy on this stack and reads nothing of it.
     QObject::connect(
         thread, &QThread::finished, thread,
         [thread] {
+            const void *const finishedThread = thread;
             queueCall(thread, [thread] { delete thread; });
-            markHandedOver(thread);
+            markHandedOver(finishedThread);
         },
         Qt::DirectConnection);
 }
