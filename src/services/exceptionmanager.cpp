@@ -82,4 +82,17 @@ void getExceptionAssignments(const std::string &employeeId, std::vector<Employee
     ::selectEmployeeExceptionsInPeriod(employeeId, out, from, to);
 }
 
+void replaceExceptionAssignmentsAsRead(const RowsAsRead<EmployeeException> &read, const Exception *listed,
+                                       const std::vector<EmployeeException> &removeRows,
+                                       const std::vector<EmployeeException> &insertRows)
+{
+    ::replaceEmployeeExceptionsAsRead(read, listed, removeRows, insertRows);
+}
+
+void getExceptionAssignmentsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                                   const struct tm &to, RowsAsRead<EmployeeException> *out)
+{
+    ::selectEmployeeExceptionsAsRead(employeeIds, from, to, out);
+}
+
 } // namespace ExceptionManager

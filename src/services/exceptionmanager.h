@@ -6,6 +6,7 @@
 
 #include "core/employeeexception.h"
 #include "core/exception.h"
+#include "core/rowsasread.h"
 
 // The one entry point of the absence-kind editors and assignment pages to
 // the storage of absence kinds and their assignments. Each function forwards
@@ -28,6 +29,15 @@ void assignException(const std::vector<EmployeeException> &rows);
 // changes nothing.
 void replaceExceptionAssignments(const std::vector<EmployeeException> &removeRows,
                                  const std::vector<EmployeeException> &insertRows);
+// The same for a write decided on the rows read over a period: read must
+// still be stored exactly, and with listed the kind as listed (ID, name);
+// else VKR_DB_ROW_CHANGED and nothing changes.
+void replaceExceptionAssignmentsAsRead(const RowsAsRead<EmployeeException> &read, const Exception *listed,
+                                       const std::vector<EmployeeException> &removeRows,
+                                       const std::vector<EmployeeException> &insertRows);
+// Each employee's rows overlapping from..to, for such a write.
+void getExceptionAssignmentsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                                   const struct tm &to, RowsAsRead<EmployeeException> *out);
 void getLatestExceptionAssignment(const std::string &employeeId, EmployeeException *out);
 void getOverlappingOtherAssignments(const std::string &employeeId, const struct tm &from,
                                     const struct tm &to, int exceptionId,

@@ -46,9 +46,9 @@ void updateShift(Shift &shift)
 }
 
 void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules)
+                                    const std::vector<RoundingRule> *shownRules, const Shift *shown)
 {
-    ::updateShiftDeletingAssignments(shift, rows, shownRules);
+    ::updateShiftDeletingAssignments(shift, rows, shownRules, shown);
 }
 
 bool adjustShiftAssignments(std::vector<EmployeeShift> &requested,
@@ -77,6 +77,19 @@ void replaceShiftAssignmentsAsShown(const std::vector<EmployeeShift> &removeRows
                                     const std::vector<EmployeeShift> &insertRows)
 {
     ::replaceEmployeeShiftsAsShown(removeRows, insertRows);
+}
+
+void replaceShiftAssignmentsAsRead(const RowsAsRead<EmployeeShift> &read, const Shift *listed,
+                                   const std::vector<EmployeeShift> &removeRows,
+                                   const std::vector<EmployeeShift> &insertRows)
+{
+    ::replaceEmployeeShiftsAsRead(read, listed, removeRows, insertRows);
+}
+
+void getShiftAssignmentsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                               const struct tm &to, RowsAsRead<EmployeeShift> *out)
+{
+    ::selectEmployeeShiftsAsRead(employeeIds, from, to, out);
 }
 
 void getDefaultShifts(std::string employeeId, std::vector<EmployeeShift> *out)

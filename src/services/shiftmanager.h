@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/employeeshift.h"
+#include "core/rowsasread.h"
 #include "core/roundingrule.h"
 #include "core/shift.h"
 
@@ -28,8 +29,12 @@ void updateShift(Shift &shift);
 // transaction: a failed update keeps the rows. shownRules: the rules the
 // editor loaded (VKR_DB_ROW_CHANGED when one it changed or dropped no
 // longer is as loaded).
+// With shown (the shift as the editor read it): only the fields changed
+// against it are written, each where still as shown; the rows must still be
+// stored; else VKR_DB_ROW_CHANGED and nothing is written.
 void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules = nullptr);
+                                    const std::vector<RoundingRule> *shownRules = nullptr,
+                                    const Shift *shown = nullptr);
 // True when the request must be refused: another shift with overlapping
 // hours is assigned on a requested weekday and period. Otherwise the
 // requested rows are stretched over the stored rows of their shift, which
@@ -47,6 +52,15 @@ void replaceShiftAssignments(const std::vector<EmployeeShift> &removeRows,
 // changes, when a row of removeRows is no longer stored as read.
 void replaceShiftAssignmentsAsShown(const std::vector<EmployeeShift> &removeRows,
                                     const std::vector<EmployeeShift> &insertRows);
+// The same for a write decided on the rows read over a period: read must
+// still be stored exactly, and with listed the shift as listed (ID, name,
+// hours); else VKR_DB_ROW_CHANGED and nothing changes.
+void replaceShiftAssignmentsAsRead(const RowsAsRead<EmployeeShift> &read, const Shift *listed,
+                                   const std::vector<EmployeeShift> &removeRows,
+                                   const std::vector<EmployeeShift> &insertRows);
+// Each employee's dated rows overlapping from..to, for such a write.
+void getShiftAssignmentsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                               const struct tm &to, RowsAsRead<EmployeeShift> *out);
 void getDefaultShifts(std::string employeeId, std::vector<EmployeeShift> *out);
 void deleteDefaultShifts(std::string employeeId);
 void getDefaultShiftRows(std::vector<EmployeeShift> *out, std::string employeeId);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QDate>
@@ -14,6 +15,8 @@
 #include <soci/soci.h>
 
 #include "core/eventpump.h"
+#include "core/retexcept.h"
+#include "core/rowsasread.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
 #include "storage/connectionpool.h"
@@ -167,4 +170,66 @@ void stretchOver(Row &request, const Row &stored)
         request.FromDate = stored.FromDate;
     if (dateDiffDays(request.ToDate, stored.ToDate) < 0)
         request.ToDate = stored.ToDate;
+}
+
+// A stored (UTC) time as a key, compared field by field free of any zone.
+inline auto storedTimeKey(const struct tm &t)
+{
+    return std::make_tuple(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+// The check of a write handed RowsAsRead, on sql in the caller's write
+// transaction: the rows statement reads now for each employee (binding
+// :EmployeeID, :FromDate and :ToDate) must be, all together, read.rows;
+// else VKR_DB_ROW_CHANGED. Rows compare by keyOf of their stored form
+// (toStored), as a multiset: the table keeps no order and no row ID.
+template <typename Row, typename ToStored, typename KeyOf>
+void requireRowsAsRead(soci::session &sql, const char *statement, const RowsAsRead<Row> &read,
+                       ToStored toStored, KeyOf keyOf)
+{
+    using Key = decltype(keyOf(std::declval<const Row &>()));
+    std::vector<Key> now;
+    if (!read.employeeIds.empty()) {
+        const struct tm fromUtc = toUtcTm(read.from);
+        const struct tm toUtc = toUtcTm(read.to);
+        std::string employeeId;
+        Row row;
+        soci::statement st = (sql.prepare << statement, soci::use(employeeId, "EmployeeID"),
+                              soci::use(fromUtc, "FromDate"), soci::use(toUtc, "ToDate"),
+                              soci::into(row));
+        for (const std::string &id : read.employeeIds) {
+            employeeId = id;
+            st.execute();
+            while (st.fetch())
+                now.push_back(keyOf(row));
+        }
+    }
+    std::vector<Key> shown;
+    shown.reserve(read.rows.size());
+    for (const Row &row : read.rows)
+        shown.push_back(keyOf(toStored(row)));
+    std::sort(now.begin(), now.end());
+    std::sort(shown.begin(), shown.end());
+    if (now != shown)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+}
+
+// Runs st, a delete bound to stored, once per row in stored form. asShown:
+// each row must meet a stored row (a row listed twice counts once), else
+// VKR_DB_ROW_CHANGED.
+template <typename Row, typename ToStored, typename KeyOf>
+void deleteEachRow(soci::statement &st, Row &stored, const std::vector<Row> &rows, ToStored toStored,
+                   KeyOf keyOf, bool asShown)
+{
+    using Key = decltype(keyOf(std::declval<const Row &>()));
+    std::vector<Key> deleted;
+    for (const Row &row : rows) {
+        stored = toStored(row);
+        const Key key = keyOf(stored);
+        const bool repeated = std::find(deleted.begin(), deleted.end(), key) != deleted.end();
+        st.execute(true);
+        if (asShown && !repeated)
+            requireRowAsShown(st);
+        deleted.push_back(key);
+    }
 }

@@ -1,6 +1,9 @@
 #include "storage/exceptionassignmentstorage.h"
 
 #include <map>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include <soci/soci.h>
 
@@ -74,6 +77,43 @@ void selectOverlappingByKind(const char *statement, const std::string &employeeI
     std::vector<EmployeeException> rows =
         readOverlapping(statement, employeeId, from, to, &exceptionId);
     appendLocal(rows, employeeExceptionToLocal, out);
+}
+
+// The key of a row as a page read it.
+auto rowKey(const EmployeeException &row)
+{
+    return std::tuple_cat(std::make_tuple(row.EmployeeID, row.ExceptionID, row.DayOfWeek),
+                          storedTimeKey(row.FromDate), storedTimeKey(row.ToDate));
+}
+
+const char *const rowsOfEmployeeInPeriod =
+    "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
+    "ToDate >= :FromDate AND FromDate <= :ToDate";
+
+// Deletes the rows, each found by its values; asShown as deleteEachRow.
+void deleteRowsOn(soci::session &sql, const std::vector<EmployeeException> &rows, bool asShown)
+{
+    if (rows.empty())
+        return;
+    EmployeeException stored;
+    // A NULL another tool stored reads as 0: it is compared as read.
+    soci::statement st = (sql.prepare << "delete from EmployeeException where "
+                                         "EmployeeID = :EmployeeID AND FromDate = :FromDate "
+                                         "AND ToDate = :ToDate AND DayOfWeek = :DayOfWeek "
+                                         "AND coalesce(ExceptionID, 0) = :ExceptionID",
+                          soci::use(stored));
+    deleteEachRow(st, stored, rows, [](const EmployeeException &row) { return toStoredForm(row); }, rowKey, asShown);
+}
+
+// The absence kind must still be stored with the listed ID and name (what
+// the rows copy).
+void requireKindAsListedOn(soci::session &sql, const Exception &listed)
+{
+    int count = 0;
+    sql << "select count(*) from Exceptions where ID = :ID AND coalesce(Name, '') = :Name",
+        soci::use(listed.ID, "ID"), soci::use(listed.Name, "Name"), soci::into(count);
+    if (count < 1)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
 }
 
 } // namespace
@@ -151,18 +191,51 @@ void insertEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeEx
 
 void deleteEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows)
 {
-    if (rows.empty())
-        return;
-    EmployeeException stored;
-    soci::statement st = (sql.prepare << "delete from EmployeeException where "
-                                         "EmployeeID = :EmployeeID AND FromDate = :FromDate "
-                                         "AND ToDate = :ToDate AND DayOfWeek = :DayOfWeek "
-                                         "AND ExceptionID = :ExceptionID",
-                          soci::use(stored));
-    for (const EmployeeException &row : rows) {
-        stored = toStoredForm(row);
-        st.execute(true);
-    }
+    deleteRowsOn(sql, rows, false);
+}
+
+void replaceEmployeeExceptionsAsRead(const RowsAsRead<EmployeeException> &read, const Exception *listed,
+                                     const std::vector<EmployeeException> &removeRows,
+                                     const std::vector<EmployeeException> &insertRows)
+{
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        if (listed)
+            requireKindAsListedOn(sql, *listed);
+        requireRowsAsRead(sql, rowsOfEmployeeInPeriod, read, [](const EmployeeException &row) { return toStoredForm(row); }, rowKey);
+        deleteRowsOn(sql, removeRows, true);
+        insertEmployeeExceptionsOn(sql, insertRows);
+        transaction.commit();
+    });
+}
+
+void selectEmployeeExceptionsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                                    const struct tm &to, RowsAsRead<EmployeeException> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    RowsAsRead<EmployeeException> read;
+    read.employeeIds = employeeIds;
+    read.from = from;
+    read.to = to;
+    std::vector<EmployeeException> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        const struct tm fromUtc = toUtcTm(from);
+        const struct tm toUtc = toUtcTm(to);
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        std::string employeeId;
+        EmployeeException row;
+        soci::statement st = (sql.prepare << rowsOfEmployeeInPeriod, soci::use(employeeId, "EmployeeID"),
+                              soci::use(fromUtc, "FromDate"), soci::use(toUtc, "ToDate"), soci::into(row));
+        for (const std::string &id : employeeIds) {
+            employeeId = id;
+            fetchRows(st, row, rows);
+        }
+    });
+    appendLocal(rows, employeeExceptionToLocal, &read.rows);
+    *out = std::move(read);
 }
 
 void selectLatestEmployeeException(const std::string &employeeId, EmployeeException *out)
@@ -201,10 +274,7 @@ void selectEmployeeExceptionsInPeriod(const std::string &employeeId,
                                       const struct tm &from, const struct tm &to)
 {
     checkPeriodQuery(employeeId, out);
-    std::vector<EmployeeException> rows = readOverlapping(
-        "select ex.* from EmployeeException ex where ex.EmployeeID = :EmployeeID AND "
-        "ToDate >= :FromDate AND FromDate <= :ToDate",
-        employeeId, from, to, nullptr);
+    std::vector<EmployeeException> rows = readOverlapping(rowsOfEmployeeInPeriod, employeeId, from, to, nullptr);
     appendLocalInDateOrder(rows, employeeExceptionToLocal, out);
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/employeeexception.h"
+#include "core/exception.h"
+#include "core/rowsasread.h"
 
 namespace soci {
 class session;
@@ -33,6 +35,17 @@ void replaceEmployeeExceptions(const std::vector<EmployeeException> &removeRows,
                                const std::vector<EmployeeException> &insertRows);
 // The inserts and deletes on a session (and in a transaction) the caller
 // holds; database errors pass as they are.
+// Deletes removeRows and stores insertRows in one write transaction, for a
+// write decided on rows read over a period: the rows of read must be
+// exactly those stored now, each of removeRows must still be stored, and
+// with listed the absence kind must still be stored with its ID and name;
+// else VKR_DB_ROW_CHANGED and nothing changes.
+void replaceEmployeeExceptionsAsRead(const RowsAsRead<EmployeeException> &read, const Exception *listed,
+                                     const std::vector<EmployeeException> &removeRows,
+                                     const std::vector<EmployeeException> &insertRows);
+// Each employee's rows overlapping from..to, for such a write.
+void selectEmployeeExceptionsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                                    const struct tm &to, RowsAsRead<EmployeeException> *out);
 void insertEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
 void deleteEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
 

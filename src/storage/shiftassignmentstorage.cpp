@@ -156,12 +156,11 @@ bool sameStoredRow(const EmployeeShift &a, const EmployeeShift &b)
            && secondsOf(a.FromDate) == secondsOf(b.FromDate) && secondsOf(a.ToDate) == secondsOf(b.ToDate);
 }
 
-// The columns by which a dated row is deleted, in stored form.
-bool sameDeleteKey(const EmployeeShift &a, const EmployeeShift &b)
+// The key of a dated row as a page read it.
+auto datedRowKey(const EmployeeShift &row)
 {
-    return a.EmployeeID == b.EmployeeID && a.IsDefault == b.IsDefault && a.DayOfWeek == b.DayOfWeek
-           && a.ShiftID == b.ShiftID && secondsOf(a.FromDate) == secondsOf(b.FromDate)
-           && secondsOf(a.ToDate) == secondsOf(b.ToDate);
+    return std::tuple_cat(std::make_tuple(row.EmployeeID, row.ShiftID, row.DayOfWeek, row.IsDefault),
+                          storedTimeKey(row.FromDate), storedTimeKey(row.ToDate));
 }
 
 // Deletes the dated rows, each found by its values. asShown: each must
@@ -171,24 +170,19 @@ void deleteRowsOn(soci::session &sql, const std::vector<EmployeeShift> &rows, bo
     if (rows.empty())
         return;
     EmployeeShift stored;
+    // A NULL another tool stored reads as 0: it is compared as read.
     soci::statement st =
         (sql.prepare << "delete from EmployeeShift where EmployeeID = :EmployeeID AND "
-                        "IsDefault = :IsDefault AND DayOfWeek = :DayOfWeek AND "
-                        "FromDate = :FromDate AND ToDate = :ToDate AND ShiftID = :ShiftID "
-                        "AND Enabled = 1",
+                        "coalesce(IsDefault, 0) = :IsDefault AND DayOfWeek = :DayOfWeek AND "
+                        "FromDate = :FromDate AND ToDate = :ToDate AND "
+                        "coalesce(ShiftID, 0) = :ShiftID AND Enabled = 1",
          soci::use(stored));
-    std::vector<EmployeeShift> deleted;
-    for (const EmployeeShift &row : rows) {
-        stored = toStoredForm(row);
-        const bool repeated = std::any_of(deleted.begin(), deleted.end(), [&](const EmployeeShift &done) {
-            return sameDeleteKey(done, stored);
-        });
-        st.execute(true);
-        if (asShown && !repeated)
-            requireRowAsShown(st);
-        deleted.push_back(stored);
-    }
+    deleteEachRow(st, stored, rows, [](const EmployeeShift &row) { return toStoredForm(row); }, datedRowKey, asShown);
 }
+
+const char *const datedRowsOfEmployeeInPeriod =
+    "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID "
+    "AND es.Enabled = 1 AND FromDate <= :ToDate AND ToDate >= :FromDate";
 
 } // namespace
 
@@ -288,13 +282,56 @@ void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift>
 void replaceEmployeeShiftsAsShown(const std::vector<EmployeeShift> &removeRows,
                                   const std::vector<EmployeeShift> &insertRows)
 {
+    replaceEmployeeShiftsAsRead({}, nullptr, removeRows, insertRows);
+}
+
+void replaceEmployeeShiftsAsRead(const RowsAsRead<EmployeeShift> &read, const Shift *listed,
+                                 const std::vector<EmployeeShift> &removeRows,
+                                 const std::vector<EmployeeShift> &insertRows)
+{
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
+        if (listed)
+            requireShiftAsListedOn(sql, *listed);
+        requireRowsAsRead(sql, datedRowsOfEmployeeInPeriod, read, [](const EmployeeShift &row) { return toStoredForm(row); }, datedRowKey);
         deleteRowsOn(sql, removeRows, true);
         insertEmployeeShiftsOn(sql, insertRows);
         transaction.commit();
     });
+}
+
+void deleteEmployeeShiftsAsShownOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
+{
+    deleteRowsOn(sql, rows, true);
+}
+
+void selectEmployeeShiftsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                                const struct tm &to, RowsAsRead<EmployeeShift> *out)
+{
+    if (!out)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    RowsAsRead<EmployeeShift> read;
+    read.employeeIds = employeeIds;
+    read.from = from;
+    read.to = to;
+    std::vector<EmployeeShift> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        const struct tm fromUtc = toUtcTm(from);
+        const struct tm toUtc = toUtcTm(to);
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        std::string employeeId;
+        EmployeeShift row;
+        soci::statement st = (sql.prepare << datedRowsOfEmployeeInPeriod, soci::use(employeeId, "EmployeeID"),
+                              soci::use(toUtc, "ToDate"), soci::use(fromUtc, "FromDate"), soci::into(row));
+        for (const std::string &id : employeeIds) {
+            employeeId = id;
+            fetchRows(st, row, rows);
+        }
+    });
+    appendLocal(rows, rowToLocal, &read.rows);
+    *out = std::move(read);
 }
 
 void deleteDefaultEmployeeShifts(std::string employeeId)

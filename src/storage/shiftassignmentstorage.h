@@ -8,6 +8,7 @@
 #include <QList>
 
 #include "core/employeeshift.h"
+#include "core/rowsasread.h"
 #include "core/shift.h"
 
 namespace soci {
@@ -38,6 +39,20 @@ void replaceEmployeeShifts(const std::vector<EmployeeShift> &removeRows,
 // (no piece of a row another program deleted comes back).
 void replaceEmployeeShiftsAsShown(const std::vector<EmployeeShift> &removeRows,
                                   const std::vector<EmployeeShift> &insertRows);
+// The same for a write decided on rows read over a period (the calendar's
+// month, an assignment job's period): besides, the rows of read must be
+// exactly those stored now, and with listed, the shift must still be stored
+// with the ID, name and hours the rows copy; else VKR_DB_ROW_CHANGED.
+void replaceEmployeeShiftsAsRead(const RowsAsRead<EmployeeShift> &read, const Shift *listed,
+                                 const std::vector<EmployeeShift> &removeRows,
+                                 const std::vector<EmployeeShift> &insertRows);
+// The dated rows of each employee overlapping from..to, for such a write.
+void selectEmployeeShiftsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,
+                                const struct tm &to, RowsAsRead<EmployeeShift> *out);
+// Deletes rows read before a question on a session (and in a write
+// transaction) the caller holds: each must still be stored, else
+// VKR_DB_ROW_CHANGED.
+void deleteEmployeeShiftsAsShownOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
 // The inserts on a session (and in a transaction) the caller holds.
 void insertEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
 

@@ -1,5 +1,10 @@
 #include "storage/shiftstorage.h"
 
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
 #include <soci/soci.h>
 
 #include <QMutexLocker>
@@ -119,22 +124,156 @@ void insertShift(Shift *shift)
 
 namespace {
 
-// The writes of updateShift on a transaction the caller holds.
-void updateShiftOn(soci::session &sql, const Shift &shift, const std::vector<RoundingRule> *shownRules)
+bool sameTime(const struct tm &a, const struct tm &b)
+{
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour
+           && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// An editor stores times of day on today's date: a time is changed when
+// its time of day is.
+bool sameTimeOfDay(const struct tm &a, const struct tm &b)
+{
+    return a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// The columns of an edit to write: each one the user changed (edited
+// against shown), refused with VKR_DB_ROW_CHANGED when the stored row (now)
+// no longer holds the shown value there. Holds the bound values until the
+// statement has run.
+class ShownShiftColumns
+{
+public:
+    ShownShiftColumns(const Shift &shown, const Shift &edited, const Shift &now)
+        : m_shown(shown), m_edited(edited), m_now(now), m_stored(toStoredForm(edited))
+    {
+    }
+
+    void text(const char *column, std::string Shift::*field)
+    {
+        if (m_edited.*field == m_shown.*field)
+            return;
+        if (m_now.*field != m_shown.*field)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+        m_columns.push_back(column);
+        m_texts.push_back(m_stored.*field);
+    }
+    void number(const char *column, int Shift::*field)
+    {
+        if (m_edited.*field == m_shown.*field)
+            return;
+        if (m_now.*field != m_shown.*field)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+        m_columns.push_back(column);
+        m_numbers.push_back(m_stored.*field);
+    }
+    void time(const char *column, struct tm Shift::*field)
+    {
+        if (sameTimeOfDay(m_edited.*field, m_shown.*field))
+            return;
+        if (!sameTime(m_now.*field, m_shown.*field))
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+        m_columns.push_back(column);
+        m_times.push_back(m_stored.*field);
+    }
+
+    bool changed(const char *column) const
+    {
+        return std::find(m_columns.begin(), m_columns.end(), std::string(column)) != m_columns.end();
+    }
+
+    // Writes the changed columns of the shift's row.
+    void write(soci::session &sql, int id)
+    {
+        if (m_columns.empty())
+            return;
+        std::string assignments;
+        soci::statement st(sql);
+        std::size_t text = 0, number = 0, time = 0;
+        for (const std::string &column : m_columns) {
+            if (!assignments.empty())
+                assignments += ", ";
+            assignments += "\"" + column + "\" = :" + column;
+            if (column == "Name")
+                st.exchange(soci::use(m_texts[text++], column));
+            else if (isTime(column))
+                st.exchange(soci::use(m_times[time++], column));
+            else
+                st.exchange(soci::use(m_numbers[number++], column));
+        }
+        st.exchange(soci::use(id, "ID"));
+        st.alloc();
+        st.prepare("update Shifts set " + assignments + " where ID = :ID");
+        st.define_and_bind();
+        st.execute(true);
+    }
+
+private:
+    static bool isTime(const std::string &column)
+    {
+        return column == "Start" || column == "End" || column == "Min" || column == "Max" || column == "MinOfBreak";
+    }
+
+    const Shift &m_shown;
+    const Shift &m_edited;
+    const Shift &m_now;
+    const Shift m_stored;
+    std::vector<std::string> m_columns;
+    std::deque<std::string> m_texts;
+    std::deque<int> m_numbers;
+    std::deque<struct tm> m_times;
+};
+
+// The writes of updateShift on a transaction the caller holds. With shown
+// (the shift as the editor read it), only the fields the user changed are
+// written, each only where still as shown, and a shift gone refuses it all;
+// without it every column is written. Either way before any rule.
+void updateShiftOn(soci::session &sql, const Shift &shift, const Shift *shown,
+                   const std::vector<RoundingRule> *shownRules)
 {
     const Shift stored = toStoredForm(shift);
-    sql << "update Shifts set  Name = :Name, Start = :Start, End = :End, Min = :Min, "
-           "Max = :Max, BreakDeduction = :BreakDeduction, MinOfBreak = :MinOfBreak, "
-           "RoundTo = :RoundTo, RoundDownIn = :RoundDownIn, RoundDownOut = :RoundDownOut "
-           "where ID = :ID",
-        soci::use(stored);
+    bool nameChanged = true, startChanged = true, endChanged = true;
+    if (shown) {
+        const std::vector<Shift> rows = readShifts(sql, "select * from Shifts where ID = :ID", shift.ID);
+        if (rows.empty() || shown->ID != shift.ID)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+        Shift now = rows.front();
+        makeLocal(now);
+        ShownShiftColumns columns(*shown, shift, now);
+        columns.text("Name", &Shift::Name);
+        columns.time("Start", &Shift::Start);
+        columns.time("End", &Shift::End);
+        columns.time("Min", &Shift::Min);
+        columns.time("Max", &Shift::Max);
+        columns.number("BreakDeduction", &Shift::BreakDeduction);
+        columns.time("MinOfBreak", &Shift::MinOfBreak);
+        columns.number("RoundTo", &Shift::RoundTo);
+        columns.number("RoundDownIn", &Shift::RoundDownIn);
+        columns.number("RoundDownOut", &Shift::RoundDownOut);
+        columns.write(sql, shift.ID);
+        nameChanged = columns.changed("Name");
+        startChanged = columns.changed("Start");
+        endChanged = columns.changed("End");
+    } else {
+        sql << "update Shifts set  Name = :Name, Start = :Start, End = :End, Min = :Min, "
+               "Max = :Max, BreakDeduction = :BreakDeduction, MinOfBreak = :MinOfBreak, "
+               "RoundTo = :RoundTo, RoundDownIn = :RoundDownIn, RoundDownOut = :RoundDownOut "
+               "where ID = :ID",
+            soci::use(stored);
+    }
     std::vector<RoundingRule> rules;
     shift.getRoundingRules(&rules);
     writeRoundingRulesOfShiftOn(sql, shift.ID, rules, shownRules);
-    sql << "update EmployeeShift set ShiftName = :name, StartShift = :start, "
-           "EndShift = :end where ShiftID = :ShiftID",
-        soci::use(stored.Name, "name"), soci::use(stored.Start, "start"),
-        soci::use(stored.End, "end"), soci::use(stored.ID, "ShiftID");
+    // The assignments' copies of the name and hours follow what changed.
+    if (nameChanged)
+        sql << "update EmployeeShift set ShiftName = :name where ShiftID = :ShiftID", soci::use(stored.Name, "name"),
+            soci::use(stored.ID, "ShiftID");
+    if (startChanged)
+        sql << "update EmployeeShift set StartShift = :start where ShiftID = :ShiftID",
+            soci::use(stored.Start, "start"), soci::use(stored.ID, "ShiftID");
+    if (endChanged)
+        sql << "update EmployeeShift set EndShift = :end where ShiftID = :ShiftID", soci::use(stored.End, "end"),
+            soci::use(stored.ID, "ShiftID");
 }
 
 } // namespace
@@ -145,15 +284,30 @@ void updateShift(Shift &shift)
 }
 
 void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules)
+                                    const std::vector<RoundingRule> *shownRules, const Shift *shown)
 {
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        deleteEmployeeShiftsOn(sql, rows);
-        updateShiftOn(sql, shift, shownRules);
+        // Rows decided on before the editor's question must still be there.
+        if (shown)
+            deleteEmployeeShiftsAsShownOn(sql, rows);
+        else
+            deleteEmployeeShiftsOn(sql, rows);
+        updateShiftOn(sql, shift, shown, shownRules);
         transaction.commit();
     });
+}
+
+void requireShiftAsListedOn(soci::session &sql, const Shift &listed)
+{
+    const std::vector<Shift> rows = readShifts(sql, "select * from Shifts where ID = :ID", listed.ID);
+    if (rows.empty())
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+    Shift now = rows.front();
+    makeLocal(now);
+    if (now.Name != listed.Name || !sameTime(now.Start, listed.Start) || !sameTime(now.End, listed.End))
+        throw RetExcept(VKR_DB_ROW_CHANGED);
 }
 
 namespace {

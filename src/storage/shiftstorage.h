@@ -38,8 +38,18 @@ void updateShift(Shift &shift);
 // its values), all in one transaction: a failed update keeps the rows. With
 // shownRules, the rules an editor loaded: a changed one refuses the update
 // with VKR_DB_ROW_CHANGED.
+// With shown, the shift as the editor read it: only the fields the user
+// changed are written, each only where the stored row still holds the shown
+// value, the rows must each still be stored, and the copies in the
+// assignments follow only a changed name or hours; a shift gone or changed
+// there is VKR_DB_ROW_CHANGED and nothing is written, no rule either.
 void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules = nullptr);
+                                    const std::vector<RoundingRule> *shownRules = nullptr,
+                                    const Shift *shown = nullptr);
+// On a write transaction the caller holds: the shift must still be stored
+// with the listed ID, name and hours (what assignment rows copy), else
+// VKR_DB_ROW_CHANGED. Database errors pass as they are.
+void requireShiftAsListedOn(soci::session &sql, const Shift &listed);
 
 // Deletes the shift with its rounding rules and its default weekly rows, in
 // one transaction; its dated assignment rows stay (callers refuse shifts

@@ -167,10 +167,13 @@ void TranslationKeysTest::failedAssignmentJob()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
+    // A stored kind as the dialog lists it, so the job reaches its insert.
+    execSql("insert into Exceptions(ID, Name) values(1, 'Leave')");
     execSql("DROP TABLE EmployeeException");
     EmployeeException row;
     row.EmployeeID = "E1";
     row.ExceptionID = 1;
+    row.ExceptionName = "Leave";
     row.FromDate = makeTm(2025, 6, 2);
     row.ToDate = makeTm(2025, 6, 2, 23, 59, 59);
     row.DayOfWeek = 1;

@@ -229,6 +229,9 @@ void ShiftAssignmentStorageTest::replaceAsShown_data()
     QTest::newRow("a row deleted") << "delete from EmployeeShift where DayOfWeek = 3" << false << true;
     QTest::newRow("a row's period changed")
         << "update EmployeeShift set ToDate = '2024-07-31 21:59:59' where DayOfWeek = 3" << false << true;
+    // Another tool left IsDefault empty: the row reads as 0 and is cleared
+    // as read.
+    QTest::newRow("IsDefault NULL") << "update EmployeeShift set IsDefault = NULL" << false << false;
 }
 
 // The rows to delete were read earlier: each must still be stored as read,

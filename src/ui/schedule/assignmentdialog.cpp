@@ -22,6 +22,8 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/datainterfaces.h"
+#include "services/exceptionmanager.h"
+#include "services/shiftmanager.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/qtableitemdelegate.h"
@@ -30,6 +32,7 @@
 #include "ui/schedule/assignmentrows.h"
 #include "ui/schedule/assignmentthread.h"
 #include "ui/schedule/messageline.h"
+#include "ui/schedule/monthrows.h"
 
 namespace {
 
@@ -96,15 +99,32 @@ void filterRows(QTableView *table, const QString &text)
 }
 
 void handRows(AssignmentThread *thread, const std::vector<EmployeeShift> &rows,
-              const std::vector<EmployeeShift> &replaced)
+              const std::vector<EmployeeShift> &replaced, const RowsAsRead<EmployeeShift> &read)
 {
-    thread->setShiftAssignments(rows, replaced);
+    thread->setShiftAssignments(rows, replaced, read);
 }
 
 void handRows(AssignmentThread *thread, const std::vector<EmployeeException> &rows,
-              const std::vector<EmployeeException> &replaced)
+              const std::vector<EmployeeException> &replaced, const RowsAsRead<EmployeeException> &read)
 {
-    thread->setExceptionAssignments(rows, replaced);
+    thread->setExceptionAssignments(rows, replaced, read);
+}
+
+// The rows of the chosen employees that the conflict check decides on: a
+// shift's over the period and a day on each side (night shifts), an
+// absence kind's over the period.
+void readRowsAsRead(const std::vector<std::string> &employeeIds, QDate first, QDate last,
+                    RowsAsRead<EmployeeShift> *out)
+{
+    ShiftManager::getShiftAssignmentsAsRead(employeeIds, dayStartTm(first.addDays(-1)),
+                                            dayEndTm(last.addDays(1)), out);
+}
+
+void readRowsAsRead(const std::vector<std::string> &employeeIds, QDate first, QDate last,
+                    RowsAsRead<EmployeeException> *out)
+{
+    ExceptionManager::getExceptionAssignmentsAsRead(employeeIds, dayStartTm(first),
+                                                    dayEndTm(last), out);
 }
 
 int jobKindOf(const std::vector<EmployeeShift> &)
@@ -414,11 +434,18 @@ void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &bui
     try {
         std::vector<Row> rows;
         std::vector<Row> replaced;
+        RowsAsRead<Row> read;
         bool conflict = false;
         {
             WidgetDisableGuard disabled(this);
             OverrideCursorGuard cursor(Qt::WaitCursor);
             rows = build();
+            std::vector<std::string> employeeIds;
+            for (const AssignedEmployee &employee : selectedEmployees())
+                employeeIds.push_back(employee.id);
+            // Before the check: a row another program stores after it
+            // refuses the job.
+            readRowsAsRead(employeeIds, firstDay(), lastDay(), &read);
             conflict = conflicts(rows, &replaced);
         }
         if (conflict) {
@@ -430,7 +457,7 @@ void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &bui
         // Two new rows widened over the same stored row would store it twice.
         mergeAssignmentRows(rows);
         auto *thread = new AssignmentThread(this, jobKindOf(rows));
-        handRows(thread, rows, replaced);
+        handRows(thread, rows, replaced, read);
         startJob(thread);
     } catch (const std::exception &e) {
         showFailure(e);

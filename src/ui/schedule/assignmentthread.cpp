@@ -31,10 +31,12 @@ AssignmentThread::~AssignmentThread()
 }
 
 void AssignmentThread::setShiftAssignments(const std::vector<EmployeeShift> &rows,
-                                           const std::vector<EmployeeShift> &replacedRows)
+                                           const std::vector<EmployeeShift> &replacedRows,
+                                           const RowsAsRead<EmployeeShift> &read)
 {
     shiftRows = rows;
     replacedShiftRows = replacedRows;
+    shiftRowsRead = read;
 }
 
 void AssignmentThread::setDefaultShiftAssignments(const std::vector<EmployeeShift> &removeRows,
@@ -47,10 +49,12 @@ void AssignmentThread::setDefaultShiftAssignments(const std::vector<EmployeeShif
 }
 
 void AssignmentThread::setExceptionAssignments(const std::vector<EmployeeException> &rows,
-                                               const std::vector<EmployeeException> &replacedRows)
+                                               const std::vector<EmployeeException> &replacedRows,
+                                               const RowsAsRead<EmployeeException> &read)
 {
     exceptionRows = rows;
     replacedExceptionRows = replacedRows;
+    exceptionRowsRead = read;
 }
 
 void AssignmentThread::setBeforeStoreHook(std::function<void()> hook)
@@ -76,12 +80,30 @@ void AssignmentThread::run()
 QString AssignmentThread::storeJob()
 {
     switch (kind) {
-    case 0:
-        ShiftManager::replaceShiftAssignments(replacedShiftRows, shiftRows);
+    case 0: {
+        // The shift chosen in the dialog, as the rows copy it.
+        Shift listed;
+        if (!shiftRows.empty()) {
+            listed.ID = shiftRows.front().ShiftID;
+            listed.Name = shiftRows.front().ShiftName;
+            listed.Start = shiftRows.front().StartShift;
+            listed.End = shiftRows.front().EndShift;
+        }
+        ShiftManager::replaceShiftAssignmentsAsRead(shiftRowsRead, shiftRows.empty() ? nullptr : &listed,
+                                                    replacedShiftRows, shiftRows);
         return tr("Shift was assigned successfully.");
-    case 1:
-        ExceptionManager::replaceExceptionAssignments(replacedExceptionRows, exceptionRows);
+    }
+    case 1: {
+        Exception listed;
+        if (!exceptionRows.empty()) {
+            listed.ID = exceptionRows.front().ExceptionID;
+            listed.Name = exceptionRows.front().ExceptionName;
+        }
+        ExceptionManager::replaceExceptionAssignmentsAsRead(exceptionRowsRead,
+                                                            exceptionRows.empty() ? nullptr : &listed,
+                                                            replacedExceptionRows, exceptionRows);
         return tr("Exception was assigned successfully.");
+    }
     default: {
         std::vector<EmployeeShift> stored = insertRows;
         stored.insert(stored.end(), restoreRows.begin(), restoreRows.end());

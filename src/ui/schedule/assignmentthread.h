@@ -9,6 +9,7 @@
 
 #include "core/employeeexception.h"
 #include "core/employeeshift.h"
+#include "core/rowsasread.h"
 
 // Stores one prepared assignment job away from the GUI thread and reports
 // once, by assignSucceeded or assignFailed (queued to the GUI thread).
@@ -28,17 +29,23 @@ public:
     AssignmentThread(QObject *parent, int kind);
     ~AssignmentThread() override;
 
-    // Kind 0: stores rows after deleting the dated rows they replace.
+    // Kind 0: stores rows after deleting the dated rows they replace. The
+    // job stores nothing (VKR_DB_ROW_CHANGED) unless the rows of read are
+    // still stored so, each replaced row too, and the rows' shift still
+    // has the ID, name and hours they copy.
     void setShiftAssignments(const std::vector<EmployeeShift> &rows,
-                             const std::vector<EmployeeShift> &replacedRows = {});
+                             const std::vector<EmployeeShift> &replacedRows = {},
+                             const RowsAsRead<EmployeeShift> &read = {});
     // Any other kind: deletes removeRows, then stores insertRows and keptRows
     // (the parts of removed rows that lie outside the new period).
     void setDefaultShiftAssignments(const std::vector<EmployeeShift> &removeRows,
                                     const std::vector<EmployeeShift> &insertRows,
                                     const std::vector<EmployeeShift> &keptRows);
-    // Kind 1: stores rows after deleting the rows they replace.
+    // Kind 1: stores rows after deleting the rows they replace; checked as
+    // kind 0, with the absence kind's ID and name.
     void setExceptionAssignments(const std::vector<EmployeeException> &rows,
-                                 const std::vector<EmployeeException> &replacedRows = {});
+                                 const std::vector<EmployeeException> &replacedRows = {},
+                                 const RowsAsRead<EmployeeException> &read = {});
 
     // Tests only: called in the worker thread just before it stores.
     static void setBeforeStoreHook(std::function<void()> hook);
@@ -62,4 +69,6 @@ private:
     std::vector<EmployeeException> exceptionRows;
     std::vector<EmployeeShift> replacedShiftRows;
     std::vector<EmployeeException> replacedExceptionRows;
+    RowsAsRead<EmployeeShift> shiftRowsRead;
+    RowsAsRead<EmployeeException> exceptionRowsRead;
 };

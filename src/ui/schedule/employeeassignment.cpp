@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 
 #include "core/metatypes.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "services/shiftmanager.h"
@@ -56,8 +58,7 @@ void EmployeeAssignment::initialize()
         connect(calendar, &QCalendarWidget::currentPageChanged, this,
                 &EmployeeAssignment::slotCurrentPageChanged);
         connect(calendar, &CalendarWidget::selectChanged, this, &EmployeeAssignment::slotSelectChanged);
-        connect(m_ui->tblShift->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &EmployeeAssignment::slotSelectionChanged);
+        connectTableSelection();
 
         std::vector<EmployeeShift> defaults;
         ShiftManager::getDefaultShiftRows(&defaults, employee.EmployeeID);
@@ -170,8 +171,12 @@ void EmployeeAssignment::loadAssignedDays(int month, int year)
 {
     assignedDays.clear();
     loadedRows.clear();
+    monthAsRead = {};
     if (currentShift.ID <= 0)
         return;
+    // Read first: whatever changes after it refuses Apply Changes.
+    ShiftManager::getShiftAssignmentsAsRead({employee.EmployeeID}, dayStartTm(firstOfMonth(year, month).addDays(-1)),
+                                            dayEndTm(lastOfMonth(year, month).addDays(1)), &monthAsRead);
     struct tm from, to;
     monthPeriod(year, month, from, to);
     ShiftManager::getDatedAssignmentsOfShift(employee.EmployeeID, from, to, currentShift.ID, &loadedRows);
@@ -287,17 +292,44 @@ void EmployeeAssignment::on_btApplyChanges_clicked()
         std::vector<EmployeeShift> rows;
         const std::vector<EmployeeShift> stored =
             monthRowsToStore(rowTemplate, year, month, days, loadedRows, rows);
-        // One step: a failure keeps the month as it was stored.
-        ShiftManager::replaceShiftAssignments(loadedRows, stored);
+        // One step, and only over the month as it was read: a failure or a
+        // change another program made meanwhile keeps the month as stored.
+        ShiftManager::replaceShiftAssignmentsAsRead(monthAsRead, &currentShift, loadedRows, stored);
+        replaceRowsAsRead(monthAsRead, loadedRows, stored);
         loadedRows = rows;
         calendar->setAssignedDays(days, false);
         showError(tr("Assignment was changed successfully."), false);
         m_ui->btApplyDefault->setEnabled(!defaultShiftsConflict(year, month));
         calendar->setFocus();
+    } catch (const RetExcept &e) {
+        if (e.getCode() != VKR_DB_ROW_CHANGED) {
+            showError(tr(e.what()), true);
+            m_ui->btApplyChanges->setEnabled(true);
+            return;
+        }
+        // The marks were made on a month another program changed since:
+        // it is shown as stored now.
+        reloadShownMonth();
+        showError(tr(e.what()), true);
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
         m_ui->btApplyChanges->setEnabled(true);
     }
+}
+
+void EmployeeAssignment::connectTableSelection()
+{
+    connect(m_ui->tblShift->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EmployeeAssignment::slotSelectionChanged);
+}
+
+void EmployeeAssignment::reloadShownMonth()
+{
+    m_ui->btApplyChanges->setEnabled(false);
+    // The list too: the shown row may be what another program changed.
+    loadShiftTable();
+    connectTableSelection();
+    slotCurrentPageChanged(calendar->yearShown(), calendar->monthShown());
 }
 
 bool EmployeeAssignment::defaultShiftsConflict(int year, int month)

@@ -6,6 +6,7 @@
 #include <QItemSelection>
 
 #include "core/employeeshift.h"
+#include "core/rowsasread.h"
 #include "core/shift.h"
 #include "ui/schedule/calendardialog.h"
 
@@ -47,6 +48,8 @@ private:
     void loadAssignedDays(int month, int year);
     void loadUnavailableDays(int month, int year);
     void promptUnsavedChanges(bool unsaved);
+    void reloadShownMonth();
+    void connectTableSelection();
     bool defaultShiftsConflict(int year, int month);
     std::vector<EmployeeShift> rowsOfDay(QDate day);
     void adjustColumnWidths();
@@ -58,5 +61,9 @@ private:
     struct tm defaultTo{};
     Shift currentShift;
     std::vector<EmployeeShift> loadedRows;
+    // Every dated row of the employee the page's marks and blocked days
+    // were decided on (the month and a day on each side, for night shifts):
+    // Apply Changes stores nothing unless they are still stored so.
+    RowsAsRead<EmployeeShift> monthAsRead;
     QStandardItemModel *shiftModel = nullptr;
 };

@@ -228,8 +228,9 @@ bool ModifyShift::saveShift()
         if (!confirmed)
             return false;
     }
-    // One transaction: a failed update keeps the overlapped rows.
-    ShiftManager::updateShiftDeletingAssignments(saved, overlapped, &loadedRules);
+    // One transaction: a failed update keeps the overlapped rows, and only
+    // the fields changed here are written, over the shift as it was shown.
+    ShiftManager::updateShiftDeletingAssignments(saved, overlapped, &loadedRules, &unchangedShift);
     emit successMessage(tr("Shift was updated successfully."));
     return true;
 }

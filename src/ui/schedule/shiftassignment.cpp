@@ -101,8 +101,12 @@ EmployeeShift ShiftAssignment::readSelectedShift()
     if (!selection || selection->selectedIndexes().isEmpty())
         throw RetExcept(VKR_ASSIGN_NO_SHIFT_SELECTED);
     const int row = selection->selectedIndexes().first().row();
+    const int listedId = shiftModel->index(row, 0).data().toInt();
     currentShift = Shift();
-    ShiftManager::getShift(shiftModel->index(row, 0).data().toInt(), &currentShift);
+    ShiftManager::getShift(listedId, &currentShift);
+    // Another program deleted the listed shift: no row may name it.
+    if (currentShift.ID != listedId || listedId <= 0)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
 
     EmployeeShift rowTemplate;
     rowTemplate.ShiftID = currentShift.ID;

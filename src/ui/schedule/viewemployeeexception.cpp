@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "core/exception.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "services/exceptionmanager.h"
@@ -54,8 +56,7 @@ void ViewEmployeeException::initialize()
         connect(calendar, &QCalendarWidget::currentPageChanged, this,
                 &ViewEmployeeException::slotCurrentPageChanged);
         connect(calendar, &CalendarWidget::selectChanged, this, &ViewEmployeeException::slotSelectChanged);
-        connect(m_ui->tblException->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &ViewEmployeeException::slotSelectionChanged);
+        connectTableSelection();
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
     }
@@ -150,10 +151,13 @@ void ViewEmployeeException::loadAssignedDays(int month, int year)
 {
     assignedDays.clear();
     loadedRows.clear();
+    monthAsRead = {};
     if (currentExceptionId <= 0)
         return;
     struct tm from, to;
     monthPeriod(year, month, from, to);
+    // Read first: whatever changes after it refuses Apply Changes.
+    ExceptionManager::getExceptionAssignmentsAsRead({employee.EmployeeID}, from, to, &monthAsRead);
     ExceptionManager::getOverlappingSameAssignments(employee.EmployeeID, from, to, currentExceptionId,
                                                     &loadedRows);
     assignedDays = daysCoveredInMonth(loadedRows, year, month);
@@ -217,17 +221,43 @@ void ViewEmployeeException::on_btApplyChanges_clicked()
         std::vector<EmployeeException> rows;
         const std::vector<EmployeeException> stored =
             monthRowsToStore(rowTemplate, year, month, days, loadedRows, rows);
-        // One step: a failure keeps the month as it was stored.
-        ExceptionManager::replaceExceptionAssignments(loadedRows, stored);
+        // One step, and only over the month as it was read: a failure or a
+        // change another program made meanwhile keeps the month as stored.
+        Exception listed;
+        listed.ID = currentExceptionId;
+        listed.Name = currentExceptionName;
+        ExceptionManager::replaceExceptionAssignmentsAsRead(monthAsRead, &listed, loadedRows, stored);
+        replaceRowsAsRead(monthAsRead, loadedRows, stored);
         loadedRows = rows;
         calendar->setAssignedDays(days, false);
         showError(tr("Assignment was changed successfully."), false);
         m_ui->btApplyChanges->setEnabled(false);
         QTimer::singleShot(5000, this, &ViewEmployeeException::slotClearError);
         calendar->setFocus();
+    } catch (const RetExcept &e) {
+        // Marks made on a month another program changed since: it is shown
+        // as stored now.
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            reloadShownMonth();
+        showError(tr(e.what()), true);
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
     }
+}
+
+void ViewEmployeeException::connectTableSelection()
+{
+    connect(m_ui->tblException->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ViewEmployeeException::slotSelectionChanged);
+}
+
+void ViewEmployeeException::reloadShownMonth()
+{
+    m_ui->btApplyChanges->setEnabled(false);
+    // The list too: the shown row may be what another program changed.
+    loadExceptionTable();
+    connectTableSelection();
+    slotCurrentPageChanged(calendar->yearShown(), calendar->monthShown());
 }
 
 

@@ -6,6 +6,7 @@
 #include <QItemSelection>
 
 #include "core/employeeexception.h"
+#include "core/rowsasread.h"
 #include "ui/schedule/calendardialog.h"
 
 class QStandardItemModel;
@@ -43,11 +44,17 @@ private:
     void loadAssignedDays(int month, int year);
     void loadUnavailableDays(int month, int year);
     void promptUnsavedChanges();
+    void reloadShownMonth();
+    void connectTableSelection();
     void adjustColumnWidths();
 
     Ui::ViewEmployeeException *m_ui;
     int currentExceptionId = -1;
     std::string currentExceptionName;
     std::vector<EmployeeException> loadedRows;
+    // Every absence row of the employee in the shown month, as the marks
+    // and blocked days were decided on: Apply Changes stores nothing unless
+    // they are still stored so.
+    RowsAsRead<EmployeeException> monthAsRead;
     QStandardItemModel *exceptionModel = nullptr;
 };

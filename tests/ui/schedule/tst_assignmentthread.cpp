@@ -116,6 +116,14 @@ void AssignmentThreadTest::init()
         execSql(std::string("insert into Employees(EmployeeID, FirstName, LastName, IsActive) "
                             "values('") + id + "', 'First', 'Last', 1)");
     execSql("insert into Exceptions(ID, Name) values(1, 'Leave')");
+    // The shift the rows name, as they copy it: a job stores rows only of a
+    // shift still stored so.
+    Shift day;
+    day.Name = "Day";
+    day.Start = makeTm(2025, 6, 2, 8);
+    day.End = makeTm(2025, 6, 2, 16);
+    ShiftManager::addShift(&day);
+    QCOMPARE(day.ID, 1);
     ShiftManager::assignShifts({shiftRow("E1", 2, 1), shiftRow("E1", 3, 2, 0)});
     ExceptionManager::assignException({exceptionRow("E1", 2, 1)});
 }

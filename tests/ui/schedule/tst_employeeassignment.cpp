@@ -62,6 +62,9 @@ private slots:
     void applyDefaultClearRefusedWhenRowGoneMeanwhile();
     void clearedPartsStayOutsideWidenedRows();
     void failedApplyChangesNothing();
+    void applyChangesOverAnotherProgramsWrite_data();
+    void applyChangesOverAnotherProgramsWrite();
+    void applyChangesOfADeletedShift();
 
 private:
     std::unique_ptr<EmployeeAssignment> open(QDate page = june1);
@@ -191,7 +194,7 @@ void EmployeeAssignmentTest::mergeWithStoredRows_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("weekdayRead"); // an outside part read back by weekday
 
-    for (const QByteArray zone : {QByteArray("UTC"), QByteArray("Europe/Berlin")}) {
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Europe/Berlin"), QByteArray("America/Denver")}) {
         QStringList reachingBack{"1:2025-05-05..2025-06-09"};
         for (int weekday = 2; weekday <= 7; ++weekday)
             reachingBack << QString("%1:2025-06-01..2025-06-09").arg(weekday);
@@ -497,6 +500,85 @@ void EmployeeAssignmentTest::failedApplyChangesNothing()
     QCOMPARE(script.asked, 1);
     QCOMPARE(storedShiftRows("E1", day.ID), before);
     QVERIFY(buttonOf(dialog.get(), "btApplyDefault")->isEnabled());
+}
+
+void EmployeeAssignmentTest::applyChangesOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("dayRows");
+    QTest::addColumn<QStringList>("earlyRows");
+    QTest::addColumn<QList<int>>("green");
+    QTest::addColumn<QList<int>>("gray");
+
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Kolkata"), QByteArray("America/Denver")}) {
+        QTest::newRow(zone + ": row deleted") << zone << "deleted" << QStringList() << QStringList() << QList<int>()
+                                              << QList<int>();
+        QTest::newRow(zone + ": row shortened to June")
+            << zone << "shortened" << QStringList{"1:2025-05-05..2025-06-30"} << QStringList() << QList<int>()
+            << QList<int>();
+        QTest::newRow(zone + ": another shift on the 15th")
+            << zone << "other shift" << QStringList{"1:2025-05-05..2025-07-28"}
+            << QStringList{"2:2025-07-15..2025-07-15"} << QList<int>{7, 14, 21, 28} << QList<int>{15};
+    }
+}
+
+// The calendar shows July of a Monday row from May to July. Another program
+// changes the month before Apply Changes: the marks were made on a month
+// that is no longer stored, so nothing is stored, the dialog says why and
+// shows the month as stored now.
+void EmployeeAssignmentTest::applyChangesOverAnotherProgramsWrite()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, dayRows);
+    QFETCH(QStringList, earlyRows);
+    QFETCH(QList<int>, green);
+    QFETCH(QList<int>, gray);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const EmployeeShift stored = shiftRowOf(day, "E1", QDate(2025, 5, 5), QDate(2025, 7, 28), 1);
+    ShiftManager::assignShifts({stored});
+    auto dialog = open(QDate());
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), 7);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({7, 14, 21, 28}));
+
+    if (meanwhile == "deleted")
+        execSql("delete from EmployeeShift where ShiftID = " + std::to_string(day.ID));
+    else if (meanwhile == "shortened")
+        ShiftManager::replaceShiftAssignments({stored}, {shiftRowOf(day, "E1", QDate(2025, 5, 5), QDate(2025, 6, 30), 1)});
+    else
+        ShiftManager::assignShifts({shiftRowOf(early, "E1", QDate(2025, 7, 15), QDate(2025, 7, 15), 2)});
+
+    clickDays(calendar, {1});
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows("E1", day.ID), dayRows);
+    QCOMPARE(storedShiftRows("E1", early.ID), earlyRows);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), green);
+    QCOMPARE(daysColoured(calendar, Qt::gray), gray);
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+
+    // Marked again on the month as stored now, it is stored.
+    clickDays(calendar, {1});
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QVERIFY(storedShiftRows("E1", day.ID).contains("2:2025-07-01..2025-07-01"));
+}
+
+// Another program deleted the shown shift (its row only): no new row may
+// name it.
+void EmployeeAssignmentTest::applyChangesOfADeletedShift()
+{
+    auto dialog = open();
+    const QStringList before = storedShiftRows("E1", day.ID);
+    execSql("delete from Shifts where ID = " + std::to_string(day.ID));
+    clickDays(calendarOf(dialog.get()), {2});
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows("E1", day.ID), before);
 }
 
 QTEST_MAIN(EmployeeAssignmentTest)

@@ -12,7 +12,9 @@
 #include "messageboxrecorder.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
+#include "scopedtimezone.h"
 #include "testdatabase.h"
+#include "ui/schedule/assignmentthread.h"
 #include "ui/schedule/exceptionassignment.h"
 
 namespace {
@@ -49,6 +51,8 @@ private slots:
     void apply_data();
     void apply();
     void failedJobKeepsStoredRows();
+    void jobOverAnotherProgramsWrite_data();
+    void jobOverAnotherProgramsWrite();
     void noActiveEmployeeDisablesTheAssignment();
 
 private:
@@ -233,6 +237,66 @@ void ExceptionAssignmentTest::failedJobKeepsStoredRows()
     QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_FAILED));
     QVERIFY(driver.messageIsError());
     QCOMPARE(storedExceptionRows(), before);
+}
+
+void ExceptionAssignmentTest::jobOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("stored");
+
+    // Vacation on Mondays 23 June .. 7 July for E1 and E2; E1 has Vacation
+    // on Mondays in June, which the job widens over. The other program
+    // writes while the job runs.
+    const QString e1June = "E1 Vacation w1 2025-06-02..2025-06-30";
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Kolkata"), QByteArray("America/Denver")}) {
+        QTest::newRow(zone + ": nothing") << zone << ""
+                                          << QStringList{"E1 Vacation w1 2025-06-02..2025-07-07",
+                                                         "E2 Vacation w1 2025-06-23..2025-07-07"};
+        QTest::newRow(zone + ": kind deleted") << zone << "kind deleted" << QStringList();
+        QTest::newRow(zone + ": kind renamed") << zone << "kind renamed" << QStringList{e1June};
+        QTest::newRow(zone + ": another kind stored") << zone << "conflict"
+                                                      << QStringList{e1June, "E2 Sick w1 2025-06-30..2025-06-30"};
+    }
+}
+
+// Another program writes while the job runs: the job stores nothing and
+// the dialog shows why.
+void ExceptionAssignmentTest::jobOverAnotherProgramsWrite()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, stored);
+
+    ScopedTimeZone timeZone(zone.constData());
+    ExceptionManager::assignException({kindRow(1, "Vacation", "E1", 1, june2, QDate(2025, 6, 30))});
+    AssignmentThread::setBeforeStoreHook([&] {
+        if (meanwhile == "kind deleted") {
+            execSql("delete from EmployeeException");
+            execSql("delete from Exceptions where ID = 1");
+        } else if (meanwhile == "kind renamed") {
+            execSql("update Exceptions set Name = 'Holiday' where ID = 1");
+        } else if (meanwhile == "conflict") {
+            ExceptionManager::assignException({kindRow(2, "Sick", "E2", 1, QDate(2025, 6, 30), QDate(2025, 6, 30))});
+        }
+    });
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 23), QDate(2025, 7, 7));
+    driver.choose("select:E1,E2");
+    driver.setWeekdays("1");
+    selectRows(child<QTableView>(dialog.get(), "tblException"), {"1"});
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    AssignmentThread::setBeforeStoreHook({});
+
+    if (meanwhile.isEmpty()) {
+        QCOMPARE(driver.message(), QString("Exception was assigned successfully."));
+    } else {
+        QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+        QVERIFY(driver.messageIsError());
+    }
+    QCOMPARE(storedExceptionRows(), stored);
 }
 
 void ExceptionAssignmentTest::noActiveEmployeeDisablesTheAssignment()

@@ -14,6 +14,7 @@
 #include "core/resultcode.h"
 #include "modaldialogdriver.h"
 #include "schedulefixture.h"
+#include "scopedtimezone.h"
 #include "testdatabase.h"
 #include "typedtime.h"
 #include "ui/common/customqtimeedit.h"
@@ -102,6 +103,8 @@ private slots:
     void typedMinAndMaxStay_data();
     void typedMinAndMaxStay();
     void ruleEditorTakesATimeTypedAtOnce();
+    void fieldsOverAnotherProgramsWrite_data();
+    void fieldsOverAnotherProgramsWrite();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -697,6 +700,86 @@ void ModifyShiftTest::ruleEditorTakesATimeTypedAtOnce()
     QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(storedFromTimes(day.ID, 0), std::vector<QTime>{QTime(7, 30)});
+}
+
+void ModifyShiftTest::fieldsOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("edit"); // "name" or "break"
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored"); // name, break, round-to, rules; "" when gone
+
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Kolkata"), QByteArray("America/Denver")}) {
+        QTest::newRow(zone + ": nothing, the name edited") << zone << "" << "name" << false << "Day shift 0 0 1";
+        QTest::newRow(zone + ": nothing, the break edited") << zone << "" << "break" << false << "Day 30 0 1";
+    }
+    QTest::newRow("break and round-to set meanwhile, the name edited")
+        << QByteArray("UTC") << "update Shifts set BreakDeduction = 45, RoundTo = 15 where ID = :id" << "name"
+        << false << "Day shift 45 15 1";
+    QTest::newRow("renamed meanwhile, the break edited")
+        << QByteArray("UTC") << "update Shifts set Name = 'Morning' where ID = :id" << "break" << false
+        << "Morning 30 0 1";
+    QTest::newRow("renamed meanwhile, the name edited")
+        << QByteArray("UTC") << "update Shifts set Name = 'Morning' where ID = :id" << "name" << true
+        << "Morning 0 0 0";
+    QTest::newRow("break set meanwhile, the break edited")
+        << QByteArray("UTC") << "update Shifts set BreakDeduction = 45 where ID = :id" << "break" << true
+        << "Day 45 0 0";
+    QTest::newRow("deleted meanwhile") << QByteArray("UTC") << "delete from Shifts where ID = :id" << "name" << true
+                                       << "";
+}
+
+// Day's editor is open while another program writes the shift; the user
+// edits one field and adds a rule. Only what the user changed is written,
+// over the shift as shown; a field both changed, or a shift gone, refuses
+// the save and no rule is written.
+void ModifyShiftTest::fieldsOverAnotherProgramsWrite()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, edit);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const int id = storeShift(makeShift("Day", QTime(9, 0), QTime(17, 0), QTime(6, 0), QTime(19, 0))).ID;
+    std::vector<Shift> listed;
+    ShiftManager::getShifts(&listed);
+    QCOMPARE(listed.size(), std::size_t(1));
+
+    ModifyShift dialog(nullptr, "Edit Shift", false, listed.front());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *field = child<QLineEdit>(&dialog, edit == "name" ? "txtName" : "txtBreak");
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, edit == "name" ? "Day shift" : "30");
+    ModalDialogDriver driver;
+    driver.answer(ruleAnswer(QTime(8, 0), QTime(8, 30), QTime(8, 30)));
+    child<QPushButton>(&dialog, "btAddInRule")->click();
+    QVERIFY(driver.allAnswered());
+    if (!meanwhile.isEmpty())
+        execSql(meanwhile.replace(":id", QString::number(id)).toStdString());
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(refused ? QDialog::Rejected : QDialog::Accepted));
+    QCOMPARE(dialog.changedMeanwhile(), refused);
+    const std::string where = " from Shifts where ID = " + idText(id);
+    const std::string now =
+        textOf("select count(*)" + where) == "0"
+            ? std::string()
+            : textOf("select Name" + where) + " " + textOf("select BreakDeduction" + where) + " "
+                  + textOf("select RoundTo" + where) + " "
+                  + textOf("select count(*) from RoundingRules where ShiftID = " + idText(id));
+    QCOMPARE(QString::fromStdString(now), stored);
+    if (stored.isEmpty()) {
+        QCOMPARE(textOf("select count(*) from RoundingRules where ShiftID = " + idText(id)), std::string("0"));
+    } else {
+        Shift after;
+        ShiftManager::getShift(id, &after);
+        QCOMPARE(tmTimeOfDay(after.Start), QTime(9, 0));
+    }
 }
 
 QTEST_MAIN(ModifyShiftTest)

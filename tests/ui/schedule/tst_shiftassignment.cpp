@@ -70,6 +70,8 @@ private slots:
     void defaultShiftsClearRefusedWhenRowGoneMeanwhile();
     void defaultShiftOverlappingAnotherShiftWarns();
     void closeIsRefusedWhileJobRuns();
+    void jobOverAnotherProgramsWrite_data();
+    void jobOverAnotherProgramsWrite();
     void shiftPageOpensTheDialog();
 
 private:
@@ -567,6 +569,81 @@ void ShiftAssignmentTest::closeIsRefusedWhileJobRuns()
 
     dialog->close();
     QVERIFY(!dialog->isVisible());
+}
+
+void ShiftAssignmentTest::jobOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("whileJobRuns");
+    QTest::addColumn<QStringList>("stored");
+
+    // Day on Mondays 23 June .. 21 July for E1 and E2; E1 has a Day row on
+    // Mondays in June, which the job widens over.
+    const QString e1June = "E1 Day w1 2025-06-02..2025-06-30";
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Kolkata"), QByteArray("America/Denver")}) {
+        QTest::newRow(zone + ": nothing") << zone << "" << false
+                                          << QStringList{"E1 Day w1 2025-06-02..2025-07-21",
+                                                         "E2 Day w1 2025-06-23..2025-07-21"};
+        QTest::newRow(zone + ": shift deleted before Apply") << zone << "shift deleted" << false
+                                                             << QStringList{e1June};
+        QTest::newRow(zone + ": shift deleted while the job runs")
+            << zone << "shift deleted" << true << QStringList{e1June};
+        QTest::newRow(zone + ": shift renamed while the job runs")
+            << zone << "shift renamed" << true << QStringList{"E1 Day shift w1 2025-06-02..2025-06-30"};
+        QTest::newRow(zone + ": overlapping shift stored while the job runs")
+            << zone << "conflict" << true << QStringList{e1June, "E2 Early w1 2025-07-07..2025-07-07"};
+        QTest::newRow(zone + ": widened row deleted while the job runs")
+            << zone << "widened row deleted" << true << QStringList();
+    }
+}
+
+// Another program writes before the job stores: the job stores nothing
+// and the dialog shows why.
+void ShiftAssignmentTest::jobOverAnotherProgramsWrite()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, whileJobRuns);
+    QFETCH(QStringList, stored);
+
+    ScopedTimeZone timeZone(zone.constData());
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, QDate(2025, 6, 30))});
+    const auto write = [&] {
+        if (meanwhile == "shift deleted")
+            execSql("delete from Shifts where ID = " + idText(m_day.ID));
+        else if (meanwhile == "shift renamed")
+        {
+            execSql("update Shifts set Name = 'Day shift' where ID = " + idText(m_day.ID));
+            execSql("update EmployeeShift set ShiftName = 'Day shift'");
+        }
+        else if (meanwhile == "conflict")
+            ShiftManager::assignShifts({shiftRowOf(m_early, "E2", 1, QDate(2025, 7, 7), QDate(2025, 7, 7))});
+        else if (meanwhile == "widened row deleted")
+            execSql("delete from EmployeeShift");
+    };
+
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 23), QDate(2025, 7, 21));
+    driver.choose("select:E1,E2");
+    driver.setWeekdays("1");
+    selectRows(child<QTableView>(dialog.get(), "tblShift"), {QString::number(m_day.ID)});
+    if (whileJobRuns)
+        AssignmentThread::setBeforeStoreHook(write);
+    else
+        write();
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    AssignmentThread::setBeforeStoreHook({});
+
+    if (meanwhile.isEmpty()) {
+        QCOMPARE(driver.message(), QString("Shift was assigned successfully."));
+    } else {
+        QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+        QVERIFY(driver.messageIsError());
+    }
+    QCOMPARE(storedShiftRows(), stored);
 }
 
 void ShiftAssignmentTest::shiftPageOpensTheDialog()

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "calendarfixture.h"
+#include "core/errorhelper.h"
+#include "core/resultcode.h"
 #include "schedulefixture.h"
 #include "scopedtimezone.h"
 #include "testdatabase.h"
@@ -25,6 +27,8 @@ private slots:
     void editingOneMonth();
     void otherKindIsGray();
     void kindChangeAsksFirst();
+    void applyChangesOverAnotherProgramsWrite_data();
+    void applyChangesOverAnotherProgramsWrite();
 
 private:
     std::unique_ptr<ViewEmployeeException> openOnJune();
@@ -164,6 +168,79 @@ void ViewEmployeeExceptionTest::kindChangeAsksFirst()
              QStringList({"1:2025-06-30..2025-06-30", "3:2025-06-04..2025-06-04"}));
     // Sickly is shown now, with Vacation's days gray.
     QCOMPARE(daysColoured(calendarOf(dialog.get()), Qt::gray), QList<int>({4, 30}));
+}
+
+void ViewEmployeeExceptionTest::applyChangesOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("vacationRows");
+    QTest::addColumn<QStringList>("sicklyRows");
+    QTest::addColumn<QList<int>>("green");
+    QTest::addColumn<QList<int>>("gray");
+
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Kolkata"), QByteArray("America/Denver")}) {
+        QTest::newRow(zone + ": row deleted") << zone << "deleted" << QStringList() << QStringList() << QList<int>()
+                                              << QList<int>();
+        QTest::newRow(zone + ": row shortened to June")
+            << zone << "shortened" << QStringList{"1:2025-05-05..2025-06-30"} << QStringList() << QList<int>()
+            << QList<int>();
+        QTest::newRow(zone + ": another kind on the 15th")
+            << zone << "other kind" << QStringList{"1:2025-05-05..2025-07-28"}
+            << QStringList{"2:2025-07-15..2025-07-15"} << QList<int>{7, 14, 21, 28} << QList<int>{15};
+        QTest::newRow(zone + ": kind renamed") << zone << "renamed" << QStringList{"1:2025-05-05..2025-07-28"}
+                                               << QStringList() << QList<int>{7, 14, 21, 28} << QList<int>();
+    }
+}
+
+// The calendar shows July of a Monday Vacation row from May to July.
+// Another program changes the month, or the kind, before Apply Changes:
+// nothing is stored, the dialog says why and shows the month as stored now.
+void ViewEmployeeExceptionTest::applyChangesOverAnotherProgramsWrite()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, vacationRows);
+    QFETCH(QStringList, sicklyRows);
+    QFETCH(QList<int>, green);
+    QFETCH(QList<int>, gray);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const int vacation = kindId("Vacation"), sickly = kindId("Sickly");
+    const EmployeeException stored = absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 5, 5), QDate(2025, 7, 28), 1);
+    ExceptionManager::assignException({stored});
+    auto dialog = std::make_unique<ViewEmployeeException>(nullptr, ada);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), 7);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({7, 14, 21, 28}));
+
+    if (meanwhile == "deleted")
+        execSql("delete from EmployeeException where ExceptionID = " + std::to_string(vacation));
+    else if (meanwhile == "shortened")
+        ExceptionManager::replaceExceptionAssignments(
+            {stored}, {absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 5, 5), QDate(2025, 6, 30), 1)});
+    else if (meanwhile == "other kind")
+        ExceptionManager::assignException({absenceRowOf(sickly, "Sickly", "E1", QDate(2025, 7, 15), QDate(2025, 7, 15), 2)});
+    else
+        execSql("update Exceptions set Name = 'Holiday' where ID = " + std::to_string(vacation));
+
+    clickDays(calendar, {1});
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedAbsenceRows("E1", vacation), vacationRows);
+    QCOMPARE(storedAbsenceRows("E1", sickly), sicklyRows);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), green);
+    QCOMPARE(daysColoured(calendar, Qt::gray), gray);
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+
+    // Marked again on the month and kind as stored now, it is stored.
+    clickDays(calendar, {1});
+    buttonOf(dialog.get(), "btApplyChanges")->click();
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QVERIFY(storedAbsenceRows("E1", vacation).contains("2:2025-07-01..2025-07-01"));
 }
 
 QTEST_MAIN(ViewEmployeeExceptionTest)
