@@ -41,11 +41,13 @@ void AssignmentThread::setShiftAssignments(const std::vector<EmployeeShift> &row
 
 void AssignmentThread::setDefaultShiftAssignments(const std::vector<EmployeeShift> &removeRows,
                                                   const std::vector<EmployeeShift> &insertRows,
-                                                  const std::vector<EmployeeShift> &keptRows)
+                                                  const std::vector<EmployeeShift> &keptRows,
+                                                  const RowsAsRead<EmployeeShift> &read)
 {
     this->removeRows = removeRows;
     this->insertRows = insertRows;
     restoreRows = keptRows;
+    shiftRowsRead = read;
 }
 
 void AssignmentThread::setExceptionAssignments(const std::vector<EmployeeException> &rows,
@@ -107,9 +109,10 @@ QString AssignmentThread::storeJob()
     default: {
         std::vector<EmployeeShift> stored = insertRows;
         stored.insert(stored.end(), restoreRows.begin(), restoreRows.end());
-        // The rows to clear were read before the question: each must still
-        // be there, or none of the job is stored.
-        ShiftManager::replaceShiftAssignmentsAsShown(removeRows, stored);
+        // The rows to clear, and those the check and the question were
+        // decided on, were read before the question: each must still be
+        // there, or none of the job is stored.
+        ShiftManager::replaceShiftAssignmentsAsRead(shiftRowsRead, nullptr, removeRows, stored);
         return tr("Default shift(s) was assigned successfully.");
     }
     }

@@ -38,9 +38,11 @@ public:
                              const RowsAsRead<EmployeeShift> &read = {});
     // Any other kind: deletes removeRows, then stores insertRows and keptRows
     // (the parts of removed rows that lie outside the new period).
+    // Nothing is stored unless the rows of read are still stored so.
     void setDefaultShiftAssignments(const std::vector<EmployeeShift> &removeRows,
                                     const std::vector<EmployeeShift> &insertRows,
-                                    const std::vector<EmployeeShift> &keptRows);
+                                    const std::vector<EmployeeShift> &keptRows,
+                                    const RowsAsRead<EmployeeShift> &read = {});
     // Kind 1: stores rows after deleting the rows they replace; checked as
     // kind 0, with the absence kind's ID and name.
     void setExceptionAssignments(const std::vector<EmployeeException> &rows,

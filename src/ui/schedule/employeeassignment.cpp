@@ -349,6 +349,12 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
     m_ui->btApplyDefault->setEnabled(false);
     const int year = calendar->yearShown(), month = calendar->monthShown();
     try {
+        // Before the check and the question: a row another program stores
+        // after it refuses the write.
+        RowsAsRead<EmployeeShift> read;
+        ShiftManager::getShiftAssignmentsAsRead({employee.EmployeeID},
+                                                dayStartTm(firstOfMonth(year, month).addDays(-1)),
+                                                dayEndTm(lastOfMonth(year, month).addDays(1)), &read);
         std::vector<EmployeeShift> rows;
         ShiftManager::getDefaultShiftRows(&rows, employee.EmployeeID);
         // The month's period, from the start working day in its first month.
@@ -394,9 +400,14 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
         rows.insert(rows.end(), kept.begin(), kept.end());
         // One step: a failure leaves every stored row as it was, and a row
         // another program removed after the reads above refuses it all.
-        ShiftManager::replaceShiftAssignmentsAsShown(replaced, rows);
+        ShiftManager::replaceShiftAssignmentsAsRead(read, nullptr, replaced, rows);
         showError(tr("Default shift(s) was applied successfully."), false);
         slotCurrentPageChanged(year, month);
+    } catch (const RetExcept &e) {
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            reloadShownMonth();
+        showError(tr(e.what()), true);
+        m_ui->btApplyDefault->setEnabled(true);
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
         m_ui->btApplyDefault->setEnabled(true);

@@ -231,12 +231,20 @@ void ShiftAssignment::on_btApplyDefault_clicked()
     try {
         std::vector<EmployeeShift> newRows;
         std::vector<EmployeeShift> replaced;
+        RowsAsRead<EmployeeShift> read;
         bool conflict = false;
         {
             WidgetDisableGuard disabled(this);
             OverrideCursorGuard cursor(Qt::WaitCursor);
             checkSelection();
             validatePeriod();
+            std::vector<std::string> employeeIds;
+            for (const AssignedEmployee &employee : selectedEmployees())
+                employeeIds.push_back(employee.id);
+            // Before the check and the question: a row another program
+            // stores after it refuses the job.
+            ShiftManager::getShiftAssignmentsAsRead(employeeIds, dayTm(firstDay().addDays(-1), QTime(0, 0)),
+                                                    dayTm(lastDay().addDays(1), QTime(23, 59, 59)), &read);
             newRows = collectDefaultRows();
             conflict = ShiftManager::adjustShiftAssignments(newRows, &replaced);
         }
@@ -267,7 +275,7 @@ void ShiftAssignment::on_btApplyDefault_clicked()
             }
         }
         auto *thread = new AssignmentThread(this, 2);
-        thread->setDefaultShiftAssignments(replaced, newRows, keptParts);
+        thread->setDefaultShiftAssignments(replaced, newRows, keptParts, read);
         startJob(thread);
     } catch (const std::exception &e) {
         showFailure(e);

@@ -65,6 +65,7 @@ private slots:
     void applyChangesOverAnotherProgramsWrite_data();
     void applyChangesOverAnotherProgramsWrite();
     void applyChangesOfADeletedShift();
+    void applyDefaultRefusedWhenConflictStoredMeanwhile();
 
 private:
     std::unique_ptr<EmployeeAssignment> open(QDate page = june1);
@@ -579,6 +580,28 @@ void EmployeeAssignmentTest::applyChangesOfADeletedShift()
     buttonOf(dialog.get(), "btApplyChanges")->click();
     QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
     QCOMPARE(storedShiftRows("E1", day.ID), before);
+}
+
+// Another program stores Early (its hours overlap Day's) on a Monday of the
+// month while the question is open: Yes would store the default Day beside
+// it, so nothing is stored and the month is shown as stored now.
+void EmployeeAssignmentTest::applyDefaultRefusedWhenConflictStoredMeanwhile()
+{
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0),
+                                shiftRowOf(evening, "E1", QDate(2025, 6, 4), QDate(2025, 6, 25), 3)});
+    auto dialog = open();
+    const QStringList dayRows = storedShiftRows("E1", day.ID);
+    setMessageBoxChoiceFunction([&](const MessageBoxRequest &) {
+        ShiftManager::assignShifts({shiftRowOf(early, "E1", QDate(2025, 6, 9), QDate(2025, 6, 9), 1)});
+        return QMessageBox::Yes;
+    });
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+    setMessageBoxChoiceFunction({});
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows("E1", day.ID), dayRows);
+    QCOMPARE(storedShiftRows("E1", early.ID), QStringList{"1:2025-06-09..2025-06-09"});
+    QCOMPARE(daysColoured(calendarOf(dialog.get()), Qt::gray), QList<int>{9});
 }
 
 QTEST_MAIN(EmployeeAssignmentTest)

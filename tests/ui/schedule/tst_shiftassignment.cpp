@@ -69,6 +69,7 @@ private slots:
     void defaultShiftsClearRefusedWhenRowGoneMeanwhile_data();
     void defaultShiftsClearRefusedWhenRowGoneMeanwhile();
     void defaultShiftOverlappingAnotherShiftWarns();
+    void defaultShiftsRefusedWhenConflictStoredMeanwhile();
     void closeIsRefusedWhileJobRuns();
     void jobOverAnotherProgramsWrite_data();
     void jobOverAnotherProgramsWrite();
@@ -496,6 +497,30 @@ void ShiftAssignmentTest::defaultShiftsClearRefusedWhenRowGoneMeanwhile()
     QVERIFY(driver.messageIsError());
     QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
     QCOMPARE(storedShiftRows({"E1"}), QStringList{"E1 Day w1 2025-06-02..2025-06-09"});
+}
+
+// Another program stores Early, whose hours overlap Day's, on a Monday of
+// the period while the question is open: Yes would store the default Day
+// beside it, so the job is refused and stores nothing.
+void ShiftAssignmentTest::defaultShiftsRefusedWhenConflictStoredMeanwhile()
+{
+    ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, june2, 0)});
+    ShiftManager::assignShifts({shiftRowOf(m_night, "E1", 3, QDate(2025, 6, 1), QDate(2025, 6, 30))});
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 9), QDate(2025, 6, 15));
+    driver.choose("select:E1");
+    setMessageBoxChoiceFunction([&](const MessageBoxRequest &) {
+        ShiftManager::assignShifts({shiftRowOf(m_early, "E1", 1, QDate(2025, 6, 9), QDate(2025, 6, 9))});
+        return QMessageBox::Yes;
+    });
+    child<QPushButton>(dialog.get(), "btApplyDefault")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    setMessageBoxChoiceFunction({});
+
+    QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows({"E1"}),
+             QStringList({"E1 Early w1 2025-06-09..2025-06-09", "E1 Night w3 2025-06-01..2025-06-30"}));
 }
 
 void ShiftAssignmentTest::defaultShiftOverlappingAnotherShiftWarns()
