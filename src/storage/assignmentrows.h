@@ -233,3 +233,33 @@ void deleteEachRow(soci::statement &st, Row &stored, const std::vector<Row> &row
         deleted.push_back(key);
     }
 }
+
+// Each employee's rows that statement reads (binding :EmployeeID,
+// :FromDate and :ToDate) over from..to, under DatabaseMutex, in local form:
+// what a write is handed as RowsAsRead.
+template <typename Row, typename ToLocal>
+RowsAsRead<Row> selectRowsAsRead(const char *statement, const std::vector<std::string> &employeeIds,
+                                 const struct tm &from, const struct tm &to, ToLocal toLocal)
+{
+    RowsAsRead<Row> read;
+    read.employeeIds = employeeIds;
+    read.from = from;
+    read.to = to;
+    std::vector<Row> rows;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        const struct tm fromUtc = toUtcTm(from);
+        const struct tm toUtc = toUtcTm(to);
+        soci::session sql(getConnectionPool());
+        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        std::string employeeId;
+        Row row;
+        soci::statement st = (sql.prepare << statement, soci::use(employeeId, "EmployeeID"),
+                              soci::use(fromUtc, "FromDate"), soci::use(toUtc, "ToDate"), soci::into(row));
+        for (const std::string &id : employeeIds) {
+            employeeId = id;
+            fetchRows(st, row, rows);
+        }
+    });
+    appendLocal(rows, toLocal, &read.rows);
+    return read;
+}

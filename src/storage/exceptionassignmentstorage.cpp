@@ -215,27 +215,8 @@ void selectEmployeeExceptionsAsRead(const std::vector<std::string> &employeeIds,
 {
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    RowsAsRead<EmployeeException> read;
-    read.employeeIds = employeeIds;
-    read.from = from;
-    read.to = to;
-    std::vector<EmployeeException> rows;
-    withDbErrors(VKR_DB_FAILED, [&] {
-        const struct tm fromUtc = toUtcTm(from);
-        const struct tm toUtc = toUtcTm(to);
-        soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
-        std::string employeeId;
-        EmployeeException row;
-        soci::statement st = (sql.prepare << rowsOfEmployeeInPeriod, soci::use(employeeId, "EmployeeID"),
-                              soci::use(fromUtc, "FromDate"), soci::use(toUtc, "ToDate"), soci::into(row));
-        for (const std::string &id : employeeIds) {
-            employeeId = id;
-            fetchRows(st, row, rows);
-        }
-    });
-    appendLocal(rows, employeeExceptionToLocal, &read.rows);
-    *out = std::move(read);
+    *out = selectRowsAsRead<EmployeeException>(rowsOfEmployeeInPeriod, employeeIds, from, to,
+                                               employeeExceptionToLocal);
 }
 
 void selectLatestEmployeeException(const std::string &employeeId, EmployeeException *out)

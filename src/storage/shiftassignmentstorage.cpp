@@ -311,27 +311,7 @@ void selectEmployeeShiftsAsRead(const std::vector<std::string> &employeeIds, con
 {
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
-    RowsAsRead<EmployeeShift> read;
-    read.employeeIds = employeeIds;
-    read.from = from;
-    read.to = to;
-    std::vector<EmployeeShift> rows;
-    withDbErrors(VKR_DB_FAILED, [&] {
-        const struct tm fromUtc = toUtcTm(from);
-        const struct tm toUtc = toUtcTm(to);
-        soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
-        std::string employeeId;
-        EmployeeShift row;
-        soci::statement st = (sql.prepare << datedRowsOfEmployeeInPeriod, soci::use(employeeId, "EmployeeID"),
-                              soci::use(toUtc, "ToDate"), soci::use(fromUtc, "FromDate"), soci::into(row));
-        for (const std::string &id : employeeIds) {
-            employeeId = id;
-            fetchRows(st, row, rows);
-        }
-    });
-    appendLocal(rows, rowToLocal, &read.rows);
-    *out = std::move(read);
+    *out = selectRowsAsRead<EmployeeShift>(datedRowsOfEmployeeInPeriod, employeeIds, from, to, rowToLocal);
 }
 
 void deleteDefaultEmployeeShifts(std::string employeeId)
@@ -399,9 +379,7 @@ void selectEmployeeShiftsOfEmployee(std::string employeeId, std::vector<Employee
         QMutexLocker lock(DatabaseMutex::instance().mutex());
         EmployeeShift row;
         soci::statement st =
-            (sql.prepare << "select es.* from EmployeeShift es where es.EmployeeID = :EmployeeID "
-                            "AND es.Enabled = 1 AND FromDate <= :ToDate AND ToDate >= :FromDate",
-             soci::use(employeeId, "EmployeeID"), soci::use(toUtc, "ToDate"),
+            (sql.prepare << datedRowsOfEmployeeInPeriod, soci::use(employeeId, "EmployeeID"), soci::use(toUtc, "ToDate"),
              soci::use(fromUtc, "FromDate"), soci::into(row));
         fetchRows(st, row, rows);
     });

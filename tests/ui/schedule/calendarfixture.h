@@ -162,3 +162,33 @@ inline void clickDays(CalendarWidget *calendar, const QList<int> &days)
         dragOnCalendar(calendar, name, name);
     }
 }
+
+// The rows of a table for Apply Changes over another program's write: the
+// calendar shows July of a Monday row from 5 May to 28 July 2025, and the
+// other program deletes the row, shortens it to June or stores another
+// shift or kind on Tuesday 15 July, in UTC, a zone east and one west.
+// Columns: zone, meanwhile ("deleted", "shortened", "other"), the shown
+// shift's or kind's rows after, the other's rows after, and the days shown
+// green and gray afterwards. Returns the zones for rows of the caller's own.
+inline QList<QByteArray> addAnotherProgramsWriteRows()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("otherRows");
+    QTest::addColumn<QList<int>>("green");
+    QTest::addColumn<QList<int>>("gray");
+
+    const QList<QByteArray> zones{"UTC", "Asia/Kolkata", "America/Denver"};
+    for (const QByteArray &zone : zones) {
+        QTest::newRow(zone + ": row deleted") << zone << "deleted" << QStringList() << QStringList() << QList<int>()
+                                              << QList<int>();
+        QTest::newRow(zone + ": row shortened to June")
+            << zone << "shortened" << QStringList{"1:2025-05-05..2025-06-30"} << QStringList() << QList<int>()
+            << QList<int>();
+        QTest::newRow(zone + ": another one on the 15th")
+            << zone << "other" << QStringList{"1:2025-05-05..2025-07-28"} << QStringList{"2:2025-07-15..2025-07-15"}
+            << QList<int>{7, 14, 21, 28} << QList<int>{15};
+    }
+    return zones;
+}

@@ -505,23 +505,7 @@ void EmployeeAssignmentTest::failedApplyChangesNothing()
 
 void EmployeeAssignmentTest::applyChangesOverAnotherProgramsWrite_data()
 {
-    QTest::addColumn<QByteArray>("zone");
-    QTest::addColumn<QString>("meanwhile");
-    QTest::addColumn<QStringList>("dayRows");
-    QTest::addColumn<QStringList>("earlyRows");
-    QTest::addColumn<QList<int>>("green");
-    QTest::addColumn<QList<int>>("gray");
-
-    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Kolkata"), QByteArray("America/Denver")}) {
-        QTest::newRow(zone + ": row deleted") << zone << "deleted" << QStringList() << QStringList() << QList<int>()
-                                              << QList<int>();
-        QTest::newRow(zone + ": row shortened to June")
-            << zone << "shortened" << QStringList{"1:2025-05-05..2025-06-30"} << QStringList() << QList<int>()
-            << QList<int>();
-        QTest::newRow(zone + ": another shift on the 15th")
-            << zone << "other shift" << QStringList{"1:2025-05-05..2025-07-28"}
-            << QStringList{"2:2025-07-15..2025-07-15"} << QList<int>{7, 14, 21, 28} << QList<int>{15};
-    }
+    addAnotherProgramsWriteRows();
 }
 
 // The calendar shows July of a Monday row from May to July. Another program
@@ -532,8 +516,8 @@ void EmployeeAssignmentTest::applyChangesOverAnotherProgramsWrite()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QString, meanwhile);
-    QFETCH(QStringList, dayRows);
-    QFETCH(QStringList, earlyRows);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, otherRows);
     QFETCH(QList<int>, green);
     QFETCH(QList<int>, gray);
 
@@ -556,8 +540,8 @@ void EmployeeAssignmentTest::applyChangesOverAnotherProgramsWrite()
     buttonOf(dialog.get(), "btApplyChanges")->click();
 
     QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
-    QCOMPARE(storedShiftRows("E1", day.ID), dayRows);
-    QCOMPARE(storedShiftRows("E1", early.ID), earlyRows);
+    QCOMPARE(storedShiftRows("E1", day.ID), rows);
+    QCOMPARE(storedShiftRows("E1", early.ID), otherRows);
     QCOMPARE(daysColoured(calendar, Qt::darkGreen), green);
     QCOMPARE(daysColoured(calendar, Qt::gray), gray);
     QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());

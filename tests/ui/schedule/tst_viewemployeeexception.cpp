@@ -172,25 +172,9 @@ void ViewEmployeeExceptionTest::kindChangeAsksFirst()
 
 void ViewEmployeeExceptionTest::applyChangesOverAnotherProgramsWrite_data()
 {
-    QTest::addColumn<QByteArray>("zone");
-    QTest::addColumn<QString>("meanwhile");
-    QTest::addColumn<QStringList>("vacationRows");
-    QTest::addColumn<QStringList>("sicklyRows");
-    QTest::addColumn<QList<int>>("green");
-    QTest::addColumn<QList<int>>("gray");
-
-    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Kolkata"), QByteArray("America/Denver")}) {
-        QTest::newRow(zone + ": row deleted") << zone << "deleted" << QStringList() << QStringList() << QList<int>()
-                                              << QList<int>();
-        QTest::newRow(zone + ": row shortened to June")
-            << zone << "shortened" << QStringList{"1:2025-05-05..2025-06-30"} << QStringList() << QList<int>()
-            << QList<int>();
-        QTest::newRow(zone + ": another kind on the 15th")
-            << zone << "other kind" << QStringList{"1:2025-05-05..2025-07-28"}
-            << QStringList{"2:2025-07-15..2025-07-15"} << QList<int>{7, 14, 21, 28} << QList<int>{15};
+    for (const QByteArray &zone : addAnotherProgramsWriteRows())
         QTest::newRow(zone + ": kind renamed") << zone << "renamed" << QStringList{"1:2025-05-05..2025-07-28"}
                                                << QStringList() << QList<int>{7, 14, 21, 28} << QList<int>();
-    }
 }
 
 // The calendar shows July of a Monday Vacation row from May to July.
@@ -200,8 +184,8 @@ void ViewEmployeeExceptionTest::applyChangesOverAnotherProgramsWrite()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QString, meanwhile);
-    QFETCH(QStringList, vacationRows);
-    QFETCH(QStringList, sicklyRows);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, otherRows);
     QFETCH(QList<int>, green);
     QFETCH(QList<int>, gray);
 
@@ -221,7 +205,7 @@ void ViewEmployeeExceptionTest::applyChangesOverAnotherProgramsWrite()
     else if (meanwhile == "shortened")
         ExceptionManager::replaceExceptionAssignments(
             {stored}, {absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 5, 5), QDate(2025, 6, 30), 1)});
-    else if (meanwhile == "other kind")
+    else if (meanwhile == "other")
         ExceptionManager::assignException({absenceRowOf(sickly, "Sickly", "E1", QDate(2025, 7, 15), QDate(2025, 7, 15), 2)});
     else
         execSql("update Exceptions set Name = 'Holiday' where ID = " + std::to_string(vacation));
@@ -230,8 +214,8 @@ void ViewEmployeeExceptionTest::applyChangesOverAnotherProgramsWrite()
     buttonOf(dialog.get(), "btApplyChanges")->click();
 
     QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
-    QCOMPARE(storedAbsenceRows("E1", vacation), vacationRows);
-    QCOMPARE(storedAbsenceRows("E1", sickly), sicklyRows);
+    QCOMPARE(storedAbsenceRows("E1", vacation), rows);
+    QCOMPARE(storedAbsenceRows("E1", sickly), otherRows);
     QCOMPARE(daysColoured(calendar, Qt::darkGreen), green);
     QCOMPARE(daysColoured(calendar, Qt::gray), gray);
     QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());

@@ -1,0 +1,180 @@
+// The assignment calendars' Apply Changes on a company of 500 employees
+// with three years of assignments (day and night shifts Monday to Friday,
+// default weekly rows, vacations and short absences):
+//
+//     build/bench/bench_calendarapply [--benchmark_filter=...]
+//
+// Each run opens the shift or the absence calendar (offscreen) of one
+// employee on the month of the latest assignment, marks or unmarks one day
+// with a click and presses Apply Changes, or turns the page forward and
+// back. Apply Changes now checks, in its write transaction, that every row
+// of the employee over the month is still stored as the page read it; the
+// page reads that list when it loads a month.
+//
+// Measured on the shared 8-core machine under load, medians of 5, real
+// time, the build before the check ("old") against this one:
+//                              old        new
+//   ShiftCalendarApply         1.90 ms    2.07 ms   (old spread 45%)
+//   AbsenceCalendarApply       11.3 ms    0.76 ms   (old spread 14%)
+//   ShiftCalendarTwoPages      1.58 ms    2.19 ms
+//   AbsenceCalendarTwoPages    2.46 ms    2.64 ms
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QMouseEvent>
+
+#include "benchsupport.h"
+#include "core/employee.h"
+#include "core/metatypes.h"
+#include "core/timehelpers.h"
+#include "services/applicationmode.h"
+#include "services/datainterfaces.h"
+#include "services/iemployeedb.h"
+#include "storage/connectionpool.h"
+#include "syntheticcompany.h"
+#include "ui/schedule/calendarfiltermodel.h"
+#include "ui/schedule/calendarwidget.h"
+#include "ui/schedule/employeeassignment.h"
+#include "ui/schedule/viewemployeeexception.h"
+
+namespace {
+
+BenchEnvironment *environment = nullptr;
+SyntheticCompany company;
+
+// A day of the shown month in the calendar's day table.
+QModelIndex dayCell(CalendarWidget *calendar, int wanted)
+{
+    QAbstractItemModel *model = calendar->dayView()->model();
+    for (int row = 1; row <= 6; ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int day = model->index(row, column).data().toInt();
+            if (day == wanted && CalendarFilterModel::isDayInShownMonth(row, day) && !(row == 4 && day < 15))
+                return model->index(row, column);
+        }
+    }
+    return {};
+}
+
+void clickDay(CalendarWidget *calendar, int day)
+{
+    const QPoint centre = calendar->dayView()->visualRect(dayCell(calendar, day)).center();
+    QWidget *viewport = calendar->dayView()->viewport();
+    const QPointF global = viewport->mapToGlobal(QPointF(centre));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(centre), global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport, &release);
+}
+
+template <class Dialog>
+std::unique_ptr<Dialog> openCalendar()
+{
+    Employee employee;
+    employeeDB->getEmployee(company.employeeIds[99], &employee);
+    auto dialog = std::make_unique<Dialog>(nullptr, employee);
+    dialog->show();
+    QCoreApplication::processEvents();
+    return dialog;
+}
+
+template <class Dialog>
+void BM_ApplyChanges(benchmark::State &state)
+{
+    auto dialog = openCalendar<Dialog>();
+    auto *calendar = dialog->template findChild<CalendarWidget *>();
+    auto *apply = dialog->template findChild<QPushButton *>("btApplyChanges");
+    const QLabel *message = dialog->template findChild<QLabel *>("lblError");
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The month's 13th, marked and unmarked by turns.
+        clickDay(calendar, 13);
+        state.ResumeTiming();
+        apply->click();
+        state.PauseTiming();
+        if (!message->text().contains("successfully")) {
+            state.SkipWithError(message->text().toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+template <class Dialog>
+void BM_TurnPage(benchmark::State &state)
+{
+    auto dialog = openCalendar<Dialog>();
+    auto *calendar = dialog->template findChild<CalendarWidget *>();
+    for (auto _ : state) {
+        calendar->showNextMonth();
+        calendar->showPreviousMonth();
+    }
+}
+
+void BM_ShiftCalendarApply(benchmark::State &state)
+{
+    BM_ApplyChanges<EmployeeAssignment>(state);
+}
+void BM_AbsenceCalendarApply(benchmark::State &state)
+{
+    BM_ApplyChanges<ViewEmployeeException>(state);
+}
+void BM_ShiftCalendarTwoPages(benchmark::State &state)
+{
+    BM_TurnPage<EmployeeAssignment>(state);
+}
+void BM_AbsenceCalendarTwoPages(benchmark::State &state)
+{
+    BM_TurnPage<ViewEmployeeException>(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_ShiftCalendarApply)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AbsenceCalendarApply)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftCalendarTwoPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AbsenceCalendarTwoPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char *argv[])
+{
+    BenchEnvironment temporary("Europe/Berlin");
+    if (!temporary.isValid()) {
+        std::fprintf(stderr, "No temporary folder\n");
+        return 1;
+    }
+    environment = &temporary;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerMetaTypes();
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+
+    if (!createDatabaseFromDefault(temporary.filePath("calendar.sqlite"))) {
+        std::fprintf(stderr, "Cannot create the database\n");
+        return 1;
+    }
+    SyntheticCompanyOptions options;
+    options.employees = 500;
+    options.departments = 10;
+    options.firstDay = QDate(2022, 1, 1);
+    options.lastDay = QDate(2024, 12, 31);
+    options.shifts = true;
+    options.roundingRules = true;
+    options.absences = true;
+    company = fillSyntheticCompany(options);
+
+    if (!initializeRepeatedRuns(argc, argv, 5))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeAllSessions();
+    return 0;
+}
