@@ -151,16 +151,24 @@ void updateShownException(const Exception &shown, const Exception &edited)
         if (row.Name != shown.Name)
             throw RetExcept(VKR_DB_ROW_CHANGED);
         row.Name = edited.Name;
-        if (!samePaidTime(shown.Paid, edited.Paid))
-            row.Paid = edited.Paid;
-        if (shown.PaidCoefficient != edited.PaidCoefficient)
-            row.PaidCoefficient = edited.PaidCoefficient;
-        if (shown.WorkCoefficient != edited.WorkCoefficient)
-            row.WorkCoefficient = edited.WorkCoefficient;
-        if (shown.IsOvertimePaid != edited.IsOvertimePaid)
-            row.IsOvertimePaid = edited.IsOvertimePaid;
-        if (shown.IsOvertimeWork != edited.IsOvertimeWork)
-            row.IsOvertimeWork = edited.IsOvertimeWork;
+        // A field the user changed is written only where it still holds
+        // the shown value: another program's change there refuses it all.
+        auto take = [](auto &stored, const auto &editedValue, bool changed, bool storedAsShown) {
+            if (!changed)
+                return;
+            if (!storedAsShown)
+                throw RetExcept(VKR_DB_ROW_CHANGED);
+            stored = editedValue;
+        };
+        take(row.Paid, edited.Paid, !samePaidTime(shown.Paid, edited.Paid), samePaidTime(row.Paid, shown.Paid));
+        take(row.PaidCoefficient, edited.PaidCoefficient, shown.PaidCoefficient != edited.PaidCoefficient,
+             row.PaidCoefficient == shown.PaidCoefficient);
+        take(row.WorkCoefficient, edited.WorkCoefficient, shown.WorkCoefficient != edited.WorkCoefficient,
+             row.WorkCoefficient == shown.WorkCoefficient);
+        take(row.IsOvertimePaid, edited.IsOvertimePaid, shown.IsOvertimePaid != edited.IsOvertimePaid,
+             row.IsOvertimePaid == shown.IsOvertimePaid);
+        take(row.IsOvertimeWork, edited.IsOvertimeWork, shown.IsOvertimeWork != edited.IsOvertimeWork,
+             row.IsOvertimeWork == shown.IsOvertimeWork);
         writeKind(sql, row);
         transaction.commit();
     });

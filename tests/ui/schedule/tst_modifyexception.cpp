@@ -59,6 +59,8 @@ private slots:
     void saves_data();
     void saves();
     void editRenamesAssignmentRows();
+    void editOverAnotherProgramsWrite_data();
+    void editOverAnotherProgramsWrite();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -223,6 +225,44 @@ void ModifyExceptionTest::editRenamesAssignmentRows()
     child<QPushButton>(&dialog, "btOk")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(textOf("select ExceptionName from EmployeeException"), std::string("Parental leave"));
+}
+
+void ModifyExceptionTest::editOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored"); // paid coefficient, work coefficient
+
+    QTest::newRow("work coefficient set meanwhile") << "update Exceptions set WorkCoefficient = 0.5" << false
+                                                    << "1.5 0.5";
+    QTest::newRow("paid coefficient set meanwhile") << "update Exceptions set PaidCoefficient = 2.5" << true
+                                                    << "2.5 1.0";
+}
+
+// Leave's editor is open while another program writes the kind; the user
+// changes only the paid coefficient. A field the user did not change keeps
+// what the other program wrote; one both changed refuses the save.
+void ModifyExceptionTest::editOverAnotherProgramsWrite()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+
+    const Exception kind = storeKind("Leave");
+    ModifyException dialog(nullptr, "Edit Exception", false, kind);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *coefficient = child<QDoubleSpinBox>(&dialog, "dsbPaidCoefficient");
+    coefficient->setFocus();
+    QTest::keyClick(coefficient, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(coefficient, "1.5");
+    QTest::keyClick(&dialog, Qt::Key_Shift);
+    execSql(meanwhile.toStdString());
+    child<QPushButton>(&dialog, "btOk")->click();
+
+    QCOMPARE(dialog.result(), refused ? int(ModifyException::RowChanged) : int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(textOf("select PaidCoefficient || ' ' || WorkCoefficient from Exceptions")),
+             stored);
 }
 
 QTEST_MAIN(ModifyExceptionTest)
