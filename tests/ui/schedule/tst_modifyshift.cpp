@@ -93,6 +93,7 @@ private slots:
     void failedCheckFocusesItsField();
     void timeChangeOfAssignedShiftAsks();
     void overlapQuestionDeletesListedRowsWithTheUpdate();
+    void overlappedRowGoneWhileTheQuestionIsOpen();
     void roundingFieldsFollowRoundTo();
     void firstEditOfStartAndEndMovesTheWindow();
     void typedStartIsStored_data();
@@ -445,6 +446,36 @@ void ModifyShiftTest::overlapQuestionDeletesListedRowsWithTheUpdate()
     Shift stored;
     ShiftManager::getShift(day.ID, &stored);
     QCOMPARE(tmTimeOfDay(stored.Start), QTime(10, 0));
+}
+
+// The rows the overlap question counted are read before it; another
+// program deletes one while it is open: nothing is saved and the page is
+// told.
+void ModifyShiftTest::overlappedRowGoneWhileTheQuestionIsOpen()
+{
+    storeEmployee("E1");
+    const Shift morning = storeShift(makeShift("Morning", QTime(7, 0), QTime(11, 0), QTime(6, 0), QTime(12, 0)));
+    const Shift day = storeShift(makeShift("Day", QTime(13, 0), QTime(17, 0), QTime(12, 0), QTime(18, 0)));
+    ShiftManager::assignShifts({assignmentOf(morning, "E1"), assignmentOf(day, "E1")});
+
+    int asked = 0;
+    setMessageBoxAnswerFunction([&](const MessageBoxRequest &) {
+        if (++asked == 2)
+            execSql("delete from EmployeeShift where ShiftID = " + idText(day.ID));
+        return true;
+    });
+    ModifyShift dialog(nullptr, "Edit Shift", false, day);
+    dialog.show();
+    setTimes(&dialog, QTime(10, 0), QTime(17, 0), QTime(9, 0), QTime(18, 0));
+    child<QPushButton>(&dialog, "btOk")->click();
+    setMessageBoxAnswerFunction({});
+
+    QCOMPARE(asked, 2);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.changedMeanwhile());
+    Shift stored;
+    ShiftManager::getShift(day.ID, &stored);
+    QCOMPARE(tmTimeOfDay(stored.Start), QTime(13, 0));
 }
 
 void ModifyShiftTest::roundingFieldsFollowRoundTo()
