@@ -53,6 +53,7 @@ private slots:
     void blockedDaysOfWeeklyRows();
     void unsavedMarksQuestion_data();
     void unsavedMarksQuestion();
+    void unsavedMarksRefusedOverAnotherProgramsWrite();
     void applyDefaultVisibility();
     void applyDefaultStartsOnStartedDay();
     void applyDefaultAnswers_data();
@@ -337,6 +338,27 @@ void EmployeeAssignmentTest::unsavedMarksQuestion()
     calendar->showPreviousMonth();
     QCOMPARE(daysColoured(calendar, Qt::darkGreen), yes ? QList<int>({12, 30}) : QList<int>{30});
     QCOMPARE(script.requests().size(), 1);
+}
+
+// Yes to the question stores the old month's marks; another program
+// deleted the row meanwhile: nothing is stored, the dialog says why and
+// goes on to the next month as stored.
+void EmployeeAssignmentTest::unsavedMarksRefusedOverAnotherProgramsWrite()
+{
+    auto dialog = open();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    clickDays(calendar, {12});
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2025, 7, 7), QDate(2025, 7, 7), 1)});
+    execSql("delete from EmployeeShift where ToDate like '2025-06-30%'");
+    QuestionScript script({true});
+    calendar->showNextMonth();
+
+    QCOMPARE(script.requests().size(), 1);
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows("E1", day.ID), QStringList{"1:2025-07-07..2025-07-07"});
+    QCOMPARE(calendar->monthShown(), 7);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>{7});
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
 }
 
 void EmployeeAssignmentTest::applyDefaultVisibility()
