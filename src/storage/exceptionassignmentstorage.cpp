@@ -1,5 +1,6 @@
 #include "storage/exceptionassignmentstorage.h"
 
+#include <algorithm>
 #include <map>
 
 #include <soci/soci.h>
@@ -74,6 +75,38 @@ void selectOverlappingByKind(const char *statement, const std::string &employeeI
     std::vector<EmployeeException> rows =
         readOverlapping(statement, employeeId, from, to, &exceptionId);
     appendLocal(rows, employeeExceptionToLocal, out);
+}
+
+// The columns by which a row is deleted, in stored form.
+bool sameDeleteKey(const EmployeeException &a, const EmployeeException &b)
+{
+    return a.EmployeeID == b.EmployeeID && a.ExceptionID == b.ExceptionID && a.DayOfWeek == b.DayOfWeek
+           && tmDiffSecs(a.FromDate, b.FromDate) == 0 && tmDiffSecs(a.ToDate, b.ToDate) == 0;
+}
+
+// Deletes the rows, each found by its full key. asShown: each must still be
+// stored (a row listed twice counts once), else VKR_DB_ROW_CHANGED.
+void deleteRowsOn(soci::session &sql, const std::vector<EmployeeException> &rows, bool asShown)
+{
+    if (rows.empty())
+        return;
+    EmployeeException stored;
+    soci::statement st = (sql.prepare << "delete from EmployeeException where "
+                                         "EmployeeID = :EmployeeID AND FromDate = :FromDate "
+                                         "AND ToDate = :ToDate AND DayOfWeek = :DayOfWeek "
+                                         "AND ExceptionID = :ExceptionID",
+                          soci::use(stored));
+    std::vector<EmployeeException> deleted;
+    for (const EmployeeException &row : rows) {
+        stored = toStoredForm(row);
+        const bool repeated = std::any_of(deleted.begin(), deleted.end(), [&](const EmployeeException &done) {
+            return sameDeleteKey(done, stored);
+        });
+        st.execute(true);
+        if (asShown && !repeated)
+            requireRowAsShown(st);
+        deleted.push_back(stored);
+    }
 }
 
 } // namespace
@@ -151,18 +184,12 @@ void insertEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeEx
 
 void deleteEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows)
 {
-    if (rows.empty())
-        return;
-    EmployeeException stored;
-    soci::statement st = (sql.prepare << "delete from EmployeeException where "
-                                         "EmployeeID = :EmployeeID AND FromDate = :FromDate "
-                                         "AND ToDate = :ToDate AND DayOfWeek = :DayOfWeek "
-                                         "AND ExceptionID = :ExceptionID",
-                          soci::use(stored));
-    for (const EmployeeException &row : rows) {
-        stored = toStoredForm(row);
-        st.execute(true);
-    }
+    deleteRowsOn(sql, rows, false);
+}
+
+void deleteEmployeeExceptionsAsShownOn(soci::session &sql, const std::vector<EmployeeException> &rows)
+{
+    deleteRowsOn(sql, rows, true);
 }
 
 void selectLatestEmployeeException(const std::string &employeeId, EmployeeException *out)

@@ -35,6 +35,9 @@ void replaceEmployeeExceptions(const std::vector<EmployeeException> &removeRows,
 // holds; database errors pass as they are.
 void insertEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
 void deleteEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
+// The deletes of rows read before a question: VKR_DB_ROW_CHANGED when one is
+// no longer stored as read (a row listed twice counts once).
+void deleteEmployeeExceptionsAsShownOn(soci::session &sql, const std::vector<EmployeeException> &rows);
 
 // The employee's row with the latest FromDate; out stays as it was when the
 // employee has none (callers test its EmployeeID).

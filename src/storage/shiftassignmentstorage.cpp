@@ -285,6 +285,11 @@ void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift>
     deleteRowsOn(sql, rows, false);
 }
 
+void deleteEmployeeShiftsAsShownOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
+{
+    deleteRowsOn(sql, rows, true);
+}
+
 void replaceEmployeeShiftsAsShown(const std::vector<EmployeeShift> &removeRows,
                                   const std::vector<EmployeeShift> &insertRows)
 {

@@ -47,6 +47,9 @@ void deleteEmployeeShifts(const std::vector<EmployeeShift> &rows);
 // The same deletes on a session (and in a transaction) the caller holds;
 // database errors pass as they are.
 void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
+// The same for rows read before a question: VKR_DB_ROW_CHANGED when one is no
+// longer stored as read.
+void deleteEmployeeShiftsAsShownOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
 
 // Deletes all default weekly rows of the employee.
 void deleteDefaultEmployeeShifts(std::string employeeId);

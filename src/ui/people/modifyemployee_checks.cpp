@@ -110,6 +110,8 @@ bool ModifyEmployee::checkDates(const Employee &record)
     if (addMode)
         return true;
 
+    // Nothing is removed here: the questions' answers are carried out with
+    // the employee row, once every later check has passed.
     const struct tm oldStart = record.StartedDay;
     const struct tm newStart = qDateTimeToTm(QDateTime(start, QTime(0, 0)));
     if (tmDiffSecs(oldStart, newStart) >= 0)
@@ -134,4 +136,12 @@ void ModifyEmployee::fillEmployeeFromForm(Employee &record)
     record.Address = m_ui->txtAddress->toPlainText().toStdString();
     record.DeptID = m_ui->cbDepartmentId->itemText(m_ui->cbDepartment->currentIndex()).toInt();
     record.UsePassw = m_ui->chkUsePass->isChecked() ? 1 : 0;
+}
+
+std::string ModifyEmployee::chosenDepartmentName() const
+{
+    const int index = m_ui->cbDepartment->currentIndex();
+    if (index < 0 || index >= int(departments.size()))
+        return std::string();
+    return departments[index].DeptName;
 }
