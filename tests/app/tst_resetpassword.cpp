@@ -7,6 +7,7 @@
 #include "dialogprobe.h"
 #include "modaldialogdriver.h"
 #include "otherprogram.h"
+#include "screenshot.h"
 #include "storage/adminpassword.h"
 #include "storage/defaultrows.h"
 #include "testdatabase.h"
@@ -195,6 +196,7 @@ void ResetPassWordTest::passwordSetMeanwhileStays()
     QVERIFY(probe.isOpen());
     QCOMPARE(probe.errorText(),
              QString("Another program set an administrator password meanwhile. Nothing was changed."));
+    saveScreenshot(&dialog, "resetpassword-set-meanwhile");
     QCOMPARE(codeOf([] { checkAdminPassword("theirs1"); }), unsigned(VKR_OK));
 }
 

@@ -88,7 +88,7 @@ private:
     void checkPassword(Employee &employee);
     void checkContact();
     [[noreturn]] void raiseFieldError(QWidget *field, unsigned code, int tab);
-    bool checkDates(const Employee &employee);
+    bool checkDates();
     void fillEmployeeFromForm(Employee &employee);
     // The name the department combo shows for the chosen department; empty
     // for "Others".

@@ -88,6 +88,7 @@ private slots:
     void failedStepLeavesRetry();
     void chosenDepartmentGoneMeanwhile_data();
     void chosenDepartmentGoneMeanwhile();
+    void unreadDepartmentListKeepsDepartment();
 
 private:
     std::unique_ptr<ModifyEmployee> openEdit();
@@ -395,6 +396,24 @@ void EmployeeEditMeanwhileTest::chosenDepartmentGoneMeanwhile()
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QVERIFY(dialog->changedMeanwhile());
     QCOMPARE(textOf("select group_concat(EmployeeID || '/' || DeptID) from Employees"), before);
+}
+
+// The department list cannot be read while the editor opens: a save of
+// another field keeps the employee in the stored department.
+void EmployeeEditMeanwhileTest::unreadDepartmentListKeepsDepartment()
+{
+    const int sales = storeSales();
+    execSql("update Employees set DeptID = " + std::to_string(sales));
+    OtherProgram other(m_db->path());
+    other.exec("alter table Departments rename to DepartmentsAway");
+    auto dialog = openEdit();
+    other.exec("alter table DepartmentsAway rename to Departments");
+    QCOMPARE(field<QComboBox>(dialog.get(), "cbDepartment")->count(), 0);
+    typeInto(lineEdit(dialog.get(), "txtFirst"), "Adele");
+    clickOk(dialog.get());
+
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(textOf("select FirstName || '/' || DeptID from Employees"), "Adele/" + std::to_string(sales));
 }
 
 QTEST_MAIN(EmployeeEditMeanwhileTest)

@@ -138,6 +138,7 @@ private slots:
     void movedLaterTrimsAndDeletes();
     void stoppedSaveChangesNothing_data();
     void stoppedSaveChangesNothing();
+    void stoppedSaveAsksAgain();
     void otherProgramMeanwhileChangesNothing_data();
     void otherProgramMeanwhileChangesNothing();
     void movedEarlierAsksNothing();
@@ -331,6 +332,28 @@ void StartDateChangeTest::stoppedSaveChangesNothing()
     QCOMPARE(storedEvents(), eventsBefore);
     QCOMPARE(deleted.count(), 0);
     QCOMPARE(storedStart(), daysAgo(40));
+    delete dialog;
+}
+
+// A save stopped after the questions, then OK again once the irises are
+// captured: the questions come again and their answers are carried out.
+void StartDateChangeTest::stoppedSaveAsksAgain()
+{
+    QuestionAnswers answers({true, true, true, true});
+    ModifyEmployee *dialog = openWithStart(daysAgo(31));
+    dialog->show();
+    m_panels->last->captured.clear();
+    clickOk(dialog);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(storedEvents(), QString("35 09:00 IN, 35 17:00 OUT, 32 22:00 IN, 31 06:00 OUT, 31 08:00 IN"));
+
+    m_panels->last->captured = bothIrises();
+    clickOk(dialog);
+    QCOMPARE(answers.asked.size(), 4);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(storedAssignments(), QString("shift 31-21"));
+    QCOMPARE(storedEvents(), QString("31 08:00 IN"));
+    QCOMPARE(storedStart(), daysAgo(31));
     delete dialog;
 }
 
