@@ -136,7 +136,7 @@ void BM_SaveBulletinEndDate(benchmark::State &state)
         edited.EndDate = addDaysToTm(before.EndDate, 1);
         state.ResumeTiming();
         if (shown)
-            updateShownBulletin(before, edited);
+            updateShownBulletin(before, edited, std::string());
         else
             updateBulletin(edited);
     }

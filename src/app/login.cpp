@@ -103,7 +103,15 @@ void Login::logIn()
         if (password.size() < minimumAdminPasswordLength)
             throw RetExcept(VKR_PASSWORD_TOO_SHORT);
         initDefaultRows();
-        setAdminPassword(password.toStdString());
+        try {
+            setFirstAdminPassword(password.toStdString());
+        } catch (const RetExcept &refused) {
+            if (refused.getCode() != VKR_DB_ROW_CHANGED)
+                throw;
+            // Another installation set one meanwhile: the typed password
+            // must be that one.
+            checkAdminPassword(password.toStdString());
+        }
     } else {
         checkAdminPassword(password.toStdString());
     }

@@ -7,6 +7,7 @@
 
 #include "ui/common/dialoginput.h"
 #include "app/passwordrules.h"
+#include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "storage/adminpassword.h"
 #include "ui/common/dialogstyle.h"
@@ -57,6 +58,13 @@ void ResetPassWord::slotSetAdministratorPassword()
 {
     try {
         storePassword();
+    } catch (const RetExcept &e) {
+        // Another installation on the same file set a password meanwhile:
+        // it stays, and this dialog can no longer set one.
+        if (e.getCode() == VKR_DB_ROW_CHANGED)
+            showError(tr("Another program set an administrator password meanwhile. Nothing was changed."));
+        else
+            showError(tr(e.what()));
     } catch (const std::exception &e) {
         showError(tr(e.what()));
     }
@@ -78,7 +86,7 @@ void ResetPassWord::storePassword()
     if (retyped != password)
         raiseInputError(m_ui->txtRetypePass, VKR_RETYPED_PASSWORD_MISMATCH);
 
-    setAdminPassword(password.toStdString());
+    setFirstAdminPassword(password.toStdString());
     passwordResult = 0;
     accept();
 }

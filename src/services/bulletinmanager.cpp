@@ -62,11 +62,16 @@ void BulletinManager::deleteShownBulletin(const Bulletin &shown)
     ::deleteShownBulletin(shown);
 }
 
-void BulletinManager::updateShownBulletin(Bulletin *shown, Bulletin *edited)
+void BulletinManager::updateShownBulletin(Bulletin *shown, Bulletin *edited, const std::string &chosenDeptName)
 {
     requireOut(shown);
     requireOut(edited);
-    ::updateShownBulletin(*shown, *edited);
+    ::updateShownBulletin(*shown, *edited, chosenDeptName);
+}
+
+void BulletinManager::addChosenBulletin(Bulletin *bulletin, const std::string &chosenDeptName)
+{
+    insertNewBulletin(bulletin, &chosenDeptName);
 }
 
 void BulletinManager::setShownBulletinActive(const Bulletin &shown, int isActive)

@@ -19,7 +19,8 @@ public:
     // The database keeps every bulletin: nothing to clear.
     void clearTargetedBulletins() override;
     void deleteShownBulletin(const Bulletin &shown) override;
-    void updateShownBulletin(Bulletin *shown, Bulletin *edited) override;
+    void updateShownBulletin(Bulletin *shown, Bulletin *edited, const std::string &chosenDeptName) override;
+    void addChosenBulletin(Bulletin *bulletin, const std::string &chosenDeptName) override;
     void setShownBulletinActive(const Bulletin &shown, int isActive) override;
 };
 

@@ -110,7 +110,12 @@ void BulletinManagerClient::deleteShownBulletin(const Bulletin &)
     throw RetExcept(VKR_NOT_AVAILABLE_IN_CLIENT);
 }
 
-void BulletinManagerClient::updateShownBulletin(Bulletin *, Bulletin *)
+void BulletinManagerClient::updateShownBulletin(Bulletin *, Bulletin *, const std::string &)
+{
+    throw RetExcept(VKR_NOT_AVAILABLE_IN_CLIENT);
+}
+
+void BulletinManagerClient::addChosenBulletin(Bulletin *, const std::string &)
 {
     throw RetExcept(VKR_NOT_AVAILABLE_IN_CLIENT);
 }

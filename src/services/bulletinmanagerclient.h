@@ -25,7 +25,8 @@ public:
     void clearTargetedBulletins() override;
     // The bulletins page exists only beside the database: 262.
     void deleteShownBulletin(const Bulletin &shown) override;
-    void updateShownBulletin(Bulletin *shown, Bulletin *edited) override;
+    void updateShownBulletin(Bulletin *shown, Bulletin *edited, const std::string &chosenDeptName) override;
+    void addChosenBulletin(Bulletin *bulletin, const std::string &chosenDeptName) override;
     void setShownBulletinActive(const Bulletin &shown, int isActive) override;
 };
 

@@ -11,9 +11,19 @@
 
 void EmployeeManager::addEmployee(Employee *employee)
 {
+    addEmployeeChecked(employee, nullptr);
+}
+
+void EmployeeManager::addEmployeeInDepartment(Employee *employee, const std::string &chosenDeptName)
+{
+    addEmployeeChecked(employee, &chosenDeptName);
+}
+
+void EmployeeManager::addEmployeeChecked(Employee *employee, const std::string *chosenDeptName)
+{
     requireOut(employee);
     checkPassword(employee->Password, employee->UsePassw != 0);
-    insertEmployee(*employee);
+    insertEmployee(*employee, chosenDeptName);
     try {
         addEmployeeToGallery(*employee);
     } catch (const RetExcept &) {

@@ -28,6 +28,11 @@ public:
     bool checkPassword(const std::string &password, bool usesPassword) override;
     void updateEditedEmployee(EmployeeEdit &edit) override;
     void updateEmployeeActive(const Employee &shown, int isActive) override;
+    void addEmployeeInDepartment(Employee *employee, const std::string &chosenDeptName) override;
+
+private:
+    // chosenDeptName: null, or the name the editor showed for DeptID.
+    void addEmployeeChecked(Employee *employee, const std::string *chosenDeptName);
 };
 
 IEmployeeDB *createEmployeeManager();

@@ -56,6 +56,11 @@ void EmployeeManagerClient::updateEmployee(Employee *employee, unsigned)
 }
 
 // A station has no employees page; these keep its cache as the others do.
+void EmployeeManagerClient::addEmployeeInDepartment(Employee *employee, const std::string &)
+{
+    addEmployee(employee);
+}
+
 void EmployeeManagerClient::updateEditedEmployee(EmployeeEdit &edit)
 {
     updateEmployee(&edit.edited, edit.updateMask);

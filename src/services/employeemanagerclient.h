@@ -30,6 +30,7 @@ public:
     bool checkPassword(const std::string &password, bool usesPassword) override;
     void updateEditedEmployee(EmployeeEdit &edit) override;
     void updateEmployeeActive(const Employee &shown, int isActive) override;
+    void addEmployeeInDepartment(Employee *employee, const std::string &chosenDeptName) override;
 };
 
 IEmployeeDB *createEmployeeManagerClient();

@@ -28,9 +28,16 @@ public:
     // it meanwhile, and nothing is written. A station has no such page.
     virtual void deleteShownBulletin(const Bulletin &shown) = 0;
     // Writes the fields edited changes from shown over the stored bulletin;
-    // edited becomes the bulletin as stored.
-    virtual void updateShownBulletin(Bulletin *shown, Bulletin *edited) = 0;
+    // edited becomes the bulletin as stored. chosenDeptName: the name the
+    // editor showed for a department audience's DeptID (268 when no longer
+    // stored so).
+    virtual void updateShownBulletin(Bulletin *shown, Bulletin *edited, const std::string &chosenDeptName) = 0;
     virtual void setShownBulletinActive(const Bulletin &shown, int isActive) = 0;
 
     virtual ~IBulletinDB() = default;
+
+    // The bulletin editor's add: as addBulletin, where a department
+    // audience's DeptID still names chosenDeptName; else 268 and nothing is
+    // stored. A station has no such editor.
+    virtual void addChosenBulletin(Bulletin *bulletin, const std::string &chosenDeptName) = 0;
 };

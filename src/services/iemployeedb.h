@@ -48,4 +48,8 @@ public:
     // written) when the stored row is no longer the one shown.
     virtual void updateEditedEmployee(EmployeeEdit &edit) = 0;
     virtual void updateEmployeeActive(const Employee &shown, int isActive) = 0;
+    // The employee editor's add: as addEmployee, where the DeptID still names
+    // the department the form showed by chosenDeptName; else
+    // VKR_DB_ROW_CHANGED and nothing is added.
+    virtual void addEmployeeInDepartment(Employee *employee, const std::string &chosenDeptName) = 0;
 };

@@ -14,6 +14,7 @@
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
+#include "storage/lockedtransaction.h"
 #include "storage/sqlitefile.h"
 
 namespace {
@@ -106,6 +107,20 @@ std::string readSetAdminPasswordOfFile(const std::string &path)
     if (!stored || *stored == unsetPassword)
         return {};
     return *stored;
+}
+
+void setFirstAdminPassword(const std::string &password)
+{
+    const std::string digest = digestOf(password);
+    withDbErrors(VKR_DB_FAILED, [&digest] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        const std::string stored = readStoredAdminPassword(sql);
+        if (!stored.empty() && stored != unsetPassword)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+        storePassword(sql, digest);
+        transaction.commit();
+    });
 }
 
 void setAdminPassword(const std::string &password)

@@ -43,6 +43,12 @@ std::string readSetAdminPasswordOfFile(const std::string &path);
 // database error, or when there is no Admin row to hold it.
 void setAdminPassword(const std::string &password);
 
+// The first-run setting: stores password only while no password is set,
+// the check and the write in one write transaction, so a password another
+// installation on the same file set meanwhile stays (VKR_DB_ROW_CHANGED,
+// nothing written). VKR_DB_FAILED on a database error or without the row.
+void setFirstAdminPassword(const std::string &password);
+
 // Stores newPassword when oldPassword is the stored one (else
 // VKR_PASSWORD_WRONG); the check and the write are one step under
 // DatabaseMutex. VKR_DB_FAILED on a database error.

@@ -11,6 +11,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "storage/chosendepartment.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
@@ -270,12 +271,12 @@ void selectBulletinsByTarget(int target, std::vector<Bulletin> &bulletins)
     });
 }
 
-void insertNewBulletin(Bulletin *bulletin)
+void insertNewBulletin(Bulletin *bulletin, const std::string *chosenDeptName)
 {
-    insertBulletin(bulletin, true);
+    insertBulletin(bulletin, true, chosenDeptName);
 }
 
-void insertBulletin(Bulletin *bulletin, bool isNew)
+void insertBulletin(Bulletin *bulletin, bool isNew, const std::string *chosenDeptName)
 {
     if (!bulletin)
         throw RetExcept(VKR_INVALID_PARAMETER);
@@ -285,6 +286,8 @@ void insertBulletin(Bulletin *bulletin, bool isNew)
         if (isNew)
             bulletin->ID = 0;
         LockedTransaction transaction(sql);
+        if (chosenDeptName && bulletin->Target == DeptTarget)
+            requireChosenDepartmentOn(sql, bulletin->DeptID, *chosenDeptName);
         const int id = storeBulletin(sql, *bulletin, targetIds);
         transaction.commit();
         bulletin->ID = id;

@@ -53,11 +53,14 @@ void selectBulletins(std::vector<Bulletin> &bulletins);
 void selectBulletinsByTarget(int target, std::vector<Bulletin> &bulletins);
 
 // insertBulletin with a new ID.
-void insertNewBulletin(Bulletin *bulletin);
+void insertNewBulletin(Bulletin *bulletin, const std::string *chosenDeptName = nullptr);
 // Stores the notice with its chosen employees in one transaction, under a new
 // ID (isNew) or the record's own; the record's ID becomes the stored one.
-// VKR_INVALID_PARAMETER for a missing record.
-void insertBulletin(Bulletin *bulletin, bool isNew);
+// VKR_INVALID_PARAMETER for a missing record. With chosenDeptName, a
+// department notice's DeptID must still name the department the editor
+// showed (requireChosenDepartmentOn), else VKR_DB_ROW_CHANGED and nothing is
+// stored.
+void insertBulletin(Bulletin *bulletin, bool isNew, const std::string *chosenDeptName = nullptr);
 
 void deleteBulletin(int id);
 // Replaces the stored notice and its chosen employees by the record, under

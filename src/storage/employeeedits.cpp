@@ -9,12 +9,15 @@
 #include "core/iristemplate.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "storage/chosendepartment.h"
 #include "storage/connectionpool.h"
 #include "storage/dberrors.h"
 #include "storage/employeerows.h"
 #include "storage/employeestorage.h"
+#include "storage/eventstorage.h"
 #include "storage/lockedtransaction.h"
 #include "storage/shiftassignmentstorage.h"
+#include "storage/startdatecleanup.h"
 #include "storage/tmreadings.h"
 #include "storage/typeconversions.h"
 
@@ -85,6 +88,19 @@ std::string changedColumns(const Employee &shown, const Employee &edited, const 
     return assignments;
 }
 
+// The default rows name shifts from the editor's list: each must still be
+// stored under its ID with the name the editor copied.
+void requireChosenShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
+{
+    for (const EmployeeShift &row : rows) {
+        std::string name;
+        soci::indicator indicator = soci::i_ok;
+        sql << "select Name from Shifts where ID = :ID", soci::use(row.ShiftID, "ID"), soci::into(name, indicator);
+        if (!sql.got_data() || (indicator == soci::i_ok ? name : std::string()) != row.ShiftName)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+    }
+}
+
 } // namespace
 
 void updateEditedEmployee(EmployeeEdit &edit)
@@ -98,8 +114,13 @@ void updateEditedEmployee(EmployeeEdit &edit)
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
         const std::string assignments = changedColumns(edit.shown, edit.edited, rowAsShown(sql, edit.shown));
-        if (edit.replacesDefaultShifts)
+        if (edit.edited.DeptID != edit.shown.DeptID)
+            requireChosenDepartmentOn(sql, edit.edited.DeptID, edit.chosenDeptName);
+        removeBeforeStartOn(sql, edit.beforeStart, id);
+        if (edit.replacesDefaultShifts) {
+            requireChosenShiftsOn(sql, edit.defaultShifts);
             replaceDefaultEmployeeShiftsOn(sql, id, edit.shownDefaultShifts, edit.defaultShifts);
+        }
         {
             // The check-in state is what the events say at this moment.
             UtcDates utc(edit.edited);
@@ -107,10 +128,15 @@ void updateEditedEmployee(EmployeeEdit &edit)
                        + lastEventTypeQuery("Employees.EmployeeID") + ") = 0, 0) where EmployeeID = :EmployeeID",
                 soci::use(asRow(edit.edited));
         }
+        if (!edit.newPassword.empty()) {
+            std::string password = edit.newPassword;
+            updateEmployeePasswordOn(sql, password, id);
+        }
         Employee stored;
         sql << "select * from Employees where EmployeeID = :EmployeeID", soci::into(stored),
             soci::use(id, "EmployeeID");
         const std::string name = stored.FirstName + " " + stored.LastName;
+        updateEventsEmployeeInfoOn(sql, id, name, eventDeptNameOn(sql, stored.DeptID), stored.IsActive);
         sql << "update EmployeeShift set EmployeeName = :empName where EmployeeID = :EmployeeID",
             soci::use(name, "empName"), soci::use(id, "EmployeeID");
         sql << "update EmployeeException set EmployeeName = :empName where EmployeeID = :EmployeeID",
@@ -122,6 +148,7 @@ void updateEditedEmployee(EmployeeEdit &edit)
         transaction.commit();
         toLocalDates(stored);
         edit.stored = std::move(stored);
+        edit.written = true;
     });
 }
 

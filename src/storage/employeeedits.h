@@ -12,12 +12,15 @@ struct EmployeeEdit;
 // holds the value shown; anything else gives VKR_DB_ROW_CHANGED and writes
 // nothing. Other failures: VKR_DB_FAILED.
 
-// The editor's OK: the changed columns of the row, IsWorking from the
-// employee's events, the name copies in the assignments from the stored
-// name, the templates (EmployeeUpdateTemplates) and the photo
+// The editor's OK: the clean-up before a later start date
+// (removeBeforeStartOn), the changed columns of the row (a changed
+// department only where it is still stored as chosen), IsWorking from the
+// employee's events, a new password, the name copies in the assignments and
+// the name, department and IsActive copies in the events from the row as
+// stored, the templates (EmployeeUpdateTemplates) and the photo
 // (EmployeeUpdateAvatar) as the mask chooses, and with replacesDefaultShifts
 // the default weekly rows (replaceDefaultEmployeeShiftsOn). Fills
-// edit.stored with the row as stored afterwards.
+// edit.stored with the row as stored afterwards and sets edit.written.
 void updateEditedEmployee(EmployeeEdit &edit);
 
 // The Active toggle: IsActive alone, where it still holds shown's value.

@@ -19,6 +19,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "storage/chosendepartment.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
@@ -34,7 +35,7 @@ constexpr std::size_t stateBatchSize = 1000;
 
 } // namespace
 
-void insertEmployee(Employee &employee)
+void insertEmployee(Employee &employee, const std::string *chosenDeptName)
 {
     try {
         std::vector<IrisTemplate> templates;
@@ -53,6 +54,8 @@ void insertEmployee(Employee &employee)
         UtcDates utc(employee);
 
         LockedTransaction transaction(sql);
+        if (chosenDeptName)
+            requireChosenDepartmentOn(sql, employee.DeptID, *chosenDeptName);
         sql << "insert into Employees(EmployeeID, FirstName, LastName, Password, Birthday, StartedDay, IsActive, HomePhone, CellPhone, EmergencyPhone, Email, Address, DeptID, Salt, UsePassw, IsWorking) values(:EmployeeID, :FirstName, :LastName, :Password, :Birthday, :StartedDay, :IsActive, :HomePhone, :CellPhone, :EmergencyPhone, :Email, :Address, :DeptID, :Salt, :UsePassw, :IsWorking)",
             soci::use(asRow(employee));
 
@@ -189,14 +192,19 @@ void updateEmployeeWorkingNoLock(soci::session &sql, const std::string &employee
 void updateEmployeePassword(std::string &password, const std::string &employeeId)
 {
     withDbErrors(VKR_FAILED, [&] {
-        std::string digest;
-        hashString(password, std::string(), digest);
         soci::session sql(getConnectionPool());
         QMutexLocker lock(DatabaseMutex::instance().mutex());
-        sql << "update Employees set Password = :Password where EmployeeID = :EmployeeID",
-            soci::use(digest, "Password"), soci::use(employeeId, "EmployeeID");
-        password = digest;
+        updateEmployeePasswordOn(sql, password, employeeId);
     });
+}
+
+void updateEmployeePasswordOn(soci::session &sql, std::string &password, const std::string &employeeId)
+{
+    std::string digest;
+    hashString(password, std::string(), digest);
+    sql << "update Employees set Password = :Password where EmployeeID = :EmployeeID",
+        soci::use(digest, "Password"), soci::use(employeeId, "EmployeeID");
+    password = digest;
 }
 
 void updateEmployeeId(const std::string &oldId, const std::string &newId)

@@ -28,8 +28,10 @@ enum EmployeeUpdateMask : unsigned {
 // Stores the row, its templates with bytes and a non-empty photo in one
 // transaction. Draws a new Salt, and replaces a non-empty Password by its
 // digest in the caller's record; AutoID becomes 0, to be looked up on demand.
-// VKR_DB_ADD_FAILED on a database error.
-void insertEmployee(Employee &employee);
+// VKR_DB_ADD_FAILED on a database error. With chosenDeptName, the DeptID
+// must still name the department the form showed (requireChosenDepartmentOn),
+// else VKR_DB_ROW_CHANGED and nothing is stored.
+void insertEmployee(Employee &employee, const std::string *chosenDeptName = nullptr);
 
 // VKR_INVALID_PARAMETER for an empty ID; VKR_DB_REMOVE_FAILED otherwise.
 void deleteEmployee(const std::string &employeeId);
@@ -54,6 +56,9 @@ void updateEmployeeWorkingNoLock(soci::session &sql, const std::string &employee
 // Stores the digest of the password and leaves it in password. VKR_FAILED on
 // any failure.
 void updateEmployeePassword(std::string &password, const std::string &employeeId);
+// The same inside a write transaction the caller holds; database errors pass
+// as they are.
+void updateEmployeePasswordOn(soci::session &sql, std::string &password, const std::string &employeeId);
 
 // Moves the employee and its events to a new ID in one transaction, then its
 // gallery entries. Throws std::runtime_error with a translated text on any

@@ -252,20 +252,25 @@ void deleteShownEvents(const std::vector<AttendanceEvent> &events)
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        for (const AttendanceEvent &event : events) {
-            // "is" so that a row stored without a Hash still meets its record.
-            soci::indicator hashIndicator = nullWhenEmpty(event.Hash);
-            soci::statement st = (sql.prepare << "delete from Events where ID = :ID and EmployeeID = :EmployeeID "
-                                                 "and EventType = :EventType and IsEdited = :IsEdited "
-                                                 "and Hash is :Hash",
-                                  soci::use(event.ID, "ID"), soci::use(event.EmployeeID, "EmployeeID"),
-                                  soci::use(event.EventType, "EventType"), soci::use(event.IsEdited, "IsEdited"),
-                                  soci::use(event.Hash, hashIndicator, "Hash"));
-            st.execute(true);
-            requireRowAsShown(st);
-        }
+        deleteShownEventsOn(sql, events);
         transaction.commit();
     });
+}
+
+void deleteShownEventsOn(soci::session &sql, const std::vector<AttendanceEvent> &events)
+{
+    for (const AttendanceEvent &event : events) {
+        // "is" so that a row stored without a Hash still meets its record.
+        soci::indicator hashIndicator = nullWhenEmpty(event.Hash);
+        soci::statement st = (sql.prepare << "delete from Events where ID = :ID and EmployeeID = :EmployeeID "
+                                             "and EventType = :EventType and IsEdited = :IsEdited "
+                                             "and Hash is :Hash",
+                              soci::use(event.ID, "ID"), soci::use(event.EmployeeID, "EmployeeID"),
+                              soci::use(event.EventType, "EventType"), soci::use(event.IsEdited, "IsEdited"),
+                              soci::use(event.Hash, hashIndicator, "Hash"));
+        st.execute(true);
+        requireRowAsShown(st);
+    }
 }
 
 void updateEvent(AttendanceEvent *event)
@@ -393,11 +398,17 @@ void updateEventsEmployeeInfo(const std::string &employeeId, const std::string &
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         QMutexLocker lock(DatabaseMutex::instance().mutex());
-        sql << "update Events set EmployeeName = :empName, DeptName = :deptName, IsActive = :isActive "
-               "where EmployeeID = :empID",
-            soci::use(employeeName, "empName"), soci::use(deptName, "deptName"),
-            soci::use(isActive, "isActive"), soci::use(employeeId, "empID");
+        updateEventsEmployeeInfoOn(sql, employeeId, employeeName, deptName, isActive);
     });
+}
+
+void updateEventsEmployeeInfoOn(soci::session &sql, const std::string &employeeId,
+                                const std::string &employeeName, const std::string &deptName, int isActive)
+{
+    sql << "update Events set EmployeeName = :empName, DeptName = :deptName, IsActive = :isActive "
+           "where EmployeeID = :empID",
+        soci::use(employeeName, "empName"), soci::use(deptName, "deptName"), soci::use(isActive, "isActive"),
+        soci::use(employeeId, "empID");
 }
 
 void updateEventsDeptName(const std::string &oldName, const std::string &newName)

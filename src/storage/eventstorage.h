@@ -35,6 +35,8 @@ void deleteEvent(const AttendanceEvent *event);
 // IsEdited and Hash (the Hash covers the local time). One that another
 // program deleted or replaced meanwhile fails the whole call with 268.
 void deleteShownEvents(const std::vector<AttendanceEvent> &events);
+// The same deletes inside a write transaction the caller holds.
+void deleteShownEventsOn(soci::session &sql, const std::vector<AttendanceEvent> &events);
 
 // Finds the row by the Hash the record carries, stores the record with a new
 // Hash and leaves that Hash in the record. A new Hash marks the event edited.
@@ -76,6 +78,10 @@ void countEventsOfEmployeeUntilExcept(const std::string &employeeId, int *count,
 // An empty employee ID fails with 1.
 void updateEventsEmployeeInfo(const std::string &employeeId, const std::string &employeeName,
                               const std::string &deptName, int isActive);
+// The same inside a write transaction the caller holds; database errors pass
+// as they are.
+void updateEventsEmployeeInfoOn(soci::session &sql, const std::string &employeeId,
+                                const std::string &employeeName, const std::string &deptName, int isActive);
 void updateEventsDeptName(const std::string &oldName, const std::string &newName);
 
 // The employee's event with the greatest time, future ones included. Without

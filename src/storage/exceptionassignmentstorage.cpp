@@ -219,6 +219,11 @@ void selectEmployeeExceptionsAsRead(const std::vector<std::string> &employeeIds,
                                                employeeExceptionToLocal);
 }
 
+void deleteEmployeeExceptionsAsShownOn(soci::session &sql, const std::vector<EmployeeException> &rows)
+{
+    deleteRowsOn(sql, rows, true);
+}
+
 void selectLatestEmployeeException(const std::string &employeeId, EmployeeException *out)
 {
     if (employeeId.empty() || !out)

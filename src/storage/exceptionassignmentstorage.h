@@ -48,6 +48,9 @@ void selectEmployeeExceptionsAsRead(const std::vector<std::string> &employeeIds,
                                     const struct tm &to, RowsAsRead<EmployeeException> *out);
 void insertEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
 void deleteEmployeeExceptionsOn(soci::session &sql, const std::vector<EmployeeException> &rows);
+// The deletes of rows read before a question: VKR_DB_ROW_CHANGED when one is
+// no longer stored as read (a row listed twice counts once).
+void deleteEmployeeExceptionsAsShownOn(soci::session &sql, const std::vector<EmployeeException> &rows);
 
 // The employee's row with the latest FromDate; out stays as it was when the
 // employee has none (callers test its EmployeeID).

@@ -279,6 +279,11 @@ void deleteEmployeeShiftsOn(soci::session &sql, const std::vector<EmployeeShift>
     deleteRowsOn(sql, rows, false);
 }
 
+void deleteEmployeeShiftsAsShownOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
+{
+    deleteRowsOn(sql, rows, true);
+}
+
 void replaceEmployeeShiftsAsShown(const std::vector<EmployeeShift> &removeRows,
                                   const std::vector<EmployeeShift> &insertRows)
 {
@@ -299,11 +304,6 @@ void replaceEmployeeShiftsAsRead(const RowsAsRead<EmployeeShift> &read, const Sh
         insertEmployeeShiftsOn(sql, insertRows);
         transaction.commit();
     });
-}
-
-void deleteEmployeeShiftsAsShownOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
-{
-    deleteRowsOn(sql, rows, true);
 }
 
 void selectEmployeeShiftsAsRead(const std::vector<std::string> &employeeIds, const struct tm &from,

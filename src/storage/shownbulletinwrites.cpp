@@ -11,6 +11,7 @@
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "storage/bulletinstorage.h"
+#include "storage/chosendepartment.h"
 #include "storage/connectionpool.h"
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
@@ -99,7 +100,7 @@ void deleteShownBulletin(const Bulletin &shown)
     });
 }
 
-void updateShownBulletin(Bulletin &shown, Bulletin &edited)
+void updateShownBulletin(Bulletin &shown, Bulletin &edited, const std::string &chosenDeptName)
 {
     withDbErrors(VKR_DB_FAILED, [&] {
         const std::vector<std::string> shownTargets = sortedTargetIds(shown);
@@ -117,6 +118,8 @@ void updateShownBulletin(Bulletin &shown, Bulletin &edited)
         takeChanged(row.IsActive, shown.IsActive, edited.IsActive);
         takeChangedTime(row.StartDate, shown.StartDate, edited.StartDate);
         takeChangedTime(row.EndDate, shown.EndDate, edited.EndDate);
+        if (audienceChanged && edited.Target == DeptTarget)
+            requireChosenDepartmentOn(sql, edited.DeptID, chosenDeptName);
         if (audienceChanged) {
             row.Target = edited.Target;
             row.DeptID = edited.DeptID;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class Bulletin;
 
 // Writes of the bulletins page and editor, each on the notice as the page or
@@ -16,8 +18,10 @@ void deleteShownBulletin(const Bulletin &shown);
 // what the user left alone keeps what is stored now. The audience (target,
 // department, chosen employees) counts as one field. Refused when the notice
 // is gone or another took its ID (a creation time other than shown's).
-// Either list of chosen employees may be loaded first.
-void updateShownBulletin(Bulletin &shown, Bulletin &edited);
+// Either list of chosen employees may be loaded first. A changed audience of
+// one department is written only where its DeptID still names the
+// department chosenDeptName (requireChosenDepartmentOn).
+void updateShownBulletin(Bulletin &shown, Bulletin &edited, const std::string &chosenDeptName);
 
 // Sets the notice's IsActive flag alone, refused as updateShownBulletin is.
 void setShownBulletinActive(const Bulletin &shown, int isActive);

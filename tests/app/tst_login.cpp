@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "dialogprobe.h"
 #include "messageboxrecorder.h"
+#include "otherprogram.h"
+#include "ui/common/messagebox.h"
 #include "storage/adminpassword.h"
 #include "storage/defaultrows.h"
 #include "testdatabase.h"
@@ -23,6 +25,8 @@ private slots:
     void passwordChecks();
     void unsetPasswordQuestion_data();
     void unsetPasswordQuestion();
+    void passwordSetWhileAsked_data();
+    void passwordSetWhileAsked();
     void okButtonFollowsTyping();
     void errorLineClearsItself();
     void keyOtherThanEnterClearsErrorLine();
@@ -160,6 +164,41 @@ void LoginTest::unsetPasswordQuestion()
     } else {
         QCOMPARE(probe.errorText(), ErrorHelper::getErrorMessage(code));
     }
+}
+
+void LoginTest::passwordSetWhileAsked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("typed the one set meanwhile") << "theirs1" << true;
+    QTest::newRow("typed another") << "mine1" << false;
+}
+
+// A second installation on the same file sets its password while the
+// question is open: it stays, and the typed password must be that one.
+void LoginTest::passwordSetWhileAsked()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    initDefaultRows();
+    std::string theirs;
+    hashAdminPassword("theirs1", &theirs);
+    setMessageBoxAnswerFunction([&](const MessageBoxRequest &) {
+        OtherProgram other(m_db->path());
+        other.exec("update Admin set Password = '" + theirs + "' where ID = 1");
+        return true;
+    });
+    Login dialog;
+    DialogProbe probe(&dialog);
+    dialog.show();
+    probe.type("txtPass", typed);
+    QMetaObject::invokeMethod(&dialog, "slotLogin");
+    setMessageBoxAnswerFunction({});
+
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    QCOMPARE(codeOf([] { checkAdminPassword("theirs1"); }), unsigned(VKR_OK));
+    if (!accepted)
+        QCOMPARE(probe.errorText(), ErrorHelper::getErrorMessage(VKR_PASSWORD_WRONG));
 }
 
 void LoginTest::okButtonFollowsTyping()

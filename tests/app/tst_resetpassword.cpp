@@ -6,6 +6,8 @@
 #include "core/errorhelper.h"
 #include "dialogprobe.h"
 #include "modaldialogdriver.h"
+#include "otherprogram.h"
+#include "screenshot.h"
 #include "storage/adminpassword.h"
 #include "storage/defaultrows.h"
 #include "testdatabase.h"
@@ -24,6 +26,7 @@ private slots:
     void runModalResult();
     void okButtonNeedsBothFields();
     void errorLineClearsItself();
+    void passwordSetMeanwhileStays();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -172,6 +175,29 @@ void ResetPassWordTest::errorLineClearsItself()
     QTRY_VERIFY_WITH_TIMEOUT(probe.errorText().isEmpty(), 18000);
     QVERIFY(shown.elapsed() >= 7600);
     QCOMPARE(probe.errorLine()->styleSheet(), QString::fromLatin1(clearedErrorLineStyleSheet));
+}
+
+// A second installation on the same file sets its password while this one's
+// first-run dialog is open: OK keeps that password, says so, and the dialog
+// stays open with nothing stored.
+void ResetPassWordTest::passwordSetMeanwhileStays()
+{
+    ResetPassWord dialog;
+    DialogProbe probe(&dialog);
+    dialog.show();
+    probe.type("txtPass", QStringLiteral("mine1"));
+    probe.type("txtRetypePass", QStringLiteral("mine1"));
+    std::string theirs;
+    hashAdminPassword("theirs1", &theirs);
+    OtherProgram other(m_db->path());
+    other.exec("update Admin set Password = '" + theirs + "' where ID = 1");
+    QTest::mouseClick(probe.button("btOk"), Qt::LeftButton);
+
+    QVERIFY(probe.isOpen());
+    QCOMPARE(probe.errorText(),
+             QString("Another program set an administrator password meanwhile. Nothing was changed."));
+    saveScreenshot(&dialog, "resetpassword-set-meanwhile");
+    QCOMPARE(codeOf([] { checkAdminPassword("theirs1"); }), unsigned(VKR_OK));
 }
 
 QTEST_MAIN(ResetPassWordTest)

@@ -1,13 +1,11 @@
 #include "ui/people/assignmenttrim.h"
 
 #include "core/timehelpers.h"
-#include "services/exceptionmanager.h"
-#include "services/shiftmanager.h"
 
 namespace {
 
-template <class Row, class Replace>
-void trimRows(const std::vector<Row> &rows, const struct tm &newStart, Replace replaceRows)
+template <class Row>
+std::vector<Row> trimRows(const std::vector<Row> &rows, const struct tm &newStart)
 {
     const struct tm dayBefore = addDaysToTm(newStart, -1);
     std::vector<Row> kept;
@@ -20,17 +18,18 @@ void trimRows(const std::vector<Row> &rows, const struct tm &newStart, Replace r
             trimmed.FromDate = addDaysToTm(dayBefore, 1);
         kept.push_back(trimmed);
     }
-    replaceRows(rows, kept);
+    return kept;
 }
 
 } // namespace
 
-void trimShiftAssignments(const std::vector<EmployeeShift> &rows, const struct tm &newStart)
+std::vector<EmployeeShift> trimmedAssignments(const std::vector<EmployeeShift> &rows, const struct tm &newStart)
 {
-    trimRows(rows, newStart, ShiftManager::replaceShiftAssignments);
+    return trimRows(rows, newStart);
 }
 
-void trimExceptionAssignments(const std::vector<EmployeeException> &rows, const struct tm &newStart)
+std::vector<EmployeeException> trimmedAssignments(const std::vector<EmployeeException> &rows,
+                                                  const struct tm &newStart)
 {
-    trimRows(rows, newStart, ExceptionManager::replaceExceptionAssignments);
+    return trimRows(rows, newStart);
 }

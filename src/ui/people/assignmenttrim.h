@@ -6,8 +6,9 @@
 #include "core/employeeexception.h"
 #include "core/employeeshift.h"
 
-// Cuts assignment rows back to a later start working date: rows that end
-// before newStart are deleted, the others start on newStart. Rows and their
-// trimmed copies are swapped in one transaction: a failure changes nothing.
-void trimShiftAssignments(const std::vector<EmployeeShift> &rows, const struct tm &newStart);
-void trimExceptionAssignments(const std::vector<EmployeeException> &rows, const struct tm &newStart);
+// Assignment rows cut back to a later start working date: rows that end
+// before newStart are left out, the others start on newStart at the latest.
+// The caller replaces rows by what is returned.
+std::vector<EmployeeShift> trimmedAssignments(const std::vector<EmployeeShift> &rows, const struct tm &newStart);
+std::vector<EmployeeException> trimmedAssignments(const std::vector<EmployeeException> &rows,
+                                                  const struct tm &newStart);

@@ -146,7 +146,13 @@ void BulletinBoard::slotOpenAddBulletinDialog()
         Bulletin fresh;
         ModifyBulletinBoard dialog(this, tr("Add Bulletin Board"), true, &fresh);
         connect(&dialog, &ModifyBulletinBoard::successMessage, this, &BulletinBoard::slotProcessSuccessMessage);
-        if (dialog.exec() != QDialog::Accepted)
+        const int result = dialog.exec();
+        // The chosen department is gone or renamed: nothing was stored.
+        if (result == ModifyBulletinBoard::RowChanged) {
+            showRowChanged();
+            return;
+        }
+        if (result != QDialog::Accepted)
             return;
         refill();
         const Bulletin *stored = dialog.getBulletin();

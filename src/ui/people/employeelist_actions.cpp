@@ -41,8 +41,11 @@ void EmployeeList::slotOpenAddEmployeeDialog()
         const Employee fresh;
         ModifyEmployee dialog(this, tr("Add Employee"), true, &fresh);
         connect(&dialog, &ModifyEmployee::sucessAddEmployeee, this, &EmployeeList::slotProcessSucessAddEmployeee);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            if (dialog.changedMeanwhile())
+                showChangedMeanwhile();
             return;
+        }
         emit errorMessage(tr("Employee was added successfully."), false);
         updateEmployeeList();
         emit addedEmployee(dialog.getEmployeeId());

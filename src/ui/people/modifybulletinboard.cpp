@@ -296,17 +296,26 @@ Bulletin ModifyBulletinBoard::checkedBulletin()
     return bulletin;
 }
 
+std::string ModifyBulletinBoard::chosenDepartmentName() const
+{
+    const int item = m_ui->cbDepartment->currentIndex();
+    if (item < 0 || item >= int(m_departments.size()))
+        return std::string();
+    return m_departments[std::size_t(item)].DeptName;
+}
+
 void ModifyBulletinBoard::slotModifyBulletin()
 {
     if (!typedTimesAccepted(this))
         return;
     try {
         Bulletin bulletin = checkedBulletin();
+        const std::string chosenDeptName = chosenDepartmentName();
         if (m_isAddMode) {
-            bulletinDB->addBulletin(&bulletin);
+            bulletinDB->addChosenBulletin(&bulletin, chosenDeptName);
             emit successMessage(tr("Bulletin board was added successfully."));
         } else {
-            bulletinDB->updateShownBulletin(&m_bulletin, &bulletin);
+            bulletinDB->updateShownBulletin(&m_bulletin, &bulletin, chosenDeptName);
             emit successMessage(tr("Bulletin board was updated successfully."));
         }
         accept();

@@ -70,6 +70,8 @@ private:
     void connectSignals();
     void enableOk();
     Bulletin checkedBulletin();
+    // The name the department combo shows for the chosen department.
+    std::string chosenDepartmentName() const;
     void paintRow(int row, const QColor &color);
     void showError(const QString &text);
 

@@ -10,12 +10,11 @@
 
 #include "core/department.h"
 #include "core/employee.h"
+#include "core/employeeedit.h"
 #include "core/employeeshift.h"
 #include "core/eventtype.h"
 #include "core/shift.h"
 #include "ui/people/capturepanel.h"
-
-struct EmployeeEdit;
 
 class QComboBox;
 class QDateEdit;
@@ -47,8 +46,8 @@ public:
 
 signals:
     void sucessAddEmployeee(Employee employee);
-    // Events before a later start date were deleted; state is the
-    // employee's IN/OUT state afterwards.
+    // Events before a later start date were deleted with the saved row;
+    // state is the employee's IN/OUT state afterwards.
     void deletedEvent(std::string employeeId, VKR_EVENT_TYPE state);
 
 private slots:
@@ -84,12 +83,16 @@ private:
     void showError(const QString &text);
 
     // Checks and filling; false when the administrator declined a question.
+    // What the start-date questions agreed to goes to beforeStart.
     bool validateAndFillEmployee(Employee &employee);
     void checkPassword(Employee &employee);
     void checkContact();
     [[noreturn]] void raiseFieldError(QWidget *field, unsigned code, int tab);
-    bool checkDates(const Employee &employee);
+    bool checkDates();
     void fillEmployeeFromForm(Employee &employee);
+    // The name the department combo shows for the chosen department; empty
+    // for "Others".
+    std::string chosenDepartmentName() const;
 
     // Photo, password use and irises.
     void showPhoto(const QImage &image);
@@ -105,8 +108,8 @@ private:
     // Saving.
     void addEmployee();
     void editEmployee(const std::vector<IrisTemplate> &captured);
-    void saveEditedEmployee(EmployeeEdit &edit, const QString &idText,
-                            const std::vector<IrisTemplate> &captured);
+    void saveEditedEmployee(EmployeeEdit &edit, const std::vector<IrisTemplate> &captured);
+    void takeStoredAsShown(const EmployeeEdit &edit);
 
     // Default weekly shifts and the start-date clean-up.
     QComboBox *weekdayCombo(int dayOfWeek) const;
@@ -138,6 +141,7 @@ private:
     IrisCapturePanel irisCapture;
     Employee employee;
     Employee shownEmployee; // edit mode: the record as opened, the base of the save
+    StartDateCleanup beforeStart; // what this OK's questions agreed to remove
     std::vector<Department> departments;
     std::vector<Shift> shifts;
     std::vector<EmployeeShift> defaultShifts;

@@ -94,13 +94,13 @@ bool ModifyEmployee::validateAndFillEmployee(Employee &record)
         raiseFieldError(m_ui->txtLast, VKR_LAST_NAME_TOO_LONG, generalTab);
     }
     checkContact();
-    if (!checkDates(record))
+    if (!checkDates())
         return false;
     fillEmployeeFromForm(record);
     return true;
 }
 
-bool ModifyEmployee::checkDates(const Employee &record)
+bool ModifyEmployee::checkDates()
 {
     const QDate start = m_ui->detHireDate->date();
     if (start > QDate::currentDate())
@@ -110,7 +110,10 @@ bool ModifyEmployee::checkDates(const Employee &record)
     if (addMode)
         return true;
 
-    const struct tm oldStart = record.StartedDay;
+    // Nothing is removed here: the questions' answers are carried out with
+    // the employee row, once every later check has passed. The start is the
+    // stored one, not the working copy's, which a stopped OK already filled.
+    const struct tm oldStart = shownEmployee.StartedDay;
     const struct tm newStart = qDateTimeToTm(QDateTime(start, QTime(0, 0)));
     if (tmDiffSecs(oldStart, newStart) >= 0)
         return true;
@@ -132,6 +135,17 @@ void ModifyEmployee::fillEmployeeFromForm(Employee &record)
     record.CellPhone = m_ui->txtCellPhone->text().toStdString();
     record.Email = m_ui->txtEmail->text().toStdString();
     record.Address = m_ui->txtAddress->toPlainText().toStdString();
-    record.DeptID = m_ui->cbDepartmentId->itemText(m_ui->cbDepartment->currentIndex()).toInt();
+    // Without a department list (it could not be read) the record keeps its
+    // department: nothing the user chose replaces it.
+    if (m_ui->cbDepartment->currentIndex() >= 0)
+        record.DeptID = m_ui->cbDepartmentId->itemText(m_ui->cbDepartment->currentIndex()).toInt();
     record.UsePassw = m_ui->chkUsePass->isChecked() ? 1 : 0;
+}
+
+std::string ModifyEmployee::chosenDepartmentName() const
+{
+    const int index = m_ui->cbDepartment->currentIndex();
+    if (index < 0 || index >= int(departments.size()))
+        return std::string();
+    return departments[index].DeptName;
 }

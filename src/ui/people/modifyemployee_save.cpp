@@ -29,6 +29,7 @@ void ModifyEmployee::slotModifyEmployee()
     if (!typedTimesAccepted(this))
         return;
     try {
+        beforeStart = StartDateCleanup();
         if (!validateAndFillEmployee(employee))
             return;
         std::vector<IrisTemplate> captured;
@@ -56,9 +57,12 @@ void ModifyEmployee::slotModifyEmployee()
 void ModifyEmployee::addEmployee()
 {
     try {
-        employeeDB->addEmployee(&employee);
+        employeeDB->addEmployeeInDepartment(&employee, chosenDepartmentName());
         assignDefaultShiftsOfNewEmployee();
     } catch (const RetExcept &failure) {
+        // The chosen department is gone or renamed: the page reloads and says so.
+        if (failure.getCode() == VKR_DB_ROW_CHANGED)
+            throw;
         if (failure.getCode() == VKR_DB_ADD_FAILED)
             throwRuntimeError(editorText("Employee ID exists."));
         throwRuntimeError(editorText("Failed to add employee. ") + editorText(failure.what()));
@@ -72,16 +76,25 @@ void ModifyEmployee::editEmployee(const std::vector<IrisTemplate> &captured)
     EmployeeEdit edit;
     edit.shown = shownEmployee.copyAsHeld();
     prepareDefaultShifts(edit);
-    saveEditedEmployee(edit, m_ui->txtId->text(), captured);
+    try {
+        saveEditedEmployee(edit, captured);
+    } catch (const std::exception &) {
+        // A step after the stored transaction (the camera gallery) failed:
+        // the row as stored is what the next OK writes over.
+        if (edit.written)
+            takeStoredAsShown(edit);
+        throw;
+    }
+    if (!edit.beforeStart.removedEvents.empty())
+        emit deletedEvent(edit.shown.EmployeeID, edit.stored.isCheckedIn() ? VKR_EVENT_IN : VKR_EVENT_OUT);
     markEnrollingEmployee(true, std::string());
     accept();
 }
 
 // Writes what the user changed over the rows as they are now, in one
-// transaction with the default weekly rows; the copies in the events then
-// follow the row as stored.
-void ModifyEmployee::saveEditedEmployee(EmployeeEdit &edit, const QString &idText,
-                                        const std::vector<IrisTemplate> &captured)
+// transaction with the start-date clean-up, the default weekly rows, a new
+// password and the copies in the events.
+void ModifyEmployee::saveEditedEmployee(EmployeeEdit &edit, const std::vector<IrisTemplate> &captured)
 {
     edit.updateMask = rowMask;
     if (!captured.empty())
@@ -89,20 +102,23 @@ void ModifyEmployee::saveEditedEmployee(EmployeeEdit &edit, const QString &idTex
     if (photoChanged)
         edit.updateMask |= photoMask;
     edit.edited = employee.copyAsHeld();
+    edit.chosenDeptName = chosenDepartmentName();
+    if (employee.UsePassw != 0 && passwordChanged && !employee.Password.empty())
+        edit.newPassword = employee.Password;
+    edit.beforeStart = beforeStart;
     employeeDB->updateEditedEmployee(edit);
     if (edit.replacesDefaultShifts)
         defaultShifts = edit.defaultShifts;
+}
 
-    // After the row: a refused edit changes no password either.
-    if (employee.UsePassw != 0 && passwordChanged && !employee.Password.empty()) {
-        std::string password = employee.Password;
-        employeeDB->changePassword(password, idText.toStdString());
+void ModifyEmployee::takeStoredAsShown(const EmployeeEdit &edit)
+{
+    shownEmployee = edit.stored.copyAsHeld();
+    if (edit.replacesDefaultShifts) {
+        defaultShifts = edit.defaultShifts;
+        for (int day = 1; day <= 7; ++day)
+            loadedShiftIndex[day] = weekdayCombo(day)->currentIndex();
     }
-
-    const Employee &stored = edit.stored;
-    Department department;
-    departmentDB->getDepartmentById(stored.DeptID, &department);
-    const std::string deptName = department.DeptName.empty() ? std::string("Other") : department.DeptName;
-    eventDB->updateEmployeeInEvents(stored.EmployeeID, stored.FirstName + " " + stored.LastName, deptName,
-                                    stored.IsActive);
+    passwordChanged = false;
+    photoChanged = false;
 }

@@ -1,15 +1,15 @@
-// The employee editor's default weekly shifts, and the clean-up of what lies
-// before a start working date that moved later.
+// The employee editor's default weekly shifts, and the questions about what
+// lies before a start working date that moved later.
 #include "ui/people/modifyemployee.h"
 
 #include <exception>
+#include <utility>
 
 #include <QComboBox>
 
 #include "core/attendanceevent.h"
 #include "core/employeeedit.h"
 #include "core/errorhelper.h"
-#include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
@@ -230,8 +230,11 @@ bool ModifyEmployee::confirmDeleteAssignmentsBeforeStart(const struct tm &oldSta
                          editorText("There are existing assignments set prior to the new start working date. "
                                     "Do you want to delete them?")))
         return false;
-    trimShiftAssignments(dated, newStart);
-    trimExceptionAssignments(absences, newStart);
+    // Carried out with the employee row, once every check has passed.
+    beforeStart.trimmedShiftRows = trimmedAssignments(dated, newStart);
+    beforeStart.removedShiftRows = std::move(dated);
+    beforeStart.trimmedAbsenceRows = trimmedAssignments(absences, newStart);
+    beforeStart.removedAbsenceRows = std::move(absences);
     return true;
 }
 
@@ -246,9 +249,9 @@ bool ModifyEmployee::confirmDeleteEventsBeforeStart(const struct tm &newStart)
     if (events.empty())
         return true;
     const AttendanceEvent latest = events.back();
+    AttendanceEvent next;
     if (latest.EventType == VKR_EVENT_IN) {
         // The OUT of a pair that straddles the new start goes with its IN.
-        AttendanceEvent next;
         eventDB->getNextEvent(id, &next, addSecsToTm(latest.EventTime, 1));
         if (!next.EmployeeID.empty() && next.EventType == VKR_EVENT_OUT)
             events.push_back(next);
@@ -257,20 +260,11 @@ bool ModifyEmployee::confirmDeleteEventsBeforeStart(const struct tm &newStart)
                          editorText("There are existing events set prior to the new start working date. "
                                     "Do you want to delete them?")))
         return false;
-
-    int deleted = 0;
-    int failed = 0;
-    for (const AttendanceEvent &event : events) {
-        try {
-            eventDB->deleteEvent(&event);
-            ++deleted;
-        } catch (const std::exception &) {
-            ++failed; // reported below as one failure of the whole clean-up
-        }
-    }
-    if (deleted > 0)
-        emit deletedEvent(id, employee.isCheckedIn() ? VKR_EVENT_IN : VKR_EVENT_OUT);
-    if (failed > 0)
-        throw RetExcept(VKR_START_WORKING_DATE_UPDATE_FAILED);
+    // Deleted with the employee row, once every check has passed; an IN
+    // left without its OUT must still have no event after it but the one
+    // read here.
+    if (events.back().EventType == VKR_EVENT_IN)
+        beforeStart.eventAfterRemovedId = next.EmployeeID.empty() ? 0 : next.ID;
+    beforeStart.removedEvents = std::move(events);
     return true;
 }

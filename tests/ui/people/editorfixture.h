@@ -26,6 +26,7 @@
 #include "services/datainterfaces.h"
 #include "services/shiftmanager.h"
 #include "ui/people/capturepanel.h"
+#include "ui/people/employeephoto.h"
 #include "ui/people/modifyemployee.h"
 
 // What the employee editor tests share: a capture panel without a camera,
@@ -80,6 +81,21 @@ public:
 
     FakeCapturePanel *last = nullptr;
     FakeCameraGallery gallery;
+};
+
+// Answers Browse with one file while it lives.
+class ChosenPhoto
+{
+public:
+    explicit ChosenPhoto(const QString &path)
+    {
+        setPhotoFileChooser([this, path](QWidget *, const QString &, const QString &folder, const QString &) {
+            startFolder = folder;
+            return path;
+        });
+    }
+    ~ChosenPhoto() { setPhotoFileChooser({}); }
+    QString startFolder;
 };
 
 template <class T>

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QSignalSpy>
 
@@ -77,6 +78,8 @@ private slots:
     void editorKeepsWhatTheUserLeftAlone_data();
     void editorKeepsWhatTheUserLeftAlone();
     void editorRefusedWhereAnotherTookTheId();
+    void editorRefusedWhereChosenDepartmentGone_data();
+    void editorRefusedWhereChosenDepartmentGone();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -251,6 +254,59 @@ void BulletinsMeanwhileTest::editorRefusedWhereAnotherTookTheId()
     QCOMPARE(titles(&page), QStringList{"other"});
     QCOMPARE(statusTexts(messages).last(), rowChanged);
     QCOMPARE(edited.count(), 0);
+}
+
+void BulletinsMeanwhileTest::editorRefusedWhereChosenDepartmentGone_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("meanwhile");
+    // Stock has the highest ID: the next new department takes it.
+    const QString replaced = "delete from Departments where ID = 2; insert into Departments(DeptName) values('Legal')";
+    const QString renamed = "update Departments set DeptName = 'Stockroom' where ID = 2";
+    QTest::newRow("add, deleted and ID taken") << true << replaced;
+    QTest::newRow("add, renamed") << true << renamed;
+    QTest::newRow("edit, deleted and ID taken") << false << replaced;
+    QTest::newRow("edit, renamed") << false << renamed;
+}
+
+// The user aims the bulletin at Stock while another program deletes Stock
+// (its ID going to a new department) or renames it: nothing is stored and
+// the page says so.
+void BulletinsMeanwhileTest::editorRefusedWhereChosenDepartmentGone()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, meanwhile);
+    const int id = storeBulletin("a", AllTarget);
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    QSignalSpy messages(&page, &BulletinBoard::errorMessage);
+    QString chosen;
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        if (adding) {
+            QTest::keyClicks(child<QLineEdit>(dialog, "txtTitle"), "b");
+            QTest::keyClicks(child<QPlainTextEdit>(dialog, "txtContent"), "b text");
+        }
+        child<QRadioButton>(dialog, "radDep")->click();
+        QComboBox *department = child<QComboBox>(dialog, "cbDepartment");
+        department->setFocus();
+        QTest::keyClicks(department, "St");
+        chosen = department->currentText();
+        OtherProgram other(m_db->path());
+        for (const QString &statement : meanwhile.split("; "))
+            other.exec(statement.toStdString());
+        child<QPushButton>(dialog, "btOk")->setEnabled(true);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    if (!adding)
+        selectRow(&page, 0);
+    child<QPushButton>(&page, adding ? "btAddBul" : "btEditBul")->click();
+    QVERIFY(driver.allAnswered());
+
+    QCOMPARE(chosen, QString("Stock"));
+    QCOMPARE(intOf("select count(*) from Bulletins"), 1);
+    QCOMPARE(storedBulletin(id).Target, int(AllTarget));
+    QCOMPARE(statusTexts(messages).last(), rowChanged);
 }
 
 QTEST_MAIN(BulletinsMeanwhileTest)

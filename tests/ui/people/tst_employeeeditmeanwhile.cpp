@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include <QCheckBox>
 #include <QPushButton>
 
+#include "core/attendanceevent.h"
+#include "core/hash.h"
 #include "core/metatypes.h"
 #include "editorfixture.h"
+#include "otherprogram.h"
 #include "scopedtimezone.h"
+#include "storage/eventstorage.h"
 #include "testdatabase.h"
 
 namespace {
@@ -33,6 +38,30 @@ void clickOk(QWidget *dialog)
     QTest::mouseClick(ok, Qt::LeftButton);
 }
 
+std::string digestOf(const std::string &password)
+{
+    std::string digest;
+    hashString(password, std::string(), digest);
+    return digest;
+}
+
+// Types text into the field, then Tab leaves it as a person would.
+void typeAndLeave(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// Department "Sales", the only one; its ID.
+int storeSales()
+{
+    Department department;
+    department.DeptName = "Sales";
+    departmentDB->addDepartment(&department);
+    return intOf("select ID from Departments where DeptName = 'Sales'");
+}
+
 } // namespace
 
 // The employee editor's OK while another program writes the same employee:
@@ -51,8 +80,15 @@ private slots:
     void refusedOverAnotherRow_data();
     void refusedOverAnotherRow();
     void weekdayChangeRefusedOverNewDefaultRow();
+    void weekdayChangeRefusedOverChangedShift_data();
+    void weekdayChangeRefusedOverChangedShift();
     void weekdayChangeStoredInOneStep_data();
     void weekdayChangeStoredInOneStep();
+    void failedStepLeavesRetry_data();
+    void failedStepLeavesRetry();
+    void chosenDepartmentGoneMeanwhile_data();
+    void chosenDepartmentGoneMeanwhile();
+    void unreadDepartmentListKeepsDepartment();
 
 private:
     std::unique_ptr<ModifyEmployee> openEdit();
@@ -195,6 +231,32 @@ void EmployeeEditMeanwhileTest::weekdayChangeRefusedOverNewDefaultRow()
     QCOMPARE(textOf("select FirstName from Employees"), std::string("Ada"));
 }
 
+void EmployeeEditMeanwhileTest::weekdayChangeRefusedOverChangedShift_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("deleted") << "delete from Shifts where Name = 'Night'";
+    QTest::newRow("renamed") << "update Shifts set Name = 'Late' where Name = 'Night'";
+}
+
+// The user picks Night from the list while another program deletes or
+// renames it: no default row names a shift that is not stored as shown.
+void EmployeeEditMeanwhileTest::weekdayChangeRefusedOverChangedShift()
+{
+    QFETCH(QString, meanwhile);
+    auto dialog = openEdit();
+    QComboBox *monday = weekday(dialog.get(), 1);
+    monday->setFocus();
+    QTest::keyClick(monday, Qt::Key_Down); // Day -> Night
+    QCOMPARE(monday->currentText(), QString("Night"));
+    OtherProgram other(m_db->path());
+    other.exec(meanwhile.toStdString());
+    clickOk(dialog.get());
+
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(dialog->changedMeanwhile());
+    QCOMPARE(textOf("select group_concat(DayOfWeek || ShiftName, ' ') from EmployeeShift"), std::string("1Day"));
+}
+
 void EmployeeEditMeanwhileTest::weekdayChangeStoredInOneStep_data()
 {
     QTest::addColumn<QByteArray>("zone");
@@ -225,6 +287,133 @@ void EmployeeEditMeanwhileTest::weekdayChangeStoredInOneStep()
     employeeDB->getEmployee("E1", &m_stored);
     auto reopened = openEdit();
     QCOMPARE(weekday(reopened.get(), 1)->currentText(), QString("Night"));
+}
+
+void EmployeeEditMeanwhileTest::failedStepLeavesRetry_data()
+{
+    QTest::addColumn<QString>("failOnce");
+    QTest::addColumn<bool>("rowStoredFirst");
+    QTest::newRow("password write")
+        << "create trigger failOnce before update of Password on Employees begin select raise(abort, 'busy'); end"
+        << false;
+    QTest::newRow("event names")
+        << "create trigger failOnce before update of EmployeeName on Events begin select raise(abort, 'busy'); end"
+        << false;
+    // The gallery is no part of the file's transaction: the row is stored.
+    QTest::newRow("camera gallery") << QString() << true;
+}
+
+// A new last name and password, a step failing once: nothing half-stored
+// keeps the second OK from finishing the save.
+void EmployeeEditMeanwhileTest::failedStepLeavesRetry()
+{
+    QFETCH(QString, failOnce);
+    QFETCH(bool, rowStoredFirst);
+    AttendanceEvent event;
+    event.EventTime = localTm(QDate::currentDate().addDays(-2), QTime(9, 0));
+    event.EmployeeID = "E1";
+    event.EmployeeName = "Ada Lind";
+    event.DeptName = "Other";
+    insertEventWithLock(&event);
+
+    auto dialog = openEdit();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    typeInto(lineEdit(dialog.get(), "txtLast"), "Lund");
+    QTest::mouseClick(field<QCheckBox>(dialog.get(), "chkUsePass"), Qt::LeftButton,
+                      {}, QPoint(4, field<QCheckBox>(dialog.get(), "chkUsePass")->height() / 2));
+    QVERIFY(field<QCheckBox>(dialog.get(), "chkUsePass")->isChecked());
+    typeAndLeave(lineEdit(dialog.get(), "txtPass"), "wxyz");
+    typeAndLeave(lineEdit(dialog.get(), "txtConfirmPass"), "wxyz");
+    if (failOnce.isEmpty())
+        m_panels->gallery.refuseEnrolment(1);
+    else
+        execSql(failOnce.toStdString());
+    clickOk(dialog.get());
+
+    QVERIFY(!errorText(dialog.get()).isEmpty());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!dialog->changedMeanwhile());
+    if (!rowStoredFirst) {
+        QCOMPARE(textOf("select LastName || '/' || ifnull(Password, '') from Employees"), std::string("Lind/"));
+        QCOMPARE(textOf("select EmployeeName from Events"), std::string("Ada Lind"));
+    }
+    if (!failOnce.isEmpty())
+        execSql("drop trigger failOnce");
+    clickOk(dialog.get());
+
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(textOf("select LastName from Employees"), std::string("Lund"));
+    QCOMPARE(textOf("select Password from Employees"), digestOf("wxyz"));
+    QCOMPARE(textOf("select EmployeeName from Events"), std::string("Ada Lund"));
+    QVERIFY(!m_panels->gallery.enrollees.empty());
+}
+
+void EmployeeEditMeanwhileTest::chosenDepartmentGoneMeanwhile_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("adding");
+    // The freed ID goes to the next new department.
+    const QString replaced = "delete from Departments where DeptName = 'Sales'; "
+                             "insert into Departments(DeptName) values('Legal')";
+    const QString renamed = "update Departments set DeptName = 'Field Sales' where DeptName = 'Sales'";
+    QTest::newRow("edit, deleted and ID taken") << replaced << false;
+    QTest::newRow("edit, renamed") << renamed << false;
+    QTest::newRow("add, deleted and ID taken") << replaced << true;
+    QTest::newRow("add, renamed") << renamed << true;
+}
+
+// The department chosen in the combo is no longer the one stored under its
+// ID: nothing is written and the page is told.
+void EmployeeEditMeanwhileTest::chosenDepartmentGoneMeanwhile()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, adding);
+    const int sales = storeSales();
+    const std::string before = textOf("select group_concat(EmployeeID || '/' || DeptID) from Employees");
+
+    std::unique_ptr<ModifyEmployee> dialog;
+    Employee fresh;
+    if (adding) {
+        dialog = std::make_unique<ModifyEmployee>(nullptr, "Add Employee", true, &fresh);
+        dialog->show();
+        typeInto(lineEdit(dialog.get(), "txtId"), "E2");
+        typeInto(lineEdit(dialog.get(), "txtFirst"), "Bo");
+        typeInto(lineEdit(dialog.get(), "txtLast"), "Ek");
+    } else {
+        dialog = openEdit();
+    }
+    QComboBox *department = field<QComboBox>(dialog.get(), "cbDepartment");
+    department->setFocus();
+    QTest::keyClick(department, Qt::Key_Home); // Sales, the first
+    QCOMPARE(department->currentText(), QString("Sales"));
+    OtherProgram other(m_db->path());
+    for (const QString &statement : meanwhile.split("; "))
+        other.exec(statement.toStdString());
+    QCOMPARE(intOf("select count(*) from Departments where ID = " + std::to_string(sales)), 1);
+    clickOk(dialog.get());
+
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(dialog->changedMeanwhile());
+    QCOMPARE(textOf("select group_concat(EmployeeID || '/' || DeptID) from Employees"), before);
+}
+
+// The department list cannot be read while the editor opens: a save of
+// another field keeps the employee in the stored department.
+void EmployeeEditMeanwhileTest::unreadDepartmentListKeepsDepartment()
+{
+    const int sales = storeSales();
+    execSql("update Employees set DeptID = " + std::to_string(sales));
+    OtherProgram other(m_db->path());
+    other.exec("alter table Departments rename to DepartmentsAway");
+    auto dialog = openEdit();
+    other.exec("alter table DepartmentsAway rename to Departments");
+    QCOMPARE(field<QComboBox>(dialog.get(), "cbDepartment")->count(), 0);
+    typeInto(lineEdit(dialog.get(), "txtFirst"), "Adele");
+    clickOk(dialog.get());
+
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(textOf("select FirstName || '/' || DeptID from Employees"), "Adele/" + std::to_string(sales));
 }
 
 QTEST_MAIN(EmployeeEditMeanwhileTest)

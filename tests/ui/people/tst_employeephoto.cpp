@@ -15,21 +15,6 @@
 
 namespace {
 
-// Answers Browse with one file while it lives.
-class ChosenPhoto
-{
-public:
-    explicit ChosenPhoto(const QString &path)
-    {
-        setPhotoFileChooser([this, path](QWidget *, const QString &, const QString &folder, const QString &) {
-            startFolder = folder;
-            return path;
-        });
-    }
-    ~ChosenPhoto() { setPhotoFileChooser({}); }
-    QString startFolder;
-};
-
 QImage gradient(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);

@@ -1,11 +1,19 @@
 #include <QTest>
 
+#include <functional>
+
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "core/attendanceevent.h"
 #include "core/exception.h"
 #include "core/metatypes.h"
 #include "editorfixture.h"
+#include "otherprogram.h"
+#include "scopedtimezone.h"
 #include "services/applicationmode.h"
 #include "services/exceptionmanager.h"
 #include "storage/eventstorage.h"
@@ -19,16 +27,20 @@ QDate daysAgo(int days)
     return QDate::currentDate().addDays(-days);
 }
 
-// Answers the editor's questions in order and keeps their texts.
+// Answers the editor's questions in order and keeps their texts; whileAsked
+// runs while a question is open, with its number (from 1).
 class QuestionAnswers
 {
 public:
-    explicit QuestionAnswers(QList<bool> answers)
+    explicit QuestionAnswers(QList<bool> answers, std::function<void(int)> whileAsked = {})
         : m_answers(std::move(answers))
+        , m_whileAsked(std::move(whileAsked))
     {
         setMessageBoxAnswerFunction([this](const MessageBoxRequest &request) {
             asked << request.text;
             titles << request.title;
+            if (m_whileAsked)
+                m_whileAsked(int(asked.size()));
             return !m_answers.isEmpty() && m_answers.takeFirst();
         });
     }
@@ -39,7 +51,22 @@ public:
 
 private:
     QList<bool> m_answers;
+    std::function<void(int)> m_whileAsked;
 };
+
+void clickOk(QWidget *dialog)
+{
+    auto *ok = field<QPushButton>(dialog, "btOk");
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+QDate storedStart()
+{
+    Employee after;
+    employeeDB->getEmployee("E1", &after);
+    return dateOf(after.StartedDay);
+}
 
 const char assignmentsQuestion[] =
     "There are existing assignments set prior to the new start working date. Do you want to delete them?";
@@ -107,9 +134,13 @@ private slots:
     void init();
     void cleanup();
 
+    void movedLaterTrimsAndDeletes_data();
     void movedLaterTrimsAndDeletes();
-    void declinedQuestionStopsSave_data();
-    void declinedQuestionStopsSave();
+    void stoppedSaveChangesNothing_data();
+    void stoppedSaveChangesNothing();
+    void stoppedSaveAsksAgain();
+    void otherProgramMeanwhileChangesNothing_data();
+    void otherProgramMeanwhileChangesNothing();
     void movedEarlierAsksNothing();
     void eventAtNewStartStays();
     void failedInsertRestoresAssignments();
@@ -159,6 +190,9 @@ void StartDateChangeTest::storeCompany()
         return row;
     };
     ShiftManager::assignShifts({dated(36, 21), dated(40, 32)});
+    // A night shift that runs into an early one: an overlap on consecutive days.
+    storeShift("Night", QTime(22, 0), QTime(6, 0));
+    storeShift("Early", QTime(5, 0), QTime(13, 0));
 
     Exception leave;
     leave.Name = "Leave";
@@ -197,13 +231,28 @@ ModifyEmployee *StartDateChangeTest::openWithStart(const QDate &start)
     return dialog;
 }
 
+void StartDateChangeTest::movedLaterTrimsAndDeletes_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east of UTC") << QByteArray("Pacific/Auckland");
+    QTest::newRow("west of UTC") << QByteArray("America/Los_Angeles");
+}
+
 void StartDateChangeTest::movedLaterTrimsAndDeletes()
 {
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone inZone(zone.constData());
+    for (const char *table : {"Events", "EmployeeShift", "EmployeeException", "Employees", "Shifts", "Exceptions"})
+        execSql(std::string("delete from ") + table);
+    storeCompany();
+
     QCOMPARE(storedAssignments(), QString("absence 38-33, shift 36-21, shift 40-32"));
     QuestionAnswers answers({true, true});
     ModifyEmployee *dialog = openWithStart(daysAgo(31));
     QSignalSpy deleted(dialog, &ModifyEmployee::deletedEvent);
-    pressOk(dialog);
+    dialog->show();
+    clickOk(dialog);
 
     QCOMPARE(errorText(dialog), QString());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -220,37 +269,148 @@ void StartDateChangeTest::movedLaterTrimsAndDeletes()
     delete dialog;
 }
 
-void StartDateChangeTest::declinedQuestionStopsSave_data()
+enum class Stop { None, IrisesMissing, WeekdayOverlap, UnreadablePhoto, FailedDelete };
+
+void StartDateChangeTest::stoppedSaveChangesNothing_data()
 {
     QTest::addColumn<QList<bool>>("answers");
-    QTest::addColumn<int>("questions");
-    QTest::addColumn<QString>("assignments");
-    QTest::newRow("no to assignments") << QList<bool>{false} << 1
-                                       << "absence 38-33, shift 36-21, shift 40-32";
-    // What the first Yes trimmed stays trimmed.
-    QTest::newRow("no to events") << QList<bool>{true, false} << 2 << "shift 31-21";
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no to assignments") << QList<bool>{false} << int(Stop::None) << QString();
+    QTest::newRow("no to events") << QList<bool>{true, false} << int(Stop::None) << QString();
+    QTest::newRow("irises missing")
+        << QList<bool>{true, true} << int(Stop::IrisesMissing)
+        << "Employee was not allowed to use the password or invalid password. Please capture irises!";
+    QTest::newRow("weekday overlap") << QList<bool>{true, true} << int(Stop::WeekdayOverlap)
+                                     << "The shifts of the consecutive days are overlapped.";
+    QTest::newRow("unreadable photo") << QList<bool>{true, true} << int(Stop::UnreadablePhoto) << QString("*");
+    QTest::newRow("failed delete") << QList<bool>{true, true} << int(Stop::FailedDelete)
+                                   << "Failed to delete events. Cannot update start working date.";
 }
 
-void StartDateChangeTest::declinedQuestionStopsSave()
+// Every way the save can stop after the questions: nothing the questions
+// agreed to is removed, and nothing else is stored.
+void StartDateChangeTest::stoppedSaveChangesNothing()
 {
     QFETCH(QList<bool>, answers);
-    QFETCH(int, questions);
-    QFETCH(QString, assignments);
+    QFETCH(int, stop);
+    QFETCH(QString, error);
     const QString eventsBefore = storedEvents();
+    const QString assignmentsBefore = storedAssignments();
+    QTemporaryDir folder;
+    const QString photo = folder.filePath("photo.png");
+    QVERIFY(QImage(QSize(40, 40), QImage::Format_RGB32).save(photo, "PNG"));
+    ChosenPhoto chosen(photo);
+    if (Stop(stop) == Stop::FailedDelete)
+        execSql("create trigger refuseDelete before delete on Events begin select raise(abort, 'refused'); end");
+
     QuestionAnswers answering(answers);
     ModifyEmployee *dialog = openWithStart(daysAgo(31));
     QSignalSpy deleted(dialog, &ModifyEmployee::deletedEvent);
-    pressOk(dialog);
+    dialog->show();
+    if (Stop(stop) == Stop::IrisesMissing)
+        m_panels->last->captured.clear();
+    if (Stop(stop) == Stop::WeekdayOverlap) {
+        weekday(dialog, 1)->setCurrentIndex(weekday(dialog, 1)->findText("Night"));
+        weekday(dialog, 2)->setCurrentIndex(weekday(dialog, 2)->findText("Early"));
+    }
+    if (Stop(stop) == Stop::UnreadablePhoto) {
+        QTest::mouseClick(field<QPushButton>(dialog, "btBrowse"), Qt::LeftButton);
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("no picture");
+    }
+    clickOk(dialog);
 
-    QCOMPARE(answering.asked.size(), questions);
-    QCOMPARE(errorText(dialog), QString());
+    QCOMPARE(answering.asked.size(), answers.size());
+    if (error == "*")
+        QVERIFY(!errorText(dialog).isEmpty());
+    else
+        QCOMPARE(errorText(dialog), error);
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(storedAssignments(), assignments);
+    QCOMPARE(storedAssignments(), assignmentsBefore);
     QCOMPARE(storedEvents(), eventsBefore);
     QCOMPARE(deleted.count(), 0);
-    Employee after;
-    employeeDB->getEmployee("E1", &after);
-    QCOMPARE(dateOf(after.StartedDay), daysAgo(40));
+    QCOMPARE(storedStart(), daysAgo(40));
+    delete dialog;
+}
+
+// A save stopped after the questions, then OK again once the irises are
+// captured: the questions come again and their answers are carried out.
+void StartDateChangeTest::stoppedSaveAsksAgain()
+{
+    QuestionAnswers answers({true, true, true, true});
+    ModifyEmployee *dialog = openWithStart(daysAgo(31));
+    dialog->show();
+    m_panels->last->captured.clear();
+    clickOk(dialog);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(storedEvents(), QString("35 09:00 IN, 35 17:00 OUT, 32 22:00 IN, 31 06:00 OUT, 31 08:00 IN"));
+
+    m_panels->last->captured = bothIrises();
+    clickOk(dialog);
+    QCOMPARE(answers.asked.size(), 4);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(storedAssignments(), QString("shift 31-21"));
+    QCOMPARE(storedEvents(), QString("31 08:00 IN"));
+    QCOMPARE(storedStart(), daysAgo(31));
+    delete dialog;
+}
+
+void StartDateChangeTest::otherProgramMeanwhileChangesNothing_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("meanwhile");
+    // E1's last event before the new start is an IN without its OUT; a
+    // check-out stored while the question is open would stay beside it.
+    QTest::newRow("check-out stored") << "delete from Events where EventType = 1 and EventTime > datetime('now', '-32 days')"
+                                      << "checkout";
+    QTest::newRow("start date changed")
+        << QString() << "update Employees set StartedDay = datetime(StartedDay, '-1 day') where EmployeeID = 'E1'";
+    QTest::newRow("counted event deleted")
+        << QString() << "delete from Events where ID = (select min(ID) from Events)";
+    QTest::newRow("counted event edited")
+        << QString() << "update Events set Hash = 'other', IsEdited = 1 where ID = (select min(ID) from Events)";
+    QTest::newRow("event stored before the new start")
+        << QString() << "insert into Events(EmployeeID, EventType, EventTime, Hash, IsEdited) "
+                        "values('E1', 0, datetime('now', '-34 days'), 'new', 0)";
+    QTest::newRow("absence row deleted") << QString() << "delete from EmployeeException";
+}
+
+// Another writer between the questions and the save: the save is refused
+// with the page's "changed meanwhile" and removes nothing; what the other
+// wrote stays.
+void StartDateChangeTest::otherProgramMeanwhileChangesNothing()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, meanwhile);
+    if (!before.isEmpty())
+        execSql(before.toStdString());
+    OtherProgram other(m_db->path());
+    QString eventsAfterOther;
+    QString assignmentsAfterOther;
+    QuestionAnswers answering({true, true}, [&](int question) {
+        if (question != 2)
+            return;
+        if (meanwhile == "checkout")
+            storeEvent(1, daysAgo(31), QTime(6, 0));
+        else
+            other.exec(meanwhile.toStdString());
+        eventsAfterOther = storedEvents();
+        assignmentsAfterOther = storedAssignments();
+    });
+    ModifyEmployee *dialog = openWithStart(daysAgo(31));
+    QSignalSpy deleted(dialog, &ModifyEmployee::deletedEvent);
+    dialog->show();
+    clickOk(dialog);
+
+    QCOMPARE(answering.asked.size(), 2);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(dialog->changedMeanwhile());
+    QCOMPARE(storedEvents(), eventsAfterOther);
+    QCOMPARE(storedAssignments(), assignmentsAfterOther);
+    QCOMPARE(deleted.count(), 0);
+    QVERIFY(storedStart() != daysAgo(31));
     delete dialog;
 }
 
@@ -294,7 +454,7 @@ void StartDateChangeTest::failedInsertRestoresAssignments()
 
     QVERIFY(!errorText(dialog).isEmpty());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.size(), 2);
     QCOMPARE(storedEvents(), eventsBefore);
     QVERIFY2(storedAssignments().contains("shift 36-21, shift 40-32"), qPrintable(storedAssignments()));
     delete dialog;
