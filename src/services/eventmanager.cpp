@@ -9,6 +9,7 @@
 #include "core/timehelpers.h"
 #include "services/argumentchecks.h"
 #include "services/datainterfaces.h"
+#include "services/editedevents.h"
 #include "services/eventmatching.h"
 #include "services/eventrulereads.h"
 #include "services/exceptiondays.h"
@@ -97,6 +98,33 @@ void EventManager::deleteEvent(const AttendanceEvent *event)
 void EventManager::deleteShownEvents(const std::vector<AttendanceEvent> &events)
 {
     ::deleteShownEvents(events);
+}
+
+bool EventManager::deleteShownEvent(const AttendanceEvent &event)
+{
+    return ::deleteShownEvent(event);
+}
+
+// The rules read on the transaction's session, so they see the OUT an IN
+// moved onto at its new place, and nothing another program writes can come
+// between them and the writes. The caller's events change only on commit.
+void EventManager::updateEditedEvents(const std::string &employeeId, EditedEvents &events)
+{
+    EditedEvents written = events;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        EventStepSession step(sql);
+        // A row changed meanwhile is told as such, not as a rule it now breaks.
+        requireShownEventOn(sql, written.oldIn);
+        if (!written.single)
+            requireShownEventOn(sql, written.oldOut);
+        writeEditedEvents(*this, employeeId, written, [&](const AttendanceEvent &shown, AttendanceEvent &edited) {
+            updateShownEventOn(sql, shown, edited);
+        });
+        transaction.commit();
+    });
+    events = written;
 }
 
 void EventManager::takePendingEvent(const std::string &, AttendanceEvent *)
