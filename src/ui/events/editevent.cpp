@@ -292,11 +292,8 @@ void EditEvent::slotUpdateEvent()
         checkAgainstPreviousEvent();
         eventDB->updateEditedEvents(m_employee.EmployeeID, m_edited);
     } catch (const RetExcept &e) {
-        if (e.getCode() == VKR_DB_ROW_CHANGED) {
-            done(RowChanged);
-            return;
-        }
-        m_errorLine->show(tr(e.what()));
+        if (!endWhenRowChanged(*this, e))
+            m_errorLine->show(tr(e.what()));
         return;
     } catch (const std::exception &e) {
         m_errorLine->show(tr(e.what()));

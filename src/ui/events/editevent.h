@@ -11,6 +11,7 @@
 #include "core/attendanceevent.h"
 #include "core/employee.h"
 #include "services/editedevents.h"
+#include "ui/common/rowchanged.h"
 #include "ui/events/eventinputs.h"
 #include "ui/events/readingpasses.h"
 
@@ -33,7 +34,7 @@ class EditEvent : public QDialog
     Q_OBJECT
 
 public:
-    enum { RowChanged = 2 };
+    enum { RowChanged = rowChangedResult };
 
     // acceptedSystemChange: the administrator already agreed to work despite
     // a changed system clock, so the dialog does not ask.

@@ -152,11 +152,8 @@ void ModifyDepartment::slotModifyDepartment()
     } catch (const RetExcept &e) {
         // Changed or removed meanwhile: nothing was written, and the page
         // shows the departments as stored.
-        if (e.getCode() == VKR_DB_ROW_CHANGED) {
-            done(RowChanged);
-            return;
-        }
-        showError(QString::fromUtf8(e.what()));
+        if (!endWhenRowChanged(*this, e))
+            showError(QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/department.h"
+#include "ui/common/rowchanged.h"
 
 namespace Ui {
 class ModifyDepartment;
@@ -22,7 +23,7 @@ class ModifyDepartment : public QDialog
     Q_OBJECT
 
 public:
-    enum { RowChanged = 2 };
+    enum { RowChanged = rowChangedResult };
 
     ModifyDepartment(QWidget *parent, const QString &title, bool isAddMode, const QString &deptName);
     ~ModifyDepartment() override;
