@@ -71,6 +71,7 @@ public:
     void deleteShownEvents(const std::vector<AttendanceEvent> &events) override;
     bool deleteShownEvent(const AttendanceEvent &event) override;
     void updateEditedEvents(const std::string &employeeId, EditedEvents &events) override;
+    void addEventPairCheckingNeighbours(AttendanceEvent *in, AttendanceEvent *out) override;
 };
 
 IEventDB *createEventManager();

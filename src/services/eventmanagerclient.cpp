@@ -84,6 +84,11 @@ void EventManagerClient::updateEditedEvents(const std::string &, EditedEvents &)
     notAvailable();
 }
 
+void EventManagerClient::addEventPairCheckingNeighbours(AttendanceEvent *, AttendanceEvent *)
+{
+    notAvailable();
+}
+
 void EventManagerClient::getEvents(const std::string &, std::vector<AttendanceEvent> *, int, int,
                                    const tm *, const tm *)
 {

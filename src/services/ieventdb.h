@@ -69,4 +69,7 @@ public:
     // neither; 268 when one of them is no longer stored as shown. On success
     // the new events carry what was written.
     virtual void updateEditedEvents(const std::string &employeeId, EditedEvents &events) = 0;
+    // As addEventCheckingNeighbours for an IN and its OUT, in one write:
+    // both or neither are stored.
+    virtual void addEventPairCheckingNeighbours(AttendanceEvent *in, AttendanceEvent *out) = 0;
 };
