@@ -25,6 +25,11 @@ void DepartmentManager::deleteDepartment(const std::string &deptName)
     ::deleteDepartment(deptName);
 }
 
+void DepartmentManager::updateShownDepartment(const Department &shown, const Department &edited)
+{
+    ::updateShownDepartment(shown, edited);
+}
+
 void DepartmentManager::deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *moved)
 {
     requireOut(moved);

@@ -16,6 +16,7 @@ public:
     void getDepartmentById(const int &id, Department *out) override;
     void getDepartmentOfEmployee(const std::string &employeeId, std::string *deptName) override;
     void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *moved) override;
+    void updateShownDepartment(const Department &shown, const Department &edited) override;
 };
 
 IDepartmentDB *createDepartmentManager();

@@ -36,6 +36,11 @@ void DepartmentManagerClient::deleteDepartment(const std::string &deptName)
         departmentCache.erase(found);
 }
 
+void DepartmentManagerClient::updateShownDepartment(const Department &, const Department &)
+{
+    // A station has no department editor; edits reach it with the company data.
+}
+
 // A station has no departments page; its cache loses the department.
 void DepartmentManagerClient::deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *)
 {

@@ -48,10 +48,16 @@ void EmployeeManager::updateEmployee(Employee *employee, unsigned updateMask)
 int EmployeeManager::deleteEmployee(Employee &employee)
 {
     requireEmployeeId(employee.EmployeeID);
+    // A record read with its AutoID names that row: a person another program
+    // stored under the same EmployeeID since is not deleted.
+    const bool readRow = employee.AutoID > 0;
     // The enrollee is named after the AutoID, which can no longer be looked
     // up once the row is gone.
     employee.getAutoID();
-    ::deleteEmployee(employee.EmployeeID);
+    if (readRow)
+        deleteShownEmployee(employee.EmployeeID, employee.AutoID);
+    else
+        ::deleteEmployee(employee.EmployeeID);
     return removeEmployeeFromGallery(employee);
 }
 

@@ -9,6 +9,7 @@
 #include "core/timehelpers.h"
 #include "services/argumentchecks.h"
 #include "services/datainterfaces.h"
+#include "services/editedevents.h"
 #include "services/eventmatching.h"
 #include "services/eventrulereads.h"
 #include "services/exceptiondays.h"
@@ -29,25 +30,34 @@ void requireLookupOut(const AttendanceEvent *out)
 
 enum class WorkingState { Keep, FollowEvent };
 
-// Runs checks and then stores event as one step: the session is leased
-// first, then DatabaseMutex and SQLite's write lock are held until the insert
-// is committed, so no other writer, in this process or another one on the
-// same file, can store an event between the checks and the insert. The
-// checks read on the same session (see EventStepSession). With FollowEvent
-// the employee's IsWorking is set from the event in the same transaction, so
-// a crash or a failed write leaves both or neither.
-template <class Checks>
-void insertAfterChecks(AttendanceEvent *event, WorkingState working, Checks &&checks)
+// Runs steps(sql) as one write step: the session is leased first, then
+// DatabaseMutex and SQLite's write lock are held until the commit, so no
+// other writer, in this process or another one on the same file, can write
+// between the checks and the writes. The rules read on the same session (see
+// EventStepSession). A failure anywhere rolls everything back.
+template <class Steps>
+void inOneWriteStep(Steps &&steps)
 {
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
         EventStepSession step(sql);
+        steps(sql);
+        transaction.commit();
+    });
+}
+
+// Runs checks and then stores event as one step. With FollowEvent the
+// employee's IsWorking is set from the event in the same transaction, so a
+// crash or a failed write leaves both or neither.
+template <class Checks>
+void insertAfterChecks(AttendanceEvent *event, WorkingState working, Checks &&checks)
+{
+    inOneWriteStep([&](soci::session &sql) {
         checks();
         insertEventNoLock(sql, event);
         if (working == WorkingState::FollowEvent)
             updateEmployeeWorkingNoLock(sql, event->EmployeeID, event->EventType == VKR_EVENT_IN ? 1 : 0);
-        transaction.commit();
     });
 }
 
@@ -99,6 +109,29 @@ void EventManager::deleteShownEvents(const std::vector<AttendanceEvent> &events)
     ::deleteShownEvents(events);
 }
 
+bool EventManager::deleteShownEvent(const AttendanceEvent &event)
+{
+    return ::deleteShownEvent(event);
+}
+
+// The rules read on the transaction's session, so they see the OUT an IN
+// moved onto at its new place, and nothing another program writes can come
+// between them and the writes. The caller's events change only on commit.
+void EventManager::updateEditedEvents(const std::string &employeeId, EditedEvents &events)
+{
+    EditedEvents written = events;
+    inOneWriteStep([&](soci::session &sql) {
+        // A row changed meanwhile is told as such, not as a rule it now breaks.
+        requireShownEventOn(sql, written.oldIn);
+        if (!written.single)
+            requireShownEventOn(sql, written.oldOut);
+        writeEditedEvents(*this, employeeId, written, [&](const AttendanceEvent &shown, AttendanceEvent &edited) {
+            updateShownEventOn(sql, shown, edited);
+        });
+    });
+    events = written;
+}
+
 void EventManager::takePendingEvent(const std::string &, AttendanceEvent *)
 {
     throw RetExcept(VKR_NOT_AVAILABLE_IN_SERVER);
@@ -146,6 +179,19 @@ void EventManager::addEventCheckingNeighbours(AttendanceEvent *event)
 {
     requireOut(event);
     insertAfterChecks(event, WorkingState::Keep, [&] { checkEventNeighbours(event->EmployeeID, event); });
+}
+
+// The OUT is checked with the IN already in place, inside the same step.
+void EventManager::addEventPairCheckingNeighbours(AttendanceEvent *in, AttendanceEvent *out)
+{
+    requireOut(in);
+    requireOut(out);
+    inOneWriteStep([&](soci::session &sql) {
+        checkEventNeighbours(in->EmployeeID, in);
+        insertEventNoLock(sql, in);
+        checkEventNeighbours(out->EmployeeID, out);
+        insertEventNoLock(sql, out);
+    });
 }
 
 void EventManager::getEventsFrom(const tm &from, int limit, std::vector<AttendanceEvent> *out)

@@ -69,6 +69,9 @@ public:
     void checkNoEventsBetween(AttendanceEvent *a, AttendanceEvent *b) override;
     void checkEditedPairSpan(EventPair *newEvents, EventPair *oldEvents) override;
     void deleteShownEvents(const std::vector<AttendanceEvent> &events) override;
+    bool deleteShownEvent(const AttendanceEvent &event) override;
+    void updateEditedEvents(const std::string &employeeId, EditedEvents &events) override;
+    void addEventPairCheckingNeighbours(AttendanceEvent *in, AttendanceEvent *out) override;
 };
 
 IEventDB *createEventManager();

@@ -74,6 +74,21 @@ void EventManagerClient::deleteShownEvents(const std::vector<AttendanceEvent> &)
     notAvailable();
 }
 
+bool EventManagerClient::deleteShownEvent(const AttendanceEvent &)
+{
+    notAvailable();
+}
+
+void EventManagerClient::updateEditedEvents(const std::string &, EditedEvents &)
+{
+    notAvailable();
+}
+
+void EventManagerClient::addEventPairCheckingNeighbours(AttendanceEvent *, AttendanceEvent *)
+{
+    notAvailable();
+}
+
 void EventManagerClient::getEvents(const std::string &, std::vector<AttendanceEvent> *, int, int,
                                    const tm *, const tm *)
 {

@@ -22,9 +22,17 @@ public:
     virtual ~IDepartmentDB() = default;
 
     // Deletes the department, when it is still the one shown (its ID and
-    // name), and moves its employees as they are now to no department, in
-    // one write; moved gets those employees as stored afterwards.
+    // name), moves its employees as they are now to no department with their
+    // events' copies, and deletes its bulletins, in one write; moved gets
+    // those employees as stored afterwards.
     // VKR_DB_ROW_CHANGED when the department is gone or another one took
     // its place.
     virtual void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employee> *moved) = 0;
+
+    // The department editor's OK: writes, by shown's ID, the name and the
+    // description where edited differs from shown, in one write with the
+    // events' copies of a changed name. VKR_DB_ROW_CHANGED, with nothing
+    // written, unless the row still has shown's name and each changed
+    // column still holds what shown holds.
+    virtual void updateShownDepartment(const Department &shown, const Department &edited) = 0;
 };

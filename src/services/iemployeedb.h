@@ -19,6 +19,8 @@ public:
     virtual void updateEmployee(Employee *employee, unsigned updateMask) = 0;
     // Uses EmployeeID and AutoID (which it may look up). Returns the result of
     // removing the employee from the camera's gallery: 0, or 9.
+    // A record read with its AutoID deletes only that row: VKR_DB_ROW_CHANGED
+    // when another program deleted it or stored another under its ID.
     virtual int deleteEmployee(Employee &employee) = 0;
     // deptId below 0: every employee.
     virtual void getEmployees(int deptId, std::vector<Employee> *out) = 0;

@@ -6,6 +6,8 @@
 
 #include "services/eventpair.h"
 
+struct EditedEvents;
+
 class AttendanceEvent;
 class MatchedEvent;
 
@@ -60,4 +62,14 @@ public:
     // Deletes events a page showed, all or none; 268 when another program
     // deleted or replaced one of them meanwhile.
     virtual void deleteShownEvents(const std::vector<AttendanceEvent> &events) = 0;
+    // One event a page showed; false when another program already deleted
+    // it, 268 when it is stored changed.
+    virtual bool deleteShownEvent(const AttendanceEvent &event) = 0;
+    // Validates an edit and writes its events over the rows shown, both or
+    // neither; 268 when one of them is no longer stored as shown. On success
+    // the new events carry what was written.
+    virtual void updateEditedEvents(const std::string &employeeId, EditedEvents &events) = 0;
+    // As addEventCheckingNeighbours for an IN and its OUT, in one write:
+    // both or neither are stored.
+    virtual void addEventPairCheckingNeighbours(AttendanceEvent *in, AttendanceEvent *out) = 0;
 };

@@ -12,6 +12,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/employeerows.h"
+#include "storage/eventstorage.h"
 #include "storage/lockedtransaction.h"
 #include "storage/statementrows.h"
 #include "storage/typeconversions.h"
@@ -87,6 +88,13 @@ void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employ
             (sql.prepare << "select * from Employees where DeptID = :DeptID", soci::use(shown.ID, "DeptID"));
         takeRows(rows, members);
         sql << "update Employees set DeptID = 0 where DeptID = :DeptID", soci::use(shown.ID, "DeptID");
+        // Their events and the department's bulletins follow in the same
+        // write, so a failure leaves everything as it was, and a bulletin
+        // another program aimed at the department meanwhile goes too.
+        for (const Employee &member : members)
+            updateEventsEmployeeInfoOn(sql, member.EmployeeID, member.FirstName + " " + member.LastName, "Other",
+                                       member.IsActive);
+        sql << "delete from Bulletins where DeptID = :DeptID", soci::use(shown.ID, "DeptID");
         transaction.commit();
     });
     for (Employee &member : members) {
@@ -103,6 +111,47 @@ void updateDepartment(const std::string &oldName, const Department &newValues)
         QMutexLocker lock(DatabaseMutex::instance().mutex());
         sql << "update Departments set DeptName = :newName, Description = :Description where DeptName = :oldName",
             soci::use(newValues.DeptName), soci::use(newValues.Description), soci::use(oldName);
+    });
+}
+
+void updateShownDepartment(const Department &shown, const Department &edited)
+{
+    const bool renamed = edited.DeptName != shown.DeptName;
+    const bool described = edited.Description != shown.Description;
+    std::string assignments;
+    if (renamed)
+        assignments += "DeptName = :NewName";
+    if (described)
+        assignments += std::string(renamed ? ", " : "") + "Description = :NewDescription";
+    // The shown name is what the editor showed: a department renamed
+    // elsewhere is another one to its user.
+    std::string match = " where ID = :ID and coalesce(DeptName, '') = :ShownName";
+    if (described)
+        match += " and coalesce(Description, '') = :ShownDescription";
+    withDbErrors(VKR_DB_UPDATE_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        const bool writes = renamed || described;
+        soci::details::prepare_temp_type query = sql.prepare
+            << (writes ? "update Departments set " + assignments + match
+                       : "select count(*) from Departments" + match);
+        int found = 0;
+        if (!writes)
+            query, soci::into(found);
+        if (renamed)
+            query, soci::use(edited.DeptName, "NewName");
+        if (described)
+            query, soci::use(edited.Description, "NewDescription");
+        query, soci::use(shown.ID, "ID"), soci::use(shown.DeptName, "ShownName");
+        if (described)
+            query, soci::use(shown.Description, "ShownDescription");
+        soci::statement st(query);
+        st.execute(true);
+        if ((writes ? st.get_affected_rows() : found) < 1)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+        if (renamed)
+            updateEventsDeptNameOn(sql, shown.DeptName, edited.DeptName);
+        transaction.commit();
     });
 }
 

@@ -26,7 +26,9 @@ void insertDepartment(Department &department);
 void deleteDepartment(const std::string &deptName);
 
 // In one write transaction: deletes the department with shown's ID and name,
-// and gives its employees, as they are now, DeptID 0 and nothing else.
+// gives its employees, as they are now, DeptID 0 and nothing else, writes
+// their name, "Other" and IsActive into their events' copies, and deletes
+// every bulletin carrying the department's ID, whatever its target.
 // Appends those employees as stored afterwards (local dates).
 // VKR_DB_ROW_CHANGED when no such department is stored, and then nothing
 // changes; VKR_DB_REMOVE_FAILED otherwise.
@@ -35,6 +37,13 @@ void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employ
 // Gives every department named oldName the new name and description.
 // VKR_DB_UPDATE_FAILED.
 void updateDepartment(const std::string &oldName, const Department &newValues);
+
+// By shown's ID in one write transaction: the name and the description
+// where edited differs from shown, and with a new name the events' copies of
+// the old one. VKR_DB_ROW_CHANGED, with nothing written, unless the row
+// still has shown's name and each changed column still holds shown's value
+// (a NULL description reads as an empty one); VKR_DB_UPDATE_FAILED otherwise.
+void updateShownDepartment(const Department &shown, const Department &edited);
 
 // A default Department when no row has the ID. VKR_DB_SELECT_FAILED.
 void selectDepartmentById(int id, Department &department);

@@ -94,6 +94,21 @@ void deleteEmployee(const std::string &employeeId)
     });
 }
 
+void deleteShownEmployee(const std::string &employeeId, int autoId)
+{
+    if (employeeId.empty())
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_REMOVE_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        soci::statement gone = (sql.prepare << "delete from Employees where EmployeeID = :EmployeeID and AutoID = :AutoID",
+                                soci::use(employeeId, "EmployeeID"), soci::use(autoId, "AutoID"));
+        gone.execute(true);
+        requireRowAsShown(gone);
+        transaction.commit();
+    });
+}
+
 void selectEmployees(int deptId, std::vector<Employee> *employees)
 {
     if (!employees)

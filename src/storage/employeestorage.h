@@ -35,6 +35,10 @@ void insertEmployee(Employee &employee, const std::string *chosenDeptName = null
 
 // VKR_INVALID_PARAMETER for an empty ID; VKR_DB_REMOVE_FAILED otherwise.
 void deleteEmployee(const std::string &employeeId);
+// Deletes the row with the ID and the AutoID a page read (an AutoID is never
+// given twice); VKR_DB_ROW_CHANGED, with nothing deleted, when no such row is
+// stored.
+void deleteShownEmployee(const std::string &employeeId, int autoId);
 
 // Appends the employees of a department (all for deptId below 0, those
 // without one for 0), each with its stored templates. Processes pending

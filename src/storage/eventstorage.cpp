@@ -196,6 +196,37 @@ void setHash(AttendanceEvent &event)
     hashString(event.toString(), std::string(), event.Hash);
 }
 
+// A row a page showed, compared as the page read it: a NULL the record read
+// as 0 or an empty text meets that record, so a row another tool stored
+// without a Hash, an IsEdited or an EventType can still be written.
+const char shownRowMatch[] =
+    " where ID = :ID and coalesce(EmployeeID, '') = :EmployeeID and coalesce(EventType, 0) = :EventType "
+    "and coalesce(IsEdited, 0) = :IsEdited and coalesce(Hash, '') = :ShownHash";
+
+void bindShownRow(soci::details::prepare_temp_type &query, const AttendanceEvent &shown)
+{
+    query, soci::use(shown.ID, "ID"), soci::use(shown.EmployeeID, "EmployeeID"),
+        soci::use(shown.EventType, "EventType"), soci::use(shown.IsEdited, "IsEdited"),
+        soci::use(shown.Hash, "ShownHash");
+}
+
+// Runs head (a delete or an update) on the row shown; the rows it met.
+template <class Bind>
+long long runOnShownRow(soci::session &sql, const char *head, const AttendanceEvent &shown, Bind &&bindMore)
+{
+    soci::details::prepare_temp_type query = sql.prepare << std::string(head) + shownRowMatch;
+    bindMore(query);
+    bindShownRow(query, shown);
+    soci::statement st(query);
+    st.execute(true);
+    return st.get_affected_rows();
+}
+
+long long runOnShownRow(soci::session &sql, const char *head, const AttendanceEvent &shown)
+{
+    return runOnShownRow(sql, head, shown, [](soci::details::prepare_temp_type &) {});
+}
+
 } // namespace
 
 void insertEvent(AttendanceEvent *event, bool takeLock)
@@ -260,17 +291,54 @@ void deleteShownEvents(const std::vector<AttendanceEvent> &events)
 void deleteShownEventsOn(soci::session &sql, const std::vector<AttendanceEvent> &events)
 {
     for (const AttendanceEvent &event : events) {
-        // "is" so that a row stored without a Hash still meets its record.
-        soci::indicator hashIndicator = nullWhenEmpty(event.Hash);
-        soci::statement st = (sql.prepare << "delete from Events where ID = :ID and EmployeeID = :EmployeeID "
-                                             "and EventType = :EventType and IsEdited = :IsEdited "
-                                             "and Hash is :Hash",
-                              soci::use(event.ID, "ID"), soci::use(event.EmployeeID, "EmployeeID"),
-                              soci::use(event.EventType, "EventType"), soci::use(event.IsEdited, "IsEdited"),
-                              soci::use(event.Hash, hashIndicator, "Hash"));
-        st.execute(true);
-        requireRowAsShown(st);
+        if (runOnShownRow(sql, "delete from Events", event) < 1)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
     }
+}
+
+bool deleteShownEvent(const AttendanceEvent &event)
+{
+    bool deleted = false;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        deleted = runOnShownRow(sql, "delete from Events", event) > 0;
+        if (!deleted) {
+            int stored = 0;
+            sql << "select count(*) from Events where ID = :ID", soci::into(stored), soci::use(event.ID, "ID");
+            if (stored > 0)
+                throw RetExcept(VKR_DB_ROW_CHANGED);
+        }
+        transaction.commit();
+    });
+    return deleted;
+}
+
+void requireShownEventOn(soci::session &sql, const AttendanceEvent &shown)
+{
+    int stored = 0;
+    soci::details::prepare_temp_type query = sql.prepare << std::string("select count(*) from Events") + shownRowMatch;
+    query, soci::into(stored);
+    bindShownRow(query, shown);
+    soci::statement(query).execute(true);
+    if (stored < 1)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+}
+
+void updateShownEventOn(soci::session &sql, const AttendanceEvent &shown, AttendanceEvent &edited)
+{
+    edited.IsEdited = 1;
+    // On the local time and the IsEdited stored beside it.
+    setHash(edited);
+    const tm utcTime = toUtcTm(edited.EventTime);
+    const std::string &hash = edited.Hash;
+    const long long met =
+        runOnShownRow(sql, "update Events set EventTime = :EventTime, IsEdited = 1, Hash = :Hash", shown,
+                      [&](soci::details::prepare_temp_type &query) {
+                          query, soci::use(utcTime, "EventTime"), soci::use(hash, "Hash");
+                      });
+    if (met < 1)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
 }
 
 void updateEvent(AttendanceEvent *event)
@@ -393,8 +461,6 @@ void countEventsOfEmployeeUntilExcept(const std::string &employeeId, int *count,
 void updateEventsEmployeeInfo(const std::string &employeeId, const std::string &employeeName,
                               const std::string &deptName, int isActive)
 {
-    if (employeeId.empty())
-        throw RetExcept(VKR_FAILED);
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         QMutexLocker lock(DatabaseMutex::instance().mutex());
@@ -405,6 +471,8 @@ void updateEventsEmployeeInfo(const std::string &employeeId, const std::string &
 void updateEventsEmployeeInfoOn(soci::session &sql, const std::string &employeeId,
                                 const std::string &employeeName, const std::string &deptName, int isActive)
 {
+    if (employeeId.empty())
+        throw RetExcept(VKR_FAILED);
     sql << "update Events set EmployeeName = :empName, DeptName = :deptName, IsActive = :isActive "
            "where EmployeeID = :empID",
         soci::use(employeeName, "empName"), soci::use(deptName, "deptName"), soci::use(isActive, "isActive"),
@@ -416,9 +484,14 @@ void updateEventsDeptName(const std::string &oldName, const std::string &newName
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         QMutexLocker lock(DatabaseMutex::instance().mutex());
-        sql << "update Events set DeptName = :newName where DeptName = :oldName", soci::use(newName, "newName"),
-            soci::use(oldName, "oldName");
+        updateEventsDeptNameOn(sql, oldName, newName);
     });
+}
+
+void updateEventsDeptNameOn(soci::session &sql, const std::string &oldName, const std::string &newName)
+{
+    sql << "update Events set DeptName = :newName where DeptName = :oldName", soci::use(newName, "newName"),
+        soci::use(oldName, "oldName");
 }
 
 void selectLastEventOfEmployee(const std::string &employeeId, AttendanceEvent *out)

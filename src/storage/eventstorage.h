@@ -32,11 +32,28 @@ void deleteEvent(const AttendanceEvent *event);
 
 // Deletes the events a page showed, all or none, in one write transaction.
 // Each must still be stored as read: its ID with the same employee, type,
-// IsEdited and Hash (the Hash covers the local time). One that another
-// program deleted or replaced meanwhile fails the whole call with 268.
+// IsEdited and Hash (the Hash covers the local time), each compared as the
+// record read it (NULL as 0 or an empty text). One that another program
+// deleted or replaced meanwhile fails the whole call with 268.
 void deleteShownEvents(const std::vector<AttendanceEvent> &events);
 // The same deletes inside a write transaction the caller holds.
 void deleteShownEventsOn(soci::session &sql, const std::vector<AttendanceEvent> &events);
+
+// One event as deleteShownEvents deletes it; false, with nothing written,
+// when no row of its ID is stored any more (another program deleted it).
+// 268 when the row is stored changed.
+bool deleteShownEvent(const AttendanceEvent &event);
+
+// Inside the caller's transaction on sql: 268 unless the row shown is
+// stored as shown (met as deleteShownEvents meets it).
+void requireShownEventOn(soci::session &sql, const AttendanceEvent &shown);
+
+// Inside the caller's write transaction on sql: moves the row shown (met as
+// deleteShownEvents meets it) to edited's time, marks it edited and stores
+// the Hash of its new content, which edited keeps. The name, department and
+// IsActive copies and the type are not written. 268 when the row is not
+// stored as shown.
+void updateShownEventOn(soci::session &sql, const AttendanceEvent &shown, AttendanceEvent &edited);
 
 // Finds the row by the Hash the record carries, stores the record with a new
 // Hash and leaves that Hash in the record. A new Hash marks the event edited.
@@ -83,6 +100,8 @@ void updateEventsEmployeeInfo(const std::string &employeeId, const std::string &
 void updateEventsEmployeeInfoOn(soci::session &sql, const std::string &employeeId,
                                 const std::string &employeeName, const std::string &deptName, int isActive);
 void updateEventsDeptName(const std::string &oldName, const std::string &newName);
+// The rename on a session the caller leased and locked.
+void updateEventsDeptNameOn(soci::session &sql, const std::string &oldName, const std::string &newName);
 
 // The employee's event with the greatest time, future ones included. Without
 // events out keeps what it held (callers test for an ID still 0).

@@ -16,6 +16,7 @@
 #include "iristemplates.h"
 #include "services/clientcaches.h"
 #include "services/datainterfaces.h"
+#include "services/editedevents.h"
 
 Q_DECLARE_METATYPE(std::function<void()>)
 
@@ -182,6 +183,11 @@ void ClientServicesTest::eventSlotsNeedTheServer_data()
     QTest::newRow("getEventsFrom") << std::function<void()>([] { eventDB->getEventsFrom(when, 5, &events); });
     QTest::newRow("checkPairSpan") << std::function<void()>([] { eventDB->checkPairSpan(&event, &event); });
     QTest::newRow("renameDepartmentInEvents") << std::function<void()>([] { eventDB->renameDepartmentInEvents("A", "B"); });
+    QTest::newRow("deleteShownEvent") << std::function<void()>([] { eventDB->deleteShownEvent(event); });
+    static EditedEvents edit;
+    QTest::newRow("updateEditedEvents") << std::function<void()>([] { eventDB->updateEditedEvents("E01", edit); });
+    QTest::newRow("addEventPairCheckingNeighbours")
+        << std::function<void()>([] { eventDB->addEventPairCheckingNeighbours(&event, &event); });
 }
 
 void ClientServicesTest::eventSlotsNeedTheServer()

@@ -25,6 +25,7 @@ public:
     int addDepartment(Department *) override { return 0; }
     void deleteDepartment(const std::string &) override {}
     void deleteDepartmentMovingEmployees(const Department &, std::vector<Employee> *) override {}
+    void updateShownDepartment(const Department &, const Department &) override {}
     void updateDepartment(const std::string &, Department *) override {}
     void getAllDepartments(std::vector<Department> *) override {}
     void getDepartmentByName(const std::string &, Department *) override {}

@@ -97,6 +97,8 @@ private slots:
     void deleteByIdOrHash();
     void deleteShownEventsOnlyAsRead_data();
     void deleteShownEventsOnlyAsRead();
+    void deleteShownEventTellsGoneFromChanged_data();
+    void deleteShownEventTellsGoneFromChanged();
     void paging_data();
     void paging();
     void untilExceptLeavesOutOneRow();
@@ -316,6 +318,54 @@ void EventStorageTest::deleteShownEventsOnlyAsRead()
     QCOMPARE(rowCount(), deleted ? 0 : before);
     if (meanwhile.contains("'y2'"))
         QCOMPARE(textOf("select Hash from Events where ID = " + std::to_string(shown[0].ID)), std::string("y2"));
+}
+
+void EventStorageTest::deleteShownEventTellsGoneFromChanged_data()
+{
+    QTest::addColumn<QString>("before");    // another tool's write before the page reads; %1 the ID
+    QTest::addColumn<QString>("meanwhile"); // another program's write after it
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("deletedHere");
+    QTest::addColumn<int>("left");
+
+    QTest::newRow("as read") << QString() << QString() << int(VKR_OK) << true << 0;
+    QTest::newRow("already deleted") << QString() << "delete from Events where ID = %1" << int(VKR_OK) << false << 0;
+    QTest::newRow("edited") << QString() << "update Events set Hash = 'edited', IsEdited = 1 where ID = %1"
+                            << int(VKR_DB_ROW_CHANGED) << false << 1;
+    QTest::newRow("ID taken by another row")
+        << QString() << "update Events set EmployeeID = 'E02', Hash = 'y2' where ID = %1" << int(VKR_DB_ROW_CHANGED)
+        << false << 1;
+    QTest::newRow("stored with NULL type, IsEdited and Hash")
+        << "update Events set EventType = NULL, IsEdited = NULL, Hash = NULL" << QString() << int(VKR_OK) << true
+        << 0;
+    QTest::newRow("stored with an empty Hash") << "update Events set Hash = ''" << QString() << int(VKR_OK) << true
+                                               << 0;
+}
+
+void EventStorageTest::deleteShownEventTellsGoneFromChanged()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, code);
+    QFETCH(bool, deletedHere);
+    QFETCH(int, left);
+
+    const AttendanceEvent stored = storeEvent("E01", qDateTimeToTm(QDateTime(QDate(2014, 11, 3), QTime(8, 0))),
+                                              VKR_EVENT_IN);
+    OtherProgram other(m_db->path());
+    if (!before.isEmpty())
+        other.exec(before.arg(stored.ID).toStdString());
+    std::vector<AttendanceEvent> shown;
+    selectEventsOfEmployee("E01", &shown, 0, -1, nullptr, nullptr);
+    QCOMPARE(int(shown.size()), 1);
+    if (!meanwhile.isEmpty())
+        other.exec(meanwhile.arg(stored.ID).toStdString());
+
+    bool deleted = !deletedHere;
+    QCOMPARE(int(codeOf([&] { deleted = deleteShownEvent(shown[0]); })), code);
+    if (code == VKR_OK)
+        QCOMPARE(deleted, deletedHere);
+    QCOMPARE(rowCount(), left);
 }
 
 void EventStorageTest::paging_data()

@@ -45,17 +45,6 @@ void checkAfterPrevious(const AttendanceEvent &previous, const AttendanceEvent &
         throwEventError(5);
 }
 
-// Takes back an event of a pair whose second write was refused. The refusal
-// is what the administrator is shown; a failing delete must not hide it.
-void takeBack(const AttendanceEvent &event)
-{
-    try {
-        eventDB->deleteEvent(&event);
-    } catch (const std::exception &) {
-        // The refusal of the write is reported instead.
-    }
-}
-
 // Gives label the room of two lines from the start, also while hidden, so
 // that a failure text shown in it later moves no control.
 void reserveTwoLines(QLabel *label)
@@ -336,15 +325,8 @@ void AddEvent::writeEvents(AttendanceEvent &in, AttendanceEvent &out)
     case Choice::Pair:
         break;
     }
-    // The pair is two inserts: when the OUT is refused, the IN goes again so
-    // that no lone IN is left behind.
-    eventDB->addEventCheckingNeighbours(&in);
-    try {
-        eventDB->addEventCheckingNeighbours(&out);
-    } catch (const std::exception &) {
-        takeBack(in);
-        throw;
-    }
+    // One write: a refused OUT leaves no lone IN behind.
+    eventDB->addEventPairCheckingNeighbours(&in, &out);
 }
 
 void AddEvent::slotAddEvent()

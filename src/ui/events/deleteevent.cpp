@@ -86,11 +86,8 @@ void DeleteEvent::slotDeleteEvent()
             shown.push_back(m_second);
         eventDB->deleteShownEvents(shown);
     } catch (const RetExcept &e) {
-        if (e.getCode() == VKR_DB_ROW_CHANGED) {
-            done(RowChanged);
-            return;
-        }
-        m_errorLine->show(tr(e.what()));
+        if (!endWhenRowChanged(*this, e))
+            m_errorLine->show(tr(e.what()));
         return;
     } catch (const std::exception &e) {
         m_errorLine->show(tr(e.what()));

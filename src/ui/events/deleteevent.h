@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/attendanceevent.h"
+#include "ui/common/rowchanged.h"
 
 class ErrorLine;
 
@@ -24,7 +25,7 @@ class DeleteEvent : public QDialog
     Q_OBJECT
 
 public:
-    enum { RowChanged = 2 };
+    enum { RowChanged = rowChangedResult };
 
     DeleteEvent(QWidget *parent, const std::vector<AttendanceEvent> &events);
     ~DeleteEvent() override;

@@ -8,8 +8,10 @@
 #include "ui/common/dialoginput.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
+#include "services/ieventdb.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/formteardown.h"
@@ -288,7 +290,11 @@ void EditEvent::slotUpdateEvent()
         m_edited.newIn.EventTime = shown.in;
         m_edited.newOut.EventTime = shown.out;
         checkAgainstPreviousEvent();
-        writeEditedEvents(m_employee.EmployeeID, m_edited);
+        eventDB->updateEditedEvents(m_employee.EmployeeID, m_edited);
+    } catch (const RetExcept &e) {
+        if (!endWhenRowChanged(*this, e))
+            m_errorLine->show(tr(e.what()));
+        return;
     } catch (const std::exception &e) {
         m_errorLine->show(tr(e.what()));
         return;

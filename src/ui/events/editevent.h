@@ -10,7 +10,8 @@
 
 #include "core/attendanceevent.h"
 #include "core/employee.h"
-#include "ui/events/editedevents.h"
+#include "services/editedevents.h"
+#include "ui/common/rowchanged.h"
 #include "ui/events/eventinputs.h"
 #include "ui/events/readingpasses.h"
 
@@ -25,12 +26,16 @@ class EditEvent;
 // The administrator's dialog for moving stored events: an IN with its OUT,
 // or one event alone, as picked from the events page's list. Only the times
 // change; the events are marked edited. OK is enabled by the first valid
-// change. exec() is Accepted after a save.
+// change. exec() is Accepted after a save and RowChanged when another program
+// had changed or deleted one of the events meanwhile (nothing was written;
+// the page reloads).
 class EditEvent : public QDialog
 {
     Q_OBJECT
 
 public:
+    enum { RowChanged = rowChangedResult };
+
     // acceptedSystemChange: the administrator already agreed to work despite
     // a changed system clock, so the dialog does not ask.
     EditEvent(QWidget *parent, const std::vector<AttendanceEvent> &events, bool acceptedSystemChange);

@@ -9,8 +9,11 @@
 #include <QStandardItemModel>
 
 #include "core/attendanceevent.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
+#include "services/ieventdb.h"
 #include "services/shiftsetting.h"
 #include "ui/common/qstandarditemcustom.h"
 #include "ui/common/qtableitemdelegate.h"
@@ -33,6 +36,20 @@ constexpr int roundedTimeColumn = 4;
 constexpr int shiftColumn = 5;
 constexpr int exceptionColumn = 6;
 constexpr int idColumn = 7;
+
+// Deletes an employee's first event, an OUT without its IN, where it is
+// still stored as read; false when another program changed it meanwhile.
+bool removeOrphanOut(const AttendanceEvent &out)
+{
+    try {
+        eventDB->deleteShownEvent(out);
+    } catch (const RetExcept &failure) {
+        if (failure.getCode() != VKR_DB_ROW_CHANGED)
+            throw;
+        return false;
+    }
+    return true;
+}
 
 const char onlineIcon[] = ":/timetracking/Resources/icon/online-user-icon.png";
 const char offlineIcon[] = ":/timetracking/Resources/icon/offline-user-icon.png";
@@ -327,10 +344,10 @@ void EventWidget::readEventPage()
     if (events.front().EventType == VKR_EVENT_OUT) {
         AttendanceEvent previous;
         eventDB->getPreviousEvent(employeeId, &previous, events.front().EventTime);
-        if (previous.Hash.empty()) {
-            eventDB->deleteEvent(&events.front());
+        // Only as read: an OUT another program changed meanwhile stays
+        // listed until the next read.
+        if (previous.Hash.empty() && removeOrphanOut(events.front()))
             events.erase(events.begin());
-        }
     }
 
     std::vector<MatchedEvent> rows;

@@ -173,7 +173,12 @@ void EventWidget::openEditEventDialog()
     EditEvent dialog(this, events, m_acceptedSystemChange);
     connect(&dialog, &EditEvent::successMessage, this, &EventWidget::slotShowSuccessMessage);
     connect(&dialog, &EditEvent::acceptedSystemChange, this, &EventWidget::slotAcceptedSystemTimeChange);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    if (result == EditEvent::RowChanged) {
+        showRowChanged(employeeId);
+        return;
+    }
+    if (result != QDialog::Accepted)
         return;
     showChangedEmployee(employeeId, false);
     emit editedAttendanceEvent(employeeId.toStdString(), stateAfterChange());
@@ -212,7 +217,10 @@ void EventWidget::deleteSelectedEvents()
             return;
         bool changed = false;
         failed = deleteEvents(events, changed);
-        if (failed == int(events.size())) {
+        std::set<int> distinct;
+        for (const AttendanceEvent &event : events)
+            distinct.insert(event.ID);
+        if (failed == int(distinct.size())) {
             // Nothing was deleted; a row another program changed is shown as stored.
             if (changed)
                 showChangedEmployee(employeeId, true);
@@ -233,15 +241,15 @@ void EventWidget::deleteSelectedEvents()
 int EventWidget::deleteEvents(const std::vector<AttendanceEvent> &events, bool &changed)
 {
     int failed = 0;
-    // A pair whose two rows are both selected is listed twice: its second
-    // listing finds it deleted by this loop, not by another program.
-    std::set<int> deletedIds;
+    // A pair whose two rows are both selected is listed twice: it is tried,
+    // and a refusal counted, once.
+    std::set<int> triedIds;
     for (const AttendanceEvent &event : events) {
-        if (deletedIds.count(event.ID) > 0)
+        if (!triedIds.insert(event.ID).second)
             continue;
         try {
-            eventDB->deleteShownEvents({event});
-            deletedIds.insert(event.ID);
+            // One another program already deleted counts as done.
+            eventDB->deleteShownEvent(event);
         } catch (const RetExcept &e) {
             ++failed; // counted and reported once the loop is through
             changed = changed || e.getCode() == VKR_DB_ROW_CHANGED;

@@ -16,10 +16,8 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/datainterfaces.h"
-#include "services/ibulletindb.h"
 #include "services/idepartmentdb.h"
 #include "services/iemployeedb.h"
-#include "services/ieventdb.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/qstandarditemcustom.h"
 #include "ui/common/scopeguards.h"
@@ -164,7 +162,11 @@ void DepartmentList::slotOpenEditDepartmentDialog()
         // One whole row: its Name cell names the department.
         const QModelIndex name = cells.first().siblingAtColumn(0);
         ModifyDepartment dialog(this, tr("Edit Department"), false, name.data().toString());
-        if (dialog.exec() == QDialog::Accepted) {
+        const int result = dialog.exec();
+        if (result == ModifyDepartment::RowChanged) {
+            fillDepartmentTable();
+            emit errorMessage(ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED), true);
+        } else if (result == QDialog::Accepted) {
             emit errorMessage(tr("Department was updated successfully."), false);
             fillDepartmentTable();
         }
@@ -255,61 +257,29 @@ bool DepartmentList::deleteDepartment(const std::string &name, QList<std::string
     // without a department and of the bulletins for all: nothing of it may go.
     if (department.ID <= 0)
         return false;
-    const std::vector<Employee> moved = deleteMovingEmployeesToOther(department);
-    // The row is gone: the department is announced even when the events or
-    // its bulletins then fail to follow.
+    deleteMovingEmployeesToOther(department);
     deleted.append(name);
-    renameMovedInEvents(moved);
-    deleteDepartmentBulletins(department);
     return true;
 }
 
-// The department goes and its employees, as they are now, get no department,
-// in one write: nothing else of their rows is written.
+// The department goes, its employees, as they are now, get no department,
+// their events follow and its bulletins go, in one write: nothing else of
+// the employees' rows is written.
 std::vector<Employee> DepartmentList::deleteMovingEmployeesToOther(const Department &department)
 {
     std::vector<Employee> moved;
+    // The events' copies make the write long for a large department.
+    emit processing(true);
     try {
         departmentDB->deleteDepartmentMovingEmployees(department, &moved);
     } catch (const RetExcept &failure) {
+        emit processing(false);
         if (failure.getCode() == VKR_DB_ROW_CHANGED)
             throw;
         throwRuntimeError(tr("Failed to delete the department."));
     }
+    emit processing(false);
     return moved;
-}
-
-void DepartmentList::renameMovedInEvents(const std::vector<Employee> &moved)
-{
-    try {
-        emit processing(true);
-        EventPump pump;
-        for (const Employee &employee : moved) {
-            const QString fullName = fromUtf8(employee.FirstName) + QLatin1Char(' ') + fromUtf8(employee.LastName);
-            eventDB->updateEmployeeInEvents(employee.EmployeeID, fullName.toUtf8().toStdString(), "Other",
-                                            employee.IsActive);
-            pump.processEvents();
-        }
-        emit processing(false);
-    } catch (const std::exception &) {
-        emit processing(false);
-        throwRuntimeError(tr("Failed to delete the department."));
-    }
-}
-
-void DepartmentList::deleteDepartmentBulletins(const Department &department)
-{
-    try {
-        std::vector<Bulletin> bulletins;
-        bulletinDB->getAllBulletins(&bulletins);
-        // Every bulletin carrying the department's ID goes, whatever its target.
-        for (const Bulletin &bulletin : bulletins) {
-            if (bulletin.DeptID == department.ID)
-                bulletinDB->deleteBulletin(bulletin.ID);
-        }
-    } catch (const std::exception &e) {
-        throwRuntimeError(tr("Failed to delete department. ") + QString::fromUtf8(e.what()));
-    }
 }
 
 void DepartmentList::slotShowSuccessMessage(const QString &text)

@@ -66,8 +66,6 @@ private:
     // changed, when no department of that name is stored any more.
     bool deleteDepartment(const std::string &name, QList<std::string> &deleted);
     std::vector<Employee> deleteMovingEmployeesToOther(const Department &department);
-    void renameMovedInEvents(const std::vector<Employee> &moved);
-    void deleteDepartmentBulletins(const Department &department);
 
     Ui::DepartmentList *m_ui;
     const int columnCount = 2;

@@ -130,6 +130,15 @@ void EmployeeList::slotDeleteEmployee()
         deleteEmployees(ids, deleted);
         emit errorMessage(tr("Deleting %1 employee(s) succeeded. ").arg(ids.size()), false);
         finishDeleteRun(deleted, QString());
+    } catch (const RetExcept &failure) {
+        if (failure.getCode() != VKR_DB_ROW_CHANGED) {
+            finishDeleteRun(deleted, tr(failure.what()));
+            return;
+        }
+        // The run stops at the employee another program changed; those
+        // before it are gone and announced.
+        finishDeleteRun(deleted, QString());
+        showChangedMeanwhile();
     } catch (const std::exception &failure) {
         finishDeleteRun(deleted, tr(failure.what()));
     } catch (...) {
@@ -142,8 +151,13 @@ void EmployeeList::deleteEmployees(const QStringList &ids, QStringList &deleted)
     EventPump pump;
     for (const QString &id : ids) {
         const std::string employeeId = id.toUtf8().toStdString();
-        Employee record;
-        employeeDB->getEmployee(employeeId, &record);
+        // The row the page showed, by its AutoID: a person another program
+        // stored under the same ID meanwhile is refused, not deleted.
+        auto shown = std::find_if(employees.begin(), employees.end(),
+                                  [&](const Employee &employee) { return employee.EmployeeID == employeeId; });
+        if (shown == employees.end() || shown->AutoID < 1)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+        Employee record = *shown;
         employeeDB->deleteEmployee(record);
         if (employeeStatusMap)
             employeeStatusMap->erase(employeeId);

@@ -8,9 +8,9 @@
 #include "ui/common/dialoginput.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "services/datainterfaces.h"
 #include "services/idepartmentdb.h"
-#include "services/ieventdb.h"
 #include "ui/common/dialogstyle.h"
 
 #include "ui_modifydepartment.h"
@@ -129,10 +129,10 @@ int ModifyDepartment::save(Department &department)
         return departmentDB->addDepartment(&department);
     }
     // The duplicate check raises its own text; a storage failure shows its
-    // own text rather than passing for a name clash.
+    // own text rather than passing for a name clash. Only what the user
+    // changed is written, over the row as this dialog showed it.
     checkDuplicateName(department);
-    departmentDB->updateDepartment(utf8(m_oldName), &department);
-    eventDB->renameDepartmentInEvents(utf8(m_oldName), department.DeptName);
+    departmentDB->updateShownDepartment(m_department, department);
     return 0;
 }
 
@@ -149,6 +149,11 @@ void ModifyDepartment::slotModifyDepartment()
             department.ID = m_department.ID;
         m_department = department;
         accept();
+    } catch (const RetExcept &e) {
+        // Changed or removed meanwhile: nothing was written, and the page
+        // shows the departments as stored.
+        if (!endWhenRowChanged(*this, e))
+            showError(QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/department.h"
+#include "ui/common/rowchanged.h"
 
 namespace Ui {
 class ModifyDepartment;
@@ -15,11 +16,15 @@ class ModifyDepartment;
 // Adds a department or edits the description of one; the name of a stored
 // department never changes. Failures show in the dialog's own error line
 // and the dialog stays open; the opener learns of success from Accepted.
+// An edit of a department another program changed or removed meanwhile
+// writes nothing and ends with RowChanged.
 class ModifyDepartment : public QDialog
 {
     Q_OBJECT
 
 public:
+    enum { RowChanged = rowChangedResult };
+
     ModifyDepartment(QWidget *parent, const QString &title, bool isAddMode, const QString &deptName);
     ~ModifyDepartment() override;
 

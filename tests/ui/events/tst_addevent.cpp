@@ -113,6 +113,7 @@ private slots:
     void refusals_data();
     void refusals();
     void refusedOutTakesBackItsIn();
+    void refusedOutLeavesNoInWhateverElseFails();
     void timeZones_data();
     void timeZones();
     void typedTimeInZones_data();
@@ -478,6 +479,24 @@ void AddEventTest::refusedOutTakesBackItsIn()
     // The inputs stay for another try.
     QCOMPARE(rowTime(child<QDateTimeEdit>(&add.dialog, "detCheckIn"), child<QTimeEdit>(&add.dialog, "timeCheckIn")),
              QDateTime(QDate(1969, 6, 2), QTime(9, 0)));
+}
+
+// The database refuses the OUT's insert and also any delete: the pair is one
+// write, so the IN is never stored on its own.
+void AddEventTest::refusedOutLeavesNoInWhateverElseFails()
+{
+    storeEmployee(QDate(1960, 1, 1));
+    execSql("create trigger refuse_out before insert on Events when new.EventType = 1 "
+            "begin select raise(abort, 'refused'); end");
+    execSql("create trigger refuse_delete before delete on Events begin select raise(abort, 'refused'); end");
+
+    AddDialog add;
+    add.setInputs(QDateTime(QDate(1969, 6, 2), QTime(9, 0)), QDateTime(QDate(1969, 6, 2), QTime(17, 0)));
+    add.clickOk();
+
+    QVERIFY(!add.error()->text().isEmpty());
+    QVERIFY(add.dialog.isVisible());
+    QCOMPARE(intOf("select count(*) from Events"), 0);
 }
 
 void AddEventTest::timeZones_data()

@@ -11,6 +11,7 @@
 #include "ui/common/dialoginput.h"
 #include "eventdialogfixture.h"
 #include "messageboxrecorder.h"
+#include "otherprogram.h"
 #include "scopedtimezone.h"
 #include "testdatabase.h"
 #include "typedtime.h"
@@ -120,6 +121,8 @@ private slots:
     void writes();
     void refusals_data();
     void refusals();
+    void anotherProgramMeanwhile_data();
+    void anotherProgramMeanwhile();
     void clockQuestion_data();
     void clockQuestion();
     void keyReleaseClearsTheError_data();
@@ -455,6 +458,83 @@ void EditEventTest::refusals()
     QVERIFY(edit.dialog.isVisible());
     QCOMPARE(success.count(), 0);
     QCOMPARE(storedText(), before);
+}
+
+void EditEventTest::anotherProgramMeanwhile_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("beforeOpening");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("copies");
+
+    // IN_ID and OUT_ID name the pair IN 3 08:00 / OUT 3 16:00, which the
+    // dialog, open on it, moves to 10:00 / 18:00. Another program writes
+    // while the dialog is open, or before the page read the rows.
+    const int refused = EditEvent::RowChanged;
+    const int saved = QDialog::Accepted;
+    const QString moved = "IN 3 10:00:00 1, OUT 3 18:00:00 1";
+    const QString ownCopies = "Ada Lind/Other, Ada Lind/Other";
+    const QString moveOut = "update Events set EventTime = datetime(EventTime, '-7 hours'), Hash = 'moved' "
+                            "where ID = OUT_ID";
+    const QString copies = "update Events set EmployeeName = 'Ada Berg', DeptName = 'Sales'";
+    QTest::newRow("another server moved the OUT")
+        << moveOut << false << QByteArray("UTC") << refused << "IN 3 08:00:00 0, OUT 3 09:00:00 0" << ownCopies;
+    QTest::newRow("the OUT moved, east of UTC") << moveOut << false << QByteArray("Asia/Tokyo") << refused
+                                                << "IN 3 08:00:00 0, OUT 3 09:00:00 0" << ownCopies;
+    QTest::newRow("the OUT moved, west of UTC") << moveOut << false << QByteArray("America/New_York") << refused
+                                                << "IN 3 08:00:00 0, OUT 3 09:00:00 0" << ownCopies;
+    QTest::newRow("the pair deleted") << "delete from Events where ID in (IN_ID, OUT_ID)" << false
+                                      << QByteArray("UTC") << refused << QString() << QString();
+    QTest::newRow("the OUT deleted") << "delete from Events where ID = OUT_ID" << false << QByteArray("UTC")
+                                     << refused << "IN 3 08:00:00 0" << "Ada Lind/Other";
+    QTest::newRow("the IN replaced under its ID")
+        << "update Events set Hash = 'other', IsEdited = 1 where ID = IN_ID" << false << QByteArray("UTC")
+        << refused << "IN 3 08:00:00 1, OUT 3 16:00:00 0" << ownCopies;
+    QTest::newRow("name and department copies written meanwhile stay")
+        << copies << false << QByteArray("UTC") << saved << moved << "Ada Berg/Sales, Ada Berg/Sales";
+    QTest::newRow("copies kept, east of UTC")
+        << copies << false << QByteArray("Asia/Tokyo") << saved << moved << "Ada Berg/Sales, Ada Berg/Sales";
+    QTest::newRow("copies kept, west of UTC") << copies << false << QByteArray("America/New_York") << saved
+                                              << moved << "Ada Berg/Sales, Ada Berg/Sales";
+    QTest::newRow("rows another tool stored without Hash or IsEdited")
+        << "update Events set Hash = case when ID = IN_ID then '' else NULL end, IsEdited = NULL" << true
+        << QByteArray("UTC") << saved << moved << ownCopies;
+}
+
+void EditEventTest::anotherProgramMeanwhile()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, beforeOpening);
+    QFETCH(QByteArray, zone);
+    QFETCH(int, result);
+    QFETCH(QString, after);
+    QFETCH(QString, copies);
+
+    ScopedTimeZone tz(zone.constData());
+    const std::vector<AttendanceEvent> stored = storeEvents("IN 3 08:00, OUT 3 16:00");
+    const std::string statement = QString(write)
+                                      .replace("IN_ID", QString::number(stored[0].ID))
+                                      .replace("OUT_ID", QString::number(stored[1].ID))
+                                      .toStdString();
+    OtherProgram other(m_db->path());
+    if (beforeOpening)
+        other.exec(statement);
+    EditDialog edit(storedEvents());
+    QSignalSpy success(&edit.dialog, &EditEvent::successMessage);
+    edit.enableOk();
+    if (!beforeOpening)
+        other.exec(statement);
+    edit.setInputs(at(3, "10:00"), at(3, "18:00"));
+    edit.ok()->click();
+
+    QCOMPARE(edit.dialog.result(), result);
+    QCOMPARE(success.count(), result == QDialog::Accepted ? 1 : 0);
+    QCOMPARE(storedText(), after);
+    QCOMPARE(QString::fromStdString(textOf("select group_concat(EmployeeName || '/' || DeptName, ', ') from "
+                                           "(select * from Events order by ID)")),
+             copies.isEmpty() ? QStringLiteral("<null>") : copies);
 }
 
 void EditEventTest::clockQuestion_data()

@@ -104,6 +104,9 @@ private slots:
     void partialDeleteStillReloads();
     void deleteRefusedWhereAnotherProgramTookTheId_data();
     void deleteRefusedWhereAnotherProgramTookTheId();
+    void deleteOfManyAsStored_data();
+    void deleteOfManyAsStored();
+    void editRefusedWhereAnotherProgramMovedTheOut();
     void orphanFirstOutIsDeleted();
     void failedLoadClearsTheTable();
     void shiftColumns_data();
@@ -443,7 +446,8 @@ void EventWidgetTest::partialDeleteStillReloads()
     QTest::mouseClick(page.button("btDelete"), Qt::LeftButton);
 
     QCOMPARE(storedIds(), QList<int>{stored[0].ID});
-    QCOMPARE(errorTexts(messages, true), QStringList{"Failed to delete 2 events."});
+    // Rows 0 and 1 both list the refused IN: it counts once.
+    QCOMPARE(errorTexts(messages, true), QStringList{"Failed to delete 1 events."});
     QCOMPARE(deletedSignal.size(), 1);
     QCOMPARE(page.table()->model()->rowCount(), 1);
 }
@@ -507,10 +511,103 @@ void EventWidgetTest::deleteRefusedWhereAnotherProgramTookTheId()
                              "now shows it as it is stored."});
         QCOMPARE(deletedSignal.size(), 0);
     } else {
-        // Both rows of the refused pair list its OUT: it counts twice.
-        QCOMPARE(errorTexts(messages, true), QStringList{"Failed to delete 2 events."});
+        // Both rows of the refused pair list its OUT: it counts once.
+        QCOMPARE(errorTexts(messages, true), QStringList{"Failed to delete 1 events."});
         QCOMPARE(deletedSignal.size(), 1);
     }
+}
+
+void EventWidgetTest::deleteOfManyAsStored_data()
+{
+    QTest::addColumn<QString>("write"); // IN_ID and OUT_ID name the first pair
+    QTest::addColumn<bool>("beforeLoad");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("successes");
+
+    const QStringList done{"Events were deleted successfully."};
+    QTest::newRow("one another program already deleted counts as done")
+        << "delete from Events where ID = OUT_ID" << false << 0 << QStringList() << done;
+    QTest::newRow("rows another tool stored without Hash, IsEdited or type")
+        << "update Events set Hash = case when ID = OUT_ID then NULL else '' end, IsEdited = NULL, "
+           "EventType = case when EventType = 0 then NULL else EventType end"
+        << true << 0 << QStringList() << done;
+    QTest::newRow("one another program moved is refused once")
+        << "update Events set EventTime = datetime(EventTime, '-1 hours'), Hash = 'moved' where ID = IN_ID" << false
+        << 1 << QStringList{"Failed to delete 1 events."} << QStringList();
+}
+
+// Both pairs by their four rows: the question, then one delete per event.
+void EventWidgetTest::deleteOfManyAsStored()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, beforeLoad);
+    QFETCH(int, kept);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, successes);
+
+    const std::vector<AttendanceEvent> stored = storePairs(4);
+    OtherProgram other(m_db->path());
+    const std::string statement = QString(write)
+                                      .replace("IN_ID", QString::number(stored[0].ID))
+                                      .replace("OUT_ID", QString::number(stored[1].ID))
+                                      .toStdString();
+    if (beforeLoad)
+        other.exec(statement);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    page.selectRows({0, 1, 2, 3});
+    if (!beforeLoad)
+        other.exec(statement);
+
+    MessageBoxRecorder boxes;
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSignalSpy deletedSignal(page.page.get(), &EventWidget::deletedAttendanceEvent);
+    QTest::keyClick(page.page.get(), Qt::Key_Delete);
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(int(storedIds().size()), kept);
+    QCOMPARE(errorTexts(messages, true), errors);
+    QCOMPARE(errorTexts(messages, false), successes);
+    QCOMPARE(deletedSignal.size(), 1);
+    QCOMPARE(page.table()->model()->rowCount(), kept);
+}
+
+// Another server moves the OUT while the edit dialog is open: nothing is
+// written, and the page tells so and shows the pair as stored.
+void EventWidgetTest::editRefusedWhereAnotherProgramMovedTheOut()
+{
+    const std::vector<AttendanceEvent> stored = storePairs(2);
+    EventPage page;
+    page.viewAllEvents();
+    page.chooseEmployee();
+    page.selectRows({0});
+    const std::string moveOut = "update Events set EventTime = datetime(EventTime, '-3 hours'), Hash = 'moved' "
+                                "where ID = " + std::to_string(stored[1].ID);
+    const std::string outBefore = page.cell(1, 2).toStdString();
+
+    OtherProgram other(m_db->path());
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        other.exec(moveOut);
+        QTimeEdit *inTime = child<QTimeEdit>(dialog, "timeCheckIn");
+        inTime->setFocus();
+        QTest::keyClick(inTime, Qt::Key_Up);
+        QTest::mouseClick(child<QPushButton>(dialog, "btOk"), Qt::LeftButton);
+    });
+    QSignalSpy messages(page.page.get(), &EventWidget::errorMessage);
+    QSignalSpy editedSignal(page.page.get(), &EventWidget::editedAttendanceEvent);
+    QTest::mouseClick(page.button("btEdit"), Qt::LeftButton);
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(errorTexts(messages, true),
+             QStringList{"This item was changed by another program meanwhile. Nothing was changed; the page now "
+                         "shows it as it is stored."});
+    QCOMPARE(editedSignal.size(), 0);
+    QCOMPARE(intOf("select count(*) from Events where IsEdited = 1"), 0);
+    QCOMPARE(textOf("select Hash from Events where ID = " + std::to_string(stored[1].ID)), std::string("moved"));
+    QVERIFY(page.cell(1, 2).toStdString() != outBefore);
 }
 
 void EventWidgetTest::orphanFirstOutIsDeleted()

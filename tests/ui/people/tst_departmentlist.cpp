@@ -6,10 +6,13 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextEdit>
 
 #include "core/metatypes.h"
 #include "core/settings.h"
 #include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "otherprogram.h"
 #include "rawsql.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
@@ -79,9 +82,11 @@ private slots:
     void cascade();
     void failureOnSecondName();
     void moveKeepsWhatAnotherProgramWrote();
-    void bulletinCleanupRefused();
     void departmentAlreadyGone_data();
     void departmentAlreadyGone();
+    void editRefusedShowsTheStoredRow();
+    void deleteRefusedMidwayChangesNothing_data();
+    void deleteRefusedMidwayChangesNothing();
     void refillKeepsTheUsersSort();
     void layout_data();
     void layout();
@@ -304,30 +309,6 @@ void DepartmentListTest::moveKeepsWhatAnotherProgramWrote()
     QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = 'Sales'"), 0);
 }
 
-// Sales' row goes, then the database refuses its bulletins: Sales is gone,
-// so it is announced and leaves the table like any deleted department.
-void DepartmentListTest::bulletinCleanupRefused()
-{
-    addCompany();
-    execSql("CREATE TRIGGER refuse_bulletins BEFORE DELETE ON Bulletins "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    MessageBoxRecorder boxes;
-    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
-    QSignalSpy status(&page, &DepartmentList::errorMessage);
-    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
-
-    selectDepartments(&page, {"Sales", "Stock"});
-    button(&page, "btDeleteDep")->click();
-
-    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = 'Sales'"), 0);
-    QCOMPARE(deleted.size(), 1);
-    QCOMPARE(deleted.first().first().value<QList<std::string>>(), QList<std::string>({"Sales"}));
-    QVERIFY(status.last().at(1).toBool());
-    QVERIFY(status.last().at(0).toString().startsWith("Failed to delete department. "));
-    QCOMPARE(table(&page)->model()->rowCount(), 2); // Stock and Tools
-    QVERIFY(table(&page)->model()->match(table(&page)->model()->index(0, 0), Qt::DisplayRole, "Sales").isEmpty());
-}
-
 void DepartmentListTest::departmentAlreadyGone_data()
 {
     QTest::addColumn<QStringList>("names");
@@ -380,6 +361,73 @@ void DepartmentListTest::departmentAlreadyGone()
     QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E4'"), std::string("Stock"));
     QCOMPARE(intOf("SELECT COUNT(*) FROM Employees WHERE EmployeeID IN ('E1', 'E2') AND DeptID = 1"), 2);
     QCOMPARE(processing.size(), announced.size() * 2); // only a department still stored moves anyone
+}
+
+// Another program writes Sales' description while the editor is open: the
+// user's text is not written over it, the page says so and shows the row as
+// stored.
+void DepartmentListTest::editRefusedShowsTheStoredRow()
+{
+    addCompany();
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    selectDepartments(&page, {"Sales"});
+
+    OtherProgram other(m_db->path());
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        other.exec("UPDATE Departments SET Description = 'Counter' WHERE ID = 1");
+        QTextEdit *description = dialog->findChild<QTextEdit *>("txtContent");
+        description->setFocus();
+        QTest::keyClicks(description, " desk");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button(&page, "btEditDep"), Qt::LeftButton);
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(statusTexts(status), QStringList{"This item was changed by another program meanwhile. Nothing was "
+                                              "changed; the page now shows it as it is stored. [error]"});
+    QCOMPARE(textOf("SELECT Description FROM Departments WHERE ID = 1"), std::string("Counter"));
+    const QModelIndexList sales =
+        table(&page)->model()->match(table(&page)->model()->index(0, 0), Qt::DisplayRole, "Sales");
+    QCOMPARE(sales.size(), 1);
+    QCOMPARE(sales.first().siblingAtColumn(1).data().toString(), QString("Counter"));
+}
+
+void DepartmentListTest::deleteRefusedMidwayChangesNothing_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("an employee's events") << "CREATE TRIGGER refuse BEFORE UPDATE ON Events WHEN old.EmployeeID = "
+                                             "'E2' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    QTest::newRow("its bulletins") << "CREATE TRIGGER refuse BEFORE DELETE ON Bulletins "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+}
+
+// A part of Sales' delete is refused by the database: the department, its
+// employees, their events and its bulletins all stay as they were, nothing
+// is announced, and the page says the delete failed.
+void DepartmentListTest::deleteRefusedMidwayChangesNothing()
+{
+    QFETCH(QString, trigger);
+    addCompany();
+    execSql(trigger.toStdString());
+    MessageBoxRecorder boxes;
+    DepartmentList page(nullptr, nullptr, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
+    const std::string eventsBefore = textOf("SELECT group_concat(EmployeeName || '/' || DeptName) FROM Events");
+
+    selectDepartments(&page, {"Sales"});
+    button(&page, "btDeleteDep")->click();
+
+    QCOMPARE(statusTexts(status).last(), QString("Failed to delete the department. [error]"));
+    QCOMPARE(deleted.size(), 0);
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = 'Sales'"), 1);
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Employees WHERE DeptID = 1"), 2);
+    QCOMPARE(textOf("SELECT group_concat(EmployeeName || '/' || DeptName) FROM Events"), eventsBefore);
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Bulletins WHERE DeptID = 1"), 2);
+    QCOMPARE(table(&page)->model()->rowCount(), 3);
 }
 
 void DepartmentListTest::refillKeepsTheUsersSort()

@@ -58,6 +58,8 @@ private slots:
     void deleteDeclined();
     void deleteFailsMidway();
     void deleteKey();
+    void deleteOverAnotherProgramsWrite_data();
+    void deleteOverAnotherProgramsWrite();
     void activeToggle();
     void activeToggleOverAnotherProgramsWrite_data();
     void activeToggleOverAnotherProgramsWrite();
@@ -285,6 +287,62 @@ void EmployeeListTest::deleteKey()
     QTest::keyRelease(page.page.get(), Qt::Key_Delete);
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(page.rowOf("E4"), -1);
+}
+
+void EmployeeListTest::deleteOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("meanwhile");
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<QString>("stored"); // E1 and E3 as "First" or "-"
+
+    const QStringList replaceE3{"delete from Employees where EmployeeID = 'E3'",
+                                "insert into Employees (EmployeeID, FirstName, LastName, Birthday, StartedDay, "
+                                "IsActive, DeptID, UsePassw, IsWorking) values ('E3', 'Bea', 'Berg', "
+                                "'1990-01-01 00:00:00', '2020-01-01 00:00:00', 1, 0, 0, 0)"};
+    QTest::newRow("another person stored under the shown ID")
+        << QStringList{"E3"} << replaceE3 << QStringList() << "Ann E1, Bea E3";
+    QTest::newRow("the run stops there, the one before it is gone")
+        << QStringList{"E1", "E3"} << replaceE3 << QStringList{"E1"} << "Bea E3";
+    QTest::newRow("deleted meanwhile") << QStringList{"E3"}
+                                       << QStringList{"delete from Employees where EmployeeID = 'E3'"}
+                                       << QStringList() << "Ann E1";
+    QTest::newRow("another field written meanwhile is the same person")
+        << QStringList{"E3"} << QStringList{"update Employees set FirstName = 'Cyd' where EmployeeID = 'E3'"}
+        << QStringList{"E3"} << "Ann E1";
+}
+
+// The page shows E1 and E3; another program writes before Delete is
+// pressed. Only the rows the page showed are deleted; a row that is no longer
+// one of them stops the run with the text of a changed row and a reload.
+void EmployeeListTest::deleteOverAnotherProgramsWrite()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QStringList, deleted);
+    QFETCH(QString, stored);
+
+    addCompany();
+    EmployeePage page;
+    page.showFrame();
+    QSignalSpy messages(page.page.get(), &EmployeeList::errorMessage);
+    QSignalSpy deletedSignal(page.page.get(), &EmployeeList::deletedEmployee);
+    page.selectIds(ids);
+    for (const QString &statement : meanwhile)
+        execSql(statement.toStdString());
+    MessageBoxRecorder boxes;
+    QTest::keyRelease(page.page.get(), Qt::Key_Delete);
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(QString::fromStdString(textOf("select group_concat(FirstName || ' ' || EmployeeID, ', ') from "
+                                           "(select * from Employees where EmployeeID in ('E1', 'E3') order by 2)")),
+             stored);
+    const bool refused = deleted.size() < ids.size();
+    QCOMPARE(deletedSignal.isEmpty() ? QStringList() : idsOf(deletedSignal), deleted);
+    QCOMPARE(texts(messages).last(), refused ? ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED) + " [error]"
+                                             : QString("Deleting %1 employee(s) succeeded. ").arg(ids.size()));
+    for (const QString &id : ids)
+        QCOMPARE(page.rowOf(id) >= 0, rowCount("Employees", "EmployeeID = '" + id.toStdString() + "'") > 0);
 }
 
 // Disabling a checked-in employee writes IsActive 0 and nothing else (the

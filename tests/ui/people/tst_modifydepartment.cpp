@@ -9,6 +9,7 @@
 #include "core/department.h"
 #include "core/metatypes.h"
 #include "core/settings.h"
+#include "otherprogram.h"
 #include "rawsql.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
@@ -60,6 +61,8 @@ private slots:
     void editChangesOnlyDescription();
     void editKeepsMarkupAsTyped();
     void editStorageFailureShowsItsOwnText();
+    void editOverAnotherProgramsWrite_data();
+    void editOverAnotherProgramsWrite();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -244,6 +247,62 @@ void ModifyDepartmentTest::editStorageFailureShowsItsOwnText()
     QVERIFY(!shown.isEmpty());
     QVERIFY2(shown != "Department name exists.", qPrintable(shown));
     QCOMPARE(textOf("SELECT Description FROM Departments WHERE DeptName = 'Sales'"), std::string("Front office"));
+}
+
+void ModifyDepartmentTest::editOverAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("beforeOpening");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("after"); // the rows as "Name/Description | ...", by ID
+
+    const int refused = ModifyDepartment::RowChanged;
+    QTest::newRow("description written meanwhile")
+        << "UPDATE Departments SET Description = 'Back office'" << false << refused << "Sales/Back office";
+    QTest::newRow("renamed meanwhile") << "UPDATE Departments SET DeptName = 'Retail'" << false << refused
+                                       << "Retail/Front office";
+    QTest::newRow("deleted meanwhile") << "DELETE FROM Departments" << false << refused << QString();
+    QTest::newRow("deleted, another stored under its ID")
+        << "DELETE FROM Departments; INSERT INTO Departments (ID, DeptName, Description) VALUES (1, 'Retail', '')"
+        << false << refused << "Retail/";
+    QTest::newRow("another department added meanwhile")
+        << "INSERT INTO Departments (DeptName, Description) VALUES ('Stock', 'Shelves')" << false
+        << int(QDialog::Accepted) << "Sales/Front office, hall | Stock/Shelves";
+    QTest::newRow("a description another tool stored as NULL")
+        << "UPDATE Departments SET Description = NULL" << true << int(QDialog::Accepted) << "Sales/, hall";
+}
+
+// The user adds to the description and presses OK while, or after, another
+// program on the file writes the Departments table.
+void ModifyDepartmentTest::editOverAnotherProgramsWrite()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, beforeOpening);
+    QFETCH(int, result);
+    QFETCH(QString, after);
+
+    execSql("INSERT INTO Events (EmployeeID, DeptName, EmployeeName, EventTime, EventType, IsActive) "
+            "VALUES ('E1', 'Sales', 'Bo Ek', '2026-01-05 08:00:00', 0, 1)");
+    OtherProgram other(m_db->path());
+    const auto otherWrites = [&] {
+        for (const QString &statement : write.split(';', Qt::SkipEmptyParts))
+            other.exec(statement.toStdString());
+    };
+    if (beforeOpening)
+        otherWrites();
+    ModifyDepartment dialog(nullptr, "Edit Department", false, "Sales");
+    QVERIFY(showActive(&dialog));
+    if (!beforeOpening)
+        otherWrites();
+    QTest::keyClick(descriptionField(&dialog), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(descriptionField(&dialog), ", hall");
+    QTest::mouseClick(okButton(&dialog), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), result);
+    QCOMPARE(QString::fromStdString(textOf("SELECT group_concat(DeptName || '/' || ifnull(Description, '<null>'), "
+                                           "' | ') FROM (SELECT * FROM Departments ORDER BY ID)")),
+             after.isEmpty() ? QStringLiteral("<null>") : after);
+    QCOMPARE(textOf("SELECT DeptName FROM Events"), std::string("Sales"));
 }
 
 QTEST_MAIN(ModifyDepartmentTest)
