@@ -343,8 +343,11 @@ void GeneralSetting::slotValueShowBulletinTimeoutChanged(int)
 bool GeneralSetting::checkSpinBoxRange(QSpinBox *box, unsigned code, int max)
 {
     slotSetEnabledOkButton(0);
+    // A box the user cannot change keeps its stored value, whatever it is:
+    // refused, it would block every save until the mode that enables it is
+    // chosen.
     const int value = box->value();
-    if (value >= 1 && value <= max)
+    if (!box->isEnabledTo(this) || (value >= 1 && value <= max))
         return true;
     showError(ErrorHelper::getErrorMessage(code));
     showPageOf(box);

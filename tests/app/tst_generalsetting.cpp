@@ -80,6 +80,7 @@ private slots:
     void typedPeriodTime_data();
     void typedPeriodTime();
     void storedTimeoutOutOfRangeShowsItsTab();
+    void storedTimeoutOfADisabledBoxBlocksNoSave();
     void loneDayHalfLetterEnablesOk();
     void okWritesSettingsAndAutostart();
     void autostartFailureKeepsOldValues();
@@ -306,6 +307,30 @@ void GeneralSettingTest::storedTimeoutOutOfRangeShowsItsTab()
     QVERIFY(child<QLabel>(&dialog, "lblError")->isVisible());
     QVERIFY(!child<QLabel>(&dialog, "lblError")->text().isEmpty());
     QCOMPARE(fileBytes(), before);
+}
+
+// The same stored time-out with the camera always on: its box is disabled,
+// keeps its value and blocks no save.
+void GeneralSettingTest::storedTimeoutOfADisabledBoxBlocksNoSave()
+{
+    cameraAlwayOn = true;
+    cameraStopTimeout = 500;
+    saveAppSettings();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(!child<QSpinBox>(&dialog, "sbxCloseCameraTimeout")->isEnabled());
+    auto *sound = child<QCheckBox>(&dialog, "chkDisalbedPlaySound");
+    QTest::mouseClick(sound, Qt::LeftButton, {}, QPoint(8, sound->height() / 2));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(fileValue("PlaySound"), QString("false"));
+    QCOMPARE(fileValue("CameraStopTimeout"), QString("500"));
 }
 
 // A lone "p" typed in the AM/PM section of the period's start, the only
