@@ -23,6 +23,7 @@
 #include "ui/common/buttonstyle.h"
 #include "ui/common/filedialogs.h"
 #include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
 
 namespace {
 
@@ -123,6 +124,9 @@ void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage,
         if (chosen.isEmpty())
             continue;
         try {
+            // The checks read the whole file, and a restore may wait for
+            // another program's lock.
+            const OverrideCursorGuard waiting(Qt::WaitCursor);
             if (choice == Recovery::Restore)
                 restoreFromBackup(damage.path(), chosen);
             else
