@@ -97,8 +97,14 @@ void changeTo(const QString &chosen)
     const std::string path = chosen.toUtf8().toStdString();
     openDatabase(path);
     std::lock_guard lock(settingsMutex());
+    const std::string configured = databaseFullPath;
     databaseFullPath = path;
-    saveAppSettings();
+    const QString failure = saveAppSettings();
+    if (!failure.isEmpty()) {
+        // The next start would open the old file again: the offer stands.
+        databaseFullPath = configured;
+        throwRuntimeError(failure);
+    }
 }
 
 QString refusalTitle(const UnusableDatabase &refusal)

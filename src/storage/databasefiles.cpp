@@ -301,12 +301,20 @@ int changeDatabase(const std::string &path)
         return VKR_DB_FAILED;
     }
 
-    setGalleryOutdated(true);
     {
         std::lock_guard lock(settingsMutex());
+        const std::string configured = databaseFullPath;
         databaseFullPath = path;
-        saveSettings(dataFolder + "settings.ini");
+        const QString failure = saveSettings(dataFolder + "settings.ini");
+        if (!failure.isEmpty()) {
+            // The next start would open the old file: the program stays on
+            // it now as well.
+            databaseFullPath = configured;
+            setDatabasePath(previous);
+            throw std::runtime_error(failure.toStdString());
+        }
     }
+    setGalleryOutdated(true);
     return VKR_OK;
 }
 

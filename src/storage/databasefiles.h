@@ -55,7 +55,9 @@ int restoreDatabase(const std::string &backupPath);
 
 // Switches the program to the database at path: opens the pool on it as
 // the start does, copies the administrator password into it, and points the
-// settings file at it. Returns 0; VKR_DB_PATH_INVALID (264) for a path
+// settings file at it. A settings file that cannot be written throws the
+// reason, the program and its settings staying on the database in use.
+// Returns 0; VKR_DB_PATH_INVALID (264) for a path
 // refused as by setDatabasePath, before anything is read; 256 when the
 // password cannot be read or copied (the program stays on its database).
 // The exceptions of checkDatabaseFileForUse propagate, and so does the

@@ -25,6 +25,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <soci/soci.h>
 
@@ -410,6 +412,28 @@ bool isWholeBackup(const QString &path, QString *why)
     }
 }
 
+// The file that operation writes over: the database in use ("restore"), a
+// refused file ("refused file") or an older backup ("backup").
+QString fileWrittenBy(const QString &operation, const TestDatabase &db)
+{
+    if (operation == "refused file")
+        return makeDamagedDatabaseFile(db.folder() + "/refused.sqlite");
+    if (operation == "backup")
+        return makeDatabaseFile(db.folder() + "/older.sqlite", true, "Older", 1);
+    return db.filePath();
+}
+
+// Runs operation over file: the restore of backup, or the backup of the
+// database in use. Its result code.
+unsigned writeOver(const QString &operation, const QString &file, const QString &backup)
+{
+    if (operation == "restore")
+        return unsigned(restoreDatabase(backup.toStdString()));
+    if (operation == "refused file")
+        return codeOf([&] { replaceDamagedDatabase(file.toStdString(), backup.toStdString()); });
+    return codeOf([&] { backupDatabase(file.toStdString()); });
+}
+
 } // namespace
 
 class DatabaseFilesTest : public QObject
@@ -458,6 +482,7 @@ private slots:
     void changeRefusesAFileItCannotUse_data();
     void changeRefusesAFileItCannotUse();
     void changeStaysWhenThePasswordCannotBeCopied();
+    void changeStaysWhenTheSettingsCannotBeWritten();
     void fileThatIsNoDatabaseFileIsRefusedAtOnce_data();
     void fileThatIsNoDatabaseFileIsRefusedAtOnce();
     void fileThisProcessMayNotWriteIsNotTakenIntoUse_data();
@@ -1164,11 +1189,7 @@ void DatabaseFilesTest::writeBesideAProgramWithoutALockKeepsItsCommit()
     useDatabase(db, "Live", 2);
     const QString backup = makeBackup("plain", db.folder() + "/backup.sqlite");
     QVERIFY(!backup.isEmpty());
-    QString file = db.filePath();
-    if (operation == "refused file")
-        file = makeDamagedDatabaseFile(db.folder() + "/refused.sqlite");
-    else if (operation == "backup")
-        file = makeDatabaseFile(db.folder() + "/older.sqlite", true, "Older", 1);
+    const QString file = fileWrittenBy(operation, db);
     QVERIFY(!file.isEmpty());
     closeAllSessions();
     if (operation != "backup")
@@ -1190,13 +1211,7 @@ void DatabaseFilesTest::writeBesideAProgramWithoutALockKeepsItsCommit()
                         "create table if not exists LateWrite(Note text); insert into LateWrite values('late')");
     QVERIFY(other.isReady());
 
-    unsigned code = VKR_OK;
-    if (operation == "restore")
-        code = unsigned(restoreDatabase(backup.toStdString()));
-    else if (operation == "refused file")
-        code = codeOf([&] { replaceDamagedDatabase(file.toStdString(), backup.toStdString()); });
-    else
-        code = codeOf([&] { backupDatabase(file.toStdString()); });
+    const unsigned code = writeOver(operation, file, backup);
     QVERIFY2(code == VKR_OK || code == VKR_DB_RESTORE_FAILED || code == VKR_DB_IN_USE, qPrintable(QString::number(code)));
     const bool acknowledged = other.commit();
 
@@ -1279,11 +1294,7 @@ void DatabaseFilesTest::writeRefusedWhileAnotherProgramWrites()
     useDatabase(db, "Live", 2);
     const QString backup = makeBackup("plain", db.folder() + "/backup.sqlite");
     QVERIFY(!backup.isEmpty());
-    QString file = db.filePath();
-    if (operation == "refused file")
-        file = makeDamagedDatabaseFile(db.folder() + "/refused.sqlite");
-    else if (operation == "backup")
-        file = makeDatabaseFile(db.folder() + "/older.sqlite", true, "Older", 1);
+    const QString file = fileWrittenBy(operation, db);
     QVERIFY(!file.isEmpty());
     closeAllSessions();
     LateCommitter writer(file,
@@ -1292,14 +1303,7 @@ void DatabaseFilesTest::writeRefusedWhileAnotherProgramWrites()
                          "commit");
     QVERIFY(writer.isReady());
 
-    unsigned result = VKR_OK;
-    if (operation == "restore")
-        result = unsigned(restoreDatabase(backup.toStdString()));
-    else if (operation == "refused file")
-        result = codeOf([&] { replaceDamagedDatabase(file.toStdString(), backup.toStdString()); });
-    else
-        result = codeOf([&] { backupDatabase(file.toStdString()); });
-    QCOMPARE(result, code);
+    QCOMPARE(writeOver(operation, file, backup), code);
     QVERIFY(writer.commit());
 
     QCOMPARE(countRows(file, "LateWrite"), 1);
@@ -1442,6 +1446,55 @@ void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
     QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
     QVERIFY(isGalleryInSync());
     checkAdminPassword("secret");
+}
+
+// Neither beside "settings.ini" nor in the temporary folder (a regular file
+// as TMPDIR) can anything be made: the change is refused with the reason,
+// and the program and its settings stay on the database in use.
+void DatabaseFilesTest::changeStaysWhenTheSettingsCannotBeWritten()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    QTemporaryDir settingsFolder;
+    QVERIFY(settingsFolder.isValid());
+    dataFolder = settingsFolder.path().toStdString() + "/";
+    QCOMPARE(saveSettings(dataFolder + "settings.ini"), QString());
+    const QByteArray settingsBefore = readBytes(settingsFolder.filePath("settings.ini"));
+    const QString chosen = makeDatabaseFile(db.folder() + "/chosen.sqlite", true, "Chosen", 1);
+    QVERIFY(!chosen.isEmpty());
+    const QString notAFolder = db.folder() + "/not-a-folder";
+    QVERIFY(writeBytes(notAFolder, "x"));
+    const QByteArray previousTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    QVERIFY(QFile::setPermissions(settingsFolder.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    QString failure;
+    {
+        FileModesEnforced asAnyUser;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written")));
+        try {
+            const int code = changeDatabase(chosen.toStdString());
+            failure = QStringLiteral("returned %1").arg(code);
+        } catch (const std::runtime_error &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    QVERIFY(QFile::setPermissions(settingsFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("TMPDIR", previousTemporary);
+
+    QVERIFY2(failure.contains(settingsFolder.filePath("settings.ini")), qPrintable(failure));
+    QCOMPARE(readBytes(settingsFolder.filePath("settings.ini")), settingsBefore);
+    QCOMPARE(databaseFullPath, db.path());
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+    {
+        soci::session sql(getConnectionPool());
+        int count = 0;
+        sql << "select count(*) from Employees", soci::into(count);
+        QCOMPARE(count, 2);
+    }
+    closeAllSessions();
 }
 
 void DatabaseFilesTest::fileThatIsNoDatabaseFileIsRefusedAtOnce_data()
