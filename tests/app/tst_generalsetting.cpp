@@ -22,6 +22,7 @@
 #include "core/clockguard.h"
 #include "core/settings.h"
 #include "filemodes.h"
+#include "lookchecks.h"
 #include "messageboxrecorder.h"
 #include "typedtime.h"
 #include "platform/autostart.h"
@@ -405,6 +406,8 @@ void GeneralSettingTest::okThatWritesNothingShowsWhy()
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     QVERIFY(dialog.isVisible());
+    if (!qEnvironmentVariableIsEmpty("KESTRAVION_SCREENSHOT_DIR"))
+        shoot(&dialog, QStringLiteral("settings-not-written"));
     QCOMPARE(success.count(), 0);
     const QString shown = child<QLabel>(&dialog, "lblError")->text();
     QVERIFY2(shown.contains(QString::fromStdString(settingsFilePath)), qPrintable(shown));
