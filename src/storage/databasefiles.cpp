@@ -376,8 +376,8 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
     grantSharedAccess(restored.c_str());
     passRestoreStep(RestoreStep::CopyChecked);
 
-    // Another server may run on the refused file: it would write on into the
-    // file set aside and lose it.
+    // A server that has the refused file open keeps what it read of it: it
+    // is left to end first.
     bool openElsewhere = false;
     try {
         openElsewhere = isOpenElsewhere(damagedPath);
@@ -415,6 +415,10 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
         removeDatabaseFiles(restoredFile);
         removeDatabaseFiles(asideFile);
         throw RetExcept(failure.isBusy() ? VKR_DB_RESTORE_FAILED : VKR_DB_FAILED);
+    } catch (const std::exception &) {
+        removeDatabaseFiles(restoredFile);
+        removeDatabaseFiles(asideFile);
+        throw;
     }
     passRestoreStep(RestoreStep::PutInPlace);
     setGalleryOutdated(true);
