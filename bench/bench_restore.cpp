@@ -1,13 +1,14 @@
 // Restore of a backup of a company of 500 employees with 3 years of history
 // (about 210 MB): the restore as the program does it (the backup written as
 // SQLite reads it into a new file beside the database, the full check of
-// that file, the password written, the rename), against the work of the
-// restore before it (the full check of the backup, then a byte copy of its
-// main file), with each copy alone for the breakdown. Then the backup of
-// that company, now the database in use, as the program makes it (a copy as
-// SQLite reads it, renamed over the older backup) against the backup before
-// it (a checkpoint and a byte copy), and the check for another program
-// having the database open, which a restore makes before its rename.
+// that file, the password written, then that copy written into the
+// database in use through SQLite, in one transaction), against the work of
+// the restore before it (the full check of the backup, then a byte copy of
+// its main file), with each copy alone for the breakdown. Then the backup of
+// that company, now the database in use, as the program makes it (written
+// through SQLite into the older backup) against the backup before it (a
+// checkpoint and a byte copy), and the check for another program having the
+// database open, which a restore makes before it writes.
 //
 //     build/bench/bench_restore [--benchmark_filter=...]
 //

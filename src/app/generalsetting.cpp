@@ -343,8 +343,11 @@ void GeneralSetting::slotValueShowBulletinTimeoutChanged(int)
 bool GeneralSetting::checkSpinBoxRange(QSpinBox *box, unsigned code, int max)
 {
     slotSetEnabledOkButton(0);
+    // A box the user cannot change keeps its stored value, whatever it is:
+    // refused, it would block every save until the mode that enables it is
+    // chosen.
     const int value = box->value();
-    if (value >= 1 && value <= max)
+    if (!box->isEnabledTo(this) || (value >= 1 && value <= max))
         return true;
     showError(ErrorHelper::getErrorMessage(code));
     showPageOf(box);
@@ -409,6 +412,7 @@ void GeneralSetting::saveSettings()
             throw;
         }
 
+        const QString languageBefore = m_language;
         const int index = m_ui->cbLanguage->currentIndex();
         if (index == 0)
             m_language = QStringLiteral("system");
@@ -416,7 +420,18 @@ void GeneralSetting::saveSettings()
             m_language = QStringLiteral("default");
         else if (index >= 2)
             m_language = m_ui->cbLanguage->itemData(index).value<QLocale>().name();
-        saveAppSettings();
+        const QString failure = saveAppSettings();
+        if (!failure.isEmpty()) {
+            // The file keeps the old values: so do the program and the
+            // autostart entry, and the dialog stays open with the reason.
+            storeBehaviourSettings(before);
+            m_language = languageBefore;
+            if (before.autoStart)
+                setAutoStartEntry(QCoreApplication::applicationFilePath());
+            else
+                deleteAutoStartEntry();
+            throwRuntimeError(failure);
+        }
     }
     reportUpdate();
     accept();

@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 
+#include "app/behavioursettings.h"
 #include "core/clockguard.h"
+#include "core/errorhelper.h"
 #include "core/settings.h"
 #include "ui/common/customqtimeedit.h"
 #include "ui/common/messagebox.h"
@@ -27,9 +29,14 @@ void GeneralSetting::slotUpdateDefaultSettings()
         const BehaviourSettings defaults = defaultBehaviourSettings();
         {
             QMutexLocker lock(&settingsMutex());
+            const BehaviourSettings before = currentBehaviourSettings();
             storeBehaviourSettings(defaults);
+            const QString failure = saveAppSettings();
+            if (!failure.isEmpty()) {
+                storeBehaviourSettings(before);
+                throwRuntimeError(failure);
+            }
             m_language = QStringLiteral("system");
-            saveAppSettings();
         }
         showDefaults(defaults);
         applyAutoStart();
@@ -81,12 +88,16 @@ void GeneralSetting::slotSynchronizeTime()
         // The clock watch forgets its own sum first, so it cannot save its
         // old offset again over the cleared one.
         emit synchnorizedTime();
-        storeClockOffset(0);
+        const QString failure = storeClockOffset(0);
         emit notifyTimeChangeToClients();
-        m_ui->lblError->setStyleSheet(
-            QStringLiteral("color: rgb(255, 255, 255);background-color:green;border-image: none;"));
-        m_ui->lblError->show();
-        m_ui->lblError->setText(tr("The Kestravion clock was synchronized with the system clock."));
+        if (failure.isEmpty()) {
+            m_ui->lblError->setStyleSheet(
+                QStringLiteral("color: rgb(255, 255, 255);background-color:green;border-image: none;"));
+            m_ui->lblError->show();
+            m_ui->lblError->setText(tr("The Kestravion clock was synchronized with the system clock."));
+        } else {
+            showError(failure);
+        }
     }
 
     m_ui->tabWidget->setCurrentIndex(securityTab);

@@ -43,7 +43,8 @@ int runPass(int &argc, char **argv, bool &wasAdminLoggedIn, const PassWindowFact
     } catch (const std::exception &failure) {
         showMessageBox(nullptr, QCoreApplication::translate("QObject", "Error"), QString::fromUtf8(failure.what()),
                        QMessageBox::Critical, false);
-        return 1;
+        // SIGTERM or SIGHUP at the box ends the program as at any other box.
+        return application.isEnding() ? 0 : 1;
     }
     // Every camera open rebuilds the camera's gallery from the stored irises.
     cameraOpenedCallback = reloadGallery;

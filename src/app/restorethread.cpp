@@ -37,7 +37,7 @@ void RestoreThread::run()
 
 void RestoreThread::restoreOrThrow()
 {
-    // Every pooled session must be back before the file is moved aside.
+    // Every pooled session must be back before the database is written.
     warmUpConnectionPool();
     const int code = restoreDatabase(m_backupPath.toUtf8().toStdString());
     if (code != VKR_OK)

@@ -22,10 +22,10 @@ bool isClockChangeFlagged()
     return resultApp != 0 || hashSave != clockOffsetDigest(resultApp);
 }
 
-void storeClockOffset(int offsetMs)
+QString storeClockOffset(int offsetMs)
 {
     std::lock_guard lock(settingsMutex());
     resultApp = offsetMs;
     hashSave = clockOffsetDigest(offsetMs);
-    saveAppSettings();
+    return saveAppSettings();
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QString>
+
 // The clock guard over the settings ResultApp and HashSave: the clock watch
 // stores the clock shift it notes together with a digest of it, so that a
 // shift wiped from the file by hand still shows.
@@ -18,4 +20,6 @@ bool isClockChangeFlagged();
 // Sets ResultApp to offsetMs and HashSave to its digest, and saves the
 // settings file, as one step under the settings lock. The clock watch calls
 // it with the shift it noted, the administrator's confirmation with 0.
-void storeClockOffset(int offsetMs);
+// Empty when the file was written, else why not (the values stay in
+// memory, for the next save).
+QString storeClockOffset(int offsetMs);

@@ -1,17 +1,23 @@
 #include "core/settings.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtGlobal>
 #include <QVariant>
 
@@ -136,17 +142,92 @@ QByteArray settingsFileContent(const QString &path)
     return read.bytes;
 }
 
-// A private copy of the settings file for QSettings to write in. Empty when
-// no copy can be made.
+// A new file beside target, made exclusively with target's modes (0660 for
+// a new one), holding content, for QSettings to write in before it takes
+// target's name. Empty, with the reason, when none can be made.
+QString makeFileBeside(const QString &target, const QByteArray &content, QString *reason)
+{
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        *reason = file.errorString();
+        return QString();
+    }
+    const QFileInfo existing(target);
+    const QFile::Permissions modes = existing.isFile()
+        ? existing.permissions()
+        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    if (!file.setPermissions(modes) || file.write(content) != content.size() || !file.flush()) {
+        *reason = file.errorString();
+        file.remove();
+        return QString();
+    }
+    file.close();
+    return file.fileName();
+}
+
+// A private copy in the temporary folder, for a settings folder in which
+// nothing can be made. Empty when no copy can be made.
 QString copyToScratch(const QByteArray &content, const QTemporaryDir &scratch)
 {
     const QString path = scratch.filePath(QStringLiteral("settings.ini"));
     QFile file(path);
-    if (!scratch.isValid() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        qWarning("settings: no scratch file in %s", qPrintable(QDir::tempPath()));
+    if (!scratch.isValid() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return QString();
-    }
     return path;
+}
+
+// Writes every key from its global into the INI file at path (a private
+// copy). Empty when written, else why not.
+QString writeValues(const QString &path)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue("UsingShift", usingShift);
+    ini.setValue("ShowWarningIrisEnroll", showWarningIrisEnroll);
+    ini.setValue("CameraAlwayOn", cameraAlwayOn);
+    ini.setValue("AllowSystemClockChange", allowSystemClockChange);
+    ini.setValue("RequireAdminValidSystemTime", requireAdminValidSystemTime);
+    ini.setValue("PlaySound", playSound);
+    ini.setValue("CameraOnPeriod", cameraOnPeriod);
+    ini.setValue("CameraStopTimeout", cameraStopTimeout);
+    ini.setValue("MessageWelcomeTimeout", messageWelcomeTimeout);
+    ini.setValue("ShowBulletinTimeout", showBulletinTimeout);
+    ini.setValue("ResultApp", resultApp);
+    ini.setValue("ServerPort", serverPort);
+    ini.setValue("AppMode", appMode);
+    ini.setValue("OvertimeType", overtimeType);
+    ini.setValue("WeeklyOvertime", weeklyOvertime);
+    ini.setValue("DatabaseFullPath", QString::fromStdString(databaseFullPath));
+    ini.setValue("HashSave", QString::fromStdString(hashSave));
+    ini.setValue("ServerAddress", serverAddress);
+    ini.setValue("DailyOvertime", dailyOvertime);
+    ini.setValue("CameraPeriodStart", cameraPeriodStart);
+    ini.setValue("CameraPeriodEnd", cameraPeriodEnd);
+    ini.setValue("Language", language);
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        return QCoreApplication::translate("Settings", "the settings cannot be formatted in %1").arg(path);
+    return QString();
+}
+
+// Where the settings folder lets nothing be made: the values are formatted
+// in the temporary folder and the file itself is written, as a regular file
+// allows; never a pipe or a device put at its name.
+QString writeInPlace(const QString &path, const QByteArray &content, const QString &whyNotBeside)
+{
+    const QTemporaryDir scratch;
+    const QString scratchPath = copyToScratch(content, scratch);
+    if (scratchPath.isEmpty())
+        return whyNotBeside;
+    const QString formatFailure = writeValues(scratchPath);
+    QFile written(scratchPath);
+    if (!formatFailure.isEmpty() || !written.open(QIODevice::ReadOnly))
+        return whyNotBeside;
+    QSaveFile file(path);
+    file.setDirectWriteFallback(isRegularOrMissing(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(written.readAll()) < 0 || !file.commit())
+        return file.errorString();
+    return QString();
 }
 
 } // namespace
@@ -229,67 +310,53 @@ void loadSettings(const std::string &iniPath)
     language = ini.value("Language", defaultLanguage).toString();
 }
 
-void saveSettings(const std::string &iniPath)
+QString saveSettings(const std::string &iniPath)
 {
     // The lock is taken first and released last, so the values and the file
     // write form one step: a save on another thread cannot slip in between
     // and leave older values in the file.
     std::lock_guard lock(settingsMutex());
-    // Written in a private copy, which keeps keys of others, and put in
-    // place whole: the file's name is never opened for reading or locked,
-    // so nothing put there can make the save wait.
     const QString path = QString::fromStdString(iniPath);
+    const auto message = [&path](const QString &reason) {
+        return QCoreApplication::translate("Settings", "The settings file \"%1\" cannot be written: %2.")
+            .arg(path, reason);
+    };
+    const auto notWritten = [&path, &message](const QString &reason) {
+        qWarning("settings: %s cannot be written (%s)", qPrintable(path), qPrintable(reason));
+        return message(reason);
+    };
     if (isLinkToNonRegularFile(path)) {
         qWarning("settings: %s is a link to something that is not a regular file; not written", qPrintable(path));
-        return;
+        return message(QCoreApplication::translate("Settings", "it is a link to something that is not a regular file"));
     }
     // A settings file that cannot be read is left as it is: written over,
     // its values would be lost. Anything else at its name holds none.
     const RegularFileRead read = readRegularFile(path, settingsFileLimit);
     if (read.outcome == RegularFileRead::Refused && isRegularOrMissing(path)) {
         qWarning("settings: %s cannot be read (%s); not written", qPrintable(path), qPrintable(read.reason));
-        return;
+        return message(QCoreApplication::translate("Settings", "it cannot be read (%1)").arg(read.reason));
     }
-    const QTemporaryDir scratch;
-    const QString scratchPath = copyToScratch(read.bytes, scratch);
-    if (scratchPath.isEmpty())
-        return;
-    QSettings ini(scratchPath, QSettings::IniFormat);
 
-    ini.setValue("UsingShift", usingShift);
-    ini.setValue("ShowWarningIrisEnroll", showWarningIrisEnroll);
-    ini.setValue("CameraAlwayOn", cameraAlwayOn);
-    ini.setValue("AllowSystemClockChange", allowSystemClockChange);
-    ini.setValue("RequireAdminValidSystemTime", requireAdminValidSystemTime);
-    ini.setValue("PlaySound", playSound);
-    ini.setValue("CameraOnPeriod", cameraOnPeriod);
-    ini.setValue("CameraStopTimeout", cameraStopTimeout);
-    ini.setValue("MessageWelcomeTimeout", messageWelcomeTimeout);
-    ini.setValue("ShowBulletinTimeout", showBulletinTimeout);
-    ini.setValue("ResultApp", resultApp);
-    ini.setValue("ServerPort", serverPort);
-    ini.setValue("AppMode", appMode);
-    ini.setValue("OvertimeType", overtimeType);
-    ini.setValue("WeeklyOvertime", weeklyOvertime);
-    ini.setValue("DatabaseFullPath", QString::fromStdString(databaseFullPath));
-    ini.setValue("HashSave", QString::fromStdString(hashSave));
-    ini.setValue("ServerAddress", serverAddress);
-    ini.setValue("DailyOvertime", dailyOvertime);
-    ini.setValue("CameraPeriodStart", cameraPeriodStart);
-    ini.setValue("CameraPeriodEnd", cameraPeriodEnd);
-    ini.setValue("Language", language);
-    ini.sync();
-    QFile written(scratchPath);
-    if (ini.status() != QSettings::NoError || !written.open(QIODevice::ReadOnly)) {
-        qWarning("settings: %s cannot be written", qPrintable(path));
-        return;
+    // Written in a new file beside it, which keeps keys of others and takes
+    // the name whole: the name is never opened for reading or locked, so
+    // nothing put there can make the save wait. A link to a regular file
+    // keeps pointing at the file written.
+    const QFileInfo info(path);
+    const QString target =
+        !info.isSymLink() ? path : (info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
+    QString whyNotBeside;
+    const QString beside = makeFileBeside(target, read.bytes, &whyNotBeside);
+    if (beside.isEmpty()) {
+        const QString failure = writeInPlace(path, read.bytes, whyNotBeside);
+        return failure.isEmpty() ? QString() : notWritten(failure);
     }
-    QSaveFile file(path);
-    // Where the folder lets nothing be made, the file itself is written, as
-    // before; never a pipe or a device put at its name.
-    file.setDirectWriteFallback(isRegularOrMissing(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(written.readAll()) < 0 || !file.commit())
-        qWarning("settings: %s cannot be written (%s)", qPrintable(path), qPrintable(file.errorString()));
+    QString failure = writeValues(beside);
+    if (failure.isEmpty() && std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) != 0)
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+    if (failure.isEmpty())
+        return QString();
+    QFile::remove(beside);
+    return notWritten(failure);
 }
 
 int loadAppSettings()
@@ -312,11 +379,13 @@ void keepSettingsInMemory(bool inMemory)
     settingsInMemoryOnly = inMemory;
 }
 
-void saveAppSettings()
+QString saveAppSettings()
 {
     if (settingsInMemoryOnly)
-        return;
+        return QString();
     std::lock_guard lock(settingsMutex());
-    saveSettings(settingsFilePath);
-    grantSharedAccess(settingsFilePath.c_str());
+    const QString failure = saveSettings(settingsFilePath);
+    if (failure.isEmpty())
+        grantSharedAccess(settingsFilePath.c_str());
+    return failure;
 }

@@ -66,14 +66,18 @@ std::recursive_mutex &settingsMutex();
 // reads as a missing file, with a warning, at once. Also reads autoStart.
 void loadSettings(const std::string &iniPath);
 // Writes every key from its global, as one snapshot taken under the lock,
-// keeping other keys of the file, and puts the file in place whole. A file
-// that cannot be written, or read first, loses the change, with a warning;
-// a pipe or a device at its name is replaced.
-void saveSettings(const std::string &iniPath);
+// keeping other keys of the file, into a new file beside it that then takes
+// its name whole (a pipe or a device at the name is replaced; a link to one
+// is left). Where nothing can be made beside it, a regular file is written
+// in place. Returns an empty text when the file was written, else the
+// message to show: the file was left as it was (one that cannot be read
+// first, too), and the change is in memory only.
+QString saveSettings(const std::string &iniPath);
 
 // loadSettings on settingsFilePath, then fills languageList when it is
 // empty. Always 0.
 int loadAppSettings();
 // saveSettings on settingsFilePath, then gives the file the data files'
-// shared access.
-void saveAppSettings();
+// shared access. Empty when written (or when saves are kept in memory),
+// else why not.
+QString saveAppSettings();

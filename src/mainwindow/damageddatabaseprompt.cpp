@@ -23,6 +23,7 @@
 #include "ui/common/buttonstyle.h"
 #include "ui/common/filedialogs.h"
 #include "ui/common/messagebox.h"
+#include "ui/common/scopeguards.h"
 
 namespace {
 
@@ -96,8 +97,14 @@ void changeTo(const QString &chosen)
     const std::string path = chosen.toUtf8().toStdString();
     openDatabase(path);
     std::lock_guard lock(settingsMutex());
+    const std::string configured = databaseFullPath;
     databaseFullPath = path;
-    saveAppSettings();
+    const QString failure = saveAppSettings();
+    if (!failure.isEmpty()) {
+        // The next start would open the old file again: the offer stands.
+        databaseFullPath = configured;
+        throwRuntimeError(failure);
+    }
 }
 
 QString refusalTitle(const UnusableDatabase &refusal)
@@ -123,6 +130,9 @@ void recoverFromDamagedDatabase(QWidget *parent, const UnusableDatabase &damage,
         if (chosen.isEmpty())
             continue;
         try {
+            // The checks read the whole file, and a restore may wait for
+            // another program's lock.
+            const OverrideCursorGuard waiting(Qt::WaitCursor);
             if (choice == Recovery::Restore)
                 restoreFromBackup(damage.path(), chosen);
             else

@@ -95,6 +95,7 @@ timetracking::~timetracking()
     {
         std::lock_guard lock(settingsMutex());
         language = languageName;
+        // Ending: a failure is in the log, and nobody is left to tell.
         saveModeSettings();
     }
     delete trackerClient;
@@ -223,7 +224,8 @@ void timetracking::validateSystemTimeAtStart()
             return;
         case SystemDatetimeValidation::SwitchMode:
             forceClientMode();
-            saveModeSettings();
+            if (const QString failure = saveModeSettings(); !failure.isEmpty())
+                showMessageBox(this, tr("Error"), failure, QMessageBox::Critical, false);
             return;
         case SystemDatetimeValidation::DatabaseDamaged:
             // The offer of every start; it returns with another database

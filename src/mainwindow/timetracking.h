@@ -212,7 +212,8 @@ private:
     void reconnectClient();
     void refreshMainStatus();
     // Mode, address and port into their settings and the settings file.
-    void saveModeSettings();
+    // Empty when the settings file was written, else why not.
+    QString saveModeSettings();
     QHostAddress serverAddress() const;
     QString serverAddressText() const;
     int serverPort() const;

@@ -119,8 +119,11 @@ void timetracking::slotSwitchApplicationMode()
         if (runModeDialog(&appMode, false) == QDialog::Accepted) {
             if (!applyChosenMode(runningMode))
                 return;
-            // At once, so that a crash does not lose it.
-            saveModeSettings();
+            // At once, so that a crash does not lose it; the next start
+            // runs the old mode where it cannot be written.
+            const QString failure = saveModeSettings();
+            if (!failure.isEmpty())
+                showMessageBox(this, tr("Error"), failure, QMessageBox::Critical, false);
         } else if (!adminLoggedIn)
             resumeCheckInCamera();
     } catch (const std::exception &failure) {
@@ -338,7 +341,7 @@ void timetracking::slotShowMainStatus(VKR_RESULT_CODE resultCode)
     m_ui->lblBulletinNoEmployee->setText(ErrorHelper::getErrorMessage(shown));
 }
 
-void timetracking::saveModeSettings()
+QString timetracking::saveModeSettings()
 {
     std::lock_guard lock(settingsMutex());
     // Without the mode dialog they are the settings' own: an address that
@@ -349,7 +352,7 @@ void timetracking::saveModeSettings()
         ::serverAddress = modeDialog->serverAddress().toString();
     }
     ::appMode = appMode;
-    saveAppSettings();
+    return saveAppSettings();
 }
 
 QHostAddress timetracking::serverAddress() const

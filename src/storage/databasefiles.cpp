@@ -166,6 +166,21 @@ void backupDatabase(const std::string &target)
     if (!refusal.isEmpty())
         throw BackupNotWritten(VKR_DB_IN_USE, target, refusal);
 
+    // An older backup is written over through SQLite, under its own locks:
+    // a program that has it open (the sqlite3 shell, say) sees the new
+    // content as a commit and writes on into the file at the name.
+    if (QFileInfo(targetPath).isFile()) {
+        try {
+            writeDatabaseOver(databasePath, target, false);
+            return;
+        } catch (const DatabaseFileContentError &) {
+            // No database SQLite reads, which no program commits into: it
+            // is replaced below.
+        } catch (const DatabaseFileError &failure) {
+            throw BackupNotWritten(failure.isBusy() ? VKR_DB_IN_USE : VKR_FILE_EXISTS, target,
+                                   QString::fromStdString(failure.reason()));
+        }
+    }
     // Written beside the target, which it replaces only once whole: an
     // older backup there stays until then.
     const QString writtenFile = makeWorkFile(targetPath + ".writing", toQPath(databasePath));
@@ -211,45 +226,33 @@ int restoreDatabase(const std::string &backupPath)
         copy = &openSecondaryDatabase(restored);
         writeAdminPassword(*copy, password);
         copy->close();
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
         if (copy != nullptr)
             copy->close();
         removeDatabaseFiles(restoredFile);
-        return VKR_DB_FAILED;
+        // Another program writing the database holds the read of the
+        // password as it would hold the restore's write.
+        return DbFailure(VKR_DB_FAILED, failure).isBusy() ? VKR_DB_RESTORE_FAILED : VKR_DB_FAILED;
     }
-    // Given before it takes the database's name, which keeps its modes.
-    grantSharedAccess(restored.c_str());
     passRestoreStep(RestoreStep::PasswordWritten);
 
+    int code = VKR_OK;
     try {
         closeAllSessions();
-        // A program that has the file open would go on writing into the
-        // file renamed away, and lose everything it writes; the rename
-        // itself never fails for an open file.
-        if (isOpenElsewhere(dbPath)) {
-            removeDatabaseFiles(restoredFile);
-            return VKR_DB_RESTORE_FAILED;
-        }
-        // Fails while another connection still reads the file; afterwards
-        // the main file alone holds every commit, and its log is empty.
-        checkpointDatabaseFile(dbPath);
+        // A server that has the file open keeps what it read of the old
+        // company: it is left to end first.
+        if (isOpenElsewhere(dbPath))
+            code = VKR_DB_RESTORE_FAILED;
+        else
+            writeDatabaseOver(restored, dbPath, true);
+    } catch (const DatabaseFileError &failure) {
+        code = failure.isBusy() ? VKR_DB_RESTORE_FAILED : VKR_DB_FAILED;
     } catch (const std::exception &) {
-        removeDatabaseFiles(restoredFile);
-        return VKR_DB_FAILED;
+        code = VKR_DB_FAILED;
     }
-    passRestoreStep(RestoreStep::DatabaseFolded);
-
-    // Left behind, the old log and its index would be read as the restored
-    // file's. Until the rename below the database stays whole at its path.
-    if (!removeCompanionFiles(databaseFile)) {
-        removeDatabaseFiles(restoredFile);
-        return VKR_DB_RESTORE_FAILED;
-    }
-    passRestoreStep(RestoreStep::OldFilesSetAside);
-    if (!renameOver(restoredFile, databaseFile)) {
-        removeDatabaseFiles(restoredFile);
-        return VKR_DB_RESTORE_FAILED;
-    }
+    removeDatabaseFiles(restoredFile);
+    if (code != VKR_OK)
+        return code;
     passRestoreStep(RestoreStep::PutInPlace);
     setGalleryOutdated(true);
     return VKR_OK;
@@ -298,12 +301,20 @@ int changeDatabase(const std::string &path)
         return VKR_DB_FAILED;
     }
 
-    setGalleryOutdated(true);
     {
         std::lock_guard lock(settingsMutex());
+        const std::string configured = databaseFullPath;
         databaseFullPath = path;
-        saveSettings(dataFolder + "settings.ini");
+        const QString failure = saveSettings(dataFolder + "settings.ini");
+        if (!failure.isEmpty()) {
+            // The next start would open the old file: the program stays on
+            // it now as well.
+            databaseFullPath = configured;
+            setDatabasePath(previous);
+            throw std::runtime_error(failure.toStdString());
+        }
     }
+    setGalleryOutdated(true);
     return VKR_OK;
 }
 
@@ -365,8 +376,8 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
     grantSharedAccess(restored.c_str());
     passRestoreStep(RestoreStep::CopyChecked);
 
-    // Another server may run on the refused file: it would write on into the
-    // file set aside and lose it.
+    // A server that has the refused file open keeps what it read of it: it
+    // is left to end first.
     bool openElsewhere = false;
     try {
         openElsewhere = isOpenElsewhere(damagedPath);
@@ -380,18 +391,34 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
     }
 
     // Each damaged file keeps its own copy: one kept by an earlier restore
-    // may hold what this one lacks. It keeps its name as well until the
-    // restored file takes it.
+    // may hold what this one lacks.
     const QString asideFile = unusedDatabaseName(toQPath(damagedPath + ".damaged"));
-    if (!setAsideKeepingFile(databaseFile, asideFile)) {
+    if (!copyDatabaseFiles(databaseFile, asideFile)) {
         removeDatabaseFiles(restoredFile);
         throw RetExcept(VKR_DB_RESTORE_FAILED);
     }
     passRestoreStep(RestoreStep::OldFilesSetAside);
-    if (!renameOver(restoredFile, databaseFile)) {
-        undoSetAside(databaseFile, asideFile);
+    // Through SQLite where it still reads a database in the file: a program
+    // that has it open without a lock sees the restore as a commit.
+    try {
+        writeDatabaseOver(restored, damagedPath, true);
         removeDatabaseFiles(restoredFile);
-        throw RetExcept(VKR_DB_RESTORE_FAILED);
+    } catch (const DatabaseFileContentError &) {
+        // No database SQLite reads, so no program commits into the file:
+        // the restored one takes its name.
+        if (!removeCompanionFiles(databaseFile) || !renameOver(restoredFile, databaseFile)) {
+            removeDatabaseFiles(restoredFile);
+            removeDatabaseFiles(asideFile);
+            throw RetExcept(VKR_DB_RESTORE_FAILED);
+        }
+    } catch (const DatabaseFileError &failure) {
+        removeDatabaseFiles(restoredFile);
+        removeDatabaseFiles(asideFile);
+        throw RetExcept(failure.isBusy() ? VKR_DB_RESTORE_FAILED : VKR_DB_FAILED);
+    } catch (const std::exception &) {
+        removeDatabaseFiles(restoredFile);
+        removeDatabaseFiles(asideFile);
+        throw;
     }
     passRestoreStep(RestoreStep::PutInPlace);
     setGalleryOutdated(true);

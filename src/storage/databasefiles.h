@@ -23,24 +23,31 @@ public:
     BackupNotWritten(unsigned code, const std::string &target, const QString &reason);
 };
 
-// Copies the database in use, as SQLite reads it at one moment, to target,
-// replacing a file there only once the copy is whole. RetExcept
+// Copies the database in use, as SQLite reads it at one moment, to target.
+// An older backup there is written over through SQLite in one transaction
+// under its own locks, so a program that has it open goes on with the new
+// one; a target that is missing, or in which SQLite reads no database, is
+// replaced by a copy made beside it only once that is whole. RetExcept
 // VKR_DB_IN_USE (265) when target is the database in use (or one of its
 // companion files); BackupNotWritten with VKR_DB_IN_USE when target is a
-// folder or another thing than a regular file or cannot be replaced, with
-// VKR_FILE_EXISTS (11) when the copy cannot be made.
+// folder or another thing than a regular file, cannot be replaced, or is
+// held by another program beyond the usual wait, with VKR_FILE_EXISTS (11)
+// when the copy cannot be made.
 void backupDatabase(const std::string &target);
 
 // Replaces the database in use by the backup at backupPath as SQLite reads
 // it (its log's commits in, a crashed writer's journal rolled back, the
 // backup itself left unwritten), and keeps the administrator password in
-// use. The new file is made and checked beside the database and takes its
-// name in one rename, so until then the database in use stays whole at its
-// path, and at every moment a file the program can open is there. Returns 0
-// on success, else a code, the database in use unchanged: VKR_DB_IN_USE
-// (265) when the backup is the database in use, 256 when the password
-// cannot be read or written or the database cannot be closed cleanly, 261
-// when the new file cannot be made or put in place. A backup that cannot be
+// use. The copy is made and checked beside the database, then written into
+// the database in use through SQLite, in one transaction under its locks:
+// the file at the path is never replaced, a program that has it open (with
+// a lock or without) sees the restore as a commit, and a crash leaves the
+// old company or the restored one. Returns 0 on success, else a code, the
+// database in use unchanged: VKR_DB_IN_USE (265) when the backup is the
+// database in use, 256 when the password cannot be read or written or the
+// copy cannot be written in, 261 when the copy cannot be made, another
+// server has the database open, or SQLite cannot take it for the write
+// within the usual wait. A backup that cannot be
 // read, or fails checkDatabaseFile, throws naming the backup
 // (DamagedDatabase, ForeignDatabase, or the runtime error of a file that
 // cannot be opened or read, with the reason).
@@ -48,7 +55,9 @@ int restoreDatabase(const std::string &backupPath);
 
 // Switches the program to the database at path: opens the pool on it as
 // the start does, copies the administrator password into it, and points the
-// settings file at it. Returns 0; VKR_DB_PATH_INVALID (264) for a path
+// settings file at it. A settings file that cannot be written throws the
+// reason, the program and its settings staying on the database in use.
+// Returns 0; VKR_DB_PATH_INVALID (264) for a path
 // refused as by setDatabasePath, before anything is read; 256 when the
 // password cannot be read or copied (the program stays on its database).
 // The exceptions of checkDatabaseFileForUse propagate, and so does the
@@ -66,13 +75,17 @@ int createNewDatabase(const std::string &path);
 
 // Puts the backup at backupPath, as SQLite reads it and checked as by
 // restoreDatabase, in place of the database file at damagedPath, which the
-// program refused (damaged, or not its own). That file is not removed: it
-// is kept, with its companions, as damagedPath + ".damaged", or where a set
-// is kept there already as the first free ".damaged.1", ".damaged.2" ...,
-// for whatever may still be read from it; it keeps its own name too until
-// the restored file takes it in one rename. The backup's refusals throw
-// before anything is moved. RetExcept VKR_DB_IN_USE (265) when the backup is
-// that file, VKR_DB_RESTORE_FAILED (261) when the new file cannot be made or
-// put in place (the refused file then stays as it was). Opening the restored
-// file is the caller's next step.
+// program refused (damaged, or not its own). A copy of that file, with its
+// log or journal, is kept as damagedPath + ".damaged", or where a set is
+// kept there already as the first free ".damaged.1", ".damaged.2" ..., for
+// whatever may still be read from it. The backup is then written into the
+// file through SQLite as by restoreDatabase; a file in which SQLite reads no
+// database (which no program can commit into) is replaced by the restored
+// one in one rename instead. The backup's refusals throw before anything is
+// made. RetExcept VKR_DB_IN_USE (265) when the backup is that file,
+// VKR_DB_RESTORE_FAILED (261) when the copies cannot be made, another server
+// has the file open or holds it beyond the usual wait, or the restored file
+// cannot be put in place; 256 when it cannot be written in (the refused file
+// then stays as it was). Opening the restored file is the caller's next
+// step.
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath);

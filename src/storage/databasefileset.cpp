@@ -20,28 +20,6 @@ bool statFile(const QString &path, struct stat *info)
     return ::stat(QFile::encodeName(path).constData(), info) == 0;
 }
 
-// Renames the companions, and the file first where withMainFile says so,
-// from `from` to `to`. The file must exist; missing companions are skipped.
-// On failure every rename done is undone and false is returned.
-bool renameSet(const QString &from, const QString &to, bool withMainFile)
-{
-    const QStringList sources = databaseFileSet(from);
-    const QStringList targets = databaseFileSet(to);
-    QList<int> moved;
-    for (int i = withMainFile ? 0 : 1; i < sources.size(); ++i) {
-        const bool isMainFile = i == 0;
-        if (!isMainFile && !pathExists(sources[i]))
-            continue;
-        if (!QFile::rename(sources[i], targets[i])) {
-            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
-                QFile::rename(targets[*it], sources[*it]);
-            return false;
-        }
-        moved.append(i);
-    }
-    return true;
-}
-
 } // namespace
 
 QStringList databaseFileSet(const QString &path)
@@ -99,28 +77,22 @@ bool removeDatabaseFiles(const QString &path)
     return allGone;
 }
 
-bool moveDatabaseFiles(const QString &from, const QString &to)
-{
-    return removeDatabaseFiles(to) && renameSet(from, to, true);
-}
-
-bool setAsideKeepingFile(const QString &from, const QString &to)
+bool copyDatabaseFiles(const QString &from, const QString &to)
 {
     if (!removeDatabaseFiles(to))
         return false;
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    if (!renameSet(from, to, false)) {
-        QFile::remove(to);
-        return false;
+    const QStringList sources = databaseFileSet(from);
+    const QStringList targets = databaseFileSet(to);
+    for (int i = 0; i < sources.size(); ++i) {
+        // The log's index is rebuilt from the log by whoever opens the copy.
+        if (sources[i].endsWith(QLatin1String("-shm")) || (i > 0 && !pathExists(sources[i])))
+            continue;
+        if (!QFile::copy(sources[i], targets[i])) {
+            removeDatabaseFiles(to);
+            return false;
+        }
     }
     return true;
-}
-
-void undoSetAside(const QString &from, const QString &to)
-{
-    renameSet(to, from, false);
-    QFile::remove(to);
 }
 
 bool removeCompanionFiles(const QString &path)

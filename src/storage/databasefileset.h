@@ -29,19 +29,10 @@ QString unusedDatabaseName(const QString &path);
 // Removes the file and its companions. True when none of them is left.
 bool removeDatabaseFiles(const QString &path);
 
-// Renames the file and its companions from `from` to `to`, after removing a
-// set left at `to`. The file itself must exist; missing companions are
-// skipped. On failure every rename done is undone and false is returned.
-bool moveDatabaseFiles(const QString &from, const QString &to);
-
-// Gives the file at `from` a second name `to` (a hard link) and moves its
-// companions there, after removing a set left at `to`. The file stays whole
-// at `from` until another is renamed over it; its log cannot be replayed
-// into that one. On failure whatever was done is undone and false returned.
-bool setAsideKeepingFile(const QString &from, const QString &to);
-
-// Undoes setAsideKeepingFile while `from` still holds the file.
-void undoSetAside(const QString &from, const QString &to);
+// Copies the file and its log or journal from `from` to `to`, after
+// removing a set left at `to`; the file at `from` is not changed. On failure
+// nothing is left at `to` and false is returned.
+bool copyDatabaseFiles(const QString &from, const QString &to);
 
 // Removes the companions of the file at path, not the file. True when none
 // is left.

@@ -129,6 +129,8 @@ void resolveDatabasePath()
     loadAppSettings();
     if (!fileExists(databaseFullPath.c_str())) {
         databaseFullPath = defaultDatabasePath;
+        // Found again at the next start where the file keeps the old path;
+        // the failure is in the log.
         saveAppSettings();
     }
 }

@@ -8,9 +8,8 @@ enum class RestoreStep {
     BackupCopied,      // the backup, as SQLite reads it, is in a new file beside the database
     CopyChecked,       // that file passed the checks
     PasswordWritten,   // the password in use is in it
-    DatabaseFolded,    // the database in use holds all of its log and is closed
-    OldFilesSetAside,  // the database's own log is gone (or the refused file is kept aside)
-    PutInPlace,        // the new file has taken the database's name
+    OldFilesSetAside,  // a refused file is kept aside, under a name of its own
+    PutInPlace,        // the database at its path holds the backup's content
 };
 
 // Called at each step as it is done; empty calls nothing.

@@ -256,6 +256,11 @@ DatabaseFileError::DatabaseFileError(const std::string &what, int code, std::str
 {
 }
 
+bool DatabaseFileError::isBusy() const
+{
+    return (m_code & 0xff) == SQLITE_BUSY;
+}
+
 void prepareDatabaseFileForUse(const std::string &path)
 {
     // Opening reads nothing, and SQLite falls back to reading only where
@@ -417,6 +422,94 @@ void copyDatabaseAsRead(const std::string &source, const std::string &target)
         throw DatabaseFileError("Cannot copy database \"" + source + "\": " + reason, rc, reason);
     }
     syncFile(target);
+}
+
+namespace {
+
+// The value of a pragma that answers one number; -1 when it cannot be read.
+long long pragmaNumber(sqlite3 *connection, const char *pragma)
+{
+    sqlite3_stmt *prepared = nullptr;
+    int rc = sqlite3_prepare_v2(connection, pragma, -1, &prepared, nullptr);
+    Statement statement(prepared);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement.get());
+    return rc == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : -1;
+}
+
+bool keepsLog(sqlite3 *connection)
+{
+    sqlite3_stmt *prepared = nullptr;
+    int rc = sqlite3_prepare_v2(connection, "PRAGMA journal_mode", -1, &prepared, nullptr);
+    Statement statement(prepared);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW)
+        return false;
+    const auto *mode = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0));
+    return mode != nullptr && std::strcmp(mode, "wal") == 0;
+}
+
+[[noreturn]] void failWrite(const std::string &path, sqlite3 *connection, int rc)
+{
+    const std::string reason = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(rc);
+    if (isDamageCode(rc))
+        throw DatabaseFileContentError("Cannot write database \"" + path + "\": " + reason);
+    throw DatabaseFileError("Cannot write database \"" + path + "\": " + reason, rc, reason);
+}
+
+// SQLite copies into a database that keeps a log only pages of its own size.
+void matchPageSize(const std::string &source, sqlite3 *target, const std::string &targetPath, bool rebuildSource)
+{
+    // Reads the header only (a damaged schema is written over as any page),
+    // which also finds the log where the file keeps one.
+    const int rc = sqlite3_exec(target, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failWrite(targetPath, target, rc);
+    const long long targetPageSize = pragmaNumber(target, "PRAGMA page_size");
+    if (!keepsLog(target))
+        return;
+    Connection copy = openWith(source, SQLITE_OPEN_READWRITE);
+    if (pragmaNumber(copy.get(), "PRAGMA page_size") == targetPageSize)
+        return;
+    if (rebuildSource) {
+        const std::string rebuild = "PRAGMA journal_mode = DELETE; PRAGMA page_size = "
+            + std::to_string(targetPageSize) + "; VACUUM";
+        const int rc = sqlite3_exec(copy.get(), rebuild.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail("Cannot copy database", source, copy.get(), rc);
+        return;
+    }
+    // Only a connection alone on the file may leave the log.
+    const int left = sqlite3_exec(target, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (left != SQLITE_OK)
+        failWrite(targetPath, target, left);
+}
+
+} // namespace
+
+void writeDatabaseOver(const std::string &source, const std::string &target, bool rebuildSource)
+{
+    Connection written = openWith(target, SQLITE_OPEN_READWRITE);
+    if (sqlite3_db_readonly(written.get(), "main") == 1)
+        failWrite(target, nullptr, SQLITE_READONLY);
+    matchPageSize(source, written.get(), target, rebuildSource);
+    int rc = SQLITE_OK;
+    {
+        Reader reader = openForReading(source);
+        sqlite3_backup *backup = sqlite3_backup_init(written.get(), "main", reader.get(), "main");
+        if (backup == nullptr)
+            failWrite(target, written.get(), sqlite3_errcode(written.get()));
+        // One step: every page is written in one transaction, which the
+        // target's journal or log undoes when a crash stops it.
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    if (rc != SQLITE_DONE)
+        failWrite(target, written.get(), rc);
+    // The log of the whole copy goes back into the file where no other
+    // connection reads it; otherwise its owner folds it in later.
+    sqlite3_exec(written.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }
 
 void snapshotDatabaseFile(const std::string &source, const std::string &target)

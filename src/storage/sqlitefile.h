@@ -19,6 +19,8 @@ public:
 
     int code() const { return m_code; }
     const std::string &reason() const { return m_reason; }
+    // Another connection held the file longer than the usual wait.
+    bool isBusy() const;
 
 private:
     int m_code;
@@ -62,6 +64,20 @@ void snapshotDatabaseFile(const std::string &source, const std::string &target);
 // when target cannot be written (a full disk), DatabaseFileError when source
 // cannot be read; the caller removes what was written at target.
 void copyDatabaseAsRead(const std::string &source, const std::string &target);
+
+// Writes the content of the database at source, as SQLite reads it, into
+// the existing database at target through SQLite: one write transaction
+// under target's own locks and in its own journal mode, so a program that
+// has target open (with or without a lock) sees the new content as another
+// connection's commit, and a crash leaves the old content or the new one.
+// Where target keeps a log and the page sizes differ, source is first
+// rebuilt at target's page size when rebuildSource is true (a private copy);
+// otherwise target leaves its log for a rollback journal, which needs no
+// other connection on it. Throws DatabaseFileContentError when SQLite reads
+// no database at target (or source), DatabaseFileError otherwise: with
+// SQLITE_BUSY when target cannot be taken for the write within the usual
+// wait.
+void writeDatabaseOver(const std::string &source, const std::string &target, bool rebuildSource);
 
 // Readies a file the program is about to write to. It is opened for
 // writing without reading it, so a file this process may only read (on a

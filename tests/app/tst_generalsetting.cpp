@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -20,6 +21,8 @@
 #include "app/restartexitcode.h"
 #include "core/clockguard.h"
 #include "core/settings.h"
+#include "filemodes.h"
+#include "lookchecks.h"
 #include "messageboxrecorder.h"
 #include "typedtime.h"
 #include "platform/autostart.h"
@@ -54,6 +57,19 @@ void clickOk(GeneralSetting &dialog)
     ok->click();
 }
 
+// Shows the dialog and ticks "Disabled sound" with the mouse, which brings
+// OK on. False when the dialog never became active.
+bool showWithSoundTicked(GeneralSetting &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog))
+        return false;
+    auto *sound = child<QCheckBox>(&dialog, "chkDisalbedPlaySound");
+    QTest::mouseClick(sound, Qt::LeftButton, {}, QPoint(8, sound->height() / 2));
+    return sound->isChecked();
+}
+
 // Runs the application's event loop around action, as main does, and gives
 // its exit code; -1 when nothing ended the loop within a few seconds.
 int exitCodeAround(const std::function<void()> &action)
@@ -80,6 +96,9 @@ private slots:
     void typedPeriodTime_data();
     void typedPeriodTime();
     void storedTimeoutOutOfRangeShowsItsTab();
+    void storedTimeoutOfADisabledBoxBlocksNoSave();
+    void okSavesWithoutATemporaryFolder();
+    void okThatWritesNothingShowsWhy();
     void loneDayHalfLetterEnablesOk();
     void okWritesSettingsAndAutostart();
     void autostartFailureKeepsOldValues();
@@ -306,6 +325,94 @@ void GeneralSettingTest::storedTimeoutOutOfRangeShowsItsTab()
     QVERIFY(child<QLabel>(&dialog, "lblError")->isVisible());
     QVERIFY(!child<QLabel>(&dialog, "lblError")->text().isEmpty());
     QCOMPARE(fileBytes(), before);
+}
+
+// The same stored time-out with the camera always on: its box is disabled,
+// keeps its value and blocks no save.
+void GeneralSettingTest::storedTimeoutOfADisabledBoxBlocksNoSave()
+{
+    cameraAlwayOn = true;
+    cameraStopTimeout = 500;
+    saveAppSettings();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    QVERIFY(showWithSoundTicked(dialog));
+    QVERIFY(!child<QSpinBox>(&dialog, "sbxCloseCameraTimeout")->isEnabled());
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(fileValue("PlaySound"), QString("false"));
+    QCOMPARE(fileValue("CameraStopTimeout"), QString("500"));
+}
+
+namespace {
+
+// A regular file where the temporary folder should be, as TMPDIR.
+class TemporaryFolderIsAFile
+{
+public:
+    explicit TemporaryFolderIsAFile(const QString &file) : m_previous(qgetenv("TMPDIR"))
+    {
+        QFile made(file);
+        m_made = made.open(QIODevice::WriteOnly) && made.write("x") == 1;
+        qputenv("TMPDIR", QFile::encodeName(file));
+    }
+    ~TemporaryFolderIsAFile() { qputenv("TMPDIR", m_previous); }
+    bool isMade() const { return m_made; }
+
+private:
+    QByteArray m_previous;
+    bool m_made = false;
+};
+
+} // namespace
+
+// "Disabled sound" ticked and OK, with a file for a temporary folder: the
+// change is in the file, and success is said.
+void GeneralSettingTest::okSavesWithoutATemporaryFolder()
+{
+    TemporaryFolderIsAFile temporary(m_dir->filePath("not-a-folder"));
+    QVERIFY(temporary.isMade());
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    QVERIFY(showWithSoundTicked(dialog));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(fileValue("PlaySound"), QString("false"));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(success.at(0).at(0).toString(), QString("The settings were updated successfully."));
+}
+
+// Nothing can be made beside the file nor in the temporary folder: OK says
+// why, the dialog stays open, and neither the file nor the program's values
+// change.
+void GeneralSettingTest::okThatWritesNothingShowsWhy()
+{
+    TemporaryFolderIsAFile temporary(m_dir->filePath("not-a-folder"));
+    QVERIFY(temporary.isMade());
+    const QByteArray before = fileBytes();
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    QVERIFY(showWithSoundTicked(dialog));
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        FileModesEnforced asAnyUser;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written")));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QVERIFY(dialog.isVisible());
+    if (!qEnvironmentVariableIsEmpty("KESTRAVION_SCREENSHOT_DIR"))
+        shoot(&dialog, QStringLiteral("settings-not-written"));
+    QCOMPARE(success.count(), 0);
+    const QString shown = child<QLabel>(&dialog, "lblError")->text();
+    QVERIFY2(shown.contains(QString::fromStdString(settingsFilePath)), qPrintable(shown));
+    QCOMPARE(fileBytes(), before);
+    QVERIFY(playSound);
 }
 
 // A lone "p" typed in the AM/PM section of the period's start, the only

@@ -98,6 +98,8 @@ private slots:
     void terminationDuringStartEndsWithZero();
     void terminationBetweenPassesEndsWithZero();
     void terminationWhileAFailedStartShowsWhyEndsWithZero();
+    void terminationAtTheMissingDatabaseBoxEndsWithZero_data();
+    void terminationAtTheMissingDatabaseBoxEndsWithZero();
 
 private:
     int run(const PassScript &script, const PassScript &building = {});
@@ -256,6 +258,36 @@ void ProgramPassesTest::terminationWhileAFailedStartShowsWhyEndsWithZero()
         exitCode = quit.exitCode;
     }
     setQuitProcessFunction({});
+    QCOMPARE(exitCode, 0);
+}
+
+void ProgramPassesTest::terminationAtTheMissingDatabaseBoxEndsWithZero_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// The settings cannot be loaded: the signal comes while "Database was not
+// found." is shown, and ends the program with 0.
+void ProgramPassesTest::terminationAtTheMissingDatabaseBoxEndsWithZero()
+{
+    QFETCH(int, signal);
+    QVERIFY(QDir(m_root->filePath("Brimost/Kestravion")).removeRecursively());
+    QStringList shown;
+    setMessageBoxAnswerFunction([&shown, signal](const MessageBoxRequest &request) {
+        shown.append(request.text);
+        std::raise(signal);
+        // The box's own loop would serve the signal's notice.
+        QDeadlineTimer served(500);
+        while (!served.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return true;
+    });
+    const int exitCode = run([](ScriptedWindow &, int) { QCoreApplication::exit(5); });
+    setMessageBoxAnswerFunction({});
+    QCOMPARE(shown, QStringList{QStringLiteral("Database was not found.")});
+    QVERIFY(m_records.isEmpty());
     QCOMPARE(exitCode, 0);
 }
 

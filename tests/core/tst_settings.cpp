@@ -118,6 +118,8 @@ private slots:
     void settingsFileThatCannotBeReadIsNotWrittenOver();
     void settingsAreReadWhateverTheTemporaryFolder_data();
     void settingsAreReadWhateverTheTemporaryFolder();
+    void saveNeedsNoTemporaryFolderAndTellsWhyItFails_data();
+    void saveNeedsNoTemporaryFolderAndTellsWhyItFails();
     void saveThroughALinkReplacesOnlyAFile_data();
     void saveThroughALinkReplacesOnlyAFile();
     void autoStartComesFromEntryOnly();
@@ -502,6 +504,72 @@ void SettingsTest::settingsAreReadWhateverTheTemporaryFolder()
     QCOMPARE(serverPort, 4242);
     QCOMPARE(appMode, 2);
     QCOMPARE(databaseFullPath, std::string("/srv/company.sqlite"));
+}
+
+void SettingsTest::saveNeedsNoTemporaryFolderAndTellsWhyItFails_data()
+{
+    QTest::addColumn<QString>("temporaryFolder");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("temporary folder a file") << "a-file" << true << true << true;
+    QTest::newRow("temporary folder not writable, no file yet") << "read-only" << true << false << true;
+    QTest::newRow("read-only folder, its file written in place") << "" << false << true << true;
+    QTest::newRow("read-only folder, temporary folder a file") << "a-file" << false << true << false;
+    QTest::newRow("read-only folder without the file") << "" << false << false << false;
+}
+
+// The new file is made beside the settings file: the temporary folder is
+// needed only where nothing can be made there. A save that writes nothing
+// says why and leaves the file as it was.
+void SettingsTest::saveNeedsNoTemporaryFolderAndTellsWhyItFails()
+{
+    QFETCH(QString, temporaryFolder);
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileThere);
+    QFETCH(bool, written);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("settings.ini");
+    serverPort = 4242;
+    if (fileThere) {
+        QCOMPARE(saveSettings(path.toStdString()), QString());
+        QVERIFY(writeAll(path, readAll(path) + "[Other]\nKept=yes\n"));
+    }
+    const QByteArray before = readAll(path);
+    QVERIFY(writeAll(m_dir.filePath("a-file"), "x"));
+    QVERIFY(QDir(m_dir.path()).mkpath("read-only"));
+    QVERIFY(QFile::setPermissions(m_dir.filePath("read-only"), QFile::ReadOwner | QFile::ExeOwner));
+    if (!folderWritable)
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    const QByteArray previous = qgetenv("TMPDIR");
+    if (!temporaryFolder.isEmpty())
+        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(temporaryFolder)));
+    serverPort = 50002;
+    QString failure;
+    {
+        FileModesEnforced asAnyUser;
+        if (!written)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written")));
+        failure = saveSettings(path.toStdString());
+    }
+    qputenv("TMPDIR", previous);
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QCOMPARE(failure.isEmpty(), written);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (fileThere || written) ? QStringList{"settings.ini"} : QStringList());
+    if (!written) {
+        QVERIFY2(failure.contains(path), qPrintable(failure));
+        QCOMPARE(readAll(path), before);
+        return;
+    }
+    QCOMPARE(rawValue(readAll(path), "ServerPort"), QByteArray("50002"));
+    if (fileThere)
+        QVERIFY(readAll(path).contains("[Other]\nKept=yes"));
+    else
+        QCOMPARE(modeOf(path), mode_t(0660));
 }
 
 void SettingsTest::saveThroughALinkReplacesOnlyAFile_data()

@@ -794,6 +794,8 @@ void DialogTypingTest::init()
         // The password dialogs open the configured database when none is open.
         QMutexLocker lock(&settingsMutex());
         databaseFullPath = m_db->path();
+        // The settings dialog's OK writes the file: one beside the database.
+        settingsFilePath = m_db->folder().toStdString() + "/settings.ini";
     }
     initDefaultRows();
     {

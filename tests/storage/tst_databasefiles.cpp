@@ -23,6 +23,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <soci/soci.h>
 
@@ -38,6 +42,7 @@
 #include "storage/databaseopening.h"
 #include "storage/restoresteps.h"
 #include "storage/sqlitebackend.h"
+#include "storage/sqlitefile.h"
 #include "otherprocess.h"
 #include "testdatabase.h"
 
@@ -407,6 +412,28 @@ bool isWholeBackup(const QString &path, QString *why)
     }
 }
 
+// The file that operation writes over: the database in use ("restore"), a
+// refused file ("refused file") or an older backup ("backup").
+QString fileWrittenBy(const QString &operation, const TestDatabase &db)
+{
+    if (operation == "refused file")
+        return makeDamagedDatabaseFile(db.folder() + "/refused.sqlite");
+    if (operation == "backup")
+        return makeDatabaseFile(db.folder() + "/older.sqlite", true, "Older", 1);
+    return db.filePath();
+}
+
+// Runs operation over file: the restore of backup, or the backup of the
+// database in use. Its result code.
+unsigned writeOver(const QString &operation, const QString &file, const QString &backup)
+{
+    if (operation == "restore")
+        return unsigned(restoreDatabase(backup.toStdString()));
+    if (operation == "refused file")
+        return codeOf([&] { replaceDamagedDatabase(file.toStdString(), backup.toStdString()); });
+    return codeOf([&] { backupDatabase(file.toStdString()); });
+}
+
 } // namespace
 
 class DatabaseFilesTest : public QObject
@@ -439,14 +466,23 @@ private slots:
     void restoreTakesTheLeftoverOfAStoppedOne();
     void restoreStoppedAtAnyStepLeavesADatabase_data();
     void restoreStoppedAtAnyStepLeavesADatabase();
+    void restoreKilledAtAnyMomentLeavesAWholeCompany();
     void restoreRefusesWhileAnotherProgramHasTheFileOpen_data();
     void restoreRefusesWhileAnotherProgramHasTheFileOpen();
+    void writeBesideAProgramWithoutALockKeepsItsCommit_data();
+    void writeBesideAProgramWithoutALockKeepsItsCommit();
+    void restoreBesideTheSqliteShellAtItsPrompt();
+    void writeRefusedWhileAnotherProgramWrites_data();
+    void writeRefusedWhileAnotherProgramWrites();
+    void writeOverAFileOfAnotherPageSize_data();
+    void writeOverAFileOfAnotherPageSize();
 
     void changeCopiesPasswordAndSwitches_data();
     void changeCopiesPasswordAndSwitches();
     void changeRefusesAFileItCannotUse_data();
     void changeRefusesAFileItCannotUse();
     void changeStaysWhenThePasswordCannotBeCopied();
+    void changeStaysWhenTheSettingsCannotBeWritten();
     void fileThatIsNoDatabaseFileIsRefusedAtOnce_data();
     void fileThatIsNoDatabaseFileIsRefusedAtOnce();
     void fileThisProcessMayNotWriteIsNotTakenIntoUse_data();
@@ -639,7 +675,8 @@ void DatabaseFilesTest::backupBesideAnotherProgramCommittingIsWhole()
 }
 
 // A backup killed at any moment leaves at the chosen name the older backup
-// or the new one, whole; the next backup clears what it left beside.
+// or the new one, whole as SQLite reads it (a journal the kill left is
+// rolled back); the next backup clears what it left beside.
 void DatabaseFilesTest::backupStoppedAtAnyMomentLeavesABackup()
 {
     TestDatabase db;
@@ -647,7 +684,14 @@ void DatabaseFilesTest::backupStoppedAtAnyMomentLeavesABackup()
     QVERIFY(fillDatabase(db.filePath(), 2000));
     const QString target = db.folder() + "/backup.sqlite";
     QVERIFY(!makeDatabaseFile(target, true, "Older", 1).isEmpty());
-    const QByteArray older = readBytes(target);
+    const auto isOlder = [&target] {
+        try {
+            return integrityOf(target) == "ok" && countRows(target, "Employees where FirstName = 'Older'") == 1
+                && countRows(target, "Employees") == 1;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
     const QString measured = db.folder() + "/measured.sqlite";
     QElapsedTimer timer;
     timer.start();
@@ -673,9 +717,8 @@ void DatabaseFilesTest::backupStoppedAtAnyMomentLeavesABackup()
         ::waitpid(child, nullptr, 0);
 
         QString why;
-        const QByteArray now = readBytes(target);
-        QVERIFY2(now == older || isWholeBackup(target, &why),
-                 qPrintable(QStringLiteral("killed after %1 ms: %2 bytes, %3").arg(delay).arg(now.size()).arg(why)));
+        QVERIFY2(isWholeBackup(target, &why) || isOlder(),
+                 qPrintable(QStringLiteral("killed after %1 ms: %2").arg(delay).arg(why)));
     }
     backupDatabase(target.toStdString());
     QString why;
@@ -933,14 +976,15 @@ void DatabaseFilesTest::restoreStoppedAtAnyStepLeavesADatabase_data()
         {"backup copied", RestoreStep::BackupCopied},
         {"copy checked", RestoreStep::CopyChecked},
         {"password written", RestoreStep::PasswordWritten},
-        {"database folded", RestoreStep::DatabaseFolded},
         {"old files set aside", RestoreStep::OldFilesSetAside},
         {"put in place", RestoreStep::PutInPlace},
     };
-    for (const auto &[name, step] : steps)
-        QTest::addRow("restore, %s", name) << "restore" << int(step);
     for (const auto &[name, step] : steps) {
-        if (step != RestoreStep::PasswordWritten && step != RestoreStep::DatabaseFolded)
+        if (step != RestoreStep::OldFilesSetAside)
+            QTest::addRow("restore, %s", name) << "restore" << int(step);
+    }
+    for (const auto &[name, step] : steps) {
+        if (step != RestoreStep::PasswordWritten)
             QTest::addRow("refused file, %s", name) << "refused file" << int(step);
     }
 }
@@ -1001,6 +1045,74 @@ void DatabaseFilesTest::restoreStoppedAtAnyStepLeavesADatabase()
     QCOMPARE(codeOf([&] { checkDatabaseFile((refused + ".damaged").toStdString()); }), unsigned(VKR_DB_CORRUPTED));
 }
 
+// A restore killed at any moment, also while it writes the backup into the
+// database: the file at the path is the old company or the restored one,
+// whole, and the next restore clears what it left beside.
+void DatabaseFilesTest::restoreKilledAtAnyMomentLeavesAWholeCompany()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup("plain", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    closeAllSessions();
+    QVERIFY(fillDatabase(backup, 1000));
+    const auto isOld = [&db] {
+        return countRows(db.filePath(), "Employees") == 2
+            && tableNamesOfDatabaseFile(db.path()).count("Filler") == 0;
+    };
+    const auto isRestored = [&db] {
+        const int rows = countRows(db.filePath(), "Filler");
+        return countRows(db.filePath(), "Employees") == 3 && rows == 1000 * fillerBatch;
+    };
+    const std::string previousPath = db.path();
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(restoreDatabase(backup.toStdString()), 0);
+    const qint64 duration = std::max<qint64>(timer.elapsed(), 20);
+    // The old company again before each kill.
+    const QString old = makeDatabaseFile(db.folder() + "/old.sqlite", true, "Live", 2);
+    QVERIFY(!old.isEmpty());
+    QCOMPARE(restoreDatabase(old.toStdString()), 0);
+    closeAllSessions();
+
+    constexpr int kills = 16;
+    int restored = 0;
+    for (int i = 0; i < kills; ++i) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            try {
+                restoreDatabase(backup.toStdString());
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        const qint64 delay = duration * 3 * i / (2 * kills);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        try {
+            QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+            const bool stayed = isOld();
+            QVERIFY2(stayed || isRestored(), qPrintable(QStringLiteral("killed after %1 ms").arg(delay)));
+            if (!stayed) {
+                ++restored;
+                QCOMPARE(restoreDatabase(old.toStdString()), 0);
+                closeAllSessions();
+            }
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("killed after %1 ms: %2").arg(delay).arg(QString::fromUtf8(e.what()))));
+        }
+    }
+    QCOMPARE(db.path(), previousPath);
+    QCOMPARE(restoreDatabase(backup.toStdString()), 0);
+    QVERIFY(isRestored());
+    QCOMPARE(restoreLeftovers(db.folder()), QStringList());
+    qInfo("%d of %d killed restores had put the backup in", restored, kills);
+}
+
 void DatabaseFilesTest::restoreRefusesWhileAnotherProgramHasTheFileOpen_data()
 {
     QTest::addColumn<QString>("operation");
@@ -1049,6 +1161,202 @@ void DatabaseFilesTest::restoreRefusesWhileAnotherProgramHasTheFileOpen()
     }
     QCOMPARE(codeOf(restore), unsigned(VKR_OK));
     QCOMPARE(countRows(file, "Employees"), 3);
+}
+
+void DatabaseFilesTest::writeBesideAProgramWithoutALockKeepsItsCommit_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("betweenTransactions");
+    for (const char *operation : {"restore", "refused file", "backup"}) {
+        QTest::addRow("%s, opened and read nothing", operation) << operation << false;
+        QTest::addRow("%s, rollback journal between transactions", operation) << operation << true;
+    }
+}
+
+// Another program has the file open and holds no lock (the sqlite3 shell at
+// its prompt on a file in WAL mode, or one in rollback-journal mode between
+// two transactions). It commits after the restore or backup: the file at the
+// name stays whole, holds that commit and the new company, or the work is
+// refused. The file written over and the one written differ in size and
+// schema (a Filler table in one of them), so a commit that lands beside the
+// wrong file shows.
+void DatabaseFilesTest::writeBesideAProgramWithoutALockKeepsItsCommit()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, betweenTransactions);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup("plain", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    const QString file = fileWrittenBy(operation, db);
+    QVERIFY(!file.isEmpty());
+    closeAllSessions();
+    if (operation != "backup")
+        QVERIFY(fillDatabase(file, 20));
+    else
+        QVERIFY(fillDatabase(db.filePath(), 20));
+    if (!betweenTransactions) {
+        auto sql = openFile(file);
+        std::string mode;
+        *sql << "pragma journal_mode = wal", soci::into(mode);
+        QCOMPARE(mode, std::string("wal"));
+    }
+
+    const char *before = betweenTransactions ? "pragma journal_mode = delete; "
+                                               "create table LateWrite(Note text); "
+                                               "insert into LateWrite values('early')"
+                                             : nullptr;
+    LateCommitter other(file, before,
+                        "create table if not exists LateWrite(Note text); insert into LateWrite values('late')");
+    QVERIFY(other.isReady());
+
+    const unsigned code = writeOver(operation, file, backup);
+    QVERIFY2(code == VKR_OK || code == VKR_DB_RESTORE_FAILED || code == VKR_DB_IN_USE, qPrintable(QString::number(code)));
+    const bool acknowledged = other.commit();
+
+    try {
+        QCOMPARE(integrityOf(file), std::string("ok"));
+        if (acknowledged)
+            QCOMPARE(countRows(file, "LateWrite where Note = 'late'"), 1);
+        if (code == VKR_OK) {
+            QCOMPARE(countRows(file, "Employees"), operation == "backup" ? 2 : 3);
+            QCOMPARE(tableNamesOfDatabaseFile(file.toStdString()).count("Filler"), operation == "backup" ? 1u : 0u);
+        }
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QCOMPARE(restoreLeftovers(db.folder()), QStringList());
+}
+
+// The sqlite3 shell itself: it opens the file at its first command, holds
+// no lock at its prompt, and inserts once the restore is done.
+void DatabaseFilesTest::restoreBesideTheSqliteShellAtItsPrompt()
+{
+    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shellProgram.isEmpty())
+        QSKIP("no sqlite3 shell on this machine");
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup("plain", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    closeAllSessions();
+    // Larger than the backup, and with a table the backup lacks.
+    QVERIFY(fillDatabase(db.filePath(), 20));
+
+    QProcess shell;
+    shell.start(shellProgram, {db.filePath()});
+    QVERIFY(shell.waitForStarted());
+    shell.write(".databases\n");
+    // Its output waits in a buffer: the open is seen among its files.
+    const auto hasTheFileOpen = [&] {
+        const QString folder = QStringLiteral("/proc/%1/fd").arg(shell.processId());
+        const QStringList fds = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return std::any_of(fds.cbegin(), fds.cend(), [&](const QString &fd) {
+            return QFileInfo(folder + QLatin1Char('/') + fd).symLinkTarget() == db.filePath();
+        });
+    };
+    QTRY_VERIFY(hasTheFileOpen());
+
+    QCOMPARE(restoreDatabase(backup.toStdString()), 0);
+    shell.write("create table LateWrite(Note text); insert into LateWrite values('late');\n.quit\n");
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+
+    QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
+    QCOMPARE(countRows(db.filePath(), "LateWrite"), 1);
+    QCOMPARE(countRows(db.filePath(), "Employees"), 3);
+    QCOMPARE(tableNamesOfDatabaseFile(db.path()).count("Filler"), 0u);
+    openDatabase(db.path());
+    checkAdminPassword("secret");
+}
+
+void DatabaseFilesTest::writeRefusedWhileAnotherProgramWrites_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<unsigned>("code");
+    QTest::newRow("restore") << "restore" << unsigned(VKR_DB_RESTORE_FAILED);
+    QTest::newRow("refused file") << "refused file" << unsigned(VKR_DB_RESTORE_FAILED);
+    QTest::newRow("backup") << "backup" << unsigned(VKR_DB_IN_USE);
+}
+
+// Another program in rollback-journal mode is in the middle of a write
+// (no log beside the file, so no server seen): SQLite cannot take the file
+// within the usual wait, the work is refused, and that program's commit
+// lands in the file at the name.
+void DatabaseFilesTest::writeRefusedWhileAnotherProgramWrites()
+{
+    QFETCH(QString, operation);
+    QFETCH(unsigned, code);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString backup = makeBackup("plain", db.folder() + "/backup.sqlite");
+    QVERIFY(!backup.isEmpty());
+    const QString file = fileWrittenBy(operation, db);
+    QVERIFY(!file.isEmpty());
+    closeAllSessions();
+    LateCommitter writer(file,
+                         "pragma journal_mode = delete; begin immediate; "
+                         "create table LateWrite(Note text); insert into LateWrite values('late')",
+                         "commit");
+    QVERIFY(writer.isReady());
+
+    QCOMPARE(writeOver(operation, file, backup), code);
+    QVERIFY(writer.commit());
+
+    QCOMPARE(countRows(file, "LateWrite"), 1);
+    if (operation != "refused file") {
+        QCOMPARE(integrityOf(file), std::string("ok"));
+        QCOMPARE(countRows(file, "Employees"), operation == "backup" ? 1 : 2);
+    }
+    QCOMPARE(restoreLeftovers(db.folder()), QStringList());
+    QCOMPARE(QDir(db.folder()).entryList({"*.damaged*", "*.writing*"}), QStringList());
+}
+
+void DatabaseFilesTest::writeOverAFileOfAnotherPageSize_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("restore of a backup with larger pages") << "restore";
+    QTest::newRow("backup over one with larger pages, in WAL mode") << "backup";
+}
+
+// SQLite copies into a file in WAL mode only pages of its own size: the
+// restore's private copy is rebuilt at the database's page size, an older
+// backup leaves WAL mode first.
+void DatabaseFilesTest::writeOverAFileOfAnotherPageSize()
+{
+    QFETCH(QString, operation);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString other = makeBackup("plain", db.folder() + "/other.sqlite");
+    QVERIFY(!other.isEmpty());
+    {
+        auto sql = openFile(other);
+        *sql << "pragma page_size = 8192";
+        *sql << "vacuum";
+        if (operation == "backup")
+            *sql << "pragma journal_mode = wal";
+        int pageSize = 0;
+        *sql << "pragma page_size", soci::into(pageSize);
+        QCOMPARE(pageSize, 8192);
+    }
+    closeAllSessions();
+
+    if (operation == "restore") {
+        QCOMPARE(restoreDatabase(other.toStdString()), 0);
+        QCOMPARE(countRows(db.filePath(), "Employees"), 3);
+        openDatabase(db.path());
+        checkAdminPassword("secret");
+    } else {
+        backupDatabase(other.toStdString());
+        QCOMPARE(countRows(other, "Employees"), 2);
+    }
+    const QString written = operation == "restore" ? db.filePath() : other;
+    QCOMPARE(integrityOf(written), std::string("ok"));
+    QCOMPARE(restoreLeftovers(db.folder()), QStringList());
 }
 
 void DatabaseFilesTest::changeCopiesPasswordAndSwitches_data()
@@ -1138,6 +1446,55 @@ void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
     QVERIFY(!QFile::exists(db.folder() + "/settings.ini"));
     QVERIFY(isGalleryInSync());
     checkAdminPassword("secret");
+}
+
+// Neither beside "settings.ini" nor in the temporary folder (a regular file
+// as TMPDIR) can anything be made: the change is refused with the reason,
+// and the program and its settings stay on the database in use.
+void DatabaseFilesTest::changeStaysWhenTheSettingsCannotBeWritten()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    QTemporaryDir settingsFolder;
+    QVERIFY(settingsFolder.isValid());
+    dataFolder = settingsFolder.path().toStdString() + "/";
+    QCOMPARE(saveSettings(dataFolder + "settings.ini"), QString());
+    const QByteArray settingsBefore = readBytes(settingsFolder.filePath("settings.ini"));
+    const QString chosen = makeDatabaseFile(db.folder() + "/chosen.sqlite", true, "Chosen", 1);
+    QVERIFY(!chosen.isEmpty());
+    const QString notAFolder = db.folder() + "/not-a-folder";
+    QVERIFY(writeBytes(notAFolder, "x"));
+    const QByteArray previousTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    QVERIFY(QFile::setPermissions(settingsFolder.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    QString failure;
+    {
+        FileModesEnforced asAnyUser;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written")));
+        try {
+            const int code = changeDatabase(chosen.toStdString());
+            failure = QStringLiteral("returned %1").arg(code);
+        } catch (const std::runtime_error &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    QVERIFY(QFile::setPermissions(settingsFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("TMPDIR", previousTemporary);
+
+    QVERIFY2(failure.contains(settingsFolder.filePath("settings.ini")), qPrintable(failure));
+    QCOMPARE(readBytes(settingsFolder.filePath("settings.ini")), settingsBefore);
+    QCOMPARE(databaseFullPath, db.path());
+    QCOMPARE(getDatabasePath(), db.path());
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+    {
+        soci::session sql(getConnectionPool());
+        int count = 0;
+        sql << "select count(*) from Employees", soci::into(count);
+        QCOMPARE(count, 2);
+    }
+    closeAllSessions();
 }
 
 void DatabaseFilesTest::fileThatIsNoDatabaseFileIsRefusedAtOnce_data()
