@@ -67,6 +67,11 @@ void assignShifts(const std::vector<EmployeeShift> &rows)
     ::insertEmployeeShifts(rows);
 }
 
+void assignChosenShifts(const std::vector<EmployeeShift> &rows)
+{
+    ::insertChosenEmployeeShifts(rows);
+}
+
 void replaceShiftAssignments(const std::vector<EmployeeShift> &removeRows,
                              const std::vector<EmployeeShift> &insertRows)
 {

@@ -44,6 +44,9 @@ bool adjustShiftAssignments(std::vector<EmployeeShift> &requested,
 void getShift(int id, Shift *out);
 
 void assignShifts(const std::vector<EmployeeShift> &rows);
+// The same for rows naming shifts chosen from a list, each still stored as
+// listed; else VKR_DB_ROW_CHANGED and nothing is stored.
+void assignChosenShifts(const std::vector<EmployeeShift> &rows);
 // Deletes the dated rows removeRows and stores insertRows in one
 // transaction: a failure changes nothing.
 void replaceShiftAssignments(const std::vector<EmployeeShift> &removeRows,

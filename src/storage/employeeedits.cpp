@@ -88,19 +88,6 @@ std::string changedColumns(const Employee &shown, const Employee &edited, const 
     return assignments;
 }
 
-// The default rows name shifts from the editor's list: each must still be
-// stored under its ID with the name the editor copied.
-void requireChosenShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
-{
-    for (const EmployeeShift &row : rows) {
-        std::string name;
-        soci::indicator indicator = soci::i_ok;
-        sql << "select Name from Shifts where ID = :ID", soci::use(row.ShiftID, "ID"), soci::into(name, indicator);
-        if (!sql.got_data() || (indicator == soci::i_ok ? name : std::string()) != row.ShiftName)
-            throw RetExcept(VKR_DB_ROW_CHANGED);
-    }
-}
-
 } // namespace
 
 void updateEditedEmployee(EmployeeEdit &edit)

@@ -203,6 +203,30 @@ void insertEmployeeShifts(const std::vector<EmployeeShift> &rows)
     replaceEmployeeShifts({}, rows);
 }
 
+void insertChosenEmployeeShifts(const std::vector<EmployeeShift> &rows)
+{
+    if (rows.empty())
+        return;
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        LockedTransaction transaction(sql);
+        requireChosenShiftsOn(sql, rows);
+        insertEmployeeShiftsOn(sql, rows);
+        transaction.commit();
+    });
+}
+
+void requireChosenShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
+{
+    for (const EmployeeShift &row : rows) {
+        std::string name;
+        soci::indicator indicator = soci::i_ok;
+        sql << "select Name from Shifts where ID = :ID", soci::use(row.ShiftID, "ID"), soci::into(name, indicator);
+        if (!sql.got_data() || (indicator == soci::i_ok ? name : std::string()) != row.ShiftName)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
+    }
+}
+
 void replaceEmployeeShifts(const std::vector<EmployeeShift> &removeRows,
                            const std::vector<EmployeeShift> &insertRows)
 {

@@ -28,6 +28,12 @@ class session;
 
 // Stores the rows in one transaction: all of them or none.
 void insertEmployeeShifts(const std::vector<EmployeeShift> &rows);
+// The same for rows that name shifts chosen from a list: each shift must
+// still be stored under its ID with the name the row copied, checked in the
+// same transaction; else VKR_DB_ROW_CHANGED and nothing is stored.
+void insertChosenEmployeeShifts(const std::vector<EmployeeShift> &rows);
+// That check alone, on a write transaction the caller holds.
+void requireChosenShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows);
 
 // Deletes the dated rows removeRows and stores insertRows in one
 // transaction: a failure changes nothing. The assignment jobs use it, so a

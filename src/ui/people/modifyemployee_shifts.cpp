@@ -150,9 +150,10 @@ void ModifyEmployee::assignDefaultShiftsOfNewEmployee()
             if (index >= 1)
                 rows.push_back(buildDefaultShiftRow(day, index));
         }
-        ShiftManager::assignShifts(rows);
+        ShiftManager::assignChosenShifts(rows);
     } catch (const RetExcept &) {
-        // A new employee is stored whole or not at all.
+        // A new employee is stored whole or not at all, and no default row
+        // names a shift another program removed or renamed meanwhile.
         employeeDB->deleteEmployee(employee);
         throw;
     }

@@ -89,6 +89,8 @@ private slots:
     void chosenDepartmentGoneMeanwhile_data();
     void chosenDepartmentGoneMeanwhile();
     void unreadDepartmentListKeepsDepartment();
+    void addedWeekdayShiftGoneMeanwhile_data();
+    void addedWeekdayShiftGoneMeanwhile();
 
 private:
     std::unique_ptr<ModifyEmployee> openEdit();
@@ -414,6 +416,38 @@ void EmployeeEditMeanwhileTest::unreadDepartmentListKeepsDepartment()
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(textOf("select FirstName || '/' || DeptID from Employees"), "Adele/" + std::to_string(sales));
+}
+
+void EmployeeEditMeanwhileTest::addedWeekdayShiftGoneMeanwhile_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("deleted") << "delete from Shifts where Name = 'Night'";
+    QTest::newRow("renamed") << "update Shifts set Name = 'Late' where Name = 'Night'";
+}
+
+// Add Employee with Night picked for Monday while another program deletes or
+// renames it: no employee is stored, and no default row names that shift.
+void EmployeeEditMeanwhileTest::addedWeekdayShiftGoneMeanwhile()
+{
+    QFETCH(QString, meanwhile);
+    Employee fresh;
+    ModifyEmployee dialog(nullptr, "Add Employee", true, &fresh);
+    dialog.show();
+    typeInto(lineEdit(&dialog, "txtId"), "E2");
+    typeInto(lineEdit(&dialog, "txtFirst"), "Bo");
+    typeInto(lineEdit(&dialog, "txtLast"), "Ek");
+    QComboBox *monday = weekday(&dialog, 1);
+    monday->setFocus();
+    QTest::keyClick(monday, Qt::Key_End);
+    QCOMPARE(monday->currentText(), QString("Night"));
+    OtherProgram other(m_db->path());
+    other.exec(meanwhile.toStdString());
+    clickOk(&dialog);
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.changedMeanwhile());
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'E2'"), 0);
+    QCOMPARE(intOf("select count(*) from EmployeeShift where EmployeeID = 'E2'"), 0);
 }
 
 QTEST_MAIN(EmployeeEditMeanwhileTest)
