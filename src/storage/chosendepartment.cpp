@@ -4,6 +4,7 @@
 
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "storage/statementrows.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ void requireChosenDepartmentOn(soci::session &sql, int id, const std::string &sh
 {
     if (id == 0)
         return;
-    std::string stored;
-    if (!readName(sql, id, stored) || stored != shownName)
-        throw RetExcept(VKR_DB_ROW_CHANGED);
+    requireStoredNameOn(sql, "select DeptName from Departments where ID = :ID", id, shownName);
 }
 
 std::string eventDeptNameOn(soci::session &sql, int deptId)

@@ -109,11 +109,7 @@ void deleteRowsOn(soci::session &sql, const std::vector<EmployeeException> &rows
 // the rows copy).
 void requireKindAsListedOn(soci::session &sql, const Exception &listed)
 {
-    int count = 0;
-    sql << "select count(*) from Exceptions where ID = :ID AND coalesce(Name, '') = :Name",
-        soci::use(listed.ID, "ID"), soci::use(listed.Name, "Name"), soci::into(count);
-    if (count < 1)
-        throw RetExcept(VKR_DB_ROW_CHANGED);
+    requireStoredNameOn(sql, "select Name from Exceptions where ID = :ID", listed.ID, listed.Name);
 }
 
 } // namespace

@@ -218,13 +218,8 @@ void insertChosenEmployeeShifts(const std::vector<EmployeeShift> &rows)
 
 void requireChosenShiftsOn(soci::session &sql, const std::vector<EmployeeShift> &rows)
 {
-    for (const EmployeeShift &row : rows) {
-        std::string name;
-        soci::indicator indicator = soci::i_ok;
-        sql << "select Name from Shifts where ID = :ID", soci::use(row.ShiftID, "ID"), soci::into(name, indicator);
-        if (!sql.got_data() || (indicator == soci::i_ok ? name : std::string()) != row.ShiftName)
-            throw RetExcept(VKR_DB_ROW_CHANGED);
-    }
+    for (const EmployeeShift &row : rows)
+        requireStoredNameOn(sql, "select Name from Shifts where ID = :ID", row.ShiftID, row.ShiftName);
 }
 
 void replaceEmployeeShifts(const std::vector<EmployeeShift> &removeRows,

@@ -44,3 +44,16 @@ inline void requireRowAsShown(soci::statement &st)
     if (st.get_affected_rows() < 1)
         throw RetExcept(VKR_DB_ROW_CHANGED);
 }
+
+// The row of id (bound as :ID) that query reads, one text column with NULL
+// read as empty, must still hold the name a list showed: none, or another
+// name, means another program removed or renamed it, and the caller's
+// transaction must write nothing.
+inline void requireStoredNameOn(soci::session &sql, const char *query, int id, const std::string &shownName)
+{
+    std::string stored;
+    soci::indicator indicator = soci::i_ok;
+    sql << query, soci::use(id, "ID"), soci::into(stored, indicator);
+    if (!sql.got_data() || (indicator == soci::i_ok ? stored : std::string()) != shownName)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+}
