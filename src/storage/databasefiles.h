@@ -23,11 +23,24 @@ public:
     BackupNotWritten(unsigned code, const std::string &target, const QString &reason);
 };
 
+// A backup written over an older one that another program holds in a read
+// transaction: the new one is committed, but lies in the log beside the
+// file, not in the file at its name alone. VKR_DB_IN_USE.
+class BackupNotWhole : public RetExcept
+{
+public:
+    explicit BackupNotWhole(const std::string &target);
+};
+
 // Copies the database in use, as SQLite reads it at one moment, to target.
 // An older backup there is written over through SQLite in one transaction
 // under its own locks, so a program that has it open goes on with the new
 // one; a target that is missing, or in which SQLite reads no database, is
-// replaced by a copy made beside it only once that is whole. RetExcept
+// replaced by a copy made beside it only once that is whole. Either way the
+// backup is left in rollback-journal mode where no other program has it
+// open, so a backup called done is whole in the file at its name alone;
+// BackupNotWhole where another program's read transaction keeps the new
+// content in the log beside an older backup. RetExcept
 // VKR_DB_IN_USE (265) when target is the database in use (or one of its
 // companion files); BackupNotWritten with VKR_DB_IN_USE when target is a
 // folder or another thing than a regular file, cannot be replaced, or is
