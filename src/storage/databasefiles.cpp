@@ -125,9 +125,11 @@ QString unreplaceableTargetReason(const QString &target)
 }
 
 // A new file beside databasePath holding the backup as SQLite reads it,
-// checked as a database file is before use. A backup that cannot be read,
-// or whose content is refused, throws as checkDatabaseFile does, naming the
-// backup; nothing is left beside the database then.
+// checked as a database file is before use, and held by this run; none when
+// no file can be made there (another program's restore holds the name). A
+// backup that cannot be read, or whose content is refused, throws as
+// checkDatabaseFile does, naming the backup; nothing is left beside the
+// database then.
 std::unique_ptr<WorkFile> stageRestoredFile(const std::string &databasePath, const std::string &backupPath)
 {
     // A pipe or a folder is refused at once, and a file that cannot be
@@ -141,7 +143,7 @@ std::unique_ptr<WorkFile> stageRestoredFile(const std::string &databasePath, con
     auto work = std::make_unique<WorkFile>(toQPath(databasePath + ".restoring"), toQPath(backupPath));
     const QString restoredFile = work->path();
     if (restoredFile.isEmpty())
-        throw RetExcept(VKR_DB_RESTORE_FAILED);
+        return nullptr;
     const std::string restored = restoredFile.toUtf8().toStdString();
     try {
         try {
@@ -273,6 +275,8 @@ int restoreDatabase(const std::string &backupPath)
     // Read before anything is made: a backup that cannot be used is refused
     // with its own text, naming it.
     const std::unique_ptr<WorkFile> work = stageRestoredFile(dbPath, backupPath);
+    if (work == nullptr)
+        return VKR_DB_RESTORE_FAILED;
     const QString restoredFile = work->path();
     const std::string restored = restoredFile.toUtf8().toStdString();
     passRestoreStep(RestoreStep::CopyChecked);
@@ -444,6 +448,8 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
     // The backup's own refusal comes first: the refused file chosen again
     // is refused as what it is.
     const std::unique_ptr<WorkFile> work = stageRestoredFile(damagedPath, backupPath);
+    if (work == nullptr)
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
     const QString restoredFile = work->path();
     const std::string restored = restoredFile.toUtf8().toStdString();
     if (isPartOfDatabase(toQPath(backupPath), databaseFile)) {

@@ -545,29 +545,31 @@ void writeDatabaseOver(const std::string &source, const std::string &target, boo
 void writeBackupOver(const std::string &source, const std::string &target)
 {
     Connection written = openForWriteOver(target);
-    leaveLogIfAlone(written.get());
+    const bool alone = leaveLogIfAlone(written.get());
     copyOver(source, written.get(), target, false);
-    if (!keepsLog(written.get())) {
-        // The copied header names the source's log mode: the file is put
-        // back in rollback-journal mode, so the next backup over it is
-        // written in the file itself too.
-        leaveLogIfAlone(written.get());
-        return;
+    if (keepsLog(written.get())) {
+        // Where another program has the older backup open in WAL mode, the
+        // new one is whole in the file alone only once its log is folded
+        // in, which a read transaction of that program keeps from happening.
+        int logFrames = -1;
+        int foldedFrames = -1;
+        const int rc = sqlite3_wal_checkpoint_v2(written.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
+                                                 &foldedFrames);
+        if ((rc & 0xff) == SQLITE_BUSY && logFrames != foldedFrames)
+            throw BackupLogNotFolded("Cannot write database \"" + target
+                                         + "\": another program holds the older backup in a read transaction",
+                                     SQLITE_BUSY, "another program holds the older backup in a read transaction");
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+            failWrite(target, written.get(), rc);
     }
-    // Another program has the older backup open in WAL mode: the new one is
-    // whole in the file alone only once its log is folded in, which a read
-    // transaction of that program on the older one keeps from happening.
-    int logFrames = -1;
-    int foldedFrames = -1;
-    const int rc = sqlite3_wal_checkpoint_v2(written.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
-                                             &foldedFrames);
-    if (rc == SQLITE_OK || ((rc & 0xff) == SQLITE_BUSY && logFrames == foldedFrames))
-        return;
-    if ((rc & 0xff) != SQLITE_BUSY)
-        failWrite(target, written.get(), rc);
-    throw BackupLogNotFolded("Cannot write database \"" + target
-                                 + "\": another program holds the older backup in a read transaction",
-                             SQLITE_BUSY, "another program holds the older backup in a read transaction");
+    if (alone) {
+        // The copied header names the source's log mode: the file is put
+        // back in rollback-journal mode (by a connection that reads it anew),
+        // so the next backup over it is written in the file itself too.
+        written.reset();
+        Connection reread = openWith(target, SQLITE_OPEN_READWRITE);
+        leaveLogIfAlone(reread.get());
+    }
 }
 
 void leaveLog(const std::string &path)
