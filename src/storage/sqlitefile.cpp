@@ -355,8 +355,10 @@ void copyBytes(const std::string &source, const std::string &target, bool mustEx
             const ssize_t got = ::read(in, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got < 0 || (got > 0 && ::write(out, buffer, size_t(got)) != got)) {
-                reason = std::strerror(errno);
+            const ssize_t written = got > 0 ? ::write(out, buffer, size_t(got)) : got;
+            if (got < 0 || written != got) {
+                // A short write sets no error: the disk took no more.
+                reason = std::strerror(written >= 0 ? ENOSPC : errno);
                 break;
             }
             if (got == 0)
