@@ -237,13 +237,31 @@ void keepSettingsInMemory(bool inMemory)
     settingsInMemoryOnly = inMemory;
 }
 
-QString saveAppSettings()
+PreparedAppSettingsSave::PreparedAppSettingsSave()
 {
-    if (settingsInMemoryOnly)
+    if (!settingsInMemoryOnly)
+        m_save = std::make_unique<PreparedSettingsSave>(settingsFilePath);
+}
+
+PreparedAppSettingsSave::~PreparedAppSettingsSave() = default;
+
+QString PreparedAppSettingsSave::failure() const
+{
+    return m_save ? m_save->failure() : QString();
+}
+
+QString PreparedAppSettingsSave::commit()
+{
+    if (!m_save)
         return QString();
-    std::lock_guard lock(settingsMutex());
-    const QString failure = saveSettings(settingsFilePath);
+    const QString failure = m_save->commit();
     if (failure.isEmpty())
         grantSharedAccess(settingsFilePath.c_str());
     return failure;
+}
+
+QString saveAppSettings()
+{
+    PreparedAppSettingsSave save;
+    return save.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -83,3 +84,24 @@ int loadAppSettings();
 // shared access. Empty when written (or when saves are kept in memory),
 // else why not.
 QString saveAppSettings();
+
+class PreparedSettingsSave;
+
+// saveAppSettings in two steps (see PreparedSettingsSave): the new file is
+// on disk beside the settings file before the caller changes what must
+// agree with it, and takes its name at commit(), which gives what
+// saveAppSettings gives. Holds settingsMutex() while it lives.
+class PreparedAppSettingsSave
+{
+public:
+    PreparedAppSettingsSave();
+    ~PreparedAppSettingsSave();
+    PreparedAppSettingsSave(const PreparedAppSettingsSave &) = delete;
+    PreparedAppSettingsSave &operator=(const PreparedAppSettingsSave &) = delete;
+
+    QString failure() const;
+    QString commit();
+
+private:
+    std::unique_ptr<PreparedSettingsSave> m_save;
+};

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,12 +19,14 @@
 #include "core/settings.h"
 #include "filemodes.h"
 #include "lookchecks.h"
+#include "platform/autostart.h"
 #include "privatetmpfs.h"
 #include "rawsettings.h"
 
 // The Settings dialog's OK where "settings.ini" cannot take the change (a
 // full disk, a read-only file): the dialog stays open with the reason,
-// wrapped within its width, and the file keeps every setting. The full disk
+// wrapped within its width, and the file and the autostart entry keep
+// every setting. The full disk
 // is a small tmpfs of this process alone.
 
 namespace {
@@ -65,6 +68,7 @@ void GeneralSettingDiskTest::okOnAFileThatCannotTakeTheChange()
     QFETCH(QString, reason);
     if (kind == "full" && !tmpfsProblem.isEmpty())
         QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    deleteAutoStartEntry();
     QTemporaryDir ordinary;
     const QString folder = kind == "full" ? tmpfsFolder : ordinary.path();
     settingsFilePath = (folder + "/settings.ini").toStdString();
@@ -89,6 +93,9 @@ void GeneralSettingDiskTest::okOnAFileThatCannotTakeTheChange()
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     const int width = dialog.width();
+    auto *startup = child<QCheckBox>(&dialog, "chkRunStartup");
+    QTest::mouseClick(startup, Qt::LeftButton, {}, QPoint(8, startup->height() / 2));
+    QVERIFY(startup->isChecked());
     auto *welcome = child<QSpinBox>(&dialog, "sbxTimeoutWelcomeMsg");
     QTest::mouseClick(welcome, Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -110,6 +117,8 @@ void GeneralSettingDiskTest::okOnAFileThatCannotTakeTheChange()
     QVERIFY(line->height() > line->fontMetrics().height() * 2);
     shoot(&dialog, QStringLiteral("settings-%1").arg(kind));
     QCOMPARE(readAll(path), before);
+    // The autostart entry changes only with the settings.
+    QVERIFY(!queryAutoStartEntry());
     QCOMPARE(rawValue(readAll(path), "AppMode"), QByteArray("1"));
     QCOMPARE(rawValue(readAll(path), "ServerAddress"), QByteArray("192.168.10.20"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
