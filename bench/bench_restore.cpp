@@ -7,8 +7,9 @@
 // its main file), with each copy alone for the breakdown. Then the backup of
 // that company, now the database in use, as the program makes it (written
 // through SQLite into the older backup) against the backup before it (a
-// checkpoint and a byte copy), and the check for another program having the
-// database open, which a restore makes before it writes.
+// checkpoint and a byte copy), the check for another program having the
+// database open, which a restore makes before it copies and again before it
+// writes, and a restore refused because another server has the database open.
 //
 //     build/bench/bench_restore [--benchmark_filter=...]
 //
@@ -168,6 +169,22 @@ void openElsewhereCheck(benchmark::State &state)
     }
 }
 
+// A restore while another server has the database open: refused, and how
+// long that takes to tell.
+void restoreRefusedBesideAnotherServer(benchmark::State &state)
+{
+    closeAllSessions();
+    sqlite3 *server = nullptr;
+    sqlite3_open_v2(databaseFile.c_str(), &server, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(server, "pragma journal_mode = wal; select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        warmUpConnectionPool();
+        if (restoreDatabase(backupFile) == 0)
+            state.SkipWithError("the restore was not refused");
+    }
+    sqlite3_close(server);
+}
+
 double median(const SummaryReporter &results, const std::string &name, bool cpu)
 {
     const std::string run = name + "/iterations:1/real_time";
@@ -184,7 +201,8 @@ void printSummary(const SummaryReporter &results)
     std::printf("\nRestore of a backup of %.1f MB, milliseconds (medians)\n", megabytes);
     std::printf("%-45s %12s %12s\n", "", "real time", "processor");
     for (const char *name : {"restore", "check then byte copy (before)", "copy as read alone", "byte copy alone",
-                             "backup", "checkpoint then byte copy (backup before)", "open-elsewhere check alone"})
+                             "backup", "checkpoint then byte copy (backup before)", "open-elsewhere check alone",
+                             "restore refused beside another server"})
         std::printf("%-45s %12s %12s\n", name, cell(median(results, name, false), "%.2f").c_str(),
                     cell(median(results, name, true), "%.2f").c_str());
 }
@@ -214,6 +232,7 @@ int main(int argc, char *argv[])
     add("backup", backup);
     add("checkpoint then byte copy (backup before)", checkpointThenByteCopy);
     add("open-elsewhere check alone", openElsewhereCheck);
+    add("restore refused beside another server", restoreRefusedBesideAnotherServer);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);

@@ -404,6 +404,13 @@ void GeneralSetting::saveSettings()
         QMutexLocker lock(&settingsMutex());
         const BehaviourSettings before = currentBehaviourSettings();
         storeBehaviourSettings(valuesFromControls());
+        // The new file is on disk beside "settings.ini" before the autostart
+        // entry changes: settings that cannot be written change neither.
+        PreparedAppSettingsSave save;
+        if (!save.failure().isEmpty()) {
+            storeBehaviourSettings(before);
+            throwRuntimeError(save.failure());
+        }
         try {
             applyAutoStart();
         } catch (const std::exception &) {
@@ -420,7 +427,7 @@ void GeneralSetting::saveSettings()
             m_language = QStringLiteral("default");
         else if (index >= 2)
             m_language = m_ui->cbLanguage->itemData(index).value<QLocale>().name();
-        const QString failure = saveAppSettings();
+        const QString failure = save.commit();
         if (!failure.isEmpty()) {
             // The file keeps the old values: so do the program and the
             // autostart entry, and the dialog stays open with the reason.

@@ -12,18 +12,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QtGlobal>
 #include <QVariant>
 
 #include "core/clockguard.h"
 #include "core/regularfile.h"
 #include "core/settingsinmemory.h"
+#include "core/settingssave.h"
 #include "core/translations.h"
 #include "platform/autostart.h"
 #include "platform/fileaccess.h"
@@ -129,9 +127,6 @@ QTime timeSetting(const QSettings &ini, const char *key, QTime defaultValue)
     return defaultValue;
 }
 
-// Settings files are a few kilobytes; more is no settings file.
-constexpr qint64 settingsFileLimit = 1024 * 1024;
-
 // The settings file's content where it is a regular file: anything else at
 // its name (a pipe, a device, a folder) reads as a missing file.
 QByteArray settingsFileContent(const QString &path)
@@ -140,94 +135,6 @@ QByteArray settingsFileContent(const QString &path)
     if (read.outcome == RegularFileRead::Refused)
         qWarning("settings: %s cannot be read (%s); reading it as missing", qPrintable(path), qPrintable(read.reason));
     return read.bytes;
-}
-
-// A new file beside target, made exclusively with target's modes (0660 for
-// a new one), holding content, for QSettings to write in before it takes
-// target's name. Empty, with the reason, when none can be made.
-QString makeFileBeside(const QString &target, const QByteArray &content, QString *reason)
-{
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        *reason = file.errorString();
-        return QString();
-    }
-    const QFileInfo existing(target);
-    const QFile::Permissions modes = existing.isFile()
-        ? existing.permissions()
-        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
-    if (!file.setPermissions(modes) || file.write(content) != content.size() || !file.flush()) {
-        *reason = file.errorString();
-        file.remove();
-        return QString();
-    }
-    file.close();
-    return file.fileName();
-}
-
-// A private copy in the temporary folder, for a settings folder in which
-// nothing can be made. Empty when no copy can be made.
-QString copyToScratch(const QByteArray &content, const QTemporaryDir &scratch)
-{
-    const QString path = scratch.filePath(QStringLiteral("settings.ini"));
-    QFile file(path);
-    if (!scratch.isValid() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return QString();
-    return path;
-}
-
-// Writes every key from its global into the INI file at path (a private
-// copy). Empty when written, else why not.
-QString writeValues(const QString &path)
-{
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setValue("UsingShift", usingShift);
-    ini.setValue("ShowWarningIrisEnroll", showWarningIrisEnroll);
-    ini.setValue("CameraAlwayOn", cameraAlwayOn);
-    ini.setValue("AllowSystemClockChange", allowSystemClockChange);
-    ini.setValue("RequireAdminValidSystemTime", requireAdminValidSystemTime);
-    ini.setValue("PlaySound", playSound);
-    ini.setValue("CameraOnPeriod", cameraOnPeriod);
-    ini.setValue("CameraStopTimeout", cameraStopTimeout);
-    ini.setValue("MessageWelcomeTimeout", messageWelcomeTimeout);
-    ini.setValue("ShowBulletinTimeout", showBulletinTimeout);
-    ini.setValue("ResultApp", resultApp);
-    ini.setValue("ServerPort", serverPort);
-    ini.setValue("AppMode", appMode);
-    ini.setValue("OvertimeType", overtimeType);
-    ini.setValue("WeeklyOvertime", weeklyOvertime);
-    ini.setValue("DatabaseFullPath", QString::fromStdString(databaseFullPath));
-    ini.setValue("HashSave", QString::fromStdString(hashSave));
-    ini.setValue("ServerAddress", serverAddress);
-    ini.setValue("DailyOvertime", dailyOvertime);
-    ini.setValue("CameraPeriodStart", cameraPeriodStart);
-    ini.setValue("CameraPeriodEnd", cameraPeriodEnd);
-    ini.setValue("Language", language);
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        return QCoreApplication::translate("Settings", "the settings cannot be formatted in %1").arg(path);
-    return QString();
-}
-
-// Where the settings folder lets nothing be made: the values are formatted
-// in the temporary folder and the file itself is written, as a regular file
-// allows; never a pipe or a device put at its name.
-QString writeInPlace(const QString &path, const QByteArray &content, const QString &whyNotBeside)
-{
-    const QTemporaryDir scratch;
-    const QString scratchPath = copyToScratch(content, scratch);
-    if (scratchPath.isEmpty())
-        return whyNotBeside;
-    const QString formatFailure = writeValues(scratchPath);
-    QFile written(scratchPath);
-    if (!formatFailure.isEmpty() || !written.open(QIODevice::ReadOnly))
-        return whyNotBeside;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(isRegularOrMissing(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(written.readAll()) < 0 || !file.commit())
-        return file.errorString();
-    return QString();
 }
 
 } // namespace
@@ -310,55 +217,6 @@ void loadSettings(const std::string &iniPath)
     language = ini.value("Language", defaultLanguage).toString();
 }
 
-QString saveSettings(const std::string &iniPath)
-{
-    // The lock is taken first and released last, so the values and the file
-    // write form one step: a save on another thread cannot slip in between
-    // and leave older values in the file.
-    std::lock_guard lock(settingsMutex());
-    const QString path = QString::fromStdString(iniPath);
-    const auto message = [&path](const QString &reason) {
-        return QCoreApplication::translate("Settings", "The settings file \"%1\" cannot be written: %2.")
-            .arg(path, reason);
-    };
-    const auto notWritten = [&path, &message](const QString &reason) {
-        qWarning("settings: %s cannot be written (%s)", qPrintable(path), qPrintable(reason));
-        return message(reason);
-    };
-    if (isLinkToNonRegularFile(path)) {
-        qWarning("settings: %s is a link to something that is not a regular file; not written", qPrintable(path));
-        return message(QCoreApplication::translate("Settings", "it is a link to something that is not a regular file"));
-    }
-    // A settings file that cannot be read is left as it is: written over,
-    // its values would be lost. Anything else at its name holds none.
-    const RegularFileRead read = readRegularFile(path, settingsFileLimit);
-    if (read.outcome == RegularFileRead::Refused && isRegularOrMissing(path)) {
-        qWarning("settings: %s cannot be read (%s); not written", qPrintable(path), qPrintable(read.reason));
-        return message(QCoreApplication::translate("Settings", "it cannot be read (%1)").arg(read.reason));
-    }
-
-    // Written in a new file beside it, which keeps keys of others and takes
-    // the name whole: the name is never opened for reading or locked, so
-    // nothing put there can make the save wait. A link to a regular file
-    // keeps pointing at the file written.
-    const QFileInfo info(path);
-    const QString target =
-        !info.isSymLink() ? path : (info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
-    QString whyNotBeside;
-    const QString beside = makeFileBeside(target, read.bytes, &whyNotBeside);
-    if (beside.isEmpty()) {
-        const QString failure = writeInPlace(path, read.bytes, whyNotBeside);
-        return failure.isEmpty() ? QString() : notWritten(failure);
-    }
-    QString failure = writeValues(beside);
-    if (failure.isEmpty() && std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) != 0)
-        failure = QString::fromLocal8Bit(std::strerror(errno));
-    if (failure.isEmpty())
-        return QString();
-    QFile::remove(beside);
-    return notWritten(failure);
-}
-
 int loadAppSettings()
 {
     std::lock_guard lock(settingsMutex());
@@ -379,13 +237,31 @@ void keepSettingsInMemory(bool inMemory)
     settingsInMemoryOnly = inMemory;
 }
 
-QString saveAppSettings()
+PreparedAppSettingsSave::PreparedAppSettingsSave()
 {
-    if (settingsInMemoryOnly)
+    if (!settingsInMemoryOnly)
+        m_save = std::make_unique<PreparedSettingsSave>(settingsFilePath);
+}
+
+PreparedAppSettingsSave::~PreparedAppSettingsSave() = default;
+
+QString PreparedAppSettingsSave::failure() const
+{
+    return m_save ? m_save->failure() : QString();
+}
+
+QString PreparedAppSettingsSave::commit()
+{
+    if (!m_save)
         return QString();
-    std::lock_guard lock(settingsMutex());
-    const QString failure = saveSettings(settingsFilePath);
+    const QString failure = m_save->commit();
     if (failure.isEmpty())
         grantSharedAccess(settingsFilePath.c_str());
     return failure;
+}
+
+QString saveAppSettings()
+{
+    PreparedAppSettingsSave save;
+    return save.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -66,12 +67,14 @@ std::recursive_mutex &settingsMutex();
 // reads as a missing file, with a warning, at once. Also reads autoStart.
 void loadSettings(const std::string &iniPath);
 // Writes every key from its global, as one snapshot taken under the lock,
-// keeping other keys of the file, into a new file beside it that then takes
-// its name whole (a pipe or a device at the name is replaced; a link to one
-// is left). Where nothing can be made beside it, a regular file is written
-// in place. Returns an empty text when the file was written, else the
-// message to show: the file was left as it was (one that cannot be read
-// first, too), and the change is in memory only.
+// keeping other keys of the file, into a new file beside it that is synced
+// to disk and then takes its name whole (a pipe or a device at the name is
+// replaced; a link to one is left), with the file's own modes, 0660 for a
+// new one. Where nothing can be made beside it, a regular file is written
+// in place. A read-only file is not written. Returns an empty text when the
+// file was written, else the message to show, naming the file and why: the
+// file was left as it was (one that cannot be read first, too), and the
+// change is in memory only. PreparedSettingsSave splits it in two steps.
 QString saveSettings(const std::string &iniPath);
 
 // loadSettings on settingsFilePath, then fills languageList when it is
@@ -81,3 +84,24 @@ int loadAppSettings();
 // shared access. Empty when written (or when saves are kept in memory),
 // else why not.
 QString saveAppSettings();
+
+class PreparedSettingsSave;
+
+// saveAppSettings in two steps (see PreparedSettingsSave): the new file is
+// on disk beside the settings file before the caller changes what must
+// agree with it, and takes its name at commit(), which gives what
+// saveAppSettings gives. Holds settingsMutex() while it lives.
+class PreparedAppSettingsSave
+{
+public:
+    PreparedAppSettingsSave();
+    ~PreparedAppSettingsSave();
+    PreparedAppSettingsSave(const PreparedAppSettingsSave &) = delete;
+    PreparedAppSettingsSave &operator=(const PreparedAppSettingsSave &) = delete;
+
+    QString failure() const;
+    QString commit();
+
+private:
+    std::unique_ptr<PreparedSettingsSave> m_save;
+};

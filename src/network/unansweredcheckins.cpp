@@ -133,12 +133,24 @@ bool UnansweredCheckIns::replaceInFile(const std::string &employeeId, const std:
         }
         if (next)
             stored.push_back(StoredCheckIn{employeeId, next->eventType, next->atUtcMs, next->owner});
-        return stored.size() != before || next.has_value();
+        // What an earlier write could not keep there is tried again.
+        bool retried = false;
+        for (const auto &[otherId, entry] : m_entries) {
+            if (entry.inFile || otherId == employeeId)
+                continue;
+            stored.push_back(StoredCheckIn{otherId, entry.eventType, entry.atUtcMs, entry.owner});
+            retried = true;
+        }
+        return stored.size() != before || next.has_value() || retried;
     });
     // The check-ins are still kept in memory; only a restart would lose them.
-    if (!written)
+    if (!written) {
         qWarning("Cannot write the unanswered check-ins to %s", qPrintable(m_path));
-    return written;
+        return false;
+    }
+    for (auto &[otherId, entry] : m_entries)
+        entry.inFile = true;
+    return true;
 }
 
 bool UnansweredCheckIns::changeFile(const std::function<bool(std::vector<StoredCheckIn> &)> &change)

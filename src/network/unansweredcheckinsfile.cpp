@@ -3,10 +3,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "core/eventtype.h"
 #include "core/regularfile.h"
+#include "platform/wholefile.h"
 
 namespace {
 
@@ -14,6 +14,8 @@ const QString unansweredFormat = QStringLiteral("Kestravion unanswered check-ins
 constexpr int unansweredFormatVersion = 1;
 // Far more than one station sees within the time an entry is kept.
 constexpr qint64 unansweredFileLimit = 1024 * 1024;
+// The data files' shared modes, for a new file.
+constexpr mode_t unansweredFileModes = 0660;
 
 bool readStoredCheckIn(const QJsonValue &value, StoredCheckIn *out)
 {
@@ -92,9 +94,13 @@ bool writeUnansweredCheckInsFile(const QString &path, const std::vector<StoredCh
         qWarning("unanswered check-ins: %s is a link to something that is not a regular file", qPrintable(path));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Only once every byte is on disk does the new file take the name: a
+    // full disk leaves the file with the check-ins it held.
+    const QString failure =
+        writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Compact), modesOf(path, unansweredFileModes));
+    if (!failure.isEmpty()) {
+        qWarning("unanswered check-ins: %s cannot be written (%s)", qPrintable(path), qPrintable(failure));
         return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    return file.commit();
+    }
+    return true;
 }

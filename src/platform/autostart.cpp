@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/wholefile.h"
 
 namespace {
 
@@ -70,21 +71,14 @@ bool setAutoStartEntry(const QString &executablePath)
     if (!makeUserFolders(QFileInfo(path).path()))
         return false;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The process umask leaves group write on; a file that starts programs at
-    // login stays writable by its owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const QByteArray entry = "[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=Kestravion\n"
                              "Exec=" + quotedExecArgument(executablePath) + "\n"
                              "Terminal=false\n";
-    if (file.write(entry) != entry.size())
-        return false;
-    return file.commit();
+    // The process umask leaves group write on; a file that starts programs at
+    // login stays writable by its owner only.
+    return writeWholeFile(path, entry, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH).isEmpty();
 }
 
 bool deleteAutoStartEntry()

@@ -1,7 +1,11 @@
 #include "storage/databasefiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +19,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/settings.h"
+#include "core/settingssave.h"
 #include "platform/fileaccess.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
@@ -26,6 +31,7 @@
 #include "storage/programtables.h"
 #include "storage/restoresteps.h"
 #include "storage/sqlitefile.h"
+#include "storage/workfile.h"
 
 namespace {
 
@@ -64,22 +70,46 @@ void writeAdminPassword(soci::session &sql, const std::string &password)
         soci::use(adminRowId, "ID"), soci::use(password, "Password");
 }
 
-// An empty file made at name for work that takes another file's place once
-// it is whole. What a stopped run left under the name is of no use, unless
-// it is source, the file the work reads: the first free name beside is taken
-// then. Made exclusively, so whatever lies at the name is not written to.
-// Empty when nothing can be made there.
-QString makeWorkFile(const QString &name, const QString &source)
+// The password in the Admin row on sql, as stored; none without the row.
+std::optional<std::string> readAdminRow(soci::session &sql)
 {
-    QString file = name;
-    if (isPartOfDatabase(source, file))
-        file = unusedDatabaseName(file);
-    else if (!removeDatabaseFiles(file))
-        return QString();
-    QFile made(file);
-    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QString();
-    return file;
+    std::string password;
+    soci::indicator state = soci::i_ok;
+    sql << "select Password from Admin where ID = :ID", soci::use(adminRowId, "ID"), soci::into(password, state);
+    if (!sql.got_data())
+        return std::nullopt;
+    return state == soci::i_null ? std::string() : password;
+}
+
+// Puts the Admin row read by readAdminRow back into the database of the
+// pool, as well as it can: a failure here leaves the password in use there.
+void putAdminRowBack(const std::optional<std::string> &password)
+{
+    try {
+        {
+            soci::session sql(getConnectionPool());
+            QMutexLocker lock(DatabaseMutex::instance().mutex());
+            if (password)
+                writeAdminPassword(sql, *password);
+            else
+                sql << "delete from Admin where ID = :ID", soci::use(adminRowId, "ID");
+        }
+        closeAllSessions();
+    } catch (const std::exception &failure) {
+        qWarning("database files: the chosen file's own password could not be put back: %s", failure.what());
+    }
+}
+
+// Whether another server has the database at path open, where that can be
+// told; a file that cannot be opened for the look is told about by the
+// steps after, which open it again.
+bool isOpenElsewhereAsFarAsKnown(const std::string &path)
+{
+    try {
+        return isOpenElsewhere(path);
+    } catch (const DatabaseFileError &) {
+        return false;
+    }
 }
 
 // Why a backup target cannot take a new file's place; empty when it can: a
@@ -95,10 +125,12 @@ QString unreplaceableTargetReason(const QString &target)
 }
 
 // A new file beside databasePath holding the backup as SQLite reads it,
-// checked as a database file is before use. A backup that cannot be read,
-// or whose content is refused, throws as checkDatabaseFile does, naming the
-// backup; nothing is left beside the database then.
-std::string stageRestoredFile(const std::string &databasePath, const std::string &backupPath)
+// checked as a database file is before use, and held by this run; none when
+// no file can be made there (another program's restore holds the name). A
+// backup that cannot be read, or whose content is refused, throws as
+// checkDatabaseFile does, naming the backup; nothing is left beside the
+// database then.
+std::unique_ptr<WorkFile> stageRestoredFile(const std::string &databasePath, const std::string &backupPath)
 {
     // A pipe or a folder is refused at once, and a file that cannot be
     // opened with the reason, before anything is made.
@@ -107,9 +139,11 @@ std::string stageRestoredFile(const std::string &databasePath, const std::string
 
     // What a restore stopped by a crash left under the name is of no use:
     // it never took the database's place. Unless it is the backup chosen.
-    const QString restoredFile = makeWorkFile(toQPath(databasePath + ".restoring"), toQPath(backupPath));
+    // Another program's restore at work keeps its file (and the database).
+    auto work = std::make_unique<WorkFile>(toQPath(databasePath + ".restoring"), toQPath(backupPath));
+    const QString restoredFile = work->path();
     if (restoredFile.isEmpty())
-        throw RetExcept(VKR_DB_RESTORE_FAILED);
+        return nullptr;
     const std::string restored = restoredFile.toUtf8().toStdString();
     try {
         try {
@@ -134,7 +168,7 @@ std::string stageRestoredFile(const std::string &databasePath, const std::string
         removeDatabaseFiles(restoredFile);
         throw;
     }
-    return restored;
+    return work;
 }
 
 } // namespace
@@ -143,6 +177,17 @@ BackupNotWritten::BackupNotWritten(unsigned code, const std::string &target, con
     : RetExcept(code, QCoreApplication::translate("DatabaseFiles", "The backup \"%1\" was not written: %2.")
                           .arg(toQPath(target), reason)
                           .toStdString())
+{
+}
+
+BackupNotWhole::BackupNotWhole(const std::string &target)
+    : RetExcept(VKR_DB_IN_USE,
+                QCoreApplication::translate("DatabaseFiles",
+                                            "The backup \"%1\" is not whole in its file: another program holds the "
+                                            "older backup open in a transaction, so the new one waits in \"%1-wal\" "
+                                            "beside it until that program ends. Close that program and back up again.")
+                    .arg(toQPath(target))
+                    .toStdString())
 {
 }
 
@@ -171,8 +216,10 @@ void backupDatabase(const std::string &target)
     // content as a commit and writes on into the file at the name.
     if (QFileInfo(targetPath).isFile()) {
         try {
-            writeDatabaseOver(databasePath, target, false);
+            writeBackupOver(databasePath, target);
             return;
+        } catch (const BackupLogNotFolded &) {
+            throw BackupNotWhole(target);
         } catch (const DatabaseFileContentError &) {
             // No database SQLite reads, which no program commits into: it
             // is replaced below.
@@ -183,7 +230,8 @@ void backupDatabase(const std::string &target)
     }
     // Written beside the target, which it replaces only once whole: an
     // older backup there stays until then.
-    const QString writtenFile = makeWorkFile(targetPath + ".writing", toQPath(databasePath));
+    const WorkFile work(targetPath + ".writing", toQPath(databasePath));
+    const QString writtenFile = work.path();
     if (writtenFile.isEmpty())
         throw BackupNotWritten(VKR_FILE_EXISTS, target,
                                QCoreApplication::translate("DatabaseFiles", "no file can be made beside it"));
@@ -191,6 +239,9 @@ void backupDatabase(const std::string &target)
     // may commit and fold their log into it meanwhile.
     try {
         copyDatabaseAsRead(databasePath, writtenFile.toUtf8().toStdString());
+        // In rollback-journal mode, so that a backup written over it later
+        // lies in the file at its name alone as well.
+        leaveLog(writtenFile.toUtf8().toStdString());
     } catch (const std::runtime_error &failure) {
         removeDatabaseFiles(writtenFile);
         const auto *fileError = dynamic_cast<const DatabaseFileError *>(&failure);
@@ -214,10 +265,20 @@ int restoreDatabase(const std::string &backupPath)
     if (isPartOfDatabase(backupFile, databaseFile) || isPartOfDatabase(backupFile, toQPath(getDatabasePath())))
         return VKR_DB_IN_USE;
 
+    // A server that has the database open refuses the restore at the end:
+    // it is told before the whole copy is made. The pool's own sessions go
+    // first, as they hold the file open too.
+    closeAllSessions();
+    if (isOpenElsewhereAsFarAsKnown(dbPath))
+        return VKR_DB_RESTORE_FAILED;
+
     // Read before anything is made: a backup that cannot be used is refused
     // with its own text, naming it.
-    const std::string restored = stageRestoredFile(dbPath, backupPath);
-    const QString restoredFile = toQPath(restored);
+    const std::unique_ptr<WorkFile> work = stageRestoredFile(dbPath, backupPath);
+    if (work == nullptr)
+        return VKR_DB_RESTORE_FAILED;
+    const QString restoredFile = work->path();
+    const std::string restored = restoredFile.toUtf8().toStdString();
     passRestoreStep(RestoreStep::CopyChecked);
 
     soci::session *copy = nullptr;
@@ -246,7 +307,12 @@ int restoreDatabase(const std::string &backupPath)
         else
             writeDatabaseOver(restored, dbPath, true);
     } catch (const DatabaseFileError &failure) {
-        code = failure.isBusy() ? VKR_DB_RESTORE_FAILED : VKR_DB_FAILED;
+        if (!failure.isBusy()) {
+            // A full disk, a read-only file: named, with the reason.
+            removeDatabaseFiles(restoredFile);
+            throwWriteFailure(dbPath, failure);
+        }
+        code = VKR_DB_RESTORE_FAILED;
     } catch (const std::exception &) {
         code = VKR_DB_FAILED;
     }
@@ -289,10 +355,25 @@ int changeDatabase(const std::string &path)
     // database in use.
     const std::string previous = getDatabasePath();
     openPoolOnFile(path);
+
+    // The settings that point at the chosen file are on disk beside
+    // "settings.ini" before anything is written into that file: settings
+    // that cannot be saved leave it as it was.
+    std::lock_guard settingsLock(settingsMutex());
+    const std::string configured = databaseFullPath;
+    databaseFullPath = path;
+    PreparedSettingsSave save(dataFolder + "settings.ini");
+    databaseFullPath = configured;
+    if (!save.failure().isEmpty()) {
+        setDatabasePath(previous);
+        throw std::runtime_error(save.failure().toStdString());
+    }
+    std::optional<std::string> ownPassword;
     try {
         {
             soci::session sql(getConnectionPool());
             QMutexLocker lock(DatabaseMutex::instance().mutex());
+            ownPassword = readAdminRow(sql);
             writeAdminPassword(sql, password);
         }
         closeAllSessions();
@@ -300,20 +381,15 @@ int changeDatabase(const std::string &path)
         setDatabasePath(previous);
         return VKR_DB_FAILED;
     }
-
-    {
-        std::lock_guard lock(settingsMutex());
-        const std::string configured = databaseFullPath;
-        databaseFullPath = path;
-        const QString failure = saveSettings(dataFolder + "settings.ini");
-        if (!failure.isEmpty()) {
-            // The next start would open the old file: the program stays on
-            // it now as well.
-            databaseFullPath = configured;
-            setDatabasePath(previous);
-            throw std::runtime_error(failure.toStdString());
-        }
+    const QString failure = save.commit();
+    if (!failure.isEmpty()) {
+        // The next start would open the old file: the program stays on it
+        // now as well, and the chosen file gets its own password back.
+        putAdminRowBack(ownPassword);
+        setDatabasePath(previous);
+        throw std::runtime_error(failure.toStdString());
     }
+    databaseFullPath = path;
     setGalleryOutdated(true);
     return VKR_OK;
 }
@@ -365,10 +441,17 @@ int createNewDatabase(const std::string &path)
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath)
 {
     const QString databaseFile = toQPath(damagedPath);
+    // A server that has the refused file open refuses the restore below: it
+    // is told before the whole copy is made.
+    if (isOpenElsewhereAsFarAsKnown(damagedPath))
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
     // The backup's own refusal comes first: the refused file chosen again
     // is refused as what it is.
-    const std::string restored = stageRestoredFile(damagedPath, backupPath);
-    const QString restoredFile = toQPath(restored);
+    const std::unique_ptr<WorkFile> work = stageRestoredFile(damagedPath, backupPath);
+    if (work == nullptr)
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
+    const QString restoredFile = work->path();
+    const std::string restored = restoredFile.toUtf8().toStdString();
     if (isPartOfDatabase(toQPath(backupPath), databaseFile)) {
         removeDatabaseFiles(restoredFile);
         throw RetExcept(VKR_DB_IN_USE);
@@ -393,9 +476,14 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
     // Each damaged file keeps its own copy: one kept by an earlier restore
     // may hold what this one lacks.
     const QString asideFile = unusedDatabaseName(toQPath(damagedPath + ".damaged"));
-    if (!copyDatabaseFiles(databaseFile, asideFile)) {
+    QString asideFailure;
+    if (!copyDatabaseFiles(databaseFile, asideFile, &asideFailure)) {
         removeDatabaseFiles(restoredFile);
-        throw RetExcept(VKR_DB_RESTORE_FAILED);
+        throw std::runtime_error(QCoreApplication::translate("DatabaseFiles",
+                                                             "The copy \"%1\" of the refused database file cannot "
+                                                             "be written: %2. Nothing was changed.")
+                                     .arg(asideFile, asideFailure)
+                                     .toStdString());
     }
     passRestoreStep(RestoreStep::OldFilesSetAside);
     // Through SQLite where it still reads a database in the file: a program
@@ -407,14 +495,20 @@ void replaceDamagedDatabase(const std::string &damagedPath, const std::string &b
         // No database SQLite reads, so no program commits into the file:
         // the restored one takes its name.
         if (!removeCompanionFiles(databaseFile) || !renameOver(restoredFile, databaseFile)) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
             removeDatabaseFiles(restoredFile);
             removeDatabaseFiles(asideFile);
-            throw RetExcept(VKR_DB_RESTORE_FAILED);
+            throw std::runtime_error(QCoreApplication::translate("DatabaseFiles",
+                                                                 "The database file \"%1\" cannot be replaced: %2.")
+                                         .arg(databaseFile, reason)
+                                         .toStdString());
         }
     } catch (const DatabaseFileError &failure) {
         removeDatabaseFiles(restoredFile);
         removeDatabaseFiles(asideFile);
-        throw RetExcept(failure.isBusy() ? VKR_DB_RESTORE_FAILED : VKR_DB_FAILED);
+        if (!failure.isBusy())
+            throwWriteFailure(damagedPath, failure);
+        throw RetExcept(VKR_DB_RESTORE_FAILED);
     } catch (const std::exception &) {
         removeDatabaseFiles(restoredFile);
         removeDatabaseFiles(asideFile);

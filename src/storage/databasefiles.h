@@ -23,11 +23,24 @@ public:
     BackupNotWritten(unsigned code, const std::string &target, const QString &reason);
 };
 
+// A backup written over an older one that another program holds in a read
+// transaction: the new one is committed, but lies in the log beside the
+// file, not in the file at its name alone. VKR_DB_IN_USE.
+class BackupNotWhole : public RetExcept
+{
+public:
+    explicit BackupNotWhole(const std::string &target);
+};
+
 // Copies the database in use, as SQLite reads it at one moment, to target.
 // An older backup there is written over through SQLite in one transaction
 // under its own locks, so a program that has it open goes on with the new
 // one; a target that is missing, or in which SQLite reads no database, is
-// replaced by a copy made beside it only once that is whole. RetExcept
+// replaced by a copy made beside it only once that is whole. Either way the
+// backup is left in rollback-journal mode where no other program has it
+// open, so a backup called done is whole in the file at its name alone;
+// BackupNotWhole where another program's read transaction keeps the new
+// content in the log beside an older backup. RetExcept
 // VKR_DB_IN_USE (265) when target is the database in use (or one of its
 // companion files); BackupNotWritten with VKR_DB_IN_USE when target is a
 // folder or another thing than a regular file, cannot be replaced, or is
@@ -44,10 +57,12 @@ void backupDatabase(const std::string &target);
 // a lock or without) sees the restore as a commit, and a crash leaves the
 // old company or the restored one. Returns 0 on success, else a code, the
 // database in use unchanged: VKR_DB_IN_USE (265) when the backup is the
-// database in use, 256 when the password cannot be read or written or the
-// copy cannot be written in, 261 when the copy cannot be made, another
-// server has the database open, or SQLite cannot take it for the write
-// within the usual wait. A backup that cannot be
+// database in use, 256 when the password cannot be read or written, 261
+// when the copy cannot be made, another server has the database open
+// (looked for before the copy is made), another program's restore holds
+// the copy's name, or SQLite cannot take the database for the write within
+// the usual wait. A database that cannot take the write (a full disk)
+// throws std::runtime_error naming it and the reason. A backup that cannot be
 // read, or fails checkDatabaseFile, throws naming the backup
 // (DamagedDatabase, ForeignDatabase, or the runtime error of a file that
 // cannot be opened or read, with the reason).
@@ -83,9 +98,11 @@ int createNewDatabase(const std::string &path);
 // database (which no program can commit into) is replaced by the restored
 // one in one rename instead. The backup's refusals throw before anything is
 // made. RetExcept VKR_DB_IN_USE (265) when the backup is that file,
-// VKR_DB_RESTORE_FAILED (261) when the copies cannot be made, another server
-// has the file open or holds it beyond the usual wait, or the restored file
-// cannot be put in place; 256 when it cannot be written in (the refused file
-// then stays as it was). Opening the restored file is the caller's next
+// VKR_DB_RESTORE_FAILED (261) when another server has the file open (looked
+// for before anything is copied) or holds it beyond the usual wait, or the
+// restored copy cannot be made; std::runtime_error naming the file and the
+// reason when the copy kept aside cannot be written (a full disk), the file
+// cannot be written in, or the restored file cannot be put in place (the
+// refused file then stays as it was). Opening the restored file is the caller's next
 // step.
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,22 +79,68 @@ bool removeDatabaseFiles(const QString &path)
     return allGone;
 }
 
-bool copyDatabaseFiles(const QString &from, const QString &to)
+namespace {
+
+// A byte copy of the regular file from into a new file to, synced to disk.
+// Empty when done, else the system's reason.
+QString copyFileBytes(const QString &from, const QString &to)
 {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0660);
+    int error = out < 0 ? errno : 0;
+    struct stat info;
+    if (error == 0 && (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)))
+        error = EINVAL;
+    char buffer[1 << 16];
+    while (error == 0) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; error == 0 && done < got;) {
+            const ssize_t written = ::write(out, buffer + done, size_t(got - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                error = written < 0 ? errno : ENOSPC;
+            else
+                done += written;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    ::close(in);
+    if (out >= 0)
+        ::close(out);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+bool copyDatabaseFiles(const QString &from, const QString &to, QString *reason)
+{
+    QString failure;
     if (!removeDatabaseFiles(to))
-        return false;
+        failure = QStringLiteral("a file at its name cannot be removed");
     const QStringList sources = databaseFileSet(from);
     const QStringList targets = databaseFileSet(to);
-    for (int i = 0; i < sources.size(); ++i) {
+    for (int i = 0; failure.isEmpty() && i < sources.size(); ++i) {
         // The log's index is rebuilt from the log by whoever opens the copy.
         if (sources[i].endsWith(QLatin1String("-shm")) || (i > 0 && !pathExists(sources[i])))
             continue;
-        if (!QFile::copy(sources[i], targets[i])) {
+        failure = copyFileBytes(sources[i], targets[i]);
+        if (!failure.isEmpty())
             removeDatabaseFiles(to);
-            return false;
-        }
     }
-    return true;
+    if (reason != nullptr)
+        *reason = failure;
+    return failure.isEmpty();
 }
 
 bool removeCompanionFiles(const QString &path)

@@ -30,9 +30,10 @@ QString unusedDatabaseName(const QString &path);
 bool removeDatabaseFiles(const QString &path);
 
 // Copies the file and its log or journal from `from` to `to`, after
-// removing a set left at `to`; the file at `from` is not changed. On failure
-// nothing is left at `to` and false is returned.
-bool copyDatabaseFiles(const QString &from, const QString &to);
+// removing a set left at `to`; the file at `from` is not changed, the copy
+// is synced to disk. On failure nothing is left at `to`, false is returned
+// and *reason (when given) says why.
+bool copyDatabaseFiles(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Removes the companions of the file at path, not the file. True when none
 // is left.

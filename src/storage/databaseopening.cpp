@@ -26,6 +26,8 @@
 #include "storage/dberrors.h"
 #include "storage/programcolumns.h"
 #include "storage/sqlitefile.h"
+#include "storage/workfile.h"
+#include "platform/wholefile.h"
 
 std::string dataFolder;
 std::string defaultDatabasePath;
@@ -126,6 +128,8 @@ void resolveDatabasePath()
 
     std::lock_guard lock(settingsMutex());
     settingsFilePath = dataFolder + "settings.ini";
+    // What saves and restores that were killed left beside the files goes.
+    removeLeftoverFiles(QString::fromStdString(settingsFilePath));
     loadAppSettings();
     if (!fileExists(databaseFullPath.c_str())) {
         databaseFullPath = defaultDatabasePath;
@@ -133,6 +137,7 @@ void resolveDatabasePath()
         // the failure is in the log.
         saveAppSettings();
     }
+    removeStoppedWorkFile(QString::fromStdString(databaseFullPath + ".restoring"));
 }
 
 void readDatabasePathSetting(std::string *out)

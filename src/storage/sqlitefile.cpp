@@ -355,8 +355,10 @@ void copyBytes(const std::string &source, const std::string &target, bool mustEx
             const ssize_t got = ::read(in, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got < 0 || (got > 0 && ::write(out, buffer, size_t(got)) != got)) {
-                reason = std::strerror(errno);
+            const ssize_t written = got > 0 ? ::write(out, buffer, size_t(got)) : got;
+            if (got < 0 || written != got) {
+                // A short write sets no error: the disk took no more.
+                reason = std::strerror(written >= 0 ? ENOSPC : errno);
                 break;
             }
             if (got == 0)
@@ -488,28 +490,95 @@ void matchPageSize(const std::string &source, sqlite3 *target, const std::string
 
 } // namespace
 
-void writeDatabaseOver(const std::string &source, const std::string &target, bool rebuildSource)
+namespace {
+
+// Opens target for a write of another database's content over it.
+Connection openForWriteOver(const std::string &target)
 {
     Connection written = openWith(target, SQLITE_OPEN_READWRITE);
     if (sqlite3_db_readonly(written.get(), "main") == 1)
         failWrite(target, nullptr, SQLITE_READONLY);
-    matchPageSize(source, written.get(), target, rebuildSource);
+    return written;
+}
+
+// Writes source's content over the database on written, in one transaction.
+void copyOver(const std::string &source, sqlite3 *written, const std::string &target, bool rebuildSource)
+{
+    matchPageSize(source, written, target, rebuildSource);
     int rc = SQLITE_OK;
     {
         Reader reader = openForReading(source);
-        sqlite3_backup *backup = sqlite3_backup_init(written.get(), "main", reader.get(), "main");
+        sqlite3_backup *backup = sqlite3_backup_init(written, "main", reader.get(), "main");
         if (backup == nullptr)
-            failWrite(target, written.get(), sqlite3_errcode(written.get()));
+            failWrite(target, written, sqlite3_errcode(written));
         // One step: every page is written in one transaction, which the
         // target's journal or log undoes when a crash stops it.
         rc = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
     }
     if (rc != SQLITE_DONE)
-        failWrite(target, written.get(), rc);
+        failWrite(target, written, rc);
+}
+
+// Leaves the log for a rollback journal where no other connection has the
+// file open, without waiting for one: then every commit is in the file at
+// its name alone. True when the file is in rollback-journal mode after.
+bool leaveLogIfAlone(sqlite3 *connection)
+{
+    sqlite3_busy_timeout(connection, 0);
+    // The header is read first: a file in WAL mode is known as one only then.
+    sqlite3_exec(connection, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_exec(connection, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(connection, foreignLockWaitSeconds * 1000);
+    return !keepsLog(connection);
+}
+
+} // namespace
+
+void writeDatabaseOver(const std::string &source, const std::string &target, bool rebuildSource)
+{
+    Connection written = openForWriteOver(target);
+    copyOver(source, written.get(), target, rebuildSource);
     // The log of the whole copy goes back into the file where no other
     // connection reads it; otherwise its owner folds it in later.
     sqlite3_exec(written.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+}
+
+void writeBackupOver(const std::string &source, const std::string &target)
+{
+    Connection written = openForWriteOver(target);
+    const bool alone = leaveLogIfAlone(written.get());
+    copyOver(source, written.get(), target, false);
+    if (keepsLog(written.get())) {
+        // Where another program has the older backup open in WAL mode, the
+        // new one is whole in the file alone only once its log is folded
+        // in, which a read transaction of that program keeps from happening.
+        int logFrames = -1;
+        int foldedFrames = -1;
+        const int rc = sqlite3_wal_checkpoint_v2(written.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
+                                                 &foldedFrames);
+        if ((rc & 0xff) == SQLITE_BUSY && logFrames != foldedFrames)
+            throw BackupLogNotFolded("Cannot write database \"" + target
+                                         + "\": another program holds the older backup in a read transaction",
+                                     SQLITE_BUSY, "another program holds the older backup in a read transaction");
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+            failWrite(target, written.get(), rc);
+    }
+    if (alone) {
+        // The copied header names the source's log mode: the file is put
+        // back in rollback-journal mode (by a connection that reads it anew),
+        // so the next backup over it is written in the file itself too.
+        written.reset();
+        Connection reread = openWith(target, SQLITE_OPEN_READWRITE);
+        leaveLogIfAlone(reread.get());
+    }
+}
+
+void leaveLog(const std::string &path)
+{
+    Connection connection = openWith(path, SQLITE_OPEN_READWRITE);
+    if (!leaveLogIfAlone(connection.get()))
+        failWrite(path, connection.get(), sqlite3_errcode(connection.get()));
 }
 
 void snapshotDatabaseFile(const std::string &source, const std::string &target)

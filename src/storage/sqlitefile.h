@@ -79,6 +79,28 @@ void copyDatabaseAsRead(const std::string &source, const std::string &target);
 // wait.
 void writeDatabaseOver(const std::string &source, const std::string &target, bool rebuildSource);
 
+// The new content was committed into a backup that another program holds in
+// a read transaction in WAL mode: it lies in the log beside the file, not in
+// the file alone, until that program ends its transaction.
+class BackupLogNotFolded : public DatabaseFileError
+{
+public:
+    using DatabaseFileError::DatabaseFileError;
+};
+
+// Writes source over an older backup at target as writeDatabaseOver does,
+// and makes sure the file at the name alone holds it: where no other
+// connection has the file open it is written, and left, in rollback-journal
+// mode; where another program has it open in WAL mode the log is folded into
+// the file, and BackupLogNotFolded is thrown when that program's read
+// transaction keeps it from being folded. Other failures throw as
+// writeDatabaseOver.
+void writeBackupOver(const std::string &source, const std::string &target);
+
+// Puts the database at path, which no other connection has open, in
+// rollback-journal mode. Throws DatabaseFileError when it cannot.
+void leaveLog(const std::string &path);
+
 // Readies a file the program is about to write to. It is opened for
 // writing without reading it, so a file this process may only read (on a
 // read-only disk, or without write permission) is refused before anything

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -448,6 +449,8 @@ private slots:
     void backupRefusesTheDatabaseInUse_data();
     void backupRefusesTheDatabaseInUse();
     void backupWhileAReaderHoldsTheLog();
+    void backupCalledDoneIsWholeInItsFile_data();
+    void backupCalledDoneIsWholeInItsFile();
     void backupRefusesATargetThatIsNoFile_data();
     void backupRefusesATargetThatIsNoFile();
     void backupBesideAnotherProgramCommittingIsWhole();
@@ -482,6 +485,7 @@ private slots:
     void changeRefusesAFileItCannotUse_data();
     void changeRefusesAFileItCannotUse();
     void changeStaysWhenThePasswordCannotBeCopied();
+    void changeStaysWhenTheSettingsCannotBeWritten_data();
     void changeStaysWhenTheSettingsCannotBeWritten();
     void fileThatIsNoDatabaseFileIsRefusedAtOnce_data();
     void fileThatIsNoDatabaseFileIsRefusedAtOnce();
@@ -612,6 +616,82 @@ void DatabaseFilesTest::backupWhileAReaderHoldsTheLog()
 
     QCOMPARE(integrityOf(target), std::string("ok"));
     QCOMPARE(countRows(target, "Employees"), 3);
+}
+
+void DatabaseFilesTest::backupCalledDoneIsWholeInItsFile_data()
+{
+    QTest::addColumn<QString>("olderBackup");
+    QTest::newRow("open nowhere") << "alone";
+    QTest::newRow("open in another program") << "open";
+    QTest::newRow("held in a read transaction") << "reading";
+}
+
+// Over an older backup in WAL mode (as every backup was), the new backup is
+// called done only where the file at the chosen name alone holds it: a copy
+// of that file without its log is the new company. Where another program's
+// read transaction keeps the log from being folded in, the backup says so.
+void DatabaseFilesTest::backupCalledDoneIsWholeInItsFile()
+{
+    QFETCH(QString, olderBackup);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    addEmployeesThroughPool("Older", 2);
+    const QString target = db.folder() + "/backup.sqlite";
+    backupDatabase(target.toStdString());
+    {
+        auto older = openFile(target);
+        std::string mode;
+        *older << "pragma journal_mode = wal", soci::into(mode);
+        QCOMPARE(mode, std::string("wal"));
+    }
+    std::unique_ptr<soci::session> other;
+    if (olderBackup != "alone") {
+        other = openFile(target);
+        *other << "pragma journal_mode = wal";
+        if (olderBackup == "reading") {
+            int seen = 0;
+            *other << "begin";
+            *other << "select count(*) from Employees", soci::into(seen);
+            QCOMPARE(seen, 2);
+        }
+    }
+    addEmployeesThroughPool("Newer", 3);
+
+    QString refusal;
+    try {
+        backupDatabase(target.toStdString());
+    } catch (const RetExcept &e) {
+        refusal = QString::fromUtf8(e.what());
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_IN_USE));
+    }
+    const QString alone = db.folder() + "/alone.sqlite";
+    QVERIFY(QFile::copy(target, alone));
+    const int inFileAlone = countRows(alone, "Employees");
+    if (olderBackup == "reading") {
+        QCOMPARE(refusal, QStringLiteral("The backup \"%1\" is not whole in its file: another program holds the older "
+                                         "backup open in a transaction, so the new one waits in \"%1-wal\" beside it "
+                                         "until that program ends. Close that program and back up again.")
+                              .arg(target));
+        QCOMPARE(inFileAlone, 2);
+        *other << "commit";
+        other.reset();
+        backupDatabase(target.toStdString());
+        QFile::remove(alone);
+        QVERIFY(QFile::copy(target, alone));
+        QCOMPARE(countRows(alone, "Employees"), 5);
+        return;
+    }
+    QCOMPARE(refusal, QString());
+    QCOMPARE(inFileAlone, 5);
+    if (other != nullptr) {
+        int seen = 0;
+        *other << "select count(*) from Employees", soci::into(seen);
+        QCOMPARE(seen, 5);
+    } else {
+        // Left in rollback-journal mode: the next backup over it is in the
+        // file too, whoever opens it.
+        QCOMPARE(readBytes(target).mid(18, 2), QByteArray("\x01\x01", 2));
+    }
 }
 
 void DatabaseFilesTest::backupRefusesATargetThatIsNoFile_data()
@@ -944,13 +1024,19 @@ void DatabaseFilesTest::restoreWhileAnotherProgramWritesTheBackup()
 void DatabaseFilesTest::restoreTakesTheLeftoverOfAStoppedOne_data()
 {
     QTest::addColumn<bool>("chosen");
-    QTest::newRow("left beside") << false;
-    QTest::newRow("chosen as the backup") << true;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("left beside") << false << false;
+    QTest::newRow("chosen as the backup") << true << false;
+    QTest::newRow("held by another program's restore at work") << false << true;
 }
 
+// What a stopped restore left beside the database goes at the next one; the
+// file of another program's restore at work (locked by it) stays, and this
+// restore is refused as one beside another program.
 void DatabaseFilesTest::restoreTakesTheLeftoverOfAStoppedOne()
 {
     QFETCH(bool, chosen);
+    QFETCH(bool, held);
     TestDatabase db;
     QVERIFY(db.isValid());
     useDatabase(db, "Live", 2);
@@ -958,6 +1044,16 @@ void DatabaseFilesTest::restoreTakesTheLeftoverOfAStoppedOne()
     QVERIFY(!leftover.isEmpty());
     const QString backup = chosen ? leftover : makeBackup("plain", db.folder() + "/backup.sqlite");
     const QByteArray backupBefore = readBytes(backup);
+    if (held) {
+        const int lock = ::open(QFile::encodeName(leftover).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(restoreDatabase(backup.toStdString()), int(VKR_DB_RESTORE_FAILED));
+        ::close(lock);
+        QCOMPARE(countRows(leftover, "Employees"), 5);
+        QCOMPARE(countRows(db.filePath(), "Employees"), 2);
+        return;
+    }
 
     QCOMPARE(restoreDatabase(backup.toStdString()), 0);
 
@@ -1152,7 +1248,12 @@ void DatabaseFilesTest::restoreRefusesWhileAnotherProgramHasTheFileOpen()
         OtherProcess server(file, nullptr);
         QVERIFY(server.isReady());
         const ino_t before = inodeOf(file);
+        // Told before the backup is copied beside it.
+        QList<RestoreStep> steps;
+        setRestoreStepObserver([&steps](RestoreStep step) { steps.append(step); });
         QCOMPARE(codeOf(restore), unsigned(VKR_DB_RESTORE_FAILED));
+        setRestoreStepObserver(nullptr);
+        QCOMPARE(steps, QList<RestoreStep>());
         QCOMPARE(inodeOf(file), before);
         QVERIFY(QFile::exists(file + "-wal"));
         QCOMPARE(countRows(file, "Employees"), 2);
@@ -1448,11 +1549,21 @@ void DatabaseFilesTest::changeStaysWhenThePasswordCannotBeCopied()
     checkAdminPassword("secret");
 }
 
-// Neither beside "settings.ini" nor in the temporary folder (a regular file
-// as TMPDIR) can anything be made: the change is refused with the reason,
-// and the program and its settings stay on the database in use.
+void DatabaseFilesTest::changeStaysWhenTheSettingsCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing can be made beside it nor in the temporary folder") << "folder" << "";
+    QTest::newRow("read-only settings.ini") << "file" << "Permission denied";
+}
+
+// "settings.ini" cannot be written: the change is refused with the reason,
+// the program and its settings stay on the database in use, and the chosen
+// file keeps its own administrator password.
 void DatabaseFilesTest::changeStaysWhenTheSettingsCannotBeWritten()
 {
+    QFETCH(QString, settings);
+    QFETCH(QString, reason);
     TestDatabase db;
     QVERIFY(db.isValid());
     useDatabase(db, "Live", 2);
@@ -1463,11 +1574,19 @@ void DatabaseFilesTest::changeStaysWhenTheSettingsCannotBeWritten()
     const QByteArray settingsBefore = readBytes(settingsFolder.filePath("settings.ini"));
     const QString chosen = makeDatabaseFile(db.folder() + "/chosen.sqlite", true, "Chosen", 1);
     QVERIFY(!chosen.isEmpty());
-    const QString notAFolder = db.folder() + "/not-a-folder";
-    QVERIFY(writeBytes(notAFolder, "x"));
+    {
+        auto own = openFile(chosen);
+        *own << "update Admin set Password = '" + adminDigest("first1") + "' where ID = 1";
+    }
     const QByteArray previousTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(notAFolder));
-    QVERIFY(QFile::setPermissions(settingsFolder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (settings == "folder") {
+        const QString notAFolder = db.folder() + "/not-a-folder";
+        QVERIFY(writeBytes(notAFolder, "x"));
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        QVERIFY(QFile::setPermissions(settingsFolder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        QVERIFY(QFile::setPermissions(settingsFolder.filePath("settings.ini"), QFile::ReadOwner | QFile::ReadGroup));
+    }
 
     QString failure;
     {
@@ -1484,7 +1603,9 @@ void DatabaseFilesTest::changeStaysWhenTheSettingsCannotBeWritten()
     qputenv("TMPDIR", previousTemporary);
 
     QVERIFY2(failure.contains(settingsFolder.filePath("settings.ini")), qPrintable(failure));
+    QVERIFY2(failure.contains(reason), qPrintable(failure));
     QCOMPARE(readBytes(settingsFolder.filePath("settings.ini")), settingsBefore);
+    QCOMPARE(storedAdminPassword(chosen), adminDigest("first1"));
     QCOMPARE(databaseFullPath, db.path());
     QCOMPARE(getDatabasePath(), db.path());
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);

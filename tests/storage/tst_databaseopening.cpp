@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <QDateTime>
+
 #include <QSettings>
 
 #include <set>
@@ -666,10 +668,20 @@ void DatabaseOpeningTest::resolveKeepsExistingDatabase()
         QSettings ini(folder + "settings.ini", QSettings::IniFormat);
         ini.setValue("DatabaseFullPath", chosen);
     }
+    // What a killed restore and a killed settings save left goes at start.
+    const QStringList leftovers{chosen + ".restoring", chosen + ".restoring-journal", folder + "settings.ini.Ab12Cd"};
+    for (const QString &leftover : leftovers) {
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     databaseFullPath.clear();
 
     resolveDatabasePath();
     QCOMPARE(QString::fromStdString(databaseFullPath), chosen);
+    for (const QString &leftover : leftovers)
+        QVERIFY2(!QFile::exists(leftover), qPrintable(leftover));
+    QVERIFY(QFile::exists(chosen));
 
     // With no path known yet, the setting is read from the data folder's file.
     databaseFullPath.clear();

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <soci/soci.h>
@@ -79,6 +80,8 @@ class DiskFailuresTest : public QObject
 private slots:
     void fullDiskIsNamed();
     void fullDiskDuringRestoreNamesTheDatabaseFile();
+    void fullDiskWhileTheRestoreWritesTheDatabaseIsNamed();
+    void fullDiskForTheOffersCopyOfTheRefusedFileIsNamed();
     void readOnlyFileIsNamed();
     void readOnlyDiskIsRefusedAtOpening();
 };
@@ -144,6 +147,89 @@ void DiskFailuresTest::fullDiskDuringRestoreNamesTheDatabaseFile()
     QVERIFY(!QFile::exists(path + ".restoring"));
     QCOMPARE(intOf("select count(*) from Events"), stored);
     closeDatabase();
+}
+
+// The restored copy fits beside the database, the write of it into the
+// database does not: the failure names the database file and the full disk,
+// and the database stays as it was.
+void DiskFailuresTest::fullDiskWhileTheRestoreWritesTheDatabaseIsNamed()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    const QString path = tmpfsFolder + "/written.sqlite";
+    QVERIFY(makeCompany(path));
+    databaseFullPath = path.toStdString();
+    const int stored = intOf("select count(*) from Events");
+    closeAllSessions();
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath("backup.sqlite");
+    QVERIFY(QFile::copy(path, backup));
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(backup.toStdString(), false));
+        sql << "pragma journal_mode = delete";
+        sql << "create table Filler(v blob)";
+        sql << "insert into Filler select randomblob(100000) from "
+               "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 4) select i from n)";
+    }
+    // Room for the copy beside the database, not for its write in as well.
+    const qint64 backupKilobytes = (QFileInfo(backup).size() + 4095) / 4096 * 4;
+    const QString filler = tmpfsFolder + "/filler";
+    QVERIFY(leaveFree(filler, backupKilobytes + 64));
+
+    QString text;
+    int code = -1;
+    try {
+        code = restoreDatabase(backup.toStdString());
+    } catch (const std::runtime_error &failure) {
+        text = QString::fromUtf8(failure.what());
+    }
+    QVERIFY(QFile::remove(filler));
+    QVERIFY2(text.startsWith("The database file \"" + path + "\" cannot be written: "),
+             qPrintable(QStringLiteral("code %1: %2").arg(code).arg(text)));
+    QVERIFY2(text.contains("The disk holding the database is full."), qPrintable(text));
+    QVERIFY(!QFile::exists(path + ".restoring"));
+    QCOMPARE(intOf("select count(*) from Events"), stored);
+    closeDatabase();
+}
+
+// The offer keeps a copy of the refused file before it restores over it:
+// a disk without room for that copy is named, not taken for a file that
+// another program holds, and nothing changes.
+void DiskFailuresTest::fullDiskForTheOffersCopyOfTheRefusedFileIsNamed()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath("backup.sqlite");
+    QVERIFY(makeCompany(backup));
+    closeDatabase();
+    const QString refused = tmpfsFolder + "/refused.sqlite";
+    QByteArray noise(300 * 1024, 'x');
+    {
+        QFile file(refused);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(noise), noise.size());
+    }
+    // Room for the restored copy beside it, not for the copy kept aside.
+    const qint64 backupKilobytes = (QFileInfo(backup).size() + 4095) / 4096 * 4;
+    const QString filler = tmpfsFolder + "/filler";
+    QVERIFY(leaveFree(filler, backupKilobytes + 100));
+
+    QString text;
+    try {
+        replaceDamagedDatabase(refused.toStdString(), backup.toStdString());
+    } catch (const std::exception &failure) {
+        text = QString::fromUtf8(failure.what());
+    }
+    QVERIFY(QFile::remove(filler));
+    QCOMPARE(text, QStringLiteral("The copy \"%1.damaged\" of the refused database file cannot be written: No space "
+                                  "left on device. Nothing was changed.")
+                       .arg(refused));
+    QVERIFY(!QFile::exists(refused + ".damaged"));
+    QVERIFY(!QFile::exists(refused + ".restoring"));
+    QFile file(refused);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), noise);
 }
 
 void DiskFailuresTest::readOnlyFileIsNamed()

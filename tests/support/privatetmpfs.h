@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -93,6 +94,39 @@ inline bool fillDisk(const QString &path)
     while (filler.write(block) == block.size() && filler.flush()) {
     }
     return true;
+}
+
+// Bytes free for this process on the disk holding path; -1 when unknown.
+inline qint64 freeBytes(const QString &path)
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+// Fills the disk holding filler with the file at filler, then gives back
+// whole pages until exactly kilobytes are free. False when that cannot be
+// reached (the disk's pages are not 4 KB).
+inline bool leaveFree(const QString &filler, qint64 kilobytes)
+{
+    if (!fillDisk(filler))
+        return false;
+    QFile file(filler);
+    qint64 size = file.size() - file.size() % 4096;
+    if (!file.resize(size))
+        return false;
+    while (freeBytes(filler) < kilobytes * 1024 && size >= 4096) {
+        size -= 4096;
+        if (!file.resize(size))
+            return false;
+    }
+    if (freeBytes(filler) > kilobytes * 1024 && file.open(QIODevice::Append)) {
+        const QByteArray page(4096, 'f');
+        while (freeBytes(filler) > kilobytes * 1024 && file.write(page) == page.size() && file.flush()) {
+        }
+    }
+    return freeBytes(filler) == kilobytes * 1024;
 }
 
 // The main of a test with a private tmpfs: mounts one of size at a new

@@ -1,0 +1,201 @@
+#include "platform/wholefile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+// A stopped write is told from one at work by its lock; a file this young
+// may still be taking its place (a library that replaces it by name).
+constexpr time_t leftoverAgeSeconds = 60;
+constexpr int suffixLength = 6;
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString randomSuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < suffixLength; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return suffix;
+}
+
+// Where a write at path lands: a link's end, as a replacement by name would
+// otherwise put a file in place of the link.
+QString writtenPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+}
+
+bool writeAll(int fd, const QByteArray &bytes, int *error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            *error = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+void syncFolderOf(const QString &file)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool isSuffix(QStringView text)
+{
+    if (text.size() != suffixLength)
+        return false;
+    for (const QChar c : text) {
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+              || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    }
+    return true;
+}
+
+// Removes the file at path when it is a regular file that nobody holds
+// locked and that nothing changed lately; the name must still be the file
+// locked here, so a file made meanwhile under it is left.
+void removeIfLeftover(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_mtime + leftoverAgeSeconds < std::time(nullptr)
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(name.constData(), &named) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+} // namespace
+
+WholeFileWrite::WholeFileWrite(const QString &target, const QByteArray &bytes, mode_t modes)
+    : m_target(writtenPath(target))
+{
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_file = m_target + QLatin1Char('.') + randomSuffix();
+        m_fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      S_IRUSR | S_IWUSR);
+        error = errno;
+        if (m_fd < 0 && error != EEXIST)
+            break;
+        // Locked at once: a removal of leftovers that took it first is
+        // removing it, and another name is taken.
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    if (m_fd < 0) {
+        m_file.clear();
+        m_failure = systemReason(error);
+        return;
+    }
+    m_made = true;
+    // Exactly these bits, whatever the process's umask.
+    error = 0;
+    if (::fchmod(m_fd, modes) != 0)
+        error = errno;
+    else if (writeAll(m_fd, bytes, &error) && ::fsync(m_fd) != 0)
+        error = errno;
+    if (error != 0) {
+        m_failure = systemReason(error);
+        abandon();
+    }
+}
+
+WholeFileWrite::~WholeFileWrite()
+{
+    abandon();
+}
+
+QString WholeFileWrite::commit()
+{
+    if (!m_failure.isEmpty())
+        return m_failure;
+    if (std::rename(QFile::encodeName(m_file).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        m_failure = systemReason(errno);
+        abandon();
+        return m_failure;
+    }
+    m_file.clear();
+    syncFolderOf(m_target);
+    ::close(m_fd);
+    m_fd = -1;
+    return QString();
+}
+
+void WholeFileWrite::abandon()
+{
+    if (!m_file.isEmpty())
+        ::unlink(QFile::encodeName(m_file).constData());
+    m_file.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+QString writeWholeFile(const QString &target, const QByteArray &bytes, mode_t modes)
+{
+    WholeFileWrite write(target, bytes, modes);
+    return write.commit();
+}
+
+mode_t modesOf(const QString &path, mode_t fallback)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return fallback;
+    return info.st_mode & 07777;
+}
+
+void removeLeftoverFiles(const QString &target)
+{
+    const QFileInfo info(writtenPath(target));
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QStringList names = folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        QStringView rest = QStringView(name).mid(prefix.size());
+        if (rest.endsWith(QLatin1String(".lock")))
+            rest.chop(5);
+        if (isSuffix(rest))
+            removeIfLeftover(folder.filePath(name));
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// A file made for work that takes another file's place once it is whole (a
+// restore's copy beside the database, a backup's beside the chosen file).
+// It is held locked (flock) for as long as the object lives, so that what a
+// killed run left under the name is told from the file of a run at work in
+// another program: only the first is removed.
+class WorkFile
+{
+public:
+    // Makes an empty file at name, exclusively. What a stopped run left
+    // there is removed first, with its log or journal; a file that another
+    // program holds is left, and nothing is made (heldElsewhere()). Where
+    // name is part of the database at source (the file the work reads), the
+    // first free name beside is taken.
+    WorkFile(const QString &name, const QString &source);
+    // Unlocks; the file itself is the caller's to remove or put in place.
+    ~WorkFile();
+    WorkFile(const WorkFile &) = delete;
+    WorkFile &operator=(const WorkFile &) = delete;
+
+    // The file made; empty when none could be made.
+    QString path() const { return m_path; }
+    // True when another program's run holds the file at the name.
+    bool heldElsewhere() const { return m_heldElsewhere; }
+
+private:
+    QString m_path;
+    int m_lockFd = -1;
+    bool m_heldElsewhere = false;
+};
+
+// Removes the file a stopped run left at name, with its log or journal,
+// unless another program's run holds it. True when none is left there.
+bool removeStoppedWorkFile(const QString &name);
