@@ -109,36 +109,48 @@ void BulletinsMeanwhileTest::cleanup()
 void BulletinsMeanwhileTest::deleteRefused_data()
 {
     QTest::addColumn<bool>("replace"); // else the title is edited
+    QTest::addColumn<bool>("withAnother"); // "b", as shown, selected too
     QTest::addColumn<QString>("kept");
-    QTest::newRow("deleted, and another took the ID") << true << "other";
-    QTest::newRow("title edited") << false << "a, edited";
+    QTest::newRow("deleted, and another took the ID") << true << false << "other";
+    QTest::newRow("title edited") << false << false << "a, edited";
+    QTest::newRow("with another, deleted and the ID taken") << true << true << "other";
+    QTest::newRow("with another, title edited") << false << true << "a, edited";
 }
 
 // Delete on the row shown deletes neither the bulletin that took its ID nor
-// one that was changed since the page read it.
+// one that was changed since the page read it; another bulletin selected
+// with it goes, is announced, and the message tells both.
 void BulletinsMeanwhileTest::deleteRefused()
 {
     QFETCH(bool, replace);
+    QFETCH(bool, withAnother);
     QFETCH(QString, kept);
 
     const int id = storeBulletin("a", AllTarget);
+    const int other = withAnother ? storeBulletin("b", AllTarget) : 0;
     BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
     page.show();
-    OtherProgram other(m_db->path());
-    replace ? takeTheId(other, id) : editTitle(other, id);
+    OtherProgram another(m_db->path());
+    replace ? takeTheId(another, id) : editTitle(another, id);
 
     QSignalSpy messages(&page, &BulletinBoard::errorMessage);
     QSignalSpy deleted(&page, &BulletinBoard::deleteBulletinForAll);
     MessageBoxRecorder boxes;
-    selectRow(&page, 0);
+    table(&page)->selectAll();
     child<QPushButton>(&page, "btDeleteBul")->click();
 
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(bulletinCount(), 1);
     QCOMPARE(titleOf(id), kept);
     QCOMPARE(titles(&page), QStringList{kept});
-    QCOMPARE(statusTexts(messages).last(), rowChanged);
-    QCOMPARE(deleted.count(), 0);
+    QCOMPARE(statusTexts(messages).last(),
+             withAnother ? QString("Deleting 1 bulletin board(s) succeeded. 1 were not deleted because another "
+                                   "program changed them meanwhile; the page now shows them as they are stored. "
+                                   "[error]")
+                         : rowChanged);
+    QCOMPARE(deleted.count(), withAnother ? 1 : 0);
+    if (withAnother)
+        QCOMPARE(deleted.first().first().value<QList<int>>(), QList<int>{other});
 }
 
 // The Active box writes IsActive alone: a title another program wrote stays.
