@@ -57,11 +57,19 @@ void insertDepartment(Department &department)
     if (department.DeptName.empty())
         throw RetExcept(VKR_DEPARTMENT_NAME_INVALID);
     department.ID = 0;
-    withDbErrors(VKR_DB_ADD_FAILED, [&] {
+    withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        LockedTransaction transaction(sql);
+        // The one failure told as a taken name; a busy file, a full disk or
+        // any other failure keeps its own code and text.
+        int taken = 0;
+        sql << "select count(*) from Departments where DeptName = :DeptName", soci::into(taken),
+            soci::use(department.DeptName, "DeptName");
+        if (taken > 0)
+            throw RetExcept(VKR_DB_ADD_FAILED);
         sql << "insert into Departments(DeptName, Description) values(:DeptName, :Description)",
             soci::use(static_cast<const Department &>(department));
+        transaction.commit();
     });
 }
 

@@ -54,6 +54,13 @@ void insertEmployee(Employee &employee, const std::string *chosenDeptName)
         UtcDates utc(employee);
 
         LockedTransaction transaction(sql);
+        // The one failure told as a taken ID; a busy file, a full disk or
+        // any other failure keeps its own code and text.
+        int taken = 0;
+        sql << "select count(*) from Employees where EmployeeID = :EmployeeID", soci::into(taken),
+            soci::use(employee.EmployeeID, "EmployeeID");
+        if (taken > 0)
+            throw RetExcept(VKR_DB_ADD_FAILED);
         if (chosenDeptName)
             requireChosenDepartmentOn(sql, employee.DeptID, *chosenDeptName);
         sql << "insert into Employees(EmployeeID, FirstName, LastName, Password, Birthday, StartedDay, IsActive, HomePhone, CellPhone, EmergencyPhone, Email, Address, DeptID, Salt, UsePassw, IsWorking) values(:EmployeeID, :FirstName, :LastName, :Password, :Birthday, :StartedDay, :IsActive, :HomePhone, :CellPhone, :EmergencyPhone, :Email, :Address, :DeptID, :Salt, :UsePassw, :IsWorking)",
@@ -78,7 +85,7 @@ void insertEmployee(Employee &employee, const std::string *chosenDeptName)
         transaction.commit();
         employee.AutoID = 0;
     } catch (const soci::soci_error &cause) {
-        throw DbFailure(VKR_DB_ADD_FAILED, cause);
+        throw DbFailure(VKR_DB_FAILED, cause);
     }
 }
 
