@@ -60,13 +60,7 @@ void insertDepartment(Department &department)
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        // The one failure told as a taken name; a busy file, a full disk or
-        // any other failure keeps its own code and text.
-        int taken = 0;
-        sql << "select count(*) from Departments where DeptName = :DeptName", soci::into(taken),
-            soci::use(department.DeptName, "DeptName");
-        if (taken > 0)
-            throw RetExcept(VKR_DB_ADD_FAILED);
+        requireKeyFreeOn(sql, "select count(*) from Departments where DeptName = :Key", department.DeptName);
         sql << "insert into Departments(DeptName, Description) values(:DeptName, :Description)",
             soci::use(static_cast<const Department &>(department));
         transaction.commit();

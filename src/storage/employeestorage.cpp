@@ -54,13 +54,7 @@ void insertEmployee(Employee &employee, const std::string *chosenDeptName)
         UtcDates utc(employee);
 
         LockedTransaction transaction(sql);
-        // The one failure told as a taken ID; a busy file, a full disk or
-        // any other failure keeps its own code and text.
-        int taken = 0;
-        sql << "select count(*) from Employees where EmployeeID = :EmployeeID", soci::into(taken),
-            soci::use(employee.EmployeeID, "EmployeeID");
-        if (taken > 0)
-            throw RetExcept(VKR_DB_ADD_FAILED);
+        requireKeyFreeOn(sql, "select count(*) from Employees where EmployeeID = :Key", employee.EmployeeID);
         if (chosenDeptName)
             requireChosenDepartmentOn(sql, employee.DeptID, *chosenDeptName);
         sql << "insert into Employees(EmployeeID, FirstName, LastName, Password, Birthday, StartedDay, IsActive, HomePhone, CellPhone, EmergencyPhone, Email, Address, DeptID, Salt, UsePassw, IsWorking) values(:EmployeeID, :FirstName, :LastName, :Password, :Birthday, :StartedDay, :IsActive, :HomePhone, :CellPhone, :EmergencyPhone, :Email, :Address, :DeptID, :Salt, :UsePassw, :IsWorking)",
