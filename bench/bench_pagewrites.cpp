@@ -7,7 +7,10 @@
 //   - Delete Employee: by EmployeeID and the AutoID shown, against by
 //     EmployeeID alone;
 //   - Delete Department with its 25 employees: one transaction with their
-//     events' copies, against the delete and one write per employee's events.
+//     events' copies, against the delete and one write per employee's events;
+//   - Delete Department as the list showed it (ID and name), against the
+//     department read again by its name at the click, on departments without
+//     employees, so the click's own cost shows.
 //
 //     build/bench/bench_pagewrites [--benchmark_filter=...]
 //
@@ -197,9 +200,34 @@ void BM_DeleteDepartment(benchmark::State &state)
     state.SetLabel(oneWrite ? "events' copies in the one write" : "then a write per employee's events");
 }
 
+void BM_DeleteDepartmentAsListed(benchmark::State &state)
+{
+    company();
+    const bool asListed = state.range(0) != 0;
+    static int made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Department listed;
+        listed.DeptName = "Listed " + std::to_string(made++);
+        insertDepartment(listed);
+        selectDepartmentByName(listed.DeptName, listed);
+        state.ResumeTiming();
+        std::vector<Employee> moved;
+        if (asListed) {
+            deleteDepartmentMovingEmployees(listed, moved);
+        } else {
+            Department byName;
+            selectDepartmentByName(listed.DeptName, byName);
+            deleteDepartmentMovingEmployees(byName, moved);
+        }
+    }
+    state.SetLabel(asListed ? "the row the list showed" : "read by name at the click");
+}
+
 BENCHMARK(BM_EditEventPair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_DeleteEmployee)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(100);
 BENCHMARK(BM_DeleteDepartment)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_DeleteDepartmentAsListed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/argumentchecks.h"
+#include "storage/dberrors.h"
 #include "storage/departmentstorage.h"
 
 int DepartmentManager::addDepartment(Department *department)
@@ -12,9 +13,12 @@ int DepartmentManager::addDepartment(Department *department)
         return VKR_INVALID_PARAMETER;
     try {
         insertDepartment(*department);
+    } catch (const DbFailure &) {
+        // A busy file or a full disk reaches the user with its cause.
+        throw;
     } catch (const RetExcept &e) {
-        // The department editor tells a duplicate name (257) from the rest
-        // by this result.
+        // The department editor tells a taken name (257) from the rest by
+        // this result.
         return e.getCode();
     }
     return VKR_OK;

@@ -7,7 +7,8 @@ class Department;
 class Employee;
 
 // Departments. Failures are thrown as RetExcept, except by addDepartment,
-// which returns the code of a failed insert (0 on success).
+// which returns the code of a refused insert (0 on success, 257 for a taken
+// name) and throws a database failure, whose text names its cause.
 class IDepartmentDB
 {
 public:

@@ -57,11 +57,13 @@ void insertDepartment(Department &department)
     if (department.DeptName.empty())
         throw RetExcept(VKR_DEPARTMENT_NAME_INVALID);
     department.ID = 0;
-    withDbErrors(VKR_DB_ADD_FAILED, [&] {
+    withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
-        QMutexLocker lock(DatabaseMutex::instance().mutex());
+        LockedTransaction transaction(sql);
+        requireKeyFreeOn(sql, "select count(*) from Departments where DeptName = :Key", department.DeptName);
         sql << "insert into Departments(DeptName, Description) values(:DeptName, :Description)",
             soci::use(static_cast<const Department &>(department));
+        transaction.commit();
     });
 }
 

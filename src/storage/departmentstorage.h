@@ -19,7 +19,8 @@ void selectDepartmentByName(const std::string &deptName, Department &department)
 
 // Stores DeptName and Description; the new ID is not read back, the record's
 // ID becomes 0. VKR_DEPARTMENT_NAME_INVALID for an empty name,
-// VKR_DB_ADD_FAILED otherwise (a taken name included).
+// VKR_DB_ADD_FAILED for a name stored already, VKR_DB_FAILED (with the cause
+// in its text) for any other failure.
 void insertDepartment(Department &department);
 
 // VKR_DB_REMOVE_FAILED.

@@ -54,6 +54,7 @@ void insertEmployee(Employee &employee, const std::string *chosenDeptName)
         UtcDates utc(employee);
 
         LockedTransaction transaction(sql);
+        requireKeyFreeOn(sql, "select count(*) from Employees where EmployeeID = :Key", employee.EmployeeID);
         if (chosenDeptName)
             requireChosenDepartmentOn(sql, employee.DeptID, *chosenDeptName);
         sql << "insert into Employees(EmployeeID, FirstName, LastName, Password, Birthday, StartedDay, IsActive, HomePhone, CellPhone, EmergencyPhone, Email, Address, DeptID, Salt, UsePassw, IsWorking) values(:EmployeeID, :FirstName, :LastName, :Password, :Birthday, :StartedDay, :IsActive, :HomePhone, :CellPhone, :EmergencyPhone, :Email, :Address, :DeptID, :Salt, :UsePassw, :IsWorking)",
@@ -78,7 +79,7 @@ void insertEmployee(Employee &employee, const std::string *chosenDeptName)
         transaction.commit();
         employee.AutoID = 0;
     } catch (const soci::soci_error &cause) {
-        throw DbFailure(VKR_DB_ADD_FAILED, cause);
+        throw DbFailure(VKR_DB_FAILED, cause);
     }
 }
 

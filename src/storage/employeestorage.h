@@ -28,7 +28,9 @@ enum EmployeeUpdateMask : unsigned {
 // Stores the row, its templates with bytes and a non-empty photo in one
 // transaction. Draws a new Salt, and replaces a non-empty Password by its
 // digest in the caller's record; AutoID becomes 0, to be looked up on demand.
-// VKR_DB_ADD_FAILED on a database error. With chosenDeptName, the DeptID
+// VKR_DB_ADD_FAILED when an employee of that EmployeeID is stored already,
+// VKR_DB_FAILED (with the cause in its text) on a database error. With
+// chosenDeptName, the DeptID
 // must still name the department the form showed (requireChosenDepartmentOn),
 // else VKR_DB_ROW_CHANGED and nothing is stored.
 void insertEmployee(Employee &employee, const std::string *chosenDeptName = nullptr);

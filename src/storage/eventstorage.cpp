@@ -16,6 +16,7 @@
 #include "storage/dberrors.h"
 #include "storage/lockedtransaction.h"
 #include "storage/statementrows.h"
+#include "storage/tmreadings.h"
 #include "storage/typeconversions.h"
 
 std::string eventsTableName = "Events";
@@ -210,10 +211,32 @@ void bindShownRow(soci::details::prepare_temp_type &query, const AttendanceEvent
         soci::use(shown.Hash, "ShownHash");
 }
 
+// Whether the row shown is stored as shown: the columns of shownRowMatch,
+// and the time. The stored time is read back as the page read it (NULL as
+// the all-zero time) and compared in UTC, the form it is stored in: a tool
+// that moves a time and leaves the Hash is seen, and a repeated local hour
+// cannot meet the other pass.
+bool storedAsShown(soci::session &sql, const AttendanceEvent &shown)
+{
+    tm stored{};
+    soci::indicator storedIndicator = soci::i_ok;
+    soci::details::prepare_temp_type query = sql.prepare << std::string("select EventTime from Events") + shownRowMatch;
+    query, soci::into(stored, storedIndicator);
+    bindShownRow(query, shown);
+    soci::statement st(query);
+    if (!st.execute(true))
+        return false;
+    if (storedIndicator == soci::i_null)
+        stored = tm{};
+    return sameReading(stored, toUtcTm(shown.EventTime));
+}
+
 // Runs head (a delete or an update) on the row shown; the rows it met.
 template <class Bind>
 long long runOnShownRow(soci::session &sql, const char *head, const AttendanceEvent &shown, Bind &&bindMore)
 {
+    if (!storedAsShown(sql, shown))
+        return 0;
     soci::details::prepare_temp_type query = sql.prepare << std::string(head) + shownRowMatch;
     bindMore(query);
     bindShownRow(query, shown);
@@ -316,12 +339,7 @@ bool deleteShownEvent(const AttendanceEvent &event)
 
 void requireShownEventOn(soci::session &sql, const AttendanceEvent &shown)
 {
-    int stored = 0;
-    soci::details::prepare_temp_type query = sql.prepare << std::string("select count(*) from Events") + shownRowMatch;
-    query, soci::into(stored);
-    bindShownRow(query, shown);
-    soci::statement(query).execute(true);
-    if (stored < 1)
+    if (!storedAsShown(sql, shown))
         throw RetExcept(VKR_DB_ROW_CHANGED);
 }
 

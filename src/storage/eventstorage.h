@@ -32,8 +32,8 @@ void deleteEvent(const AttendanceEvent *event);
 
 // Deletes the events a page showed, all or none, in one write transaction.
 // Each must still be stored as read: its ID with the same employee, type,
-// IsEdited and Hash (the Hash covers the local time), each compared as the
-// record read it (NULL as 0 or an empty text). One that another program
+// IsEdited, Hash and EventTime, each compared as the record read it (NULL as
+// 0, an empty text or the all-zero time); the time in UTC, as stored. One that another program
 // deleted or replaced meanwhile fails the whole call with 268.
 void deleteShownEvents(const std::vector<AttendanceEvent> &events);
 // The same deletes inside a write transaction the caller holds.

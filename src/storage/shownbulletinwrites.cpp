@@ -72,18 +72,50 @@ void writeTargets(soci::session &sql, int id, const std::vector<std::string> &em
         soci::use(employeeIds, "EmployeeID"), soci::use(bulletinIds, "BulletinID");
 }
 
-// Takes a field from edited where the user changed it, else keeps the stored one.
+// Takes a field from edited where the user changed it, else keeps the stored
+// one. A field the user changed is written only where it is still as shown:
+// a value another program wrote meanwhile is not written over unseen.
 template <typename T>
 void takeChanged(T &stored, const T &shown, const T &edited)
 {
-    if (!(shown == edited))
-        stored = edited;
+    if (shown == edited)
+        return;
+    if (!(stored == shown))
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+    stored = edited;
 }
 
 void takeChangedTime(tm &storedUtc, const tm &shown, const tm &edited)
 {
-    if (!sameReading(shown, edited))
-        storedUtc = toUtcTm(edited);
+    if (sameReading(shown, edited))
+        return;
+    if (!sameReading(toLocalTm(storedUtc), shown))
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+    storedUtc = toUtcTm(edited);
+}
+
+// The chosen employees stored for the notice, in order, as a page reads
+// them: those whose employee row is stored.
+std::vector<std::string> storedTargetIds(soci::session &sql, int id)
+{
+    std::vector<std::string> ids;
+    soci::rowset<std::string> rows = (sql.prepare << "select e.EmployeeID from Employees e, EmployeeBulletin eb "
+                                                     "where eb.BulletinID = :BulletinID and eb.EmployeeID = e.EmployeeID",
+                                      soci::use(id, "BulletinID"));
+    for (const std::string &employeeId : rows)
+        ids.push_back(employeeId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The audience counts as one field: the user's is written only over the
+// audience as shown.
+void requireAudienceAsShown(soci::session &sql, const Bulletin &storedRow, const Bulletin &shown,
+                            const std::vector<std::string> &shownTargets)
+{
+    if (storedRow.Target != shown.Target || storedRow.DeptID != shown.DeptID
+        || (shown.Target == EmpTarget && storedTargetIds(sql, shown.ID) != shownTargets))
+        throw RetExcept(VKR_DB_ROW_CHANGED);
 }
 
 } // namespace
@@ -118,6 +150,8 @@ void updateShownBulletin(Bulletin &shown, Bulletin &edited, const std::string &c
         takeChanged(row.IsActive, shown.IsActive, edited.IsActive);
         takeChangedTime(row.StartDate, shown.StartDate, edited.StartDate);
         takeChangedTime(row.EndDate, shown.EndDate, edited.EndDate);
+        if (audienceChanged)
+            requireAudienceAsShown(sql, row, shown, shownTargets);
         if (audienceChanged && edited.Target == DeptTarget)
             requireChosenDepartmentOn(sql, edited.DeptID, chosenDeptName);
         if (audienceChanged) {

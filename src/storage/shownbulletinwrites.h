@@ -17,7 +17,8 @@ void deleteShownBulletin(const Bulletin &shown);
 // Writes over the stored notice the fields that edited changes from shown;
 // what the user left alone keeps what is stored now. The audience (target,
 // department, chosen employees) counts as one field. Refused when the notice
-// is gone or another took its ID (a creation time other than shown's).
+// is gone or another took its ID (a creation time other than shown's), and
+// when a field the user changed is no longer stored as shown.
 // Either list of chosen employees may be loaded first. A changed audience of
 // one department is written only where its DeptID still names the
 // department chosenDeptName (requireChosenDepartmentOn).

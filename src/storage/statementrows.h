@@ -57,3 +57,14 @@ inline void requireStoredNameOn(soci::session &sql, const char *query, int id, c
     if (!sql.got_data() || (indicator == soci::i_ok ? stored : std::string()) != shownName)
         throw RetExcept(VKR_DB_ROW_CHANGED);
 }
+
+// An add of a row whose key (bound as :Key) query counts: a row stored with
+// it already is the one failure told as a taken key (VKR_DB_ADD_FAILED); a
+// busy file, a full disk or any other failure keeps its own code and text.
+inline void requireKeyFreeOn(soci::session &sql, const char *query, const std::string &key)
+{
+    int taken = 0;
+    sql << query, soci::into(taken), soci::use(key, "Key");
+    if (taken > 0)
+        throw RetExcept(VKR_DB_ADD_FAILED);
+}

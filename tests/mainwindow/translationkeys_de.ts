@@ -32,6 +32,17 @@
     </message>
 </context>
 <context>
+    <name>DeleteRun</name>
+    <message>
+        <source>%1 were not deleted because another program changed them meanwhile; the page now shows them as they are stored.</source>
+        <translation>%1 wurden nicht gelöscht, weil ein anderes Programm sie inzwischen geändert hat; die Seite zeigt sie jetzt so, wie sie gespeichert sind.</translation>
+    </message>
+    <message>
+        <source>The rest were not deleted: %1</source>
+        <translation>Die übrigen wurden nicht gelöscht: %1</translation>
+    </message>
+</context>
+<context>
     <name>ShiftList</name>
     <message>
         <source>Failed to operate database.</source>

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,8 +9,11 @@
 #include <QTranslator>
 
 #include "assignmentfixture.h"
+#include "core/deleterun.h"
 #include "core/employeeshift.h"
 #include "core/metatypes.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "messageboxrecorder.h"
 #include "rawsql.h"
 #include "services/applicationmode.h"
@@ -55,6 +59,7 @@ private slots:
     void assignmentConflictTitle();
     void failedAssignmentJob();
     void previewBuildFailure();
+    void partlyDoneDelete();
 
 private:
     QTranslator m_translator;
@@ -200,6 +205,27 @@ void TranslationKeysTest::previewBuildFailure()
     TDPreviewDialog dialog(-1, {}, makeTm(2025, 6, 2), makeTm(2025, 6, 2), REPORT_EMPLOYEE_STATUS, nullptr);
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(boxes.requests().front().text, QStringLiteral("Lesen aus der Datenbank fehlgeschlagen."));
+}
+
+// The pages' message after a delete of several rows of which some were
+// refused or stopped has its parts in its own context.
+void TranslationKeysTest::partlyDoneDelete()
+{
+    DeleteRun run;
+    try {
+        run.run(3, [](int row) {
+            if (row == 1)
+                throw RetExcept(VKR_DB_ROW_CHANGED);
+            if (row == 2)
+                throw std::runtime_error("Datenbankfehler.");
+        });
+        QFAIL("the run was not stopped");
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(run.message(QStringLiteral("1 gelöscht."), QStringLiteral("Datenbankfehler.")),
+             QStringLiteral("1 gelöscht. 1 wurden nicht gelöscht, weil ein anderes Programm sie inzwischen geändert "
+                            "hat; die Seite zeigt sie jetzt so, wie sie gespeichert sind. Die übrigen wurden nicht "
+                            "gelöscht: Datenbankfehler."));
 }
 
 QTEST_MAIN(TranslationKeysTest)

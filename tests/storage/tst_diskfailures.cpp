@@ -1,12 +1,17 @@
 #include <QTest>
 
+#include <functional>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <soci/soci.h>
 
 #include "core/attendanceevent.h"
+#include "core/department.h"
+#include "core/employee.h"
 #include "core/resultcode.h"
 #include "core/timehelpers.h"
 #include "filemodes.h"
@@ -19,6 +24,8 @@
 #include "storage/databasefiles.h"
 #include "storage/databaseopening.h"
 #include "storage/dberrors.h"
+#include "storage/departmentstorage.h"
+#include "storage/employeestorage.h"
 #include "storage/eventstorage.h"
 #include "syntheticcompany.h"
 #include "testdatabase.h"
@@ -79,6 +86,7 @@ class DiskFailuresTest : public QObject
 
 private slots:
     void fullDiskIsNamed();
+    void fullDiskAddIsNoClash();
     void fullDiskDuringRestoreNamesTheDatabaseFile();
     void fullDiskWhileTheRestoreWritesTheDatabaseIsNamed();
     void fullDiskForTheOffersCopyOfTheRefusedFileIsNamed();
@@ -110,6 +118,44 @@ void DiskFailuresTest::fullDiskIsNamed()
     AttendanceEvent later = eventFor("E0001", 3);
     insertEvent(&later, true);
     QCOMPARE(intOf("select count(*) from Events"), stored + 1);
+    closeDatabase();
+}
+
+// Add Employee and Add Department on a full disk: the failure names the full
+// disk and is no taken ID or name (code 257).
+void DiskFailuresTest::fullDiskAddIsNoClash()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    const QString path = tmpfsFolder + "/adds.sqlite";
+    QVERIFY(makeCompany(path));
+    execSql("PRAGMA wal_checkpoint(TRUNCATE)");
+    const QString fillerPath = tmpfsFolder + "/filler";
+    QVERIFY(fillDisk(fillerPath));
+    // The disk gets its room back whatever fails here.
+    auto freeDisk = qScopeGuard([&] { QFile::remove(fillerPath); });
+
+    const QString full = "Failed to operate database. The disk holding the database is full. Nothing was saved: "
+                         "please free some space and try again.";
+    Employee employee;
+    employee.EmployeeID = "N0001";
+    employee.FirstName = std::string(4000, 'n');
+    employee.LastName = "New";
+    Department department;
+    department.DeptName = std::string(4000, 'd');
+    for (const std::function<void()> &add : {std::function<void()>([&] { insertEmployee(employee); }),
+                                               std::function<void()>([&] { insertDepartment(department); })}) {
+        try {
+            add();
+            QFAIL("the add was not refused");
+        } catch (const RetExcept &failure) {
+            QCOMPARE(failure.getCode(), unsigned(VKR_DB_FAILED));
+            QCOMPARE(QString::fromUtf8(failure.what()), full);
+        }
+    }
+    freeDisk.dismiss();
+    QVERIFY(QFile::remove(fillerPath));
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'N0001'"), 0);
     closeDatabase();
 }
 

@@ -282,9 +282,16 @@ void EventStorageTest::deleteShownEventsOnlyAsRead_data()
     const QString editTime = "update Events set EventTime = '2014-11-01 09:00:00', Hash = 'edited', IsEdited = 1 "
                              "where ID = %1";
     const QString deleteIt = "delete from Events where ID = %1";
+    // The sqlite3 shell moves the time and leaves the Hash; once an hour
+    // earlier, once onto the other pass of the repeated hour, which reads
+    // the same on a New York clock.
+    const QString moveKeepingHash = "update Events set EventTime = '2014-11-02 04:30:00' where ID = %1";
+    const QString otherPass = "update Events set EventTime = '2014-11-02 06:30:00' where ID = %1";
     for (const char *zone : {"UTC", "Asia/Tokyo", "America/New_York"}) {
         const QByteArray name(zone);
         QTest::newRow(name + ": as read") << name << nothing << true;
+        QTest::newRow(name + ": moved, Hash kept") << name << moveKeepingHash << false;
+        QTest::newRow(name + ": moved to the repeated hour's other pass") << name << otherPass << false;
         QTest::newRow(name + ": ID taken by another employee's check-in") << name << takeTheId << false;
         QTest::newRow(name + ": edited") << name << editTime << false;
         QTest::newRow(name + ": deleted") << name << deleteIt << false;
@@ -340,6 +347,11 @@ void EventStorageTest::deleteShownEventTellsGoneFromChanged_data()
         << 0;
     QTest::newRow("stored with an empty Hash") << "update Events set Hash = ''" << QString() << int(VKR_OK) << true
                                                << 0;
+    QTest::newRow("moved, Hash kept") << QString()
+                                      << "update Events set EventTime = datetime(EventTime, '+5 minutes') where ID = %1"
+                                      << int(VKR_DB_ROW_CHANGED) << false << 1;
+    QTest::newRow("stored without a time") << "update Events set EventTime = NULL" << QString() << int(VKR_OK)
+                                           << true << 0;
 }
 
 void EventStorageTest::deleteShownEventTellsGoneFromChanged()

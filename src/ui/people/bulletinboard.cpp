@@ -8,8 +8,8 @@
 #include <QPixmap>
 #include <QStandardItemModel>
 
+#include "core/deleterun.h"
 #include "core/errorhelper.h"
-#include "core/eventpump.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/datainterfaces.h"
@@ -269,42 +269,33 @@ void BulletinBoard::slotDeleteBulletin()
         return;
 
     QList<int> deleted;
+    DeleteRun run;
+    QString failure;
     try {
         emit errorMessage(tr("Waiting for deleting........."), false);
-        EventPump pump;
         // The page's copies: the page is not filled again before the loop ends.
         std::vector<Bulletin> shown;
         for (const int id : ids) {
             if (const Bulletin *bulletin = shownBulletin(id))
                 shown.push_back(*bulletin);
         }
-        for (const Bulletin &bulletin : shown) {
-            bulletinDB->deleteShownBulletin(bulletin);
-            deleted.append(bulletin.ID);
-            pump.processEvents();
-        }
-        if (!ids.isEmpty())
-            emit errorMessage(tr("Deleting %1 bulletin board(s) succeeded. ").arg(ids.size()), false);
-        refill();
-    } catch (const RetExcept &e) {
-        if (e.getCode() == VKR_DB_ROW_CHANGED)
-            showRowChanged();
-        else
-            refillAfterFailedDelete(deleted, e);
+        run.run(int(shown.size()), [&](int row) {
+            bulletinDB->deleteShownBulletin(shown[std::size_t(row)]);
+            deleted.append(shown[std::size_t(row)].ID);
+        });
     } catch (const std::exception &e) {
-        refillAfterFailedDelete(deleted, e);
+        failure = tr(e.what());
     }
+    if (!ids.isEmpty() || !failure.isEmpty())
+        emit errorMessage(run.message(tr("Deleting %1 bulletin board(s) succeeded. ").arg(run.deleted()), failure),
+                          run.isError(failure));
+    // Bulletins already gone must not stay listed as if stored, and one
+    // another program changed is shown as stored.
+    if (failure.isEmpty() || !deleted.isEmpty())
+        refill();
     // Stations hear of what was deleted, and of nothing when nothing was.
     if (!deleted.isEmpty())
         emit deleteBulletinForAll(deleted);
-}
-
-void BulletinBoard::refillAfterFailedDelete(const QList<int> &deleted, const std::exception &failure)
-{
-    // Bulletins already gone must not stay listed as if stored.
-    if (!deleted.isEmpty())
-        refill();
-    emit errorMessage(tr(failure.what()), true);
 }
 
 void BulletinBoard::slotActiveBulletin(QStandardItem *item)

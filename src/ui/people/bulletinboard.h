@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <vector>
 
 #include <QList>
@@ -66,7 +65,6 @@ private:
     // The page's copy of the bulletin with that ID; null when it has none.
     const Bulletin *shownBulletin(int id) const;
     void showRowChanged();
-    void refillAfterFailedDelete(const QList<int> &deleted, const std::exception &failure);
     void adjustLayout();
 
     Ui::BulletinBoard *m_ui;

@@ -11,8 +11,8 @@
 #include "core/bulletin.h"
 #include "core/department.h"
 #include "core/employee.h"
+#include "core/deleterun.h"
 #include "core/errorhelper.h"
-#include "core/eventpump.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/datainterfaces.h"
@@ -99,7 +99,11 @@ void DepartmentList::fillModel()
     fresh->setHorizontalHeaderItem(0, new QStandardItemCustom(tr("Name")));
     fresh->setHorizontalHeaderItem(1, new QStandardItemCustom(tr("Description")));
     for (int row = 0; row < int(departments.size()); ++row) {
-        fresh->setItem(row, 0, new QStandardItemCustom(fromUtf8(departments[row].DeptName)));
+        auto *name = new QStandardItemCustom(fromUtf8(departments[row].DeptName));
+        // The row names the department it showed by its ID as well: another
+        // program may delete it and store a new one under its name.
+        name->setData(departments[row].ID, Qt::UserRole);
+        fresh->setItem(row, 0, name);
         fresh->setItem(row, 1, new QStandardItemCustom(fromUtf8(departments[row].Description)));
     }
 
@@ -180,20 +184,24 @@ void DepartmentList::slotOpenEditDepartmentDialog(const QModelIndex &)
     slotOpenEditDepartmentDialog();
 }
 
-QList<std::string> DepartmentList::selectedDepartmentNames() const
+std::vector<Department> DepartmentList::selectedDepartments() const
 {
-    QList<std::string> names;
+    std::vector<Department> shown;
     const QItemSelectionModel *selection = m_ui->tblDepartmentList->selectionModel();
     if (!selection)
-        return names;
+        return shown;
     const QModelIndexList cells = selection->selectedIndexes();
     if (cells.size() < columnCount)
-        return names;
+        return shown;
     for (const QModelIndex &cell : cells) {
-        if (cell.column() == 0)
-            names.append(cell.data().toString().toUtf8().toStdString());
+        if (cell.column() != 0)
+            continue;
+        Department department;
+        department.ID = cell.data(Qt::UserRole).toInt();
+        department.DeptName = cell.data().toString().toUtf8().toStdString();
+        shown.push_back(department);
     }
-    return names;
+    return shown;
 }
 
 void DepartmentList::slotDeleteDepartment()
@@ -201,65 +209,42 @@ void DepartmentList::slotDeleteDepartment()
     TrayMenuGuard tray(trayIcon, trayMenu);
     WidgetDisableGuard disabled(mainWindow);
     QList<std::string> deleted;
-    bool tableStale = false;
+    DeleteRun run;
+    QString failure;
     try {
         const QItemSelectionModel *selection = m_ui->tblDepartmentList->selectionModel();
         if (!selection || selection->selectedIndexes().isEmpty())
             throwRuntimeError(tr("Please select at least one department to delete!"));
-        const QList<std::string> names = selectedDepartmentNames();
+        const std::vector<Department> shown = selectedDepartments();
         const QString question =
-            names.size() <= 1
+            shown.size() <= 1
                 ? tr("All employees of this department will be moved to \"Others\". Do you really want to "
                      "delete department?")
                 : tr("All employees of these departments will be moved to \"Others\". Do you really want "
                      "to delete departments?");
-        if (!showQuestionBox(this, tr("Delete Department"), question, false, QMessageBox::No) || names.isEmpty())
+        if (!showQuestionBox(this, tr("Delete Department"), question, false, QMessageBox::No) || shown.empty())
             return;
 
         emit errorMessage(tr("Waiting for deleting........."), false);
-        {
-            SplashGuard splash(this, QPixmap());
-            OverrideCursorGuard cursor(Qt::WaitCursor);
-            EventPump pump;
-            for (const std::string &name : names) {
-                if (!deleteDepartment(name, deleted)) {
-                    tableStale = true;
-                    throwRuntimeError(tr("Failed to delete the department."));
-                }
-                pump.processEvents();
-            }
-        }
-        emit errorMessage(tr("Deleting %1 department(s) succeeded. ").arg(names.size()), false);
-        fillDepartmentTable();
-        emit deletedDepartment(deleted);
+        SplashGuard splash(this, QPixmap());
+        OverrideCursorGuard cursor(Qt::WaitCursor);
+        run.run(int(shown.size()), [&](int row) {
+            const Department &department = shown[std::size_t(row)];
+            deleteMovingEmployeesToOther(department);
+            deleted.append(department.DeptName);
+        });
     } catch (const std::exception &e) {
-        // Departments already gone must not stay in the table or at the
-        // stations, so a run that stops midway still announces them. One
-        // another program changed meanwhile is shown as stored.
-        const auto *refused = dynamic_cast<const RetExcept *>(&e);
-        if (!deleted.isEmpty() || tableStale || (refused && refused->getCode() == VKR_DB_ROW_CHANGED))
-            fillDepartmentTable();
-        if (!deleted.isEmpty())
-            emit deletedDepartment(deleted);
-        emit errorMessage(QString::fromUtf8(e.what()), true);
+        failure = QString::fromUtf8(e.what());
     }
-}
-
-bool DepartmentList::deleteDepartment(const std::string &name, QList<std::string> &deleted)
-{
-    Department department;
-    try {
-        departmentDB->getDepartmentByName(name, &department);
-    } catch (const std::exception &) {
-        throwRuntimeError(tr("Failed to delete the department."));
-    }
-    // A name no longer stored reads back as ID 0, the ID of the employees
-    // without a department and of the bulletins for all: nothing of it may go.
-    if (department.ID <= 0)
-        return false;
-    deleteMovingEmployeesToOther(department);
-    deleted.append(name);
-    return true;
+    emit errorMessage(run.message(tr("Deleting %1 department(s) succeeded. ").arg(run.deleted()), failure),
+                      run.isError(failure));
+    // Departments already gone must not stay in the table or at the
+    // stations, whatever stopped the run; one another program changed is
+    // shown as stored.
+    if (failure.isEmpty() || !deleted.isEmpty())
+        fillDepartmentTable();
+    if (!deleted.isEmpty())
+        emit deletedDepartment(deleted);
 }
 
 // The department goes, its employees, as they are now, get no department,

@@ -61,10 +61,9 @@ protected:
 private:
     void fillDepartmentTable();
     void fillModel();
-    QList<std::string> selectedDepartmentNames() const;
-    // Appends name to deleted once its row is gone. False, with nothing
-    // changed, when no department of that name is stored any more.
-    bool deleteDepartment(const std::string &name, QList<std::string> &deleted);
+    // The departments of the selected rows as the table showed them: ID and
+    // name, in selection order.
+    std::vector<Department> selectedDepartments() const;
     std::vector<Employee> deleteMovingEmployeesToOther(const Department &department);
 
     Ui::DepartmentList *m_ui;

@@ -92,8 +92,8 @@ private:
 
     // Actions (employeelist_actions.cpp).
     QStringList selectedEmployeeIds() const;
-    void deleteEmployees(const QStringList &ids, QStringList &deleted);
-    void finishDeleteRun(const QStringList &deleted, const QString &failure);
+    // Appends id to deleted once the row the page showed is gone.
+    void deleteEmployee(const QString &id, QStringList &deleted);
     void showChangedMeanwhile();
     // The record of the one selected row for a view; throws the reason
     // when there is none or it is disabled.

@@ -9,8 +9,8 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include "core/deleterun.h"
 #include "core/errorhelper.h"
-#include "core/eventpump.h"
 #include "core/metatypes.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
@@ -118,6 +118,8 @@ void EmployeeList::slotDeleteEmployee()
     TrayMenuGuard tray(trayIcon, trayMenu);
     WidgetDisableGuard disabled(mainWindow);
     QStringList deleted;
+    DeleteRun run;
+    QString failure;
     try {
         if (selectedCells(m_ui->tblEmployeeList).isEmpty())
             throwRuntimeError(tr("Please select one employee to delete!"));
@@ -127,55 +129,36 @@ void EmployeeList::slotDeleteEmployee()
         if (!showQuestionBox(this, tr("Delete Employee"), question, false, QMessageBox::No))
             return;
         emit errorMessage(tr("Waiting for deleting........."), false);
-        deleteEmployees(ids, deleted);
-        emit errorMessage(tr("Deleting %1 employee(s) succeeded. ").arg(ids.size()), false);
-        finishDeleteRun(deleted, QString());
-    } catch (const RetExcept &failure) {
-        if (failure.getCode() != VKR_DB_ROW_CHANGED) {
-            finishDeleteRun(deleted, tr(failure.what()));
-            return;
-        }
-        // The run stops at the employee another program changed; those
-        // before it are gone and announced.
-        finishDeleteRun(deleted, QString());
-        showChangedMeanwhile();
-    } catch (const std::exception &failure) {
-        finishDeleteRun(deleted, tr(failure.what()));
+        run.run(int(ids.size()), [&](int row) { deleteEmployee(ids.at(row), deleted); });
+    } catch (const std::exception &caught) {
+        failure = tr(caught.what());
     } catch (...) {
-        finishDeleteRun(deleted, tr("Unknown error."));
+        failure = tr("Unknown error.");
     }
-}
-
-void EmployeeList::deleteEmployees(const QStringList &ids, QStringList &deleted)
-{
-    EventPump pump;
-    for (const QString &id : ids) {
-        const std::string employeeId = id.toUtf8().toStdString();
-        // The row the page showed, by its AutoID: a person another program
-        // stored under the same ID meanwhile is refused, not deleted.
-        auto shown = std::find_if(employees.begin(), employees.end(),
-                                  [&](const Employee &employee) { return employee.EmployeeID == employeeId; });
-        if (shown == employees.end() || shown->AutoID < 1)
-            throw RetExcept(VKR_DB_ROW_CHANGED);
-        Employee record = *shown;
-        employeeDB->deleteEmployee(record);
-        if (employeeStatusMap)
-            employeeStatusMap->erase(employeeId);
-        deleted << id;
-        pump.processEvents();
-    }
-}
-
-// Employees already gone must leave the table and the stations even when
-// the run stopped midway, so what was deleted is always announced.
-void EmployeeList::finishDeleteRun(const QStringList &deleted, const QString &failure)
-{
-    if (!deleted.isEmpty()) {
+    emit errorMessage(run.message(tr("Deleting %1 employee(s) succeeded. ").arg(run.deleted()), failure),
+                      run.isError(failure));
+    // Employees already gone leave the table and the stations whatever
+    // stopped the run; one another program changed is shown as stored.
+    if (!deleted.isEmpty() || run.refused() > 0)
         updateEmployeeList();
+    if (!deleted.isEmpty())
         emit deletedEmployee(deleted);
-    }
-    if (!failure.isEmpty())
-        emit errorMessage(failure, true);
+}
+
+void EmployeeList::deleteEmployee(const QString &id, QStringList &deleted)
+{
+    const std::string employeeId = id.toUtf8().toStdString();
+    // The row the page showed, by its AutoID: a person another program
+    // stored under the same ID meanwhile is refused, not deleted.
+    auto shown = std::find_if(employees.begin(), employees.end(),
+                              [&](const Employee &employee) { return employee.EmployeeID == employeeId; });
+    if (shown == employees.end() || shown->AutoID < 1)
+        throw RetExcept(VKR_DB_ROW_CHANGED);
+    Employee record = *shown;
+    employeeDB->deleteEmployee(record);
+    if (employeeStatusMap)
+        employeeStatusMap->erase(employeeId);
+    deleted << id;
 }
 
 void EmployeeList::slotActiveEmployee(QStandardItem *item)

@@ -6,6 +6,8 @@
 
 #include "ui/common/dialoginput.h"
 #include "eventdialogfixture.h"
+#include "otherprogram.h"
+#include "scopedtimezone.h"
 #include "testdatabase.h"
 #include "ui/events/deleteevent.h"
 
@@ -53,6 +55,8 @@ private slots:
     void timeInTheLanguagesLocale_data();
     void timeInTheLanguagesLocale();
     void failedDeleteKeepsTheDialog();
+    void outMovedMeanwhileKeepsThePair_data();
+    void outMovedMeanwhileKeepsThePair();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -178,6 +182,35 @@ void DeleteEventTest::failedDeleteKeepsTheDialog()
     QCOMPARE(error->styleSheet(), QLatin1String(errorLineStyleSheet));
     QVERIFY(dialog.isVisible());
     QVERIFY(ok->isEnabled());
+    QCOMPARE(success.count(), 0);
+    QCOMPARE(eventCount(), 2);
+}
+
+void DeleteEventTest::outMovedMeanwhileKeepsThePair_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo");
+    QTest::newRow("west of UTC") << QByteArray("America/New_York");
+}
+
+// The sqlite3 shell moves the OUT while the dialog shows the pair and leaves
+// its Hash: the dialog ends as refused and both events stay.
+void DeleteEventTest::outMovedMeanwhileKeepsThePair()
+{
+    QFETCH(QByteArray, zone);
+    ScopedTimeZone tz(zone.constData());
+    const std::vector<AttendanceEvent> events = storeEvents("IN 3 08:00, OUT 3 16:00");
+    DeleteEvent dialog(nullptr, events);
+    dialog.show();
+    QSignalSpy success(&dialog, &DeleteEvent::successMessage);
+    OtherProgram other(m_db->path());
+    other.exec("update Events set EventTime = datetime(EventTime, '-2 hours') where ID = "
+               + std::to_string(events[1].ID));
+
+    child<QPushButton>(&dialog, "btOk")->click();
+
+    QCOMPARE(dialog.result(), int(DeleteEvent::RowChanged));
     QCOMPARE(success.count(), 0);
     QCOMPARE(eventCount(), 2);
 }

@@ -485,6 +485,17 @@ void EditEventTest::anotherProgramMeanwhile_data()
                                                 << "IN 3 08:00:00 0, OUT 3 09:00:00 0" << ownCopies;
     QTest::newRow("the OUT moved, west of UTC") << moveOut << false << QByteArray("America/New_York") << refused
                                                 << "IN 3 08:00:00 0, OUT 3 09:00:00 0" << ownCopies;
+    // The sqlite3 shell moves the OUT and leaves its Hash.
+    const QString moveOutKeepingHash = "update Events set EventTime = datetime(EventTime, '-7 hours') "
+                                       "where ID = OUT_ID";
+    QTest::newRow("the OUT moved, Hash kept") << moveOutKeepingHash << false << QByteArray("UTC") << refused
+                                              << "IN 3 08:00:00 0, OUT 3 09:00:00 0" << ownCopies;
+    QTest::newRow("the OUT moved, Hash kept, east of UTC")
+        << moveOutKeepingHash << false << QByteArray("Asia/Tokyo") << refused << "IN 3 08:00:00 0, OUT 3 09:00:00 0"
+        << ownCopies;
+    QTest::newRow("the OUT moved, Hash kept, west of UTC")
+        << moveOutKeepingHash << false << QByteArray("America/New_York") << refused
+        << "IN 3 08:00:00 0, OUT 3 09:00:00 0" << ownCopies;
     QTest::newRow("the pair deleted") << "delete from Events where ID in (IN_ID, OUT_ID)" << false
                                       << QByteArray("UTC") << refused << QString() << QString();
     QTest::newRow("the OUT deleted") << "delete from Events where ID = OUT_ID" << false << QByteArray("UTC")

@@ -106,6 +106,7 @@ private slots:
     void deleteRefusedWhereAnotherProgramTookTheId();
     void deleteOfManyAsStored_data();
     void deleteOfManyAsStored();
+    void editRefusedWhereAnotherProgramMovedTheOut_data();
     void editRefusedWhereAnotherProgramMovedTheOut();
     void orphanFirstOutIsDeleted();
     void failedLoadClearsTheTable();
@@ -532,6 +533,9 @@ void EventWidgetTest::deleteOfManyAsStored_data()
         << "update Events set Hash = case when ID = OUT_ID then NULL else '' end, IsEdited = NULL, "
            "EventType = case when EventType = 0 then NULL else EventType end"
         << true << 0 << QStringList() << done;
+    QTest::newRow("one the sqlite3 shell moved, Hash kept, is refused once")
+        << "update Events set EventTime = datetime(EventTime, '-1 hours') where ID = IN_ID" << false << 1
+        << QStringList{"Failed to delete 1 events."} << QStringList();
     QTest::newRow("one another program moved is refused once")
         << "update Events set EventTime = datetime(EventTime, '-1 hours'), Hash = 'moved' where ID = IN_ID" << false
         << 1 << QStringList{"Failed to delete 1 events."} << QStringList();
@@ -574,17 +578,32 @@ void EventWidgetTest::deleteOfManyAsStored()
     QCOMPARE(page.table()->model()->rowCount(), kept);
 }
 
-// Another server moves the OUT while the edit dialog is open: nothing is
-// written, and the page tells so and shows the pair as stored.
+void EventWidgetTest::editRefusedWhereAnotherProgramMovedTheOut_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("hash"); // what the move leaves in Hash
+    QTest::newRow("another server: new Hash") << QByteArray("UTC") << "'moved'";
+    QTest::newRow("the sqlite3 shell: Hash kept") << QByteArray("UTC") << "Hash";
+    QTest::newRow("Hash kept, east of UTC") << QByteArray("Asia/Tokyo") << "Hash";
+    QTest::newRow("Hash kept, west of UTC") << QByteArray("America/New_York") << "Hash";
+}
+
+// Another program moves the OUT while the edit dialog is open and the user
+// moves the IN: nothing is written, and the page tells so and shows the pair
+// as stored.
 void EventWidgetTest::editRefusedWhereAnotherProgramMovedTheOut()
 {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, hash);
+    ScopedTimeZone tz(zone.constData());
     const std::vector<AttendanceEvent> stored = storePairs(2);
     EventPage page;
     page.viewAllEvents();
     page.chooseEmployee();
     page.selectRows({0});
-    const std::string moveOut = "update Events set EventTime = datetime(EventTime, '-3 hours'), Hash = 'moved' "
-                                "where ID = " + std::to_string(stored[1].ID);
+    const std::string storedHash = textOf("select Hash from Events where ID = " + std::to_string(stored[1].ID));
+    const std::string moveOut = "update Events set EventTime = datetime(EventTime, '-3 hours'), Hash = "
+                                + hash.toStdString() + " where ID = " + std::to_string(stored[1].ID);
     const std::string outBefore = page.cell(1, 2).toStdString();
 
     OtherProgram other(m_db->path());
@@ -606,7 +625,9 @@ void EventWidgetTest::editRefusedWhereAnotherProgramMovedTheOut()
                          "shows it as it is stored."});
     QCOMPARE(editedSignal.size(), 0);
     QCOMPARE(intOf("select count(*) from Events where IsEdited = 1"), 0);
-    QCOMPARE(textOf("select Hash from Events where ID = " + std::to_string(stored[1].ID)), std::string("moved"));
+    QCOMPARE(textOf("select Hash from Events where ID = " + std::to_string(stored[1].ID)),
+             hash == "Hash" ? storedHash : std::string("moved"));
+    QCOMPARE(textOf("select Hash from Events where ID = " + std::to_string(stored[0].ID)), stored[0].Hash);
     QVERIFY(page.cell(1, 2).toStdString() != outBefore);
 }
 

@@ -217,10 +217,9 @@ void BulletinBoardServerTest::deleteWithFailureInTheMiddle()
     child<QPushButton>(&page, "btDeleteBul")->click();
 
     QCOMPARE(boxes.requests().size(), 1);
-    QCOMPARE(messages.last().at(0).toString(), QString("Failed to operate database."));
+    QCOMPARE(messages.last().at(0).toString(),
+             QString("Deleting 1 bulletin board(s) succeeded. The rest were not deleted: Failed to operate database."));
     QVERIFY(messages.last().at(1).toBool());
-    for (const QList<QVariant> &call : messages)
-        QVERIFY(!call.at(0).toString().startsWith("Deleting"));
     QCOMPARE(intOf("SELECT COUNT(*) FROM Bulletins WHERE ID = " + std::to_string(chosen)), 0);
     QCOMPARE(intOf("SELECT COUNT(*) FROM Bulletins WHERE ID IN (" + std::to_string(forAll) + ", "
                    + std::to_string(forSales) + ")"),

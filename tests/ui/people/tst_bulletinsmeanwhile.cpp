@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSignalSpy>
@@ -78,6 +79,8 @@ private slots:
     void editorKeepsWhatTheUserLeftAlone_data();
     void editorKeepsWhatTheUserLeftAlone();
     void editorRefusedWhereAnotherTookTheId();
+    void editorRefusesAFieldBothChanged_data();
+    void editorRefusesAFieldBothChanged();
     void editorRefusedWhereChosenDepartmentGone_data();
     void editorRefusedWhereChosenDepartmentGone();
 
@@ -109,36 +112,48 @@ void BulletinsMeanwhileTest::cleanup()
 void BulletinsMeanwhileTest::deleteRefused_data()
 {
     QTest::addColumn<bool>("replace"); // else the title is edited
+    QTest::addColumn<bool>("withAnother"); // "b", as shown, selected too
     QTest::addColumn<QString>("kept");
-    QTest::newRow("deleted, and another took the ID") << true << "other";
-    QTest::newRow("title edited") << false << "a, edited";
+    QTest::newRow("deleted, and another took the ID") << true << false << "other";
+    QTest::newRow("title edited") << false << false << "a, edited";
+    QTest::newRow("with another, deleted and the ID taken") << true << true << "other";
+    QTest::newRow("with another, title edited") << false << true << "a, edited";
 }
 
 // Delete on the row shown deletes neither the bulletin that took its ID nor
-// one that was changed since the page read it.
+// one that was changed since the page read it; another bulletin selected
+// with it goes, is announced, and the message tells both.
 void BulletinsMeanwhileTest::deleteRefused()
 {
     QFETCH(bool, replace);
+    QFETCH(bool, withAnother);
     QFETCH(QString, kept);
 
     const int id = storeBulletin("a", AllTarget);
+    const int other = withAnother ? storeBulletin("b", AllTarget) : 0;
     BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
     page.show();
-    OtherProgram other(m_db->path());
-    replace ? takeTheId(other, id) : editTitle(other, id);
+    OtherProgram another(m_db->path());
+    replace ? takeTheId(another, id) : editTitle(another, id);
 
     QSignalSpy messages(&page, &BulletinBoard::errorMessage);
     QSignalSpy deleted(&page, &BulletinBoard::deleteBulletinForAll);
     MessageBoxRecorder boxes;
-    selectRow(&page, 0);
+    table(&page)->selectAll();
     child<QPushButton>(&page, "btDeleteBul")->click();
 
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(bulletinCount(), 1);
     QCOMPARE(titleOf(id), kept);
     QCOMPARE(titles(&page), QStringList{kept});
-    QCOMPARE(statusTexts(messages).last(), rowChanged);
-    QCOMPARE(deleted.count(), 0);
+    QCOMPARE(statusTexts(messages).last(),
+             withAnother ? QString("Deleting 1 bulletin board(s) succeeded. 1 were not deleted because another "
+                                   "program changed them meanwhile; the page now shows them as they are stored. "
+                                   "[error]")
+                         : rowChanged);
+    QCOMPARE(deleted.count(), withAnother ? 1 : 0);
+    if (withAnother)
+        QCOMPARE(deleted.first().first().value<QList<int>>(), QList<int>{other});
 }
 
 // The Active box writes IsActive alone: a title another program wrote stays.
@@ -254,6 +269,89 @@ void BulletinsMeanwhileTest::editorRefusedWhereAnotherTookTheId()
     QCOMPARE(titles(&page), QStringList{"other"});
     QCOMPARE(statusTexts(messages).last(), rowChanged);
     QCOMPARE(edited.count(), 0);
+}
+
+void BulletinsMeanwhileTest::editorRefusesAFieldBothChanged_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("meanwhile"); // %1 is the bulletin's ID
+    QTest::addColumn<QString>("user");      // the fields the user changes
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored");    // title/content/end day from today/important/targets
+
+    const QString titleAndContent = "update Bulletins set Title = 'Canteen open', Content = 'from noon' where ID = %1";
+    QTest::newRow("title and content on both sides")
+        << QByteArray("UTC") << titleAndContent << "title content" << true << "Canteen open/from noon/1/0/E1";
+    QTest::newRow("the title on both sides") << QByteArray("UTC") << titleAndContent << "title" << true
+                                             << "Canteen open/from noon/1/0/E1";
+    QTest::newRow("each side its own field")
+        << QByteArray("UTC") << "update Bulletins set Content = 'from noon' where ID = %1" << "title" << false
+        << "Canteen shut/from noon/1/0/E1";
+    QTest::newRow("the priority on both sides")
+        << QByteArray("UTC") << "update Bulletins set IsImportant = 1 where ID = %1" << "important" << true
+        << "Canteen closed/all day/1/1/E1";
+    QTest::newRow("the chosen employees on both sides")
+        << QByteArray("UTC") << "insert into EmployeeBulletin(EmployeeID, BulletinID) values('E3', %1)"
+        << "audience" << true << "Canteen closed/all day/1/0/E1,E3";
+    for (const char *zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+        const QByteArray name(zone);
+        QTest::newRow(name + ": the end date on both sides")
+            << name << "update Bulletins set EndDate = datetime(EndDate, '+2 days') where ID = %1" << "end" << true
+            << "Canteen closed/all day/3/0/E1";
+    }
+}
+
+// The editor is open on "Canteen closed"; another program writes fields of
+// it; the user changes fields and presses OK. A field both changed is
+// refused with nothing written and the page shows the stored bulletin; a
+// field only one side changed merges.
+void BulletinsMeanwhileTest::editorRefusesAFieldBothChanged()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, user);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+
+    ScopedTimeZone tz(zone.constData());
+    const int id = storeBulletin("Canteen closed", EmpTarget, 0, {"E1"});
+    execSql("update Bulletins set Content = 'all day' where ID = " + std::to_string(id));
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    page.show();
+    QSignalSpy messages(&page, &BulletinBoard::errorMessage);
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *dialog) {
+        OtherProgram other(m_db->path());
+        other.exec(meanwhile.arg(id).toStdString());
+        if (user.contains("title"))
+            child<QLineEdit>(dialog, "txtTitle")->setText("Canteen shut");
+        if (user.contains("content"))
+            child<QPlainTextEdit>(dialog, "txtContent")->setPlainText("until Monday");
+        if (user.contains("important"))
+            child<QCheckBox>(dialog, "chkHighPriority")->setChecked(true);
+        if (user.contains("end"))
+            child<QDateEdit>(dialog, "detEnd")->setDate(QDate::currentDate().addDays(5));
+        if (user.contains("audience"))
+            child<QRadioButton>(dialog, "radAll")->click();
+        child<QPushButton>(dialog, "btOk")->setEnabled(true);
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    selectRow(&page, 0);
+    child<QPushButton>(&page, "btEditBul")->click();
+    QVERIFY(driver.allAnswered());
+
+    const Bulletin row = storedBulletin(id);
+    QCOMPARE(QStringList({QString::fromStdString(row.Title), QString::fromStdString(row.Content),
+                          QString::number(QDate::currentDate().daysTo(tmToQDateTime(row.EndDate).date())),
+                          QString::number(row.IsImportant), storedTargets(id)})
+                 .join('/'),
+             stored);
+    QCOMPARE(row.Target, int(EmpTarget));
+    QCOMPARE(titles(&page), QStringList{QString::fromStdString(row.Title)});
+    if (refused)
+        QCOMPARE(statusTexts(messages).last(), rowChanged);
+    else
+        QCOMPARE(statusTexts(messages).last(), QString("Bulletin board was updated successfully."));
 }
 
 void BulletinsMeanwhileTest::editorRefusedWhereChosenDepartmentGone_data()

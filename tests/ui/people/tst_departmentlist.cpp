@@ -271,8 +271,9 @@ void DepartmentListTest::failureOnSecondName()
     QCOMPARE(deleted.first().first().value<QList<std::string>>(), QList<std::string>({"Sales"}));
     QCOMPARE(status.size(), 2);
     QVERIFY(status.last().at(1).toBool());
-    QVERIFY(!status.last().at(0).toString().isEmpty());
-    QVERIFY(!status.last().at(0).toString().startsWith("Deleting"));
+    QCOMPARE(status.last().at(0).toString(),
+             QString("Deleting 1 department(s) succeeded. The rest were not deleted: Failed to delete the "
+                     "department."));
     QCOMPARE(table(&page)->model()->rowCount(), 2); // refilled: Stock and Tools
 
     QCOMPARE(textOf("SELECT group_concat(DeptName, ',') FROM (SELECT DeptName FROM Departments ORDER BY 1)"),
@@ -312,25 +313,42 @@ void DepartmentListTest::moveKeepsWhatAnotherProgramWrote()
 void DepartmentListTest::departmentAlreadyGone_data()
 {
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("replaced"); // a new Sales (ID 7) for E5 stored after the delete
     QTest::addColumn<QStringList>("announced");
     QTest::addColumn<QStringList>("shownAfter");
     QTest::addColumn<QString>("bulletinsAfter");
-    QTest::newRow("alone") << QStringList{"Sales"} << QStringList() << QStringList{"Stock", "Tools"}
-                           << QString("all,sales,sales-employees,stock");
-    QTest::newRow("after one that exists") << QStringList{"Stock", "Sales"} << QStringList{"Stock"}
-                                           << QStringList{"Tools"} << QString("all,sales,sales-employees");
+    QTest::addColumn<QString>("message");
+
+    const QString changed = "This item was changed by another program meanwhile. Nothing was changed; the page "
+                            "now shows it as it is stored. [error]";
+    const QString oneOfTwo = "Deleting 1 department(s) succeeded. 1 were not deleted because another program "
+                             "changed them meanwhile; the page now shows them as they are stored. [error]";
+    QTest::newRow("alone") << QStringList{"Sales"} << false << QStringList() << QStringList{"Stock", "Tools"}
+                           << QString("all,sales,sales-employees,stock") << changed;
+    QTest::newRow("after one that exists") << QStringList{"Stock", "Sales"} << false << QStringList{"Stock"}
+                                           << QStringList{"Tools"} << QString("all,sales,sales-employees")
+                                           << oneOfTwo;
+    QTest::newRow("before one that exists") << QStringList{"Sales", "Stock"} << false << QStringList{"Stock"}
+                                            << QStringList{"Tools"} << QString("all,sales,sales-employees")
+                                            << oneOfTwo;
+    QTest::newRow("a new one under its name") << QStringList{"Sales"} << true << QStringList()
+                                              << QStringList{"Sales", "Stock", "Tools"}
+                                              << QString("all,new-sales,sales,sales-employees,stock") << changed;
 }
 
-// Sales is deleted elsewhere while the page still shows it: deleting it
-// touches no employee, event or bulletin (its name reads back as ID 0,
-// the ID of the employees without a department and of the bulletins for
-// all), says it failed, and the table shows what is stored.
+// Sales is deleted elsewhere while the page still shows it, and maybe a new
+// Sales stored for other employees: deleting the row shown touches no
+// employee, event or bulletin, neither of the gone department nor of the
+// new one, the message tells what was and was not deleted, and the table
+// shows what is stored.
 void DepartmentListTest::departmentAlreadyGone()
 {
     QFETCH(QStringList, names);
+    QFETCH(bool, replaced);
     QFETCH(QStringList, announced);
     QFETCH(QStringList, shownAfter);
     QFETCH(QString, bulletinsAfter);
+    QFETCH(QString, message);
     addCompany();
     addEmployee("E4", "Di", 0);
     addEvent("E4", "Stock", "2025-02-05 08:00:00"); // recorded before a move to no department
@@ -340,11 +358,17 @@ void DepartmentListTest::departmentAlreadyGone()
     QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
     QSignalSpy processing(&page, &DepartmentList::processing);
     execSql("DELETE FROM Departments WHERE DeptName = 'Sales'");
+    if (replaced) {
+        execSql("INSERT INTO Departments (ID, DeptName, Description) VALUES (7, 'Sales', 'New')");
+        addEmployee("E5", "Ed", 7);
+        addEvent("E5", "Sales", "2026-02-05 08:00:00");
+        addBulletin("new-sales", 1, 7);
+    }
 
     selectDepartments(&page, names);
     button(&page, "btDeleteDep")->click();
 
-    QCOMPARE(statusTexts(status).last(), QString("Failed to delete the department. [error]"));
+    QCOMPARE(statusTexts(status).last(), message);
     QStringList announcedNames;
     for (const QList<QVariant> &signal : deleted) {
         for (const std::string &name : signal.first().value<QList<std::string>>())
@@ -360,7 +384,12 @@ void DepartmentListTest::departmentAlreadyGone()
              bulletinsAfter.toStdString());
     QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E4'"), std::string("Stock"));
     QCOMPARE(intOf("SELECT COUNT(*) FROM Employees WHERE EmployeeID IN ('E1', 'E2') AND DeptID = 1"), 2);
-    QCOMPARE(processing.size(), announced.size() * 2); // only a department still stored moves anyone
+    QCOMPARE(processing.size(), names.size() * 2);
+    if (replaced) {
+        QCOMPARE(intOf("SELECT DeptID FROM Employees WHERE EmployeeID = 'E5'"), 7);
+        QCOMPARE(textOf("SELECT DeptName FROM Events WHERE EmployeeID = 'E5'"), std::string("Sales"));
+        QCOMPARE(textOf("SELECT Description FROM Departments WHERE ID = 7"), std::string("New"));
+    }
 }
 
 // Another program writes Sales' description while the editor is open: the

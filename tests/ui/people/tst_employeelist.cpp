@@ -252,8 +252,8 @@ void EmployeeListTest::deleteDeclined()
     QCOMPARE(page.statusMap.size(), size_t(4));
 }
 
-// The run stops at E2; E1 is gone already, so the table and the stations
-// must learn of it.
+// The run stops at E2; E1 is gone already, so the table, the stations and
+// the message must tell of it.
 void EmployeeListTest::deleteFailsMidway()
 {
     addCompany();
@@ -273,7 +273,8 @@ void EmployeeListTest::deleteFailsMidway()
     QCOMPARE(page.statusMap.count("E1"), size_t(0));
     QCOMPARE(page.statusMap.count("E3"), size_t(1));
     QCOMPARE(messages.count(), 2);
-    QCOMPARE(messages.last().at(0).toString(), QString("Failed to remove database."));
+    QCOMPARE(messages.last().at(0).toString(),
+             QString("Deleting 1 employee(s) succeeded. The rest were not deleted: Failed to remove database."));
     QVERIFY(messages.last().at(1).toBool());
 }
 
@@ -295,32 +296,41 @@ void EmployeeListTest::deleteOverAnotherProgramsWrite_data()
     QTest::addColumn<QStringList>("meanwhile");
     QTest::addColumn<QStringList>("deleted");
     QTest::addColumn<QString>("stored"); // E1 and E3 as "First" or "-"
+    QTest::addColumn<QString>("message");
+
+    const QString changed = ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED) + " [error]";
+    const QString oneOfTwo = "Deleting 1 employee(s) succeeded. 1 were not deleted because another program changed "
+                             "them meanwhile; the page now shows them as they are stored. [error]";
+    const QString done = "Deleting 1 employee(s) succeeded. ";
 
     const QStringList replaceE3{"delete from Employees where EmployeeID = 'E3'",
                                 "insert into Employees (EmployeeID, FirstName, LastName, Birthday, StartedDay, "
                                 "IsActive, DeptID, UsePassw, IsWorking) values ('E3', 'Bea', 'Berg', "
                                 "'1990-01-01 00:00:00', '2020-01-01 00:00:00', 1, 0, 0, 0)"};
     QTest::newRow("another person stored under the shown ID")
-        << QStringList{"E3"} << replaceE3 << QStringList() << "Ann E1, Bea E3";
-    QTest::newRow("the run stops there, the one before it is gone")
-        << QStringList{"E1", "E3"} << replaceE3 << QStringList{"E1"} << "Bea E3";
+        << QStringList{"E3"} << replaceE3 << QStringList() << "Ann E1, Bea E3" << changed;
+    QTest::newRow("the one before it is gone and told")
+        << QStringList{"E1", "E3"} << replaceE3 << QStringList{"E1"} << "Bea E3" << oneOfTwo;
+    QTest::newRow("the run goes on past it")
+        << QStringList{"E3", "E1"} << replaceE3 << QStringList{"E1"} << "Bea E3" << oneOfTwo;
     QTest::newRow("deleted meanwhile") << QStringList{"E3"}
                                        << QStringList{"delete from Employees where EmployeeID = 'E3'"}
-                                       << QStringList() << "Ann E1";
+                                       << QStringList() << "Ann E1" << changed;
     QTest::newRow("another field written meanwhile is the same person")
         << QStringList{"E3"} << QStringList{"update Employees set FirstName = 'Cyd' where EmployeeID = 'E3'"}
-        << QStringList{"E3"} << "Ann E1";
+        << QStringList{"E3"} << "Ann E1" << done;
 }
 
 // The page shows E1 and E3; another program writes before Delete is
 // pressed. Only the rows the page showed are deleted; a row that is no longer
-// one of them stops the run with the text of a changed row and a reload.
+// one of them is left, the others go, and the message tells both.
 void EmployeeListTest::deleteOverAnotherProgramsWrite()
 {
     QFETCH(QStringList, ids);
     QFETCH(QStringList, meanwhile);
     QFETCH(QStringList, deleted);
     QFETCH(QString, stored);
+    QFETCH(QString, message);
 
     addCompany();
     EmployeePage page;
@@ -337,10 +347,9 @@ void EmployeeListTest::deleteOverAnotherProgramsWrite()
     QCOMPARE(QString::fromStdString(textOf("select group_concat(FirstName || ' ' || EmployeeID, ', ') from "
                                            "(select * from Employees where EmployeeID in ('E1', 'E3') order by 2)")),
              stored);
-    const bool refused = deleted.size() < ids.size();
+    QCOMPARE(deletedSignal.size(), deleted.isEmpty() ? 0 : 1);
     QCOMPARE(deletedSignal.isEmpty() ? QStringList() : idsOf(deletedSignal), deleted);
-    QCOMPARE(texts(messages).last(), refused ? ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED) + " [error]"
-                                             : QString("Deleting %1 employee(s) succeeded. ").arg(ids.size()));
+    QCOMPARE(texts(messages).last(), message);
     for (const QString &id : ids)
         QCOMPARE(page.rowOf(id) >= 0, rowCount("Employees", "EmployeeID = '" + id.toStdString() + "'") > 0);
 }

@@ -61,6 +61,8 @@ private slots:
     void editChangesOnlyDescription();
     void editKeepsMarkupAsTyped();
     void editStorageFailureShowsItsOwnText();
+    void addFailureNamesItsCause_data();
+    void addFailureNamesItsCause();
     void editOverAnotherProgramsWrite_data();
     void editOverAnotherProgramsWrite();
 
@@ -247,6 +249,43 @@ void ModifyDepartmentTest::editStorageFailureShowsItsOwnText()
     QVERIFY(!shown.isEmpty());
     QVERIFY2(shown != "Department name exists.", qPrintable(shown));
     QCOMPARE(textOf("SELECT Description FROM Departments WHERE DeptName = 'Sales'"), std::string("Front office"));
+}
+
+void ModifyDepartmentTest::addFailureNamesItsCause_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("another program holds the write lock")
+        << "lock"
+        << "Failed to operate database. The database is busy: another program is writing to it. Please try again.";
+    QTest::newRow("the database refuses the row") << "refuse" << "Failed to operate database.";
+    QTest::newRow("another program took the name meanwhile") << "take" << "Department name exists.";
+}
+
+// "exists" is said for a taken name alone; any other failure of the insert
+// shows its own text. Nothing is stored.
+void ModifyDepartmentTest::addFailureNamesItsCause()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, text);
+
+    ModifyDepartment dialog(nullptr, "Add Department", true, QString());
+    nameField(&dialog)->setText("Kitchen");
+    okButton(&dialog)->setEnabled(true);
+    OtherProgram other(m_db->path());
+    if (cause == "lock")
+        other.exec("begin immediate");
+    if (cause == "refuse")
+        other.exec("create trigger refuse_insert before insert on Departments begin select raise(abort, 'no'); end");
+    if (cause == "take")
+        other.exec("insert into Departments(DeptName, Description) values('Kitchen', 'theirs')");
+    okButton(&dialog)->click();
+    if (cause == "lock")
+        other.exec("rollback");
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(errorLine(&dialog)->text(), text);
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE DeptName = 'Kitchen'"), cause == "take" ? 1 : 0);
 }
 
 void ModifyDepartmentTest::editOverAnotherProgramsWrite_data()

@@ -10,6 +10,7 @@
 #include "core/hash.h"
 #include "core/metatypes.h"
 #include "editorfixture.h"
+#include "otherprogram.h"
 #include "services/applicationmode.h"
 #include "testdatabase.h"
 #include "ui/people/emailaddress.h"
@@ -84,6 +85,8 @@ private slots:
     void addStoresEmployee_data();
     void addStoresEmployee();
     void duplicateIdKeepsDialogOpen();
+    void addFailureNamesItsCause_data();
+    void addFailureNamesItsCause();
     void editRenamesEvents();
     void editKeepsStoredPassword();
     void failedEditShowsFailure();
@@ -420,6 +423,47 @@ void ModifyEmployeeTest::duplicateIdKeepsDialogOpen()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(lineEdit(&dialog, "txtFirst")->text(), QString("Other"));
     QCOMPARE(textOf("select FirstName from Employees where EmployeeID = 'E1'"), std::string("Ada"));
+}
+
+void ModifyEmployeeTest::addFailureNamesItsCause_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("another program holds the write lock")
+        << "lock"
+        << "Failed to add employee. Failed to operate database. The database is busy: another program is writing to "
+           "it. Please try again.";
+    QTest::newRow("the database refuses the row") << "refuse" << "Failed to add employee. Failed to operate database.";
+    QTest::newRow("another program stored the ID meanwhile") << "take" << "Employee ID exists.";
+}
+
+// "exists" is said for a taken ID alone; any other failure of the insert
+// shows its own text. The dialog keeps the form and nothing is stored.
+void ModifyEmployeeTest::addFailureNamesItsCause()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, text);
+
+    Employee fresh;
+    ModifyEmployee dialog(nullptr, "Add Employee", true, &fresh);
+    fillForm(&dialog, {{"txtId", "E9"}, {"txtFirst", "Nina"}});
+    OtherProgram other(m_db->path());
+    if (cause == "lock")
+        other.exec("begin immediate");
+    if (cause == "refuse")
+        other.exec("create trigger refuse_insert before insert on Employees begin select raise(abort, 'no'); end");
+    if (cause == "take")
+        other.exec("insert into Employees(EmployeeID, FirstName, LastName, IsActive, DeptID, UsePassw, IsWorking) "
+                   "values('E9', 'Theirs', 'X', 1, 0, 0, 0)");
+    pressOk(&dialog);
+    if (cause == "lock")
+        other.exec("rollback");
+
+    QCOMPARE(errorText(&dialog), text);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(lineEdit(&dialog, "txtFirst")->text(), QString("Nina"));
+    QCOMPARE(QString::fromStdString(textOf("select group_concat(FirstName) from Employees where EmployeeID = 'E9'")),
+             cause == "take" ? QString("Theirs") : QString("<null>"));
 }
 
 void ModifyEmployeeTest::editRenamesEvents()
