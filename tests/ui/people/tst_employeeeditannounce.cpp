@@ -1,0 +1,114 @@
+#include <QTest>
+
+#include <QDateEdit>
+#include <QPushButton>
+
+#include "../../network/handwrittenframes.h"
+#include "../../network/stationfixture.h"
+#include "core/attendanceevent.h"
+#include "core/metatypes.h"
+#include "core/queuedcall.h"
+#include "employeelistfixture.h"
+#include "messageboxrecorder.h"
+#include "modaldialogdriver.h"
+#include "network/messagehandler.h"
+#include "network/messagetypes.h"
+#include "storage/eventstorage.h"
+#include "testdatabase.h"
+
+// Server mode: Edit Employee moves the start date past the employee's IN
+// with new irises, and the camera gallery refuses the enrolment after the
+// row's transaction committed. What the commit stored reaches the stations
+// once, whether the user then gives up (Cancel) or presses OK again.
+class EmployeeEditAnnounceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void storedEditToldDespiteGallery_data();
+    void storedEditToldDespiteGallery();
+};
+
+void EmployeeEditAnnounceTest::initTestCase()
+{
+    prepareEditorTests();
+    setModeHelper(APP_MODE_SERVER);
+    setMode(APP_MODE_SERVER);
+    registerNetworkMetaTypes();
+    qRegisterMetaType<QStringList>("QStringList");
+}
+
+void EmployeeEditAnnounceTest::storedEditToldDespiteGallery_data()
+{
+    QTest::addColumn<bool>("okAgain");
+    QTest::newRow("cancel after the failure") << false;
+    QTest::newRow("ok again after the failure") << true;
+}
+
+void EmployeeEditAnnounceTest::storedEditToldDespiteGallery()
+{
+    QFETCH(bool, okAgain);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    FakeCapturePanels panels(bothIrises());
+    insertEmployee("E1", "Ann", 0, 1, "1980-05-05 12:00:00",
+                   QDate::currentDate().addDays(-40).toString("yyyy-MM-dd").toStdString() + " 12:00:00");
+    AttendanceEvent in;
+    in.EventTime = localTm(QDate::currentDate().addDays(-35), QTime(8, 0));
+    in.EventType = VKR_EVENT_IN;
+    in.EmployeeID = "E1";
+    insertEventWithLock(&in);
+
+    RunningServer server;
+    QVERIFY(server.start());
+    Station station(server.port());
+    QVERIFY(station.waitConnected());
+    station.send(frames::frame(GET_DB_REQUEST, 1, 1, 0, {}));
+    QVERIFY(station.waitForMessages(1));
+    station.messages.clear();
+
+    EmployeePage page;
+    page.showFrame();
+    EmployeeList *list = page.page.get();
+    TrackerServer *trackerServer = server.server();
+    connectQueued(list, &EmployeeList::editedEmployee, trackerServer, &TrackerServer::slotEditEmployee);
+    connectQueued(list, &EmployeeList::deletedEvent, trackerServer, &TrackerServer::slotDeleteAttendaceEvent);
+
+    ModalDialogDriver driver;
+    MessageBoxRecorder boxes;
+    QString failure;
+    page.selectIds({"E1"});
+    driver.answer([&](QWidget *dialog) {
+        field<QDateEdit>(dialog, "detHireDate")->setDate(QDate::currentDate().addDays(-31));
+        lineEdit(dialog, "txtLast")->setText("Lund");
+        panels.gallery.refuseEnrolment(1);
+        pressOk(dialog);
+        failure = errorText(dialog);
+        if (okAgain)
+            pressOk(dialog);
+        else
+            field<QPushButton>(dialog, "btCancel")->click();
+    });
+    page.button("btEditEmp")->click();
+    QVERIFY(driver.allAnswered());
+
+    QVERIFY(!failure.isEmpty());
+    QCOMPARE(rowCount("Events"), 0);
+    QVERIFY(page.cell("E1", EmployeeList::NameColumn).contains("Lund"));
+    const QStringList expected{QString("%1 1 E1").arg(DELETE_ATTENDANCE_CMD), QString("%1 1 E1").arg(EDIT_EMPLOYEE_CMD)};
+    QVERIFY2(station.waitForMessages(size_t(expected.size())), "the stations were not told");
+    QStringList seen;
+    for (auto &message : station.messages) {
+        std::string id;
+        message->readString(id);
+        seen << QString("%1 %2 %3").arg(message->type).arg(message->broadcast).arg(QString::fromStdString(id));
+    }
+    QCOMPARE(seen, expected);
+    // Nothing is told twice.
+    QTest::qWait(200);
+    QCOMPARE(station.messages.size(), size_t(expected.size()));
+}
+
+QTEST_MAIN(EmployeeEditAnnounceTest)
+#include "tst_employeeeditannounce.moc"
