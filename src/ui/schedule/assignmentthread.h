@@ -52,6 +52,10 @@ public:
     // Tests only: called in the worker thread just before it stores.
     static void setBeforeStoreHook(std::function<void()> hook);
 
+    // After the result signal and wait(): the job was refused because
+    // another program changed what it was decided on (code 268).
+    bool refusedOverChange() const { return changedMeanwhile; }
+
 signals:
     void assignSucceeded(const QString &message);
     void assignFailed(const QString &message);
@@ -63,6 +67,7 @@ private:
     QString storeJob();
 
     int kind;
+    bool changedMeanwhile = false;
     std::mutex runMutex; // held while run() does the job
     std::vector<EmployeeShift> shiftRows;
     std::vector<EmployeeShift> restoreRows; // kept parts of a default-shift job
