@@ -3,8 +3,6 @@
 #include <QDateEdit>
 #include <QPushButton>
 
-#include "../../network/handwrittenframes.h"
-#include "../../network/stationfixture.h"
 #include "core/attendanceevent.h"
 #include "core/metatypes.h"
 #include "core/queuedcall.h"
@@ -13,6 +11,7 @@
 #include "modaldialogdriver.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
+#include "pageserverfixture.h"
 #include "storage/eventstorage.h"
 #include "testdatabase.h"
 
@@ -60,18 +59,13 @@ void EmployeeEditAnnounceTest::storedEditToldDespiteGallery()
     in.EmployeeID = "E1";
     insertEventWithLock(&in);
 
-    RunningServer server;
+    PageServer server;
     QVERIFY(server.start());
-    Station station(server.port());
-    QVERIFY(station.waitConnected());
-    station.send(frames::frame(GET_DB_REQUEST, 1, 1, 0, {}));
-    QVERIFY(station.waitForMessages(1));
-    station.messages.clear();
 
     EmployeePage page;
     page.showFrame();
     EmployeeList *list = page.page.get();
-    TrackerServer *trackerServer = server.server();
+    TrackerServer *trackerServer = server.trackerServer();
     connectQueued(list, &EmployeeList::editedEmployee, trackerServer, &TrackerServer::slotEditEmployee);
     connectQueued(list, &EmployeeList::deletedEvent, trackerServer, &TrackerServer::slotDeleteAttendaceEvent);
 
@@ -96,18 +90,15 @@ void EmployeeEditAnnounceTest::storedEditToldDespiteGallery()
     QVERIFY(!failure.isEmpty());
     QCOMPARE(rowCount("Events"), 0);
     QVERIFY(page.cell("E1", EmployeeList::NameColumn).contains("Lund"));
-    const QStringList expected{QString("%1 1 E1").arg(DELETE_ATTENDANCE_CMD), QString("%1 1 E1").arg(EDIT_EMPLOYEE_CMD)};
-    QVERIFY2(station.waitForMessages(size_t(expected.size())), "the stations were not told");
+    // Each command once, before the marker sent after the action.
+    QVERIFY(server.collectUntilMarker());
     QStringList seen;
-    for (auto &message : station.messages) {
+    for (auto &message : server.commands) {
         std::string id;
         message->readString(id);
         seen << QString("%1 %2 %3").arg(message->type).arg(message->broadcast).arg(QString::fromStdString(id));
     }
-    QCOMPARE(seen, expected);
-    // Nothing is told twice.
-    QTest::qWait(200);
-    QCOMPARE(station.messages.size(), size_t(expected.size()));
+    QCOMPARE(seen, QStringList({QString("%1 1 E1").arg(DELETE_ATTENDANCE_CMD), QString("%1 1 E1").arg(EDIT_EMPLOYEE_CMD)}));
 }
 
 QTEST_MAIN(EmployeeEditAnnounceTest)

@@ -700,23 +700,13 @@ void EmployeeAssignmentTest::refusedApplyFromKeyboardRowChange()
     ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2025, 6, 5), QDate(2025, 6, 5), 4)});
 
     auto *table = dialog->findChild<QTableView *>("tblShift");
-    const int shown = table->selectionModel()->selectedRows().first().row();
-    dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-    // A click on the shown row's name (scrolled into view) moves the focus
-    // and keeps the row.
-    const QModelIndex shownName = table->model()->index(shown, 1);
-    table->scrollTo(shownName);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(shownName).center());
-    QCOMPARE(QApplication::focusWidget(), table);
-    const int target = shown == 0 ? 1 : shown - 1;
-    const QString targetName = table->model()->index(target, 1).data().toString();
-    QuestionScript save({true});
-    QTest::keyClick(QApplication::focusWidget(), shown == 0 ? Qt::Key_Down : Qt::Key_Up);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The focus moves to the table, its row stays.
+    const int shown = focusTableOnItsRow(dialog.get(), table);
+    QVERIFY(shown >= 0);
+    int questions = 0;
+    const QString targetName = moveRowByKeySavingMarks(table, shown, &questions);
 
-    QCOMPARE(save.requests().size(), 1);
+    QCOMPARE(questions, 1);
     QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
     QCOMPARE(storedShiftRows("E1", day.ID), QStringList({"1:2025-06-30..2025-06-30", "4:2025-06-05..2025-06-05"}));
     // The row the key moved to is shown, as stored.
