@@ -77,7 +77,7 @@ void AssignmentThread::run()
         const QString message = storeJob();
         emit assignSucceeded(message);
     } catch (const RetExcept &e) {
-        changedMeanwhile = e.getCode() == VKR_DB_ROW_CHANGED;
+        changedMeanwhile.store(e.getCode() == VKR_DB_ROW_CHANGED, std::memory_order_release);
         emit assignFailed(tr(e.what()));
     } catch (const std::exception &e) {
         emit assignFailed(tr(e.what()));
