@@ -18,6 +18,12 @@
 //   AbsenceCalendarApply       11.3 ms    0.76 ms   (old spread 14%)
 //   ShiftCalendarTwoPages      1.58 ms    2.19 ms
 //   AbsenceCalendarTwoPages    2.46 ms    2.64 ms
+//
+// ShiftCalendarApplyDefaultThenMarks: a day marked, Apply Default Shifts
+// keeping the month's rows, Yes to the unsaved marks. The build before
+// refused the marks over the window's own write and reloaded the list and
+// the month (11.0-13.3 ms); this one stores them (4.8-7.6 ms), medians of
+// 5 over two runs each.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +46,7 @@
 #include "services/iemployeedb.h"
 #include "storage/connectionpool.h"
 #include "syntheticcompany.h"
+#include "ui/common/messagebox.h"
 #include "ui/schedule/calendarfiltermodel.h"
 #include "ui/schedule/calendarwidget.h"
 #include "ui/schedule/employeeassignment.h"
@@ -119,6 +126,32 @@ void BM_TurnPage(benchmark::State &state)
     }
 }
 
+// A day marked, then Apply Default Shifts on the month, keeping its rows
+// (Yes), and Yes to the unsaved-marks question that follows: the marks are
+// stored over the window's own write.
+void BM_ShiftCalendarApplyDefaultThenMarks(benchmark::State &state)
+{
+    auto dialog = openCalendar<EmployeeAssignment>();
+    auto *calendar = dialog->findChild<CalendarWidget *>();
+    const QLabel *message = dialog->findChild<QLabel *>("lblError");
+    setMessageBoxChoiceFunction([](const MessageBoxRequest &) { return QMessageBox::Yes; });
+    setMessageBoxAnswerFunction([](const MessageBoxRequest &) { return true; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        clickDay(calendar, 13);
+        state.ResumeTiming();
+        QMetaObject::invokeMethod(dialog.get(), "on_btApplyDefault_clicked");
+        state.PauseTiming();
+        if (!message->text().contains("successfully")) {
+            state.SkipWithError(message->text().toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    setMessageBoxChoiceFunction({});
+    setMessageBoxAnswerFunction({});
+}
+
 void BM_ShiftCalendarApply(benchmark::State &state)
 {
     BM_ApplyChanges<EmployeeAssignment>(state);
@@ -138,6 +171,7 @@ void BM_AbsenceCalendarTwoPages(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_ShiftCalendarApplyDefaultThenMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftCalendarApply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AbsenceCalendarApply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftCalendarTwoPages)->Unit(benchmark::kMillisecond)->UseRealTime();

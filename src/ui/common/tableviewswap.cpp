@@ -13,8 +13,15 @@ void replaceTableModel(QTableView *view, QStandardItemModel *&current, QStandard
     QItemSelectionModel *previousSelection = view->selectionModel();
     current = fresh;
     view->setModel(current);
-    delete previousSelection;
-    delete previous;
+    // A refill may run inside a signal of the old selection model (a row
+    // change by key or click): both go once that signal has returned, and
+    // the retired selection model tells nobody anything more.
+    if (previousSelection) {
+        previousSelection->disconnect();
+        previousSelection->deleteLater();
+    }
+    if (previous)
+        previous->deleteLater();
 }
 
 void replaceTableItemDelegate(QTableView *view, QObject *owner)

@@ -82,6 +82,13 @@ void EmployeeList::slotOpenEditEmployeeDialog()
         if (dialog.exec() != QDialog::Accepted) {
             if (dialog.changedMeanwhile())
                 showChangedMeanwhile();
+            // Stored, though a later step failed: the page and the stations
+            // hear of it as of any edit.
+            if (dialog.storedAnEdit()) {
+                if (!dialog.changedMeanwhile())
+                    updateEmployeeList();
+                emit editedEmployee(id);
+            }
             return;
         }
         emit errorMessage(tr("Employee was updated successfully."), false);

@@ -43,6 +43,9 @@ public:
     // After a rejected exec: OK was refused because another program changed
     // or replaced the employee's stored rows since the editor opened.
     bool changedMeanwhile() const { return rowChangedMeanwhile; }
+    // An OK stored the employee, though a later step of it (the camera
+    // gallery) failed: a rejected exec is an edit all the same.
+    bool storedAnEdit() const { return editStored; }
 
 signals:
     void sucessAddEmployeee(Employee employee);
@@ -110,6 +113,7 @@ private:
     void editEmployee(const std::vector<IrisTemplate> &captured);
     void saveEditedEmployee(EmployeeEdit &edit, const std::vector<IrisTemplate> &captured);
     void takeStoredAsShown(const EmployeeEdit &edit);
+    void announceStored(const EmployeeEdit &edit);
 
     // Default weekly shifts and the start-date clean-up.
     QComboBox *weekdayCombo(int dayOfWeek) const;
@@ -134,6 +138,7 @@ private:
     bool secondIrisAsked = false;
     bool photoChanged = false;
     bool rowChangedMeanwhile = false;
+    bool editStored = false;
     QString photoPath;
     QString initialEmployeeId;
     QString departmentName;

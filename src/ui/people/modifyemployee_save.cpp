@@ -80,13 +80,15 @@ void ModifyEmployee::editEmployee(const std::vector<IrisTemplate> &captured)
         saveEditedEmployee(edit, captured);
     } catch (const std::exception &) {
         // A step after the stored transaction (the camera gallery) failed:
-        // the row as stored is what the next OK writes over.
-        if (edit.written)
+        // what the commit stored is told all the same, and the row as
+        // stored is what the next OK writes over.
+        if (edit.written) {
+            announceStored(edit);
             takeStoredAsShown(edit);
+        }
         throw;
     }
-    if (!edit.beforeStart.removedEvents.empty())
-        emit deletedEvent(edit.shown.EmployeeID, edit.stored.isCheckedIn() ? VKR_EVENT_IN : VKR_EVENT_OUT);
+    announceStored(edit);
     markEnrollingEmployee(true, std::string());
     accept();
 }
@@ -109,6 +111,14 @@ void ModifyEmployee::saveEditedEmployee(EmployeeEdit &edit, const std::vector<Ir
     employeeDB->updateEditedEmployee(edit);
     if (edit.replacesDefaultShifts)
         defaultShifts = edit.defaultShifts;
+}
+
+// Once per commit: a later OK stores (and tells) only what it changes.
+void ModifyEmployee::announceStored(const EmployeeEdit &edit)
+{
+    editStored = true;
+    if (!edit.beforeStart.removedEvents.empty())
+        emit deletedEvent(edit.shown.EmployeeID, edit.stored.isCheckedIn() ? VKR_EVENT_IN : VKR_EVENT_OUT);
 }
 
 void ModifyEmployee::takeStoredAsShown(const EmployeeEdit &edit)

@@ -28,6 +28,7 @@
 #include "ui/common/programlocale.h"
 #include "ui/common/qtableitemdelegate.h"
 #include "ui/common/scopeguards.h"
+#include "ui/common/tableviewswap.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/schedule/assignmentrows.h"
 #include "ui/schedule/assignmentthread.h"
@@ -361,8 +362,42 @@ void AssignmentDialog::showError(const QString &text, bool isError)
 
 void AssignmentDialog::showFailure(const std::exception &failure)
 {
+    const auto *result = dynamic_cast<const RetExcept *>(&failure);
+    if (result && result->getCode() == VKR_DB_ROW_CHANGED)
+        readListAgainShown();
     // The class name is the context the subclass's own tr() uses.
     showError(QCoreApplication::translate(metaObject()->className(), failure.what()), true);
+}
+
+// A refusal says the page now shows what is stored: the list too, so a
+// shift or kind another program deleted is no longer offered.
+void AssignmentDialog::readListAgainShown()
+{
+    try {
+        readListAgain();
+    } catch (const std::exception &failure) {
+        showError(QCoreApplication::translate(metaObject()->className(), failure.what()), true);
+    }
+}
+
+QStringList AssignmentDialog::columnHeaders(const QStandardItemModel *model)
+{
+    QStringList headers;
+    for (int column = 0; column < model->columnCount(); ++column)
+        headers << model->headerData(column, Qt::Horizontal).toString();
+    return headers;
+}
+
+void AssignmentDialog::showListReadAgain(QTableView *table, QStandardItemModel *fresh,
+                                         const QList<int> &hiddenColumns, const QString &selectedId)
+{
+    // The page's model is the page's: only a list read here goes.
+    replaceTableModel(table, ownList, fresh);
+    showPageModel(table, fresh, hiddenColumns);
+    for (int row = 0; row < fresh->rowCount(); ++row) {
+        if (!selectedId.isEmpty() && fresh->index(row, 0).data().toString() == selectedId)
+            table->selectRow(row);
+    }
 }
 
 void AssignmentDialog::slotClearError()
@@ -497,7 +532,14 @@ void AssignmentDialog::finishJob()
 
 void AssignmentDialog::slotAssignFailed(const QString &message)
 {
+    bool changedMeanwhile = false;
+    if (job) {
+        job->wait();
+        changedMeanwhile = job->refusedOverChange();
+    }
     finishJob();
+    if (changedMeanwhile)
+        readListAgainShown();
     showError(message, true);
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "core/department.h"
 
@@ -95,6 +96,9 @@ public:
 
     bool isJobRunning() const { return !job.isNull(); }
     void reject() override;
+    // An Apply was refused over another program's change and the dialog
+    // read its shift or absence-kind list again: the page's list is old.
+    bool listReadAgain() const { return ownList != nullptr; }
 
     // The employees the next action applies to.
     const std::vector<AssignedEmployee> &selectedEmployees() const { return chosen; }
@@ -137,6 +141,16 @@ protected:
     // Shows the page's own model (not owned) in table with the page's view
     // settings, the given columns hidden.
     void showPageModel(QTableView *table, QStandardItemModel *model, const QList<int> &hiddenColumns);
+    // After a refusal over another program's change: shows fresh (the list
+    // as stored, owned here) in table in place of the page's model or the
+    // list read before, the row whose column 0 reads selectedId selected
+    // when it is still listed.
+    void showListReadAgain(QTableView *table, QStandardItemModel *fresh, const QList<int> &hiddenColumns,
+                           const QString &selectedId);
+    // The header texts of model's columns, as shown.
+    static QStringList columnHeaders(const QStandardItemModel *model);
+    // Reads the shift or absence-kind list again (showListReadAgain).
+    virtual void readListAgain() {}
 
     // Apply Changes: under the wait cursor builds the rows and tests them
     // against the stored ones (conflicts true: the warning box with warning
@@ -175,6 +189,7 @@ private:
     void onAllDaysChanged(int state);
     void onDayChanged(int state);
     void finishJob();
+    void readListAgainShown();
 
     MessageLine *messages = nullptr;
     QStandardItemModel *employeeModel = nullptr;
@@ -184,6 +199,7 @@ private:
     std::vector<Department> selectedDepartments;
     std::vector<AssignedEmployee> chosen;
     QPointer<AssignmentThread> job;
+    QStandardItemModel *ownList = nullptr;
 };
 
 // Moves a date edit to the month its pop-up calendar pages to, keeping the

@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "services/exceptionmanager.h"
 #include "services/shiftmanager.h"
 
@@ -74,6 +76,9 @@ void AssignmentThread::run()
             beforeStoreHook()();
         const QString message = storeJob();
         emit assignSucceeded(message);
+    } catch (const RetExcept &e) {
+        changedMeanwhile.store(e.getCode() == VKR_DB_ROW_CHANGED, std::memory_order_release);
+        emit assignFailed(tr(e.what()));
     } catch (const std::exception &e) {
         emit assignFailed(tr(e.what()));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     // Tests only: called in the worker thread just before it stores.
     static void setBeforeStoreHook(std::function<void()> hook);
 
+    // After the result signal and wait(): the job was refused because
+    // another program changed what it was decided on (code 268).
+    bool refusedOverChange() const { return changedMeanwhile.load(std::memory_order_acquire); }
+
 signals:
     void assignSucceeded(const QString &message);
     void assignFailed(const QString &message);
@@ -63,6 +68,8 @@ private:
     QString storeJob();
 
     int kind;
+    // Written by the job's thread, read by the GUI thread.
+    std::atomic<bool> changedMeanwhile{false};
     std::mutex runMutex; // held while run() does the job
     std::vector<EmployeeShift> shiftRows;
     std::vector<EmployeeShift> restoreRows; // kept parts of a default-shift job

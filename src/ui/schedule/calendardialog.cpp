@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 #include "ui/common/messagebox.h"
 #include "ui/schedule/assignmentcalendar.h"
@@ -56,6 +57,17 @@ bool CalendarDialog::askToSaveUnsaved(const QString &onWhat, const std::string &
 void CalendarDialog::showError(const QString &text, bool isError)
 {
     messages->show(text, isError);
+}
+
+void CalendarDialog::showRefusalAsStored(const QString &text)
+{
+    if (insideTableSignal) {
+        showError(text, true);
+        QTimer::singleShot(0, this, [this, text] { showRefusalAsStored(text); });
+        return;
+    }
+    reloadShownMonth();
+    showError(text, true);
 }
 
 void CalendarDialog::slotClearError()

@@ -41,6 +41,13 @@ protected:
                           const QString &prefix, const QString &suffix);
     void showError(const QString &text, bool isError);
     void fitTable(QTableView *table, const QList<int> &baseWidths, QFrame *frame, QWidget *legend);
+    // Apply was refused over another program's write: the list and the
+    // month are shown as stored, with the refusal. Inside the table's own
+    // selection signal the refill waits until that signal has returned, so
+    // the view never works on with a model swapped under it.
+    void showRefusalAsStored(const QString &text);
+    // Reads the list and the shown month again.
+    virtual void reloadShownMonth() = 0;
 
     // The rows of the marked days of a month, merged with loaded (the
     // stored rows that overlapped the month): rows gets the new rows,
@@ -66,6 +73,8 @@ protected:
     QList<int> unavailableDays;
     CalendarWidget *calendar = nullptr;
     CalendarFilterModel *calendarModel = nullptr;
+    // Set while the slot of the table's selection signal runs.
+    bool insideTableSignal = false;
 
 protected slots:
     void slotClearError();

@@ -40,6 +40,33 @@ void CalendarWidget::getMarkedDays(QList<int> &days, int &month, int &year) cons
     year = this->year;
 }
 
+void CalendarWidget::rebaseMarks(const QList<int> &storedDays, const QList<int> &unavailable)
+{
+    QList<int> wanted;
+    for (const int day : storedDays) {
+        if (!givenDays.contains(day) || markedDays.contains(day))
+            wanted.append(day);
+    }
+    for (const int day : markedDays) {
+        if (!givenDays.contains(day) && !unavailable.contains(day) && !wanted.contains(day))
+            wanted.append(day);
+    }
+    QList<QDate> toggled;
+    for (int day = 1; day <= QDate(year, month, 1).daysInMonth(); ++day) {
+        if (markedDays.contains(day) == wanted.contains(day))
+            continue;
+        // A gray day the own write gave the shown row: its gray goes first.
+        if (unavailableDays.removeAll(day) > 0)
+            toggled.append(QDate(year, month, day));
+        toggled.append(QDate(year, month, day));
+    }
+    filterModel->setDayColors(toggled, CalendarFilterModel::markedColor);
+    markedDays.clear();
+    filterModel->markedDays(markedDays);
+    givenDays = storedDays;
+    emitSelectChanged();
+}
+
 int CalendarWidget::dayNumberAt(int row, int column) const
 {
     return view->model()->index(row, column).data(Qt::DisplayRole).toInt();

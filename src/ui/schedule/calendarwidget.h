@@ -30,6 +30,11 @@ public:
     // The marked days and the page they belong to. Between a page change and
     // the next resetMonth, these still name the old page.
     void getMarkedDays(QList<int> &days, int &month, int &year) const;
+    // The owner's own write changed the shown month's stored days: they
+    // become the baseline, and the unsaved marks (days added to and taken
+    // from the old baseline) are laid over them; an added day now
+    // unavailable is dropped.
+    void rebaseMarks(const QList<int> &storedDays, const QList<int> &unavailable);
 
     // The inner day table (for the owner's set-up and for tests).
     QTableView *dayView() const { return view; }

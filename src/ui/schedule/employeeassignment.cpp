@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 #include "core/metatypes.h"
@@ -244,6 +245,7 @@ void EmployeeAssignment::loadUnavailableDays(int month, int year)
 
 void EmployeeAssignment::slotSelectionChanged(const QItemSelection &, const QItemSelection &)
 {
+    const QScopedValueRollback<bool> inSignal(insideTableSignal, true);
     try {
         m_ui->frame->setEnabled(true);
         slotClearError();
@@ -309,8 +311,7 @@ void EmployeeAssignment::on_btApplyChanges_clicked()
         }
         // The marks were made on a month another program changed since:
         // it is shown as stored now.
-        reloadShownMonth();
-        showError(tr(e.what()), true);
+        showRefusalAsStored(tr(e.what()));
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
         m_ui->btApplyChanges->setEnabled(true);
@@ -330,6 +331,28 @@ void EmployeeAssignment::reloadShownMonth()
     loadShiftTable();
     connectTableSelection();
     slotCurrentPageChanged(calendar->yearShown(), calendar->monthShown());
+}
+
+// The window's own write is not another program's: the month the marks
+// were made on is taken on as written, and unsaved marks are laid over the
+// days as stored now, so the question the page loader asks next stores
+// them over this write; a write of another program still refuses them.
+void EmployeeAssignment::takeOwnWrite(const std::vector<EmployeeShift> &removed,
+                                      const std::vector<EmployeeShift> &inserted, int year, int month)
+{
+    if (currentShift.ID <= 0)
+        return;
+    replaceRowsAsRead(monthAsRead, removed, inserted);
+    const QDate first = firstOfMonth(year, month), last = lastOfMonth(year, month);
+    loadedRows.clear();
+    for (const EmployeeShift &row : monthAsRead.rows) {
+        if (row.ShiftID == currentShift.ID && dateOf(row.FromDate) <= last && first <= dateOf(row.ToDate))
+            loadedRows.push_back(row);
+    }
+    if (!m_ui->btApplyChanges->isEnabled())
+        return;
+    loadUnavailableDays(month, year);
+    calendar->rebaseMarks(daysCoveredInMonth(loadedRows, year, month), unavailableDays);
 }
 
 bool EmployeeAssignment::defaultShiftsConflict(int year, int month)
@@ -401,12 +424,14 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
         // One step: a failure leaves every stored row as it was, and a row
         // another program removed after the reads above refuses it all.
         ShiftManager::replaceShiftAssignmentsAsRead(read, nullptr, replaced, rows);
+        takeOwnWrite(replaced, rows, year, month);
         showError(tr("Default shift(s) was applied successfully."), false);
         slotCurrentPageChanged(year, month);
     } catch (const RetExcept &e) {
         if (e.getCode() == VKR_DB_ROW_CHANGED)
-            reloadShownMonth();
-        showError(tr(e.what()), true);
+            showRefusalAsStored(tr(e.what()));
+        else
+            showError(tr(e.what()), true);
         m_ui->btApplyDefault->setEnabled(true);
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);

@@ -48,7 +48,9 @@ private:
     void loadAssignedDays(int month, int year);
     void loadUnavailableDays(int month, int year);
     void promptUnsavedChanges(bool unsaved);
-    void reloadShownMonth();
+    void reloadShownMonth() override;
+    void takeOwnWrite(const std::vector<EmployeeShift> &removed, const std::vector<EmployeeShift> &inserted,
+                      int year, int month);
     void connectTableSelection();
     bool defaultShiftsConflict(int year, int month);
     std::vector<EmployeeShift> rowsOfDay(QDate day);

@@ -4,12 +4,14 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
+#include <QTableView>
 
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "services/exceptionmanager.h"
 #include "ui/common/formteardown.h"
 #include "ui/schedule/assignmentrows.h"
+#include "ui/schedule/exceptiontable.h"
 
 #include "ui_exceptionassignment.h"
 
@@ -53,6 +55,24 @@ void ExceptionAssignment::adjustColumnWidths()
 void ExceptionAssignment::resizeEvent(QResizeEvent *event)
 {
     AssignmentDialog::resizeEvent(event);
+    adjustColumnWidths();
+}
+
+void ExceptionAssignment::readListAgain()
+{
+    std::vector<Exception> kinds;
+    ExceptionManager::getExceptions(&kinds);
+    QTableView *table = m_ui->tblException;
+    const QItemSelectionModel *selection = table->selectionModel();
+    const QString selectedId =
+        selection && !selection->selectedIndexes().isEmpty()
+            ? exceptionModel->index(selection->selectedIndexes().first().row(), 0).data().toString()
+            : QString();
+    auto *fresh = newExceptionTableModel(kinds, columnHeaders(exceptionModel), this);
+    showListReadAgain(table, fresh, {3, 0}, selectedId);
+    exceptionModel = fresh;
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ExceptionAssignment::slotSelectionExceptionTableChanged);
     adjustColumnWidths();
 }
 

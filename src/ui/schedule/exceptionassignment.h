@@ -44,6 +44,7 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void readListAgain() override;
 
 private:
     void setupExceptionTable();

@@ -223,6 +223,9 @@ void ExceptionList::on_btAssignmenException_clicked()
     ExceptionAssignment dialog(this, mainWindow, model);
     connect(&dialog, &ExceptionAssignment::successMessage, this, &ExceptionList::slotProcessSuccessMessage);
     dialog.exec();
+    // The dialog found the list changed by another program.
+    if (dialog.listReadAgain())
+        updateExceptionList();
 }
 
 void ExceptionList::slotProcessSuccessMessage(const QString &message)

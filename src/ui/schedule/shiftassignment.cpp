@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
+#include <QTableView>
 
 #include "core/resultcode.h"
 #include "core/retexcept.h"
@@ -18,6 +19,7 @@
 #include "ui/common/typedtimeinput.h"
 #include "ui/schedule/assignmentrows.h"
 #include "ui/schedule/assignmentthread.h"
+#include "ui/schedule/shifttable.h"
 
 #include "ui_shiftassignment.h"
 
@@ -82,6 +84,24 @@ void ShiftAssignment::choiceChanged()
 void ShiftAssignment::periodAccepted()
 {
     m_ui->btApplyDefault->setEnabled(true);
+}
+
+void ShiftAssignment::readListAgain()
+{
+    std::vector<Shift> shifts;
+    ShiftManager::getShifts(&shifts);
+    QTableView *table = m_ui->tblShift;
+    const QItemSelectionModel *selection = table->selectionModel();
+    const QString selectedId = selection && !selection->selectedIndexes().isEmpty()
+                                   ? shiftModel->index(selection->selectedIndexes().first().row(), 0).data().toString()
+                                   : QString();
+    auto *fresh = newShiftTableModel(shifts, columnHeaders(shiftModel), this);
+    showListReadAgain(table, fresh, {0, 6, 7}, selectedId);
+    shiftModel = fresh;
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ShiftAssignment::slotSelectionShiftTableChanged);
+    adjustColumnWidths();
+    updateApplyButton();
 }
 
 void ShiftAssignment::slotSelectionShiftTableChanged(const QItemSelection &, const QItemSelection &)

@@ -51,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void choiceChanged() override;
     void periodAccepted() override;
+    void readListAgain() override;
 
 private:
     void setUpShiftTable();

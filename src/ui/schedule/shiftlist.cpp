@@ -203,6 +203,9 @@ void ShiftList::on_btAssignmentShift_clicked()
     ShiftAssignment dialog(this, mainWindow, model);
     connect(&dialog, &ShiftAssignment::successMessage, this, &ShiftList::slotProcessSuccessMessage);
     dialog.exec();
+    // The dialog found the list changed by another program.
+    if (dialog.listReadAgain())
+        updateShiftList();
 }
 
 void ShiftList::slotProcessSuccessMessage(const QString &message)

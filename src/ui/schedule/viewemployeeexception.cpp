@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -184,6 +185,7 @@ void ViewEmployeeException::slotSelectChanged(bool hasChanged)
 
 void ViewEmployeeException::slotSelectionChanged(const QItemSelection &, const QItemSelection &)
 {
+    const QScopedValueRollback<bool> inSignal(insideTableSignal, true);
     try {
         m_ui->frame->setEnabled(true);
         slotClearError();
@@ -238,8 +240,9 @@ void ViewEmployeeException::on_btApplyChanges_clicked()
         // Marks made on a month another program changed since: it is shown
         // as stored now.
         if (e.getCode() == VKR_DB_ROW_CHANGED)
-            reloadShownMonth();
-        showError(tr(e.what()), true);
+            showRefusalAsStored(tr(e.what()));
+        else
+            showError(tr(e.what()), true);
     } catch (const std::exception &e) {
         showError(tr(e.what()), true);
     }

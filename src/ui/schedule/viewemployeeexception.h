@@ -44,7 +44,7 @@ private:
     void loadAssignedDays(int month, int year);
     void loadUnavailableDays(int month, int year);
     void promptUnsavedChanges();
-    void reloadShownMonth();
+    void reloadShownMonth() override;
     void connectTableSelection();
     void adjustColumnWidths();
 

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "calendardriver.h"
@@ -16,6 +18,7 @@
 #include "core/metatypes.h"
 #include "core/timehelpers.h"
 #include "rawsql.h"
+#include "schedulefixture.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "services/exceptionmanager.h"
@@ -161,6 +164,37 @@ inline void clickDays(CalendarWidget *calendar, const QList<int> &days)
         const QString name = QString::number(day);
         dragOnCalendar(calendar, name, name);
     }
+}
+
+// Activates the dialog and clicks the name cell of the table's selected
+// row (scrolled into view), as a user gives the table the focus without
+// changing its row; returns that row, -1 when the focus did not move.
+inline int focusTableOnItsRow(QDialog *dialog, QTableView *table)
+{
+    const int shown = table->selectionModel()->selectedRows().first().row();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog))
+        return -1;
+    const QModelIndex name = table->model()->index(shown, 1);
+    table->scrollTo(name);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(name).center());
+    return QApplication::focusWidget() == table ? shown : -1;
+}
+
+// Moves the focused table's current row off shown by one key (Down from the
+// first row, else Up), answering Yes to the unsaved-marks question, and
+// lets the posted work run (deferred deletions included). Returns the name
+// of the row moved to; questions gets the number asked.
+inline QString moveRowByKeySavingMarks(QTableView *table, int shown, int *questions)
+{
+    const int target = shown == 0 ? 1 : shown - 1;
+    const QString name = table->model()->index(target, 1).data().toString();
+    QuestionScript save({true});
+    QTest::keyClick(QApplication::focusWidget(), shown == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    *questions = int(save.requests().size());
+    return name;
 }
 
 // The rows of a table for Apply Changes over another program's write: the

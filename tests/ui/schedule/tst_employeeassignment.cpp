@@ -30,6 +30,23 @@ public:
     int asked = 0;
 };
 
+// The days of June 2025 the employee's stored dated rows of the shift apply
+// to, a day once per row that applies to it.
+QList<int> juneDaysOfShift(const std::string &employeeId, int shiftId)
+{
+    std::vector<EmployeeShift> rows;
+    ShiftManager::getDatedShiftAssignments(employeeId, &rows, makeTm(2025, 1, 1), makeTm(2026, 1, 1), false);
+    QList<int> days;
+    for (QDate day = june1; day.month() == 6; day = day.addDays(1)) {
+        for (const EmployeeShift &row : rows) {
+            if (row.ShiftID == shiftId && row.DayOfWeek == day.dayOfWeek()
+                && tmToQDateTime(row.FromDate).date() <= day && day <= tmToQDateTime(row.ToDate).date())
+                days << day.day();
+        }
+    }
+    return days;
+}
+
 } // namespace
 
 // The shift calendar dialog on a real database: the first page, runs of
@@ -67,6 +84,9 @@ private slots:
     void applyChangesOverAnotherProgramsWrite();
     void applyChangesOfADeletedShift();
     void applyDefaultRefusedWhenConflictStoredMeanwhile();
+    void unsavedMarksStoredAfterApplyDefault_data();
+    void unsavedMarksStoredAfterApplyDefault();
+    void refusedApplyFromKeyboardRowChange();
 
 private:
     std::unique_ptr<EmployeeAssignment> open(QDate page = june1);
@@ -608,6 +628,99 @@ void EmployeeAssignmentTest::applyDefaultRefusedWhenConflictStoredMeanwhile()
     QCOMPARE(storedShiftRows("E1", day.ID), dayRows);
     QCOMPARE(storedShiftRows("E1", early.ID), QStringList{"1:2025-06-09..2025-06-09"});
     QCOMPARE(daysColoured(calendarOf(dialog.get()), Qt::gray), QList<int>{9});
+}
+
+void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("anotherProgram");
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"}) {
+        QTest::newRow(zone + ": one user") << zone << false;
+        QTest::newRow(zone + ": another program wrote first") << zone << true;
+    }
+}
+
+// Day is the default on Mondays and Wednesdays, and a dated Day row lies on
+// Monday 30 June. The 12th is marked, Apply Default Shifts keeps the
+// month's rows (Yes), and Yes saves the marks: the window's own write is
+// not another program's, so the 12th is stored beside the default days,
+// each day once. A row another program stored before Apply Default Shifts
+// refuses the marks.
+void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, anotherProgram);
+
+    ScopedTimeZone timeZone(zone.constData());
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 1, 0),
+                                shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 3, 0)});
+    auto dialog = open();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>{30});
+    clickDays(calendar, {12});
+    if (anotherProgram)
+        ShiftManager::assignShifts({shiftRowOf(evening, "E1", QDate(2025, 6, 5), QDate(2025, 6, 5), 4)});
+    ThreeWayScript keep(QMessageBox::Yes);
+    QuestionScript save({true});
+    buttonOf(dialog.get(), "btApplyDefault")->click();
+
+    QCOMPARE(keep.asked, 1);
+    QCOMPARE(save.requests().size(), 1);
+    const QList<int> defaults{2, 4, 9, 11, 16, 18, 23, 25, 30};
+    auto *message = dialog->findChild<QLabel *>("lblError");
+    if (anotherProgram) {
+        QCOMPARE(message->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+        QCOMPARE(juneDaysOfShift("E1", day.ID), defaults);
+        QCOMPARE(daysColoured(calendar, Qt::darkGreen), defaults);
+        return;
+    }
+    QCOMPARE(message->text(), QStringLiteral("Assignment was changed successfully."));
+    const QList<int> withTwelfth{2, 4, 9, 11, 12, 16, 18, 23, 25, 30};
+    QCOMPARE(juneDaysOfShift("E1", day.ID), withTwelfth);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), withTwelfth);
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+    QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 0"), 2);
+
+    // Paging on and back asks nothing and shows the month as stored.
+    calendar->showNextMonth();
+    calendar->showPreviousMonth();
+    QCOMPARE(save.requests().size(), 1);
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), withTwelfth);
+}
+
+// The 12th is marked; another program stores a Day row on the 5th; the
+// user moves the shifts table's current row with the keyboard and saves
+// the marks: Apply is refused, and the window lives on to show why and
+// the month as stored.
+void EmployeeAssignmentTest::refusedApplyFromKeyboardRowChange()
+{
+    auto dialog = open();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    clickDays(calendar, {12});
+    ShiftManager::assignShifts({shiftRowOf(day, "E1", QDate(2025, 6, 5), QDate(2025, 6, 5), 4)});
+
+    auto *table = dialog->findChild<QTableView *>("tblShift");
+    // The focus moves to the table, its row stays.
+    const int shown = focusTableOnItsRow(dialog.get(), table);
+    QVERIFY(shown >= 0);
+    int questions = 0;
+    const QString targetName = moveRowByKeySavingMarks(table, shown, &questions);
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows("E1", day.ID), QStringList({"1:2025-06-30..2025-06-30", "4:2025-06-05..2025-06-05"}));
+    // The row the key moved to is shown, as stored.
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(table->model()->index(selected.first().row(), 1).data().toString(), targetName);
+    QVERIFY(targetName != "Day");
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>());
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+
+    // The table still works from the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
 }
 
 QTEST_MAIN(EmployeeAssignmentTest)

@@ -54,6 +54,7 @@ private slots:
     void jobOverAnotherProgramsWrite_data();
     void jobOverAnotherProgramsWrite();
     void noActiveEmployeeDisablesTheAssignment();
+    void deletedKindLeavesTheList();
 
 private:
     std::unique_ptr<ExceptionAssignment> makeDialog();
@@ -306,6 +307,40 @@ void ExceptionAssignmentTest::noActiveEmployeeDisablesTheAssignment()
     QVERIFY(!child<QWidget>(dialog.get(), "groupAssignment")->isEnabled());
     QVERIFY(!child<QWidget>(dialog.get(), "radSelect")->isEnabled());
     QCOMPARE(child<QTableView>(dialog.get(), "tblEmp")->model()->rowCount(), 0);
+}
+
+// The dialog lists Vacation; another program deletes it while the job
+// runs: Apply is refused, the list is shown as stored (without Vacation),
+// and Apply of another kind works at once.
+void ExceptionAssignmentTest::deletedKindLeavesTheList()
+{
+    AssignmentThread::setBeforeStoreHook([] { execSql("delete from Exceptions where ID = 1"); });
+    auto dialog = makeDialog();
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(QDate(2025, 6, 23), QDate(2025, 7, 7));
+    driver.choose("select:E1");
+    driver.setWeekdays("1");
+    auto *table = child<QTableView>(dialog.get(), "tblException");
+    selectRows(table, {"1"});
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    AssignmentThread::setBeforeStoreHook({});
+
+    QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QString("Sick"));
+    QCOMPARE(m_model->rowCount(), 2);
+
+    // A click on Sick chooses it.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QModelIndex sick = table->model()->index(0, 1);
+    table->scrollTo(sick);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(sick).center());
+    child<QPushButton>(dialog.get(), "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+    QCOMPARE(driver.message(), QString("Exception was assigned successfully."));
+    QCOMPARE(storedExceptionRows({"E1"}), QStringList{"E1 Sick w1 2025-06-23..2025-07-07"});
 }
 
 QTEST_MAIN(ExceptionAssignmentTest)

@@ -74,6 +74,8 @@ private slots:
     void jobOverAnotherProgramsWrite_data();
     void jobOverAnotherProgramsWrite();
     void shiftPageOpensTheDialog();
+    void deletedShiftLeavesTheList_data();
+    void deletedShiftLeavesTheList();
 
 private:
     std::unique_ptr<ShiftAssignment> makeDialog();
@@ -686,6 +688,56 @@ void ShiftAssignmentTest::shiftPageOpensTheDialog()
     QVERIFY(driver.allAnswered());
     QCOMPARE(title, QString("Assignment Shift"));
     QCOMPARE(shiftRows, 3);
+}
+
+void ShiftAssignmentTest::deletedShiftLeavesTheList_data()
+{
+    QTest::addColumn<bool>("whileJobRuns");
+    QTest::newRow("deleted before Apply") << false;
+    QTest::newRow("deleted while the job runs") << true;
+}
+
+// The dialog lists "Late"; another program deletes it; Apply is refused,
+// the list is shown as stored (without Late), and Apply of another shift
+// works at once. The page's own model is left to the page, which reads its
+// list again after the dialog.
+void ShiftAssignmentTest::deletedShiftLeavesTheList()
+{
+    QFETCH(bool, whileJobRuns);
+    const Shift late = storeShift(makeShift("Late", QTime(14, 0), QTime(22, 0), QTime(13, 0), QTime(23, 0)));
+    std::unique_ptr<QStandardItemModel> pageModel(idNameModel(
+        nullptr, {{m_day.ID, "Day"}, {m_night.ID, "Night"}, {m_early.ID, "Early"}, {late.ID, "Late"}}, 8));
+    ShiftAssignment dialog(nullptr, nullptr, pageModel.get());
+    const ChoiceDriver driver{&dialog};
+    driver.setPeriod(QDate(2025, 6, 23), QDate(2025, 7, 21));
+    driver.choose("select:E1");
+    driver.setWeekdays("1");
+    auto *table = child<QTableView>(&dialog, "tblShift");
+    selectRows(table, {QString::number(late.ID)});
+    const auto deleteLate = [&] { execSql("delete from Shifts where ID = " + idText(late.ID)); };
+    if (whileJobRuns)
+        AssignmentThread::setBeforeStoreHook(deleteLate);
+    else
+        deleteLate();
+    child<QPushButton>(&dialog, "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog.isJobRunning());
+    AssignmentThread::setBeforeStoreHook({});
+
+    QCOMPARE(driver.message(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QStringList listed;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        listed << table->model()->index(row, 1).data().toString();
+    listed.sort();
+    QCOMPARE(listed, QStringList({"Day", "Early", "Night"}));
+    QVERIFY(table->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(pageModel->rowCount(), 4);
+    QVERIFY(dialog.listReadAgain());
+
+    selectRows(table, {QString::number(m_early.ID)});
+    child<QPushButton>(&dialog, "btApplyChanges")->click();
+    QTRY_VERIFY(!dialog.isJobRunning());
+    QCOMPARE(driver.message(), QString("Shift was assigned successfully."));
+    QCOMPARE(storedShiftRows({"E1"}), QStringList{"E1 Early w1 2025-06-23..2025-07-21"});
 }
 
 QTEST_MAIN(ShiftAssignmentTest)

@@ -29,6 +29,7 @@ private slots:
     void kindChangeAsksFirst();
     void applyChangesOverAnotherProgramsWrite_data();
     void applyChangesOverAnotherProgramsWrite();
+    void refusedApplyFromKeyboardRowChange();
 
 private:
     std::unique_ptr<ViewEmployeeException> openOnJune();
@@ -225,6 +226,42 @@ void ViewEmployeeExceptionTest::applyChangesOverAnotherProgramsWrite()
     buttonOf(dialog.get(), "btApplyChanges")->click();
     QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
     QVERIFY(storedAbsenceRows("E1", vacation).contains("2:2025-07-01..2025-07-01"));
+}
+
+// The 4th is marked on Vacation; another program stores a Vacation row on
+// the 12th; the user moves the kinds table's current row with the keyboard
+// and saves the marks: Apply is refused, and the window lives on to show
+// why, with the row the key moved to and the month as stored.
+void ViewEmployeeExceptionTest::refusedApplyFromKeyboardRowChange()
+{
+    const int vacation = kindId("Vacation");
+    ExceptionManager::assignException({absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 6, 30), QDate(2025, 6, 30), 1)});
+    auto dialog = openOnJune();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    clickDays(calendar, {4});
+    ExceptionManager::assignException({absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 6, 12), QDate(2025, 6, 12), 4)});
+
+    auto *table = dialog->findChild<QTableView *>("tblException");
+    // The focus moves to the table, its row stays.
+    const int shown = focusTableOnItsRow(dialog.get(), table);
+    QVERIFY(shown >= 0);
+    int questions = 0;
+    const QString targetName = moveRowByKeySavingMarks(table, shown, &questions);
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedAbsenceRows("E1", vacation), QStringList({"1:2025-06-30..2025-06-30", "4:2025-06-12..2025-06-12"}));
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(table->model()->index(selected.first().row(), 1).data().toString(), targetName);
+    QCOMPARE(targetName, QStringLiteral("Sickly"));
+    // Sickly is shown, with Vacation's days as stored gray.
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({12, 30}));
+    QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
 }
 
 QTEST_MAIN(ViewEmployeeExceptionTest)
