@@ -9,7 +9,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "core/attendanceevent.h"
 #include "editorfixture.h"
+#include "storage/eventstorage.h"
 #include "ui/people/employeelist.h"
 
 // What the employees page tests share: rows put in place with SQL, the
@@ -29,6 +31,19 @@ inline int insertDepartment(const std::string &name)
 {
     execSql("insert into Departments (DeptName, Description) values ('" + name + "', '')");
     return intOf("select ID from Departments where DeptName = '" + name + "'");
+}
+
+// E1 "Ann", started 40 days ago, with an IN 35 days ago: an edit that
+// moves her start date later removes that IN.
+inline void insertAnnWithAnOldIn()
+{
+    insertEmployee("E1", "Ann", 0, 1, "1980-05-05 12:00:00",
+                   QDate::currentDate().addDays(-40).toString("yyyy-MM-dd").toStdString() + " 12:00:00");
+    AttendanceEvent in;
+    in.EventTime = localTm(QDate::currentDate().addDays(-35), QTime(8, 0));
+    in.EventType = VKR_EVENT_IN;
+    in.EmployeeID = "E1";
+    insertEventWithLock(&in);
 }
 
 // An event an hour ago (type 0 IN, 1 OUT).

@@ -3,7 +3,6 @@
 #include <QDateEdit>
 #include <QPushButton>
 
-#include "core/attendanceevent.h"
 #include "core/metatypes.h"
 #include "core/queuedcall.h"
 #include "employeelistfixture.h"
@@ -12,7 +11,6 @@
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
 #include "pageserverfixture.h"
-#include "storage/eventstorage.h"
 #include "testdatabase.h"
 
 // Server mode: Edit Employee moves the start date past the employee's IN
@@ -51,13 +49,7 @@ void EmployeeEditAnnounceTest::storedEditToldDespiteGallery()
     TestDatabase db;
     QVERIFY(db.isValid());
     FakeCapturePanels panels(bothIrises());
-    insertEmployee("E1", "Ann", 0, 1, "1980-05-05 12:00:00",
-                   QDate::currentDate().addDays(-40).toString("yyyy-MM-dd").toStdString() + " 12:00:00");
-    AttendanceEvent in;
-    in.EventTime = localTm(QDate::currentDate().addDays(-35), QTime(8, 0));
-    in.EventType = VKR_EVENT_IN;
-    in.EmployeeID = "E1";
-    insertEventWithLock(&in);
+    insertAnnWithAnOldIn();
 
     PageServer server;
     QVERIFY(server.start());
