@@ -240,9 +240,7 @@ void PreparedSettingsSave::prepare()
     // whole: the name is never opened for reading or locked, so nothing put
     // there can make the save wait. A link to a regular file keeps pointing
     // at the file written. Strays of saves that were stopped go first.
-    const QFileInfo info(m_path);
-    const QString target =
-        !info.isSymLink() ? m_path : (info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
+    const QString target = writtenPath(m_path);
     removeLeftoverFiles(target);
     QString reason;
     const QByteArray bytes = formatBytes(target, read.bytes, &reason);

@@ -36,16 +36,6 @@ QString randomSuffix()
     return suffix;
 }
 
-// Where a write at path lands: a link's end, as a replacement by name would
-// otherwise put a file in place of the link.
-QString writtenPath(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-}
-
 bool writeAll(int fd, const QByteArray &bytes, int *error)
 {
     qsizetype done = 0;
@@ -175,6 +165,14 @@ QString writeWholeFile(const QString &target, const QByteArray &bytes, mode_t mo
 {
     WholeFileWrite write(target, bytes, modes);
     return write.commit();
+}
+
+QString writtenPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
 }
 
 mode_t modesOf(const QString &path, mode_t fallback)

@@ -50,6 +50,10 @@ private:
 // One whole write: empty when the target holds bytes, else the reason.
 QString writeWholeFile(const QString &target, const QByteArray &bytes, mode_t modes);
 
+// Where a write at path lands: a link's end, as a replacement by name would
+// otherwise put a file in place of the link.
+QString writtenPath(const QString &path);
+
 // The permission bits of the regular file at path (a link is followed), or
 // fallback when there is none. Read from the file itself: what a process may
 // do (root may write a read-only file) is no mode.

@@ -11,21 +11,19 @@
 
 namespace {
 
-enum class Holder { Nobody, ThisRun, AnotherRun };
-
-// Opens and locks the file at name. Nobody: nothing there (the lock fd is
-// -1) or a file no run holds (its fd is left locked in *fd).
-Holder lockExisting(const QString &name, int *fd)
+// Opens and locks the file at name: true when another run holds it. Else
+// *fd is the file, left locked, or -1 when nothing is there.
+bool heldByAnotherRun(const QString &name, int *fd)
 {
     *fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (*fd < 0)
-        return Holder::Nobody;
+        return false;
     if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(*fd);
         *fd = -1;
-        return Holder::AnotherRun;
+        return true;
     }
-    return Holder::Nobody;
+    return false;
 }
 
 } // namespace
@@ -33,7 +31,7 @@ Holder lockExisting(const QString &name, int *fd)
 bool removeStoppedWorkFile(const QString &name)
 {
     int fd = -1;
-    if (lockExisting(name, &fd) == Holder::AnotherRun)
+    if (heldByAnotherRun(name, &fd))
         return false;
     const bool removed = removeDatabaseFiles(name);
     if (fd >= 0)

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -389,8 +390,12 @@ QStringList AssignmentDialog::columnHeaders(const QStandardItemModel *model)
 }
 
 void AssignmentDialog::showListReadAgain(QTableView *table, QStandardItemModel *fresh,
-                                         const QList<int> &hiddenColumns, const QString &selectedId)
+                                         const QList<int> &hiddenColumns)
 {
+    const QModelIndexList selected =
+        table->selectionModel() ? table->selectionModel()->selectedIndexes() : QModelIndexList();
+    const QString selectedId =
+        selected.isEmpty() ? QString() : table->model()->index(selected.first().row(), 0).data().toString();
     // The page's model is the page's: only a list read here goes.
     replaceTableModel(table, ownList, fresh);
     showPageModel(table, fresh, hiddenColumns);

@@ -143,10 +143,9 @@ protected:
     void showPageModel(QTableView *table, QStandardItemModel *model, const QList<int> &hiddenColumns);
     // After a refusal over another program's change: shows fresh (the list
     // as stored, owned here) in table in place of the page's model or the
-    // list read before, the row whose column 0 reads selectedId selected
-    // when it is still listed.
-    void showListReadAgain(QTableView *table, QStandardItemModel *fresh, const QList<int> &hiddenColumns,
-                           const QString &selectedId);
+    // list read before, the row selected there selected again when it is
+    // still listed (by column 0).
+    void showListReadAgain(QTableView *table, QStandardItemModel *fresh, const QList<int> &hiddenColumns);
     // The header texts of model's columns, as shown.
     static QStringList columnHeaders(const QStandardItemModel *model);
     // Reads the shift or absence-kind list again (showListReadAgain).

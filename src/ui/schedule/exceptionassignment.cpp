@@ -63,13 +63,8 @@ void ExceptionAssignment::readListAgain()
     std::vector<Exception> kinds;
     ExceptionManager::getExceptions(&kinds);
     QTableView *table = m_ui->tblException;
-    const QItemSelectionModel *selection = table->selectionModel();
-    const QString selectedId =
-        selection && !selection->selectedIndexes().isEmpty()
-            ? exceptionModel->index(selection->selectedIndexes().first().row(), 0).data().toString()
-            : QString();
     auto *fresh = newExceptionTableModel(kinds, columnHeaders(exceptionModel), this);
-    showListReadAgain(table, fresh, {3, 0}, selectedId);
+    showListReadAgain(table, fresh, {3, 0});
     exceptionModel = fresh;
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ExceptionAssignment::slotSelectionExceptionTableChanged);

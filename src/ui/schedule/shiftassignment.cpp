@@ -91,12 +91,8 @@ void ShiftAssignment::readListAgain()
     std::vector<Shift> shifts;
     ShiftManager::getShifts(&shifts);
     QTableView *table = m_ui->tblShift;
-    const QItemSelectionModel *selection = table->selectionModel();
-    const QString selectedId = selection && !selection->selectedIndexes().isEmpty()
-                                   ? shiftModel->index(selection->selectedIndexes().first().row(), 0).data().toString()
-                                   : QString();
     auto *fresh = newShiftTableModel(shifts, columnHeaders(shiftModel), this);
-    showListReadAgain(table, fresh, {0, 6, 7}, selectedId);
+    showListReadAgain(table, fresh, {0, 6, 7});
     shiftModel = fresh;
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ShiftAssignment::slotSelectionShiftTableChanged);
