@@ -2,8 +2,9 @@
 // year of events.
 //
 // The employee status report: opening the preview (fetch, model, page
-// count), each re-sort, painting every page, printing every page to PDF and
-// the CSV export, each beside what they cannot do without, the status fetch
+// count), each re-sort, painting every page, printing every page to PDF (on
+// a printer set up beforehand, and through Print into a file) and the CSV
+// export, each beside what they cannot do without, the status fetch
 // of the report service (getEmployeeStatusReport).
 //
 // The per-employee reports (BM_Kind*/kind/months): the attendance report
@@ -136,6 +137,29 @@ void BM_PrintToPdf(benchmark::State &state)
         printer.setOutputFileName(file);
         benchmark::DoNotOptimize(dialog->printOn(printer));
     }
+}
+
+// The preview's Print with the print dialog answered with a PDF file: every
+// page printed, then the file written (whole, over the one before).
+void printReportToFile(TDPreviewDialog &dialog, const QString &file)
+{
+    setPrintDialogFunction([file](QPrinter *printer, QWidget *) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return true;
+    });
+    dialog.printReport();
+    setPrintDialogFunction({});
+}
+
+void BM_PrintReportToFile(benchmark::State &state)
+{
+    auto dialog = openStatusReport();
+    dialog->computeColumnWidths(dialog->model, 100);
+    const QString file = environment->filePath("status-printed.pdf");
+    for (auto _ : state)
+        printReportToFile(*dialog, file);
+    state.counters["pdf_kb"] = double(QFile(file).size()) / 1024.0;
 }
 
 void BM_ExportCsv(benchmark::State &state)
@@ -305,6 +329,21 @@ void BM_KindPrintToPdf(benchmark::State &state)
         gap = std::max(gap, heartbeat.longestGapMs());
     }
     state.counters["gap_ms"] = gap;
+}
+
+void BM_KindPrintReportToFile(benchmark::State &state)
+{
+    auto dialog = openReport(int(state.range(0)), int(state.range(1)));
+    const QString file = environment->filePath("report-printed.pdf");
+    double gap = 0;
+    for (auto _ : state) {
+        GuiHeartbeat heartbeat(10);
+        printReportToFile(*dialog, file);
+        gap = std::max(gap, heartbeat.longestGapMs());
+    }
+    state.counters["gap_ms"] = gap;
+    state.counters["pages"] = dialog->pageCount;
+    state.counters["pdf_kb"] = double(QFile(file).size()) / 1024.0;
 }
 
 void BM_KindExportCsv(benchmark::State &state)
@@ -495,6 +534,7 @@ void printSummary(const SummaryReporter &reporter)
         {"re-sort by Time", "BM_Resort/3_median"},
         {"paint all pages", "BM_PaintAllPages_median"},
         {"print all pages to PDF", "BM_PrintToPdf_median"},
+        {"Print into a PDF file", "BM_PrintReportToFile_median"},
         {"export CSV", "BM_ExportCsv_median"},
     };
     for (const auto &[label, name] : rows) {
@@ -512,11 +552,17 @@ BENCHMARK(BM_OpenPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resort)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintAllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintReportToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindCompute)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindOpen)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindPaintAllPages)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindPrintToPdf)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
+// Print into a file of the two largest documents.
+BENCHMARK(BM_KindPrintReportToFile)
+    ->Args({REPORT_EMPLOYEE_ATTENDANCE, 12})
+    ->Args({REPORT_EMPLOYEE_SCHEDULE, 12})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindExportCsv)->Apply(kindArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShiftWorkingShiftsReads)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

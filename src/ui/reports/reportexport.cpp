@@ -3,14 +3,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-
 #include "core/timehelpers.h"
 #include "ui/reports/previewtext.h"
+#include "ui/reports/reportfile.h"
 #include "ui/reports/reportkind.h"
 
 namespace {
@@ -101,39 +99,16 @@ bool writeReportText(QFileDevice &file, int kind, const struct tm &from, const s
     return data.status() == QTextStream::Ok && file.error() == QFileDevice::NoError && file.flush();
 }
 
-QString notWrittenText(const QString &path, const QString &reason)
-{
-    return tr("The report could not be saved as \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// Opening a pipe for writing waits until another program opens it for
-// reading, which may never happen; a socket is not opened as a file at all.
-bool isPipeOrSocket(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
-}
-
-// A device (/dev/null, a printer) is written in place: replacing it with a
-// regular file would take it away.
-bool isSpecialFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isFile() && !info.isDir();
-}
-
 bool writeInPlace(const QString &path, int kind, const struct tm &from, const struct tm &to,
                   const ReportCsvWriter &writer, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = notWrittenText(path, file.errorString());
+        *error = reportNotSavedText(path, file.errorString());
         return false;
     }
     if (!writeReportText(file, kind, from, to, writer)) {
-        *error = notWrittenText(path, file.errorString());
+        *error = reportNotSavedText(path, file.errorString());
         return false;
     }
     file.close();
@@ -146,7 +121,7 @@ bool writeReportFile(const QString &path, int kind, const struct tm &from, const
                      const ReportCsvWriter &writer, QString *error)
 {
     if (isPipeOrSocket(path)) {
-        *error = notWrittenText(path, tr("it is a pipe or a socket, not a file"));
+        *error = reportNotSavedText(path, pipeOrSocketReason());
         return false;
     }
     if (isSpecialFile(path))
@@ -157,17 +132,17 @@ bool writeReportFile(const QString &path, int kind, const struct tm &from, const
     // Binary mode: the file has LF line ends on every platform.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = notWrittenText(path, file.errorString());
+        *error = reportNotSavedText(path, file.errorString());
         return false;
     }
     if (!writeReportText(file, kind, from, to, writer)) {
         // The reason is the write's; cancelling would forget it.
-        *error = notWrittenText(path, file.errorString());
+        *error = reportNotSavedText(path, file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        *error = notWrittenText(path, file.errorString());
+        *error = reportNotSavedText(path, file.errorString());
         return false;
     }
     return true;

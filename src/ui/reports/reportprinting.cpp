@@ -46,14 +46,18 @@ std::vector<int> printedPageOrder(int first, int last, int pageCount, int copies
     return order;
 }
 
-int printScenePages(QPrinter &printer, QGraphicsScene &scene, int pageCount,
-                    const std::function<void(int page)> &paintPage)
+std::vector<int> printerPageOrder(const QPrinter &printer, int pageCount)
 {
     // A printer that makes its copies itself gets each page once from us.
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
-    const std::vector<int> order =
-        printedPageOrder(printer.fromPage(), printer.toPage(), pageCount, copies,
-                         printer.collateCopies(), printer.pageOrder() == QPrinter::LastPageFirst);
+    return printedPageOrder(printer.fromPage(), printer.toPage(), pageCount, copies, printer.collateCopies(),
+                            printer.pageOrder() == QPrinter::LastPageFirst);
+}
+
+int printScenePages(QPrinter &printer, QGraphicsScene &scene, int pageCount,
+                    const std::function<void(int page)> &paintPage)
+{
+    const std::vector<int> order = printerPageOrder(printer, pageCount);
     QPainter painter;
     if (!painter.begin(&printer))
         return 0;

@@ -19,6 +19,10 @@ QPageSize::PageSizeId paperForTerritory(QLocale::Territory territory);
 std::vector<int> printedPageOrder(int first, int last, int pageCount, int copies, bool collate,
                                   bool lastPageFirst);
 
+// printedPageOrder for the printer's range, copies, collation and page order:
+// the pages printScenePages prints on it.
+std::vector<int> printerPageOrder(const QPrinter &printer, int pageCount);
+
 // Prints the pages of printedPageOrder for the printer's range, copies,
 // collation and page order: paintPage draws a page onto scene, which is then
 // rendered onto a whole printer page, keeping its aspect ratio. Stops when

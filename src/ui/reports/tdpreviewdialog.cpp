@@ -21,6 +21,7 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 #include "ui/reports/custommodel.h"
+#include "ui/reports/printedfile.h"
 #include "ui/reports/reportdesktop.h"
 #include "ui/reports/reportexport.h"
 #include "ui/reports/reportkind.h"
@@ -357,7 +358,16 @@ void TDPreviewDialog::printReport()
     printer->setOutputFileName(QString());
     if (!askPrintDialog(printer, this))
         return;
-    printOn(*printer);
+    if (printer->outputFileName().isEmpty()) {
+        printOn(*printer);
+        return;
+    }
+    const QString failure = printIntoWholeFile(*printer, [this](QPrinter &target) {
+        const int printed = printOn(target);
+        return printed == int(printerPageOrder(target, pageCount).size());
+    });
+    if (!failure.isEmpty())
+        showMessageBox(this, tr("Error"), failure, QMessageBox::Critical, false);
 }
 
 int TDPreviewDialog::printOn(QPrinter &target)
