@@ -223,15 +223,16 @@ void EmployeeAssignment::loadUnavailableDays(int month, int year)
                     block(1);
             }
         }
+        // Every row of the day counts: a night shift listed after another
+        // shift of that day still runs into the next morning.
         for (const EmployeeShift &row : others) {
             if (rowCoversDayOnWeekday(row, day)) {
                 block(i);
                 if (spillsIntoShown(row) && i < lastDay)
                     block(i + 1);
-                break;
-            }
-            if (i < lastDay && rowCoversDayOnWeekday(row, day.addDays(1)) && shownSpillsInto(row))
+            } else if (i < lastDay && rowCoversDayOnWeekday(row, day.addDays(1)) && shownSpillsInto(row)) {
                 block(i);
+            }
         }
         if (i == lastDay) {
             for (const EmployeeShift &row : rowsOfDay(day)) {
