@@ -694,7 +694,8 @@ void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault_data()
 // month's rows (Yes), and Yes saves the marks: the window's own write is
 // not another program's, so the 12th is stored beside the default days,
 // each day once. A row another program stored before Apply Default Shifts
-// refuses the marks.
+// refuses the marks: the window tells both, that the default shifts were
+// applied and that the marks were not stored.
 void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault()
 {
     QFETCH(QByteArray, zone);
@@ -711,14 +712,18 @@ void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault()
         ShiftManager::assignShifts({shiftRowOf(evening, "E1", QDate(2025, 6, 5), QDate(2025, 6, 5), 4)});
     ThreeWayScript keep(QMessageBox::Yes);
     QuestionScript save({true});
-    buttonOf(dialog.get(), "btApplyDefault")->click();
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyDefault"), Qt::LeftButton);
 
     QCOMPARE(keep.asked, 1);
     QCOMPARE(save.requests().size(), 1);
     const QList<int> defaults{2, 4, 9, 11, 16, 18, 23, 25, 30};
     auto *message = dialog->findChild<QLabel *>("lblError");
     if (anotherProgram) {
-        QCOMPARE(message->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+        QCOMPARE(message->text(),
+                 QStringLiteral("Default shift(s) was applied successfully. The marks were not stored because "
+                                "another program changed the month meanwhile; the page now shows it as it is "
+                                "stored."));
+        QVERIFY(message->styleSheet().contains("#a32a2a"));
         QCOMPARE(juneDaysOfShift("E1", day.ID), defaults);
         QCOMPARE(daysColoured(calendar, Qt::darkGreen), defaults);
         return;
