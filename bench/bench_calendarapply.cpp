@@ -24,6 +24,12 @@
 // refused the marks over the window's own write and reloaded the list and
 // the month (11.0-13.3 ms); this one stores them (4.8-7.6 ms), medians of
 // 5 over two runs each.
+//
+// ShiftCalendarTwoPagesBesideOtherShifts: an early shift shown beside a day
+// and a night shift on every weekday. Each day's blocked-day check now looks
+// at every other row of the day instead of stopping at the first: medians
+// of 5, 3.33 ms before, 3.07 ms and 5.21 ms after (ShiftCalendarTwoPages in
+// the same runs: 2.00 ms, 1.78 ms and 2.86 ms), so no cost above the noise.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +50,7 @@
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "services/iemployeedb.h"
+#include "services/shiftmanager.h"
 #include "storage/connectionpool.h"
 #include "syntheticcompany.h"
 #include "ui/common/messagebox.h"
@@ -83,10 +90,10 @@ void clickDay(CalendarWidget *calendar, int day)
 }
 
 template <class Dialog>
-std::unique_ptr<Dialog> openCalendar()
+std::unique_ptr<Dialog> openCalendar(std::size_t employeeIndex = 99)
 {
     Employee employee;
-    employeeDB->getEmployee(company.employeeIds[99], &employee);
+    employeeDB->getEmployee(company.employeeIds[employeeIndex], &employee);
     auto dialog = std::make_unique<Dialog>(nullptr, employee);
     dialog->show();
     QCoreApplication::processEvents();
@@ -152,6 +159,67 @@ void BM_ShiftCalendarApplyDefaultThenMarks(benchmark::State &state)
     setMessageBoxAnswerFunction({});
 }
 
+EmployeeShift weeklyRow(const Shift &shift, const std::string &employeeId, QDate first, QDate last, int weekday)
+{
+    EmployeeShift row;
+    row.EmployeeID = employeeId;
+    row.ShiftID = shift.ID;
+    row.ShiftName = shift.Name;
+    row.StartShift = shift.Start;
+    row.EndShift = shift.End;
+    row.Enabled = 1;
+    row.EmployeeName = employeeId;
+    row.DepartmentName = "Other";
+    row.FromDate = qDateTimeToTm(QDateTime(first, QTime(0, 0)));
+    row.ToDate = qDateTimeToTm(QDateTime(last, QTime(23, 59, 59)));
+    row.DayOfWeek = weekday;
+    return row;
+}
+
+// The 99th employee, on the day shift Monday to Friday, gets the night
+// shift on the same weekdays over the whole period and one early shift
+// (05:00-13:00) on its last Monday: the calendar shows the early shift,
+// and every weekday has two rows of other shifts overlapping it, the night
+// one running into the next morning.
+std::size_t employeeBesideOtherShifts()
+{
+    const std::size_t index = 98;
+    const std::string id = company.employeeIds[index];
+    Shift night;
+    ShiftManager::getShift(company.nightShiftId, &night);
+    Shift early;
+    early.Name = "Early";
+    early.Start = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(5, 0)));
+    early.End = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(13, 0)));
+    early.Min = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(4, 0)));
+    early.Max = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(14, 0)));
+    early.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(4, 0)));
+    ShiftManager::addShift(&early);
+    std::vector<EmployeeShift> rows;
+    for (int weekday = 1; weekday <= 5; ++weekday)
+        rows.push_back(weeklyRow(night, id, QDate(2022, 1, 1), QDate(2024, 12, 31), weekday));
+    rows.push_back(weeklyRow(early, id, QDate(2024, 12, 30), QDate(2024, 12, 30), 1));
+    ShiftManager::assignShifts(rows);
+    return index;
+}
+
+// Two page turns of the early shift beside a day and a night shift on
+// every weekday: each blocked day looks at every other row of its day.
+void BM_ShiftCalendarTwoPagesBesideOtherShifts(benchmark::State &state)
+{
+    static const std::size_t index = employeeBesideOtherShifts();
+    auto dialog = openCalendar<EmployeeAssignment>(index);
+    auto *calendar = dialog->findChild<CalendarWidget *>();
+    if (calendar->monthShown() != 12) {
+        state.SkipWithError("the calendar did not open on December 2024");
+        return;
+    }
+    for (auto _ : state) {
+        calendar->showNextMonth();
+        calendar->showPreviousMonth();
+    }
+}
+
 void BM_ShiftCalendarApply(benchmark::State &state)
 {
     BM_ApplyChanges<EmployeeAssignment>(state);
@@ -176,6 +244,7 @@ BENCHMARK(BM_ShiftCalendarApply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AbsenceCalendarApply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftCalendarTwoPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AbsenceCalendarTwoPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftCalendarTwoPagesBesideOtherShifts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char *argv[])
 {

@@ -82,8 +82,10 @@ void deleteDepartmentMovingEmployees(const Department &shown, std::vector<Employ
     withDbErrors(VKR_DB_REMOVE_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
-        soci::statement gone = (sql.prepare << "delete from Departments where ID = :ID and DeptName = :DeptName",
-                                soci::use(shown.ID, "ID"), soci::use(shown.DeptName, "DeptName"));
+        // A name another tool left NULL is the empty name the page showed.
+        soci::statement gone =
+            (sql.prepare << "delete from Departments where ID = :ID and coalesce(DeptName, '') = :DeptName",
+             soci::use(shown.ID, "ID"), soci::use(shown.DeptName, "DeptName"));
         gone.execute(true);
         requireRowAsShown(gone);
         soci::rowset<Employee> rows =

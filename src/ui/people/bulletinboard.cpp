@@ -290,8 +290,9 @@ void BulletinBoard::slotDeleteBulletin()
         emit errorMessage(run.message(tr("Deleting %1 bulletin board(s) succeeded. ").arg(run.deleted()), failure),
                           run.isError(failure));
     // Bulletins already gone must not stay listed as if stored, and one
-    // another program changed is shown as stored.
-    if (failure.isEmpty() || !deleted.isEmpty())
+    // another program changed is shown as stored, also when a later one
+    // failed.
+    if (failure.isEmpty() || !deleted.isEmpty() || run.refused() > 0)
         refill();
     // Stations hear of what was deleted, and of nothing when nothing was.
     if (!deleted.isEmpty())

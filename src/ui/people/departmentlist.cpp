@@ -240,8 +240,8 @@ void DepartmentList::slotDeleteDepartment()
                       run.isError(failure));
     // Departments already gone must not stay in the table or at the
     // stations, whatever stopped the run; one another program changed is
-    // shown as stored.
-    if (failure.isEmpty() || !deleted.isEmpty())
+    // shown as stored, also when a later one failed.
+    if (failure.isEmpty() || !deleted.isEmpty() || run.refused() > 0)
         fillDepartmentTable();
     if (!deleted.isEmpty())
         emit deletedDepartment(deleted);

@@ -223,15 +223,16 @@ void EmployeeAssignment::loadUnavailableDays(int month, int year)
                     block(1);
             }
         }
+        // Every row of the day counts: a night shift listed after another
+        // shift of that day still runs into the next morning.
         for (const EmployeeShift &row : others) {
             if (rowCoversDayOnWeekday(row, day)) {
                 block(i);
                 if (spillsIntoShown(row) && i < lastDay)
                     block(i + 1);
-                break;
-            }
-            if (i < lastDay && rowCoversDayOnWeekday(row, day.addDays(1)) && shownSpillsInto(row))
+            } else if (i < lastDay && rowCoversDayOnWeekday(row, day.addDays(1)) && shownSpillsInto(row)) {
                 block(i);
+            }
         }
         if (i == lastDay) {
             for (const EmployeeShift &row : rowsOfDay(day)) {
@@ -305,17 +306,27 @@ void EmployeeAssignment::on_btApplyChanges_clicked()
         calendar->setFocus();
     } catch (const RetExcept &e) {
         if (e.getCode() != VKR_DB_ROW_CHANGED) {
-            showError(tr(e.what()), true);
+            showError(afterToldBeforeMarks(tr(e.what())), true);
             m_ui->btApplyChanges->setEnabled(true);
             return;
         }
         // The marks were made on a month another program changed since:
-        // it is shown as stored now.
-        showRefusalAsStored(tr(e.what()));
+        // it is shown as stored now. After a write of this window the
+        // general text would say that nothing was changed.
+        showRefusalAsStored(toldBeforeMarks.isEmpty()
+                                ? tr(e.what())
+                                : afterToldBeforeMarks(tr("The marks were not stored because another program "
+                                                          "changed the month meanwhile; the page now shows it "
+                                                          "as it is stored.")));
     } catch (const std::exception &e) {
-        showError(tr(e.what()), true);
+        showError(afterToldBeforeMarks(tr(e.what())), true);
         m_ui->btApplyChanges->setEnabled(true);
     }
+}
+
+QString EmployeeAssignment::afterToldBeforeMarks(const QString &failure) const
+{
+    return toldBeforeMarks.isEmpty() ? failure : toldBeforeMarks + QLatin1Char(' ') + failure;
 }
 
 void EmployeeAssignment::connectTableSelection()
@@ -425,7 +436,10 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
         // another program removed after the reads above refuses it all.
         ShiftManager::replaceShiftAssignmentsAsRead(read, nullptr, replaced, rows);
         takeOwnWrite(replaced, rows, year, month);
-        showError(tr("Default shift(s) was applied successfully."), false);
+        const QString applied = tr("Default shift(s) was applied successfully.");
+        showError(applied, false);
+        // The loader may save unsaved marks after its question.
+        const QScopedValueRollback<QString> told(toldBeforeMarks, applied);
         slotCurrentPageChanged(year, month);
     } catch (const RetExcept &e) {
         if (e.getCode() == VKR_DB_ROW_CHANGED)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QItemSelection>
+#include <QString>
 
 #include "core/employeeshift.h"
 #include "core/rowsasread.h"
@@ -53,6 +54,7 @@ private:
                       int year, int month);
     void connectTableSelection();
     bool defaultShiftsConflict(int year, int month);
+    QString afterToldBeforeMarks(const QString &failure) const;
     std::vector<EmployeeShift> rowsOfDay(QDate day);
     void adjustColumnWidths();
 
@@ -68,4 +70,8 @@ private:
     // Apply Changes stores nothing unless they are still stored so.
     RowsAsRead<EmployeeShift> monthAsRead;
     QStandardItemModel *shiftModel = nullptr;
+    // What was already done and told when unsaved marks are saved after
+    // it (Apply Default Shifts' write): a failure of that save is told
+    // after it, never in its place.
+    QString toldBeforeMarks;
 };

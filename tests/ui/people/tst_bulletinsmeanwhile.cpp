@@ -74,6 +74,7 @@ private slots:
 
     void deleteRefused_data();
     void deleteRefused();
+    void partlyRefusedDeleteShowsTheStoredRows();
     void activeSwitchWritesTheFlagOnly();
     void activeSwitchRefusedWhereAnotherTookTheId();
     void editorKeepsWhatTheUserLeftAlone_data();
@@ -154,6 +155,40 @@ void BulletinsMeanwhileTest::deleteRefused()
     QCOMPARE(deleted.count(), withAnother ? 1 : 0);
     if (withAnother)
         QCOMPARE(deleted.first().first().value<QList<int>>(), QList<int>{other});
+}
+
+// Another program edited "a"'s title, and "b"'s delete fails in the
+// database: nothing is deleted, the message tells both, and the page is
+// read again, so it shows the title as stored.
+void BulletinsMeanwhileTest::partlyRefusedDeleteShowsTheStoredRows()
+{
+    const int a = storeBulletin("a", AllTarget);
+    const int b = storeBulletin("b", AllTarget);
+    refuseDeleteOf(b);
+    BulletinBoard page(nullptr, nullptr, nullptr, nullptr);
+    QVERIFY(showActive(&page));
+    OtherProgram another(m_db->path());
+    editTitle(another, a);
+
+    QSignalSpy messages(&page, &BulletinBoard::errorMessage);
+    QSignalSpy deleted(&page, &BulletinBoard::deleteBulletinForAll);
+    MessageBoxRecorder boxes;
+    QTableView *view = table(&page);
+    const QStringList before = titles(&page);
+    clickCell(view, int(before.indexOf("a")), 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->visualRect(view->model()->index(int(before.indexOf("b")), 0)).center());
+    QTest::mouseClick(child<QPushButton>(&page, "btDeleteBul"), Qt::LeftButton);
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(statusTexts(messages).last(),
+             QString("1 were not deleted because another program changed them meanwhile; the page now shows them "
+                     "as they are stored. The rest were not deleted: Failed to operate database. [error]"));
+    QCOMPARE(deleted.count(), 0);
+    QCOMPARE(bulletinCount(), 2);
+    QStringList shown = titles(&page);
+    shown.sort();
+    QCOMPARE(shown, QStringList({"a, edited", "b"}));
 }
 
 // The Active box writes IsActive alone: a title another program wrote stays.

@@ -45,6 +45,32 @@ void selectDepartments(QWidget *page, const QStringList &names)
     }
 }
 
+// Clicks a row's first cell through the viewport, as a user would: with
+// Ctrl the row is added to the selection.
+void clickRow(QTableView *view, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const QModelIndex cell = view->model()->index(row, 1);
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(cell).center());
+}
+
+int rowOfDescription(QTableView *view, const QString &description)
+{
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, 1).data().toString() == description)
+            return row;
+    }
+    return -1;
+}
+
+QStringList shownNames(QTableView *view)
+{
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        names << view->model()->index(row, 0).data().toString();
+    return names;
+}
+
 void addEmployee(const std::string &id, const std::string &first, int deptId)
 {
     execSql("INSERT INTO Employees (EmployeeID, FirstName, LastName, IsActive, DeptID, UsePassw, IsWorking) "
@@ -87,6 +113,9 @@ private slots:
     void editRefusedShowsTheStoredRow();
     void deleteRefusedMidwayChangesNothing_data();
     void deleteRefusedMidwayChangesNothing();
+    void partlyRefusedDeleteShowsTheStoredRows();
+    void deleteOfARowWithoutName_data();
+    void deleteOfARowWithoutName();
     void refillKeepsTheUsersSort();
     void layout_data();
     void layout();
@@ -457,6 +486,76 @@ void DepartmentListTest::deleteRefusedMidwayChangesNothing()
     QCOMPARE(textOf("SELECT group_concat(EmployeeName || '/' || DeptName) FROM Events"), eventsBefore);
     QCOMPARE(intOf("SELECT COUNT(*) FROM Bulletins WHERE DeptID = 1"), 2);
     QCOMPARE(table(&page)->model()->rowCount(), 3);
+}
+
+// Another program deleted Sales, and Stock's delete fails in the database:
+// nothing is deleted, the message tells both, and the page is read again,
+// so the department already gone no longer shows.
+void DepartmentListTest::partlyRefusedDeleteShowsTheStoredRows()
+{
+    addCompany();
+    execSql("CREATE TRIGGER refuse_stock BEFORE DELETE ON Departments WHEN old.DeptName = 'Stock' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    MessageBoxRecorder boxes;
+    QWidget window;
+    DepartmentList page(nullptr, &window, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QSignalSpy deleted(&page, &DepartmentList::deletedDepartment);
+    QVERIFY(showActive(&page));
+    OtherProgram other(m_db->path());
+    other.exec("DELETE FROM Departments WHERE DeptName = 'Sales'");
+
+    QTableView *view = table(&page);
+    QCOMPARE(shownNames(view), QStringList({"Sales", "Stock", "Tools"}));
+    clickRow(view, 0);
+    clickRow(view, 1, Qt::ControlModifier);
+    QTest::mouseClick(button(&page, "btDeleteDep"), Qt::LeftButton);
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(statusTexts(status).last(),
+             QString("1 were not deleted because another program changed them meanwhile; the page now shows "
+                     "them as they are stored. The rest were not deleted: Failed to delete the department. "
+                     "[error]"));
+    QCOMPARE(deleted.size(), 0);
+    QCOMPARE(textOf("SELECT group_concat(DeptName, ',') FROM (SELECT DeptName FROM Departments ORDER BY 1)"),
+             std::string("Stock,Tools"));
+    QCOMPARE(shownNames(view), QStringList({"Stock", "Tools"}));
+}
+
+void DepartmentListTest::deleteOfARowWithoutName_data()
+{
+    QTest::addColumn<QString>("storedName");
+    QTest::newRow("NULL") << "NULL";
+    QTest::newRow("empty") << "''";
+}
+
+// Another tool stored a department without a name: the page shows an empty
+// name, and Delete on that row deletes it and moves its employee.
+void DepartmentListTest::deleteOfARowWithoutName()
+{
+    QFETCH(QString, storedName);
+    addCompany();
+    execSql("INSERT INTO Departments (ID, DeptName, Description) VALUES (4, " + storedName.toStdString()
+            + ", 'Nameless')");
+    addEmployee("E4", "Di", 4);
+    MessageBoxRecorder boxes;
+    QWidget window;
+    DepartmentList page(nullptr, &window, nullptr, nullptr);
+    QSignalSpy status(&page, &DepartmentList::errorMessage);
+    QVERIFY(showActive(&page));
+
+    QTableView *view = table(&page);
+    const int nameless = rowOfDescription(view, "Nameless");
+    QVERIFY(nameless >= 0);
+    QCOMPARE(view->model()->index(nameless, 0).data().toString(), QString());
+    clickRow(view, nameless);
+    QTest::mouseClick(button(&page, "btDeleteDep"), Qt::LeftButton);
+
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(statusTexts(status).last(), QString("Deleting 1 department(s) succeeded. "));
+    QCOMPARE(intOf("SELECT COUNT(*) FROM Departments WHERE ID = 4"), 0);
+    QCOMPARE(intOf("SELECT DeptID FROM Employees WHERE EmployeeID = 'E4'"), 0);
+    QCOMPARE(shownNames(view), QStringList({"Sales", "Stock", "Tools"}));
 }
 
 void DepartmentListTest::refillKeepsTheUsersSort()

@@ -20,6 +20,7 @@ class CalendarLookTest : public QObject
 private slots:
     void initTestCase();
     void shiftCalendar();
+    void nightAfterAnotherShiftOfItsDay();
     void exceptionCalendar();
 };
 
@@ -84,6 +85,30 @@ void CalendarLookTest::shiftCalendar()
     QTRY_COMPARE(dialog.size(), QSize(1000, 760));
     checkLayout(&dialog, "tblShift");
     shoot(&dialog, "employeeassignment-1000x760");
+}
+
+// Early shown; Day and Night both on Tuesday 10 June: the 10th and the
+// morning after it are gray.
+void CalendarLookTest::nightAfterAnotherShiftOfItsDay()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const Employee ada = storedEmployee("E1", QDate(2024, 1, 1));
+    const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    const Shift early = storeShift(makeShift("Early", QTime(5, 0), QTime(13, 0), QTime(4, 0), QTime(14, 0)));
+    const Shift night = storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
+    const QDate tenth(2025, 6, 10);
+    ShiftManager::assignShifts({shiftRowOf(early, "E1", QDate(2025, 6, 30), QDate(2025, 6, 30), 1),
+                                shiftRowOf(day, "E1", tenth, tenth, 2), shiftRowOf(night, "E1", tenth, tenth, 2)});
+
+    EmployeeAssignment dialog(nullptr, ada);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CalendarWidget *calendar = calendarOf(&dialog);
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({10, 11}));
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>{30});
+    checkLayout(&dialog, "tblShift");
+    shoot(&dialog, "employeeassignment-night-after-day");
 }
 
 void CalendarLookTest::exceptionCalendar()

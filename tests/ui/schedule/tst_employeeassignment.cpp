@@ -68,6 +68,8 @@ private slots:
     void mergeWithStoredRows();
     void blockedDays();
     void blockedDaysOfWeeklyRows();
+    void nightListedAfterAnotherShiftBlocksTheMorning_data();
+    void nightListedAfterAnotherShiftBlocksTheMorning();
     void unsavedMarksQuestion_data();
     void unsavedMarksQuestion();
     void unsavedMarksRefusedOverAnotherProgramsWrite();
@@ -326,6 +328,53 @@ void EmployeeAssignmentTest::blockedDaysOfWeeklyRows()
     selectRows(dialog->findChild<QTableView *>("tblShift"), {"Night"}, 1);
     QCOMPARE(daysColoured(calendar, Qt::darkGreen), QList<int>({7, 14, 21, 28}));
     QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({1, 2, 8, 9, 15, 16, 22, 23, 29, 30}));
+}
+
+void EmployeeAssignmentTest::nightListedAfterAnotherShiftBlocksTheMorning_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("nightDay");
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"})
+        QTest::newRow(zone + ": Tuesday 10 June") << zone << QDate(2025, 6, 10);
+    // The night runs into the morning the clocks go forward.
+    QTest::newRow("America/Denver: Saturday 8 March") << QByteArray("America/Denver") << QDate(2025, 3, 8);
+    QTest::newRow("Europe/Berlin: Saturday 29 March") << QByteArray("Europe/Berlin") << QDate(2025, 3, 29);
+}
+
+// Early (05:00-13:00) is shown, stored on the month's last Monday. Day
+// (08:00-16:00) and Night (22:00-06:00) are both on one day, Day listed
+// first: Night still runs when Early would start the next morning, so that
+// morning is gray, a click there marks nothing, and Apply Changes stores
+// Early on the free day clicked with it only.
+void EmployeeAssignmentTest::nightListedAfterAnotherShiftBlocksTheMorning()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, nightDay);
+
+    ScopedTimeZone timeZone(zone.constData());
+    QDate lastMonday(nightDay.year(), nightDay.month(), nightDay.daysInMonth());
+    while (lastMonday.dayOfWeek() != 1)
+        lastMonday = lastMonday.addDays(-1);
+    ShiftManager::assignShifts({shiftRowOf(early, "E1", lastMonday, lastMonday, 1),
+                                shiftRowOf(day, "E1", nightDay, nightDay, nightDay.dayOfWeek()),
+                                shiftRowOf(night, "E1", nightDay, nightDay, nightDay.dayOfWeek())});
+    auto dialog = open(QDate());
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), nightDay.month());
+    const QList<int> gray{nightDay.day(), nightDay.day() + 1};
+    QCOMPARE(daysColoured(calendar, Qt::gray), gray);
+
+    const QDate freeDay(nightDay.year(), nightDay.month(), 2);
+    clickDays(calendar, {freeDay.day(), nightDay.day() + 1});
+    QCOMPARE(markedOf(calendar), QList<int>({freeDay.day(), lastMonday.day()}));
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QStringList expected{rowText(shiftRowOf(early, "E1", freeDay, freeDay, freeDay.dayOfWeek())),
+                         rowText(shiftRowOf(early, "E1", lastMonday, lastMonday, 1))};
+    expected.sort();
+    QCOMPARE(storedShiftRows("E1", early.ID), expected);
+    QCOMPARE(daysColoured(calendar, Qt::gray), gray);
 }
 
 void EmployeeAssignmentTest::unsavedMarksQuestion_data()
@@ -645,7 +694,8 @@ void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault_data()
 // month's rows (Yes), and Yes saves the marks: the window's own write is
 // not another program's, so the 12th is stored beside the default days,
 // each day once. A row another program stored before Apply Default Shifts
-// refuses the marks.
+// refuses the marks: the window tells both, that the default shifts were
+// applied and that the marks were not stored.
 void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault()
 {
     QFETCH(QByteArray, zone);
@@ -662,14 +712,18 @@ void EmployeeAssignmentTest::unsavedMarksStoredAfterApplyDefault()
         ShiftManager::assignShifts({shiftRowOf(evening, "E1", QDate(2025, 6, 5), QDate(2025, 6, 5), 4)});
     ThreeWayScript keep(QMessageBox::Yes);
     QuestionScript save({true});
-    buttonOf(dialog.get(), "btApplyDefault")->click();
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyDefault"), Qt::LeftButton);
 
     QCOMPARE(keep.asked, 1);
     QCOMPARE(save.requests().size(), 1);
     const QList<int> defaults{2, 4, 9, 11, 16, 18, 23, 25, 30};
     auto *message = dialog->findChild<QLabel *>("lblError");
     if (anotherProgram) {
-        QCOMPARE(message->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+        QCOMPARE(message->text(),
+                 QStringLiteral("Default shift(s) was applied successfully. The marks were not stored because "
+                                "another program changed the month meanwhile; the page now shows it as it is "
+                                "stored."));
+        QVERIFY(message->styleSheet().contains("#a32a2a"));
         QCOMPARE(juneDaysOfShift("E1", day.ID), defaults);
         QCOMPARE(daysColoured(calendar, Qt::darkGreen), defaults);
         return;
