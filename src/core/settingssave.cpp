@@ -112,7 +112,9 @@ QByteArray formatValues(const QString &scratchPath, QString *reason)
 // Empty, with *reason, when none can be made.
 QString makeScratchBeside(const QString &target, const QByteArray &content, QString *reason)
 {
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    // Marked as the program's own, so a save killed meanwhile leaves nothing
+    // that the next one cannot tell from a person's copy.
+    QTemporaryFile file(ownFileTemplate(target));
     file.setAutoRemove(false);
     if (!file.open()) {
         *reason = file.errorString();

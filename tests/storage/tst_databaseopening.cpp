@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <set>
 
 #include <soci/soci.h>
 
+#include "besidefiles.h"
 #include "codeof.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
@@ -668,17 +670,22 @@ void DatabaseOpeningTest::resolveKeepsExistingDatabase()
         QSettings ini(folder + "settings.ini", QSettings::IniFormat);
         ini.setValue("DatabaseFullPath", chosen);
     }
-    // What a killed restore and a killed settings save left goes at start.
-    const QStringList leftovers{chosen + ".restoring", chosen + ".restoring-journal", folder + "settings.ini.Ab12Cd"};
-    for (const QString &leftover : leftovers) {
-        QFile file(leftover);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
+    // What a killed restore and a killed settings save left goes at start;
+    // a person's copies beside settings.ini stay, however old.
+    QStringList leftovers{chosen + ".restoring", chosen + ".restoring-journal"};
+    for (const QString &name : stoppedWritesOf("settings.ini"))
+        leftovers.append(folder + name);
+    const QStringList copies = personsFilesBeside("settings.ini");
+    for (const QString &leftover : leftovers)
+        QVERIFY(placeHourOldFile(leftover, QByteArray()));
+    for (const QString &copy : copies)
+        QVERIFY(placeHourOldFile(folder + copy, "DatabaseFullPath=/elsewhere.sqlite\n"));
     databaseFullPath.clear();
 
     resolveDatabasePath();
     QCOMPARE(QString::fromStdString(databaseFullPath), chosen);
+    for (const QString &copy : copies)
+        QCOMPARE(fileBytes(folder + copy), QByteArray("DatabaseFullPath=/elsewhere.sqlite\n"));
     for (const QString &leftover : leftovers)
         QVERIFY2(!QFile::exists(leftover), qPrintable(leftover));
     QVERIFY(QFile::exists(chosen));
