@@ -107,6 +107,7 @@ private slots:
     void adminPasswordWithoutAdminRow();
     void adminPasswordOnBrokenDatabase();
 
+    void resolveFallsBackToDefaultDatabase_data();
     void resolveFallsBackToDefaultDatabase();
     void resolveKeepsExistingDatabase();
 };
@@ -631,8 +632,19 @@ void DatabaseOpeningTest::adminPasswordOnBrokenDatabase()
     QVERIFY_THROWS_EXCEPTION(soci::soci_error, initDefaultRows());
 }
 
+void DatabaseOpeningTest::resolveFallsBackToDefaultDatabase_data()
+{
+    QTest::addColumn<QByteArray>("editedByHand");
+    QTest::newRow("as the program wrote it") << QByteArray();
+    QTest::newRow("a line without =") << QByteArray("Language de\n");
+    QTest::newRow("a key alone in another section") << QByteArray("[Printing]\nMargins\n");
+}
+
+// A line Qt cannot read in settings.ini stops no save: the default path is
+// written.
 void DatabaseOpeningTest::resolveFallsBackToDefaultDatabase()
 {
+    QFETCH(QByteArray, editedByHand);
     QTemporaryDir root;
     qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(root.path()));
     QVERIFY(QDir(root.path()).mkpath("Brimost/Kestravion"));
@@ -641,8 +653,14 @@ void DatabaseOpeningTest::resolveFallsBackToDefaultDatabase()
         QSettings ini(folder + "settings.ini", QSettings::IniFormat);
         ini.setValue("DatabaseFullPath", root.filePath("gone.sqlite"));
     }
+    {
+        QFile file(folder + "settings.ini");
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(editedByHand), editedByHand.size());
+    }
     databaseFullPath.clear();
 
+    QTest::failOnWarning(QRegularExpression("cannot be written"));
     resolveDatabasePath();
     QCOMPARE(QString::fromStdString(dataFolder), folder);
     QCOMPARE(QString::fromStdString(defaultDatabasePath), folder + "default.sqlite");
