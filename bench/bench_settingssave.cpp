@@ -1,6 +1,8 @@
 // One save of "settings.ini" as Settings, the clock watch and Change Database
 // make it: every key formatted over the file's other keys, written beside the
-// file and synced to disk before it takes the file's name.
+// file and synced to disk before it takes the file's name. Also the save of
+// a file edited by hand with lines QSettings cannot read, and one in a data
+// folder that holds a person's copies of the file beside it.
 //
 //     build/bench/bench_settingssave
 
@@ -9,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "benchsupport.h"
 #include "core/settings.h"
@@ -28,6 +33,46 @@ void settingsSave(benchmark::State &state)
     }
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Each save finds the file as edited by hand again.
+void handEditedSave(benchmark::State &state)
+{
+    const QString path = environment->filePath(QStringLiteral("edited/settings.ini"));
+    QDir().mkpath(QFileInfo(path).path());
+    saveSettings(path.toStdString());
+    QFile clean(path);
+    clean.open(QIODevice::ReadOnly);
+    const QByteArray edited = "Language de\n" + clean.readAll() + "\n[Printing]\nMargins\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool placed = writeFile(path, edited);
+        state.ResumeTiming();
+        ++messageWelcomeTimeout;
+        if (!placed || !saveSettings(path.toStdString()).isEmpty())
+            state.SkipWithError("the save failed");
+    }
+}
+
+// Twenty copies a person made beside the file, which every save looks at.
+void saveBesideCopies(benchmark::State &state)
+{
+    const QString path = environment->filePath(QStringLiteral("copies/settings.ini"));
+    QDir().mkpath(QFileInfo(path).path());
+    saveSettings(path.toStdString());
+    for (int i = 0; i < 20; ++i)
+        writeFile(path + QStringLiteral(".copy%1").arg(i, 2, 10, QLatin1Char('0')), "UsingShift=true\n");
+    for (auto _ : state) {
+        ++messageWelcomeTimeout;
+        if (!saveSettings(path.toStdString()).isEmpty())
+            state.SkipWithError("the save failed");
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -42,6 +87,12 @@ int main(int argc, char *argv[])
     if (!initializeRepeatedRuns(argc, argv, 5))
         return 1;
     benchmark::RegisterBenchmark("settings save", settingsSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("settings save, hand-edited file", handEditedSave)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("settings save, copies beside", saveBesideCopies)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

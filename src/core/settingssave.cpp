@@ -58,14 +58,18 @@ void setValues(QSettings &ini)
 }
 
 // True when bytes, read as an INI file, hold every key of ini with its
-// value: QSettings reports no failure of its last write to disk (a full
-// disk leaves its file empty), so what it wrote is read back.
+// value and nothing QSettings cannot read: QSettings reports no failure of
+// its last write to disk (a full disk leaves its file empty), so what it
+// wrote is read back. A line it cannot read it never writes; one there
+// means the file is still the one that was read.
 bool holdsValues(const QByteArray &bytes, const QSettings &ini)
 {
     const MemoryFile copy(bytes);
     if (copy.path().isEmpty())
         return false;
     const QSettings written(copy.path(), QSettings::IniFormat);
+    if (written.status() != QSettings::NoError)
+        return false;
     QStringList expectedKeys = ini.allKeys();
     QStringList writtenKeys = written.allKeys();
     std::sort(expectedKeys.begin(), expectedKeys.end());
@@ -99,8 +103,13 @@ QByteArray formatValues(const QString &scratchPath, QString *reason)
     QSettings ini(scratchPath, QSettings::IniFormat);
     setValues(ini);
     ini.sync();
+    // A FormatError comes from reading the file as it was (a line edited by
+    // hand without "="): QSettings leaves that line out and still writes,
+    // so it is no failure of this write. As the first error is the one kept,
+    // it may hide a failed write too: what was written is checked instead.
     const RegularFileRead read = readRegularFile(scratchPath, settingsFileLimit);
-    if (ini.status() != QSettings::NoError || read.outcome != RegularFileRead::Read || !holdsValues(read.bytes, ini)) {
+    if (ini.status() == QSettings::AccessError || read.outcome != RegularFileRead::Read
+        || !holdsValues(read.bytes, ini)) {
         *reason = read.outcome == RegularFileRead::Refused ? read.reason
                                                             : shortWriteReason(QFileInfo(scratchPath).absolutePath());
         return QByteArray();
@@ -112,7 +121,9 @@ QByteArray formatValues(const QString &scratchPath, QString *reason)
 // Empty, with *reason, when none can be made.
 QString makeScratchBeside(const QString &target, const QByteArray &content, QString *reason)
 {
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    // Marked as the program's own, so a save killed meanwhile leaves nothing
+    // that the next one cannot tell from a person's copy.
+    QTemporaryFile file(ownFileTemplate(target));
     file.setAutoRemove(false);
     if (!file.open()) {
         *reason = file.errorString();
@@ -134,7 +145,15 @@ QString writeOver(const QString &path, const QByteArray &bytes, const QByteArray
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return systemReason(errno);
-    const auto writeAt = [fd](const QByteArray &content) {
+    const auto writeAt = [fd](QByteArray content) {
+        // Shorter content is padded with empty lines to the file's length
+        // until it is cut: a kill before the cut leaves no piece of a longer
+        // line of the old file behind the new one, only lines that read as
+        // nothing. The padding needs no new room on the disk.
+        struct stat now;
+        const qsizetype length = content.size();
+        if (::fstat(fd, &now) == 0 && now.st_size > length && now.st_size <= settingsFileLimit)
+            content.append(QByteArray(qsizetype(now.st_size) - length, '\n'));
         qsizetype done = 0;
         while (done < content.size()) {
             const ssize_t written =
@@ -145,7 +164,7 @@ QString writeOver(const QString &path, const QByteArray &bytes, const QByteArray
                 return written < 0 ? errno : ENOSPC;
             done += written;
         }
-        if (::ftruncate(fd, off_t(content.size())) != 0 || ::fsync(fd) != 0)
+        if (::ftruncate(fd, off_t(length)) != 0 || ::fsync(fd) != 0)
             return errno;
         return 0;
     };

@@ -21,6 +21,10 @@ namespace {
 // may still be taking its place (a library that replaces it by name).
 constexpr time_t leftoverAgeSeconds = 60;
 constexpr int suffixLength = 6;
+// Put between the target's name and a random suffix, it marks a file as the
+// program's own: only such files are ever removed as leftovers. A person's
+// copy beside the target ("settings.ini.backup", ".orig01") never has it.
+constexpr QLatin1StringView ownMark(".kestravion-partial-");
 
 QString systemReason(int error)
 {
@@ -99,7 +103,7 @@ WholeFileWrite::WholeFileWrite(const QString &target, const QByteArray &bytes, m
 {
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_file = m_target + QLatin1Char('.') + randomSuffix();
+        m_file = m_target + ownMark + randomSuffix();
         m_fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       S_IRUSR | S_IWUSR);
         error = errno;
@@ -163,6 +167,7 @@ void WholeFileWrite::abandon()
 
 QString writeWholeFile(const QString &target, const QByteArray &bytes, mode_t modes)
 {
+    removeLeftoverFiles(target);
     WholeFileWrite write(target, bytes, modes);
     return write.commit();
 }
@@ -183,17 +188,25 @@ mode_t modesOf(const QString &path, mode_t fallback)
     return info.st_mode & 07777;
 }
 
+QString ownFileTemplate(const QString &target)
+{
+    return target + ownMark + QStringLiteral("XXXXXX");
+}
+
 void removeLeftoverFiles(const QString &target)
 {
     const QFileInfo info(writtenPath(target));
     const QDir folder = info.absoluteDir();
-    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QString prefix = info.fileName() + ownMark;
     const QStringList names = folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        QStringView rest = QStringView(name).mid(prefix.size());
-        if (rest.endsWith(QLatin1String(".lock")))
-            rest.chop(5);
-        if (isSuffix(rest))
+        const QStringView rest = QStringView(name).mid(prefix.size());
+        // The marked file itself, the lock file of a QSettings write into
+        // it, or the new file of that write.
+        const QStringView after = rest.mid(suffixLength);
+        if (isSuffix(rest.left(suffixLength))
+            && (after.isEmpty() || after == QLatin1String(".lock")
+                || (after.startsWith(QLatin1Char('.')) && isSuffix(after.mid(1)))))
             removeIfLeftover(folder.filePath(name));
     }
 }

@@ -13,9 +13,11 @@
 // file and leaves the target as it was: a full disk never empties a file
 // behind a success.
 //
-// The new file is named after the target plus "." and six letters or digits.
-// Such a file that a killed program left is removed by removeLeftoverFiles;
-// one that is being written is locked (flock) by its writer and is left.
+// The new file is named after the target plus ".kestravion-partial-" and six
+// letters or digits: a mark no person gives a copy of their own. Such a file
+// that a killed program left is removed by removeLeftoverFiles; one that is
+// being written is locked (flock) by its writer and is left. Every other file
+// beside the target stays, whatever its name.
 
 class WholeFileWrite
 {
@@ -48,6 +50,7 @@ private:
 };
 
 // One whole write: empty when the target holds bytes, else the reason.
+// Leftovers of stopped writes of target go first.
 QString writeWholeFile(const QString &target, const QByteArray &bytes, mode_t modes);
 
 // Where a write at path lands: a link's end, as a replacement by name would
@@ -59,8 +62,16 @@ QString writtenPath(const QString &path);
 // do (root may write a read-only file) is no mode.
 mode_t modesOf(const QString &path, mode_t fallback);
 
-// Removes the new files of target that a stopped write left: regular files
-// named as WholeFileWrite names them (and their ".lock" files), that no
-// process holds locked and that nothing changed for a minute. A writer that
-// is still at work keeps its file.
+// A name for a scratch file of the program's own beside target, for
+// QTemporaryFile: it carries the mark of WholeFileWrite's new files, so
+// removeLeftoverFiles takes it (and the ".lock" and new file of a QSettings
+// write into it) for a leftover once a stopped save left it.
+QString ownFileTemplate(const QString &target);
+
+// Removes the files of target that a stopped write left: regular files with
+// the program's mark (see ownFileTemplate), that no process holds locked and
+// that nothing changed for a minute. A writer that is still at work keeps
+// its file; files without the mark are never touched, nor are those named
+// as versions before the mark named theirs ("settings.ini." and six letters
+// or digits), which cannot be told from a person's own copies.
 void removeLeftoverFiles(const QString &target);

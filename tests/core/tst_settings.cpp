@@ -120,6 +120,8 @@ private slots:
     void settingsAreReadWhateverTheTemporaryFolder();
     void saveNeedsNoTemporaryFolderAndTellsWhyItFails_data();
     void saveNeedsNoTemporaryFolderAndTellsWhyItFails();
+    void handEditedFileIsSavedWhole_data();
+    void handEditedFileIsSavedWhole();
     void saveThroughALinkReplacesOnlyAFile_data();
     void saveThroughALinkReplacesOnlyAFile();
     void autoStartComesFromEntryOnly();
@@ -570,6 +572,85 @@ void SettingsTest::saveNeedsNoTemporaryFolderAndTellsWhyItFails()
         QVERIFY(readAll(path).contains("[Other]\nKept=yes"));
     else
         QCOMPARE(modeOf(path), mode_t(0660));
+}
+
+void SettingsTest::handEditedFileIsSavedWhole_data()
+{
+    QTest::addColumn<QByteArray>("edited");
+    // The line edited by hand that the save leaves out.
+    QTest::addColumn<QByteArray>("dropped");
+    QTest::addColumn<QString>("route");
+    const QByteArray clean = "[General]\nServerPort=4242\nLanguage=de\n\n[Other]\nKept=yes\n";
+    const QByteArray withoutEquals = "[General]\nServerPort=4242\nLanguage de\n\n[Other]\nKept=yes\n";
+    const QByteArray aloneInSection = "ServerPort=4242\n\n[Other]\nKept=yes\n\n[Printing]\nMargins\n";
+    const QByteArray hashComment = "# set by the installer\nServerPort=4242\n\n[Other]\nKept=yes\n";
+    // As a write in place that a kill stopped left it, before it padded.
+    const QByteArray tornTail = "ServerPort=4242\n\n[Other]\nKept=yes\nDailyOvert";
+    QTest::newRow("clean file") << clean << QByteArray() << "beside";
+    QTest::newRow("a line without =") << withoutEquals << QByteArray("Language de") << "beside";
+    QTest::newRow("a key alone in another section") << aloneInSection << QByteArray("Margins") << "beside";
+    QTest::newRow("a # comment") << hashComment << QByteArray("# set by the installer") << "beside";
+    QTest::newRow("a torn last line") << tornTail << QByteArray("DailyOvert") << "beside";
+    QTest::newRow("clean file, formatted beside") << clean << QByteArray() << "formatted beside";
+    QTest::newRow("a line without =, formatted beside") << withoutEquals << QByteArray("Language de")
+                                                         << "formatted beside";
+    QTest::newRow("a key alone, formatted beside") << aloneInSection << QByteArray("Margins") << "formatted beside";
+    QTest::newRow("clean file, in place") << clean << QByteArray() << "in place";
+    QTest::newRow("a line without =, in place") << withoutEquals << QByteArray("Language de") << "in place";
+    QTest::newRow("a torn last line, in place") << tornTail << QByteArray("DailyOvert") << "in place";
+    // Longer than the new content: cut to its length, nothing of the old behind it.
+    const QByteArray longComment = "; " + QByteArray(3000, 'x');
+    QTest::newRow("a long comment, in place") << longComment + "\n" + clean << longComment << "in place";
+}
+
+// A line QSettings cannot read in a settings file edited by hand stops no
+// save, on each route a save takes (formatted in the temporary folder or,
+// where that has no room, beside the file; written in place where nothing
+// can be made beside it): the settings are written whole, the unreadable
+// line is left out as QSettings leaves it, the other sections stay, and the
+// next save finds nothing in its way.
+void SettingsTest::handEditedFileIsSavedWhole()
+{
+    QFETCH(QByteArray, edited);
+    QFETCH(QByteArray, dropped);
+    QFETCH(QString, route);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("settings.ini");
+    QVERIFY(writeAll(path, edited));
+    QVERIFY(writeAll(m_dir.filePath("a-file"), "x"));
+    const QByteArray previousTemporary = qgetenv("TMPDIR");
+    if (route == "formatted beside")
+        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath("a-file")));
+    if (route == "in place")
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("cannot be written")));
+    QString failures[2];
+    {
+        FileModesEnforced asAnyUser;
+        serverPort = 50002;
+        failures[0] = saveSettings(path.toStdString());
+        serverPort = 50003;
+        failures[1] = saveSettings(path.toStdString());
+    }
+    qputenv("TMPDIR", previousTemporary);
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QCOMPARE(failures[0], QString());
+    QCOMPARE(failures[1], QString());
+    const QByteArray after = readAll(path);
+    QCOMPARE(rawValue(after, "ServerPort"), QByteArray("50003"));
+    QCOMPARE(rawValue(after, "Language"), language.toUtf8());
+    QCOMPARE(rawValue(after, "DailyOvertime"), QByteArray("\"8, 8, 8, 8, 8, 8, 8\""));
+    QVERIFY2(after.contains("[Other]\nKept=yes\n"), after.constData());
+    if (!dropped.isEmpty())
+        QVERIFY2(!after.split('\n').contains(dropped), after.constData());
+    QVERIFY(!after.endsWith("\n\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"settings.ini"});
+    QSettings reread(path, QSettings::IniFormat);
+    QCOMPARE(reread.status(), QSettings::NoError);
 }
 
 void SettingsTest::saveThroughALinkReplacesOnlyAFile_data()

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "besidefiles.h"
 #include "core/settings.h"
 #include "filemodes.h"
 #include "privatetmpfs.h"
@@ -29,18 +29,6 @@ namespace {
 QString tmpfsFolder;
 QString tmpfsProblem;
 
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-void setModifiedSecondsAgo(const QString &path, int seconds)
-{
-    const time_t when = time(nullptr) - seconds;
-    const struct utimbuf times{when, when};
-    ::utime(QFile::encodeName(path).constData(), &times);
-}
-
 } // namespace
 
 class SettingsDiskTest : public QObject
@@ -55,7 +43,7 @@ private slots:
     void readOnlyFileIsLeftAndNamed();
     void saveKeepsTheFilesOwnModes_data();
     void saveKeepsTheFilesOwnModes();
-    void leftoversOfKilledSavesGoAtTheNextSave();
+    void onlyLeftoversOfKilledSavesGoAtTheNextSave();
 };
 
 void SettingsDiskTest::init()
@@ -177,20 +165,24 @@ void SettingsDiskTest::saveKeepsTheFilesOwnModes()
 }
 
 // A save that a kill stopped leaves its new file beside settings.ini; the
-// next save removes it. A file another program is writing (locked, or just
-// made) and names that are not the save's own are left.
-void SettingsDiskTest::leftoversOfKilledSavesGoAtTheNextSave()
+// next save removes it. A person's copies beside it, whatever their name
+// and age, a file another program is writing (locked, or just made) and a
+// link are left.
+void SettingsDiskTest::onlyLeftoversOfKilledSavesGoAtTheNextSave()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("settings.ini");
     QCOMPARE(saveSettings(path.toStdString()), QString());
-    const QStringList stopped{"settings.ini.aohOjP", "settings.ini.Q9x2Lm.lock"};
-    const QStringList kept{"settings.ini.bak", "settings.ini.backup1", "settings.ini.Fresh1", "settings.ini.Held42"};
-    for (const QString &name : stopped + kept)
-        QVERIFY(writeAll(folder.filePath(name), "UsingShift=true\n"));
-    for (const QString &name : stopped + QStringList{"settings.ini.bak", "settings.ini.backup1", "settings.ini.Held42"})
-        setModifiedSecondsAgo(folder.filePath(name), 3600);
-    const int held = ::open(QFile::encodeName(folder.filePath("settings.ini.Held42")).constData(), O_RDONLY);
+    const QStringList kept = personsFilesBeside("settings.ini")
+        + QStringList{"settings.ini.kestravion-partial-Fresh1", "settings.ini.kestravion-partial-Held42",
+                      "settings.ini.kestravion-partial-Link01"};
+    for (const QString &name : stoppedWritesOf("settings.ini") + kept)
+        QVERIFY(placeHourOldFile(folder.filePath(name), "UsingShift=true\n"));
+    setModifiedSecondsAgo(folder.filePath("settings.ini.kestravion-partial-Fresh1"), 0);
+    QVERIFY(QFile::remove(folder.filePath("settings.ini.kestravion-partial-Link01")));
+    QVERIFY(QFile::link("settings.ini.backup", folder.filePath("settings.ini.kestravion-partial-Link01")));
+    const int held =
+        ::open(QFile::encodeName(folder.filePath("settings.ini.kestravion-partial-Held42")).constData(), O_RDONLY);
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
 
@@ -200,6 +192,7 @@ void SettingsDiskTest::leftoversOfKilledSavesGoAtTheNextSave()
     QStringList expected = kept + QStringList{"settings.ini"};
     expected.sort();
     QCOMPARE(entriesOf(folder.path()), expected);
+    QCOMPARE(readAll(folder.filePath("settings.ini.backup")), QByteArray("UsingShift=true\n"));
 }
 
 int main(int argc, char *argv[])

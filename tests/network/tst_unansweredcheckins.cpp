@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "besidefiles.h"
 #include "core/eventtype.h"
 #include "core/steadyclock.h"
 #include "network/unansweredcheckins.h"
@@ -37,6 +38,7 @@ private slots:
     void pipeAtTheFileOrItsLockStopsNothing_data();
     void pipeAtTheFileOrItsLockStopsNothing();
     void linkToAPipeStaysAPipe();
+    void onlyLeftoversOfStoppedWritesGo();
     void programsSharingTheFileKeepEachOthers();
     void programKilledHoldingTheFileLosesNothing();
 
@@ -182,6 +184,23 @@ void UnansweredCheckInsTest::unreadableFileIsReplaced()
     QCOMPARE(read.size(), std::size_t(1));
     QCOMPARE(read.front().employeeId, std::string("E1"));
     QCOMPARE(read.front().eventType, int(VKR_EVENT_IN));
+}
+
+// A write that a kill stopped leaves its new file beside the file; the next
+// write removes it. A person's copies beside the file stay, however old.
+void UnansweredCheckInsTest::onlyLeftoversOfStoppedWritesGo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unansweredcheckins.json");
+    const QStringList copies = personsFilesBeside("unansweredcheckins.json");
+    for (const QString &name : stoppedWritesOf("unansweredcheckins.json") + copies)
+        QVERIFY(placeHourOldFile(dir.filePath(name), "{}"));
+
+    QVERIFY(writeUnansweredCheckInsFile(path, {StoredCheckIn{"E1", VKR_EVENT_IN, 1, {}}}));
+
+    QStringList expected = copies + QStringList{"unansweredcheckins.json"};
+    expected.sort();
+    QCOMPARE(entriesOf(dir.path()), expected);
 }
 
 // Station programs on one PC share the data folder and so the file: what

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "besidefiles.h"
 #include "filemodes.h"
 #include "platform/autostart.h"
 
@@ -30,6 +31,7 @@ private slots:
     void execIsQuoted_data();
     void execIsQuoted();
     void entryIsValid();
+    void onlyLeftoversOfStoppedWritesGo();
     void configHomeFallsBackToHome_data();
     void configHomeFallsBackToHome();
 
@@ -108,6 +110,23 @@ void AutoStartTest::execIsQuoted()
     QVERIFY(setAutoStartEntry(program));
     const QList<QByteArray> lines = readAll(autoStartEntryPath()).split('\n');
     QVERIFY2(lines.contains(execLine), readAll(autoStartEntryPath()).constData());
+}
+
+// A write that a kill stopped leaves its new file beside the entry; the
+// next write removes it. A person's copies beside the entry stay.
+void AutoStartTest::onlyLeftoversOfStoppedWritesGo()
+{
+    const QString folder = m_dir->filePath("my config/autostart");
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList copies = personsFilesBeside("kestravion.desktop");
+    for (const QString &name : stoppedWritesOf("kestravion.desktop") + copies)
+        QVERIFY(placeHourOldFile(folder + "/" + name, "[Desktop Entry]\n"));
+
+    QVERIFY(setAutoStartEntry(QStringLiteral("/usr/bin/kestravion")));
+
+    QStringList expected = copies + QStringList{"kestravion.desktop"};
+    expected.sort();
+    QCOMPARE(entriesOf(folder), expected);
 }
 
 void AutoStartTest::entryIsValid()

@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <set>
 
 #include <soci/soci.h>
 
+#include "besidefiles.h"
 #include "codeof.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
@@ -105,6 +107,7 @@ private slots:
     void adminPasswordWithoutAdminRow();
     void adminPasswordOnBrokenDatabase();
 
+    void resolveFallsBackToDefaultDatabase_data();
     void resolveFallsBackToDefaultDatabase();
     void resolveKeepsExistingDatabase();
 };
@@ -629,8 +632,19 @@ void DatabaseOpeningTest::adminPasswordOnBrokenDatabase()
     QVERIFY_THROWS_EXCEPTION(soci::soci_error, initDefaultRows());
 }
 
+void DatabaseOpeningTest::resolveFallsBackToDefaultDatabase_data()
+{
+    QTest::addColumn<QByteArray>("editedByHand");
+    QTest::newRow("as the program wrote it") << QByteArray();
+    QTest::newRow("a line without =") << QByteArray("Language de\n");
+    QTest::newRow("a key alone in another section") << QByteArray("[Printing]\nMargins\n");
+}
+
+// A line Qt cannot read in settings.ini stops no save: the default path is
+// written.
 void DatabaseOpeningTest::resolveFallsBackToDefaultDatabase()
 {
+    QFETCH(QByteArray, editedByHand);
     QTemporaryDir root;
     qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(root.path()));
     QVERIFY(QDir(root.path()).mkpath("Brimost/Kestravion"));
@@ -639,8 +653,14 @@ void DatabaseOpeningTest::resolveFallsBackToDefaultDatabase()
         QSettings ini(folder + "settings.ini", QSettings::IniFormat);
         ini.setValue("DatabaseFullPath", root.filePath("gone.sqlite"));
     }
+    {
+        QFile file(folder + "settings.ini");
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(editedByHand), editedByHand.size());
+    }
     databaseFullPath.clear();
 
+    QTest::failOnWarning(QRegularExpression("cannot be written"));
     resolveDatabasePath();
     QCOMPARE(QString::fromStdString(dataFolder), folder);
     QCOMPARE(QString::fromStdString(defaultDatabasePath), folder + "default.sqlite");
@@ -668,17 +688,22 @@ void DatabaseOpeningTest::resolveKeepsExistingDatabase()
         QSettings ini(folder + "settings.ini", QSettings::IniFormat);
         ini.setValue("DatabaseFullPath", chosen);
     }
-    // What a killed restore and a killed settings save left goes at start.
-    const QStringList leftovers{chosen + ".restoring", chosen + ".restoring-journal", folder + "settings.ini.Ab12Cd"};
-    for (const QString &leftover : leftovers) {
-        QFile file(leftover);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
+    // What a killed restore and a killed settings save left goes at start;
+    // a person's copies beside settings.ini stay, however old.
+    QStringList leftovers{chosen + ".restoring", chosen + ".restoring-journal"};
+    for (const QString &name : stoppedWritesOf("settings.ini"))
+        leftovers.append(folder + name);
+    const QStringList copies = personsFilesBeside("settings.ini");
+    for (const QString &leftover : leftovers)
+        QVERIFY(placeHourOldFile(leftover, QByteArray()));
+    for (const QString &copy : copies)
+        QVERIFY(placeHourOldFile(folder + copy, "DatabaseFullPath=/elsewhere.sqlite\n"));
     databaseFullPath.clear();
 
     resolveDatabasePath();
     QCOMPARE(QString::fromStdString(databaseFullPath), chosen);
+    for (const QString &copy : copies)
+        QCOMPARE(fileBytes(folder + copy), QByteArray("DatabaseFullPath=/elsewhere.sqlite\n"));
     for (const QString &leftover : leftovers)
         QVERIFY2(!QFile::exists(leftover), qPrintable(leftover));
     QVERIFY(QFile::exists(chosen));
