@@ -56,8 +56,11 @@ void prepareStation()
 
 void treeRefresh(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         window->slotRefreshGUI();
+        // The retired model goes once the event loop runs again: counted here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     state.counters["heap_MiB"] = windowHeapMiB;
 }
 

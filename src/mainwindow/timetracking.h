@@ -263,6 +263,8 @@ private:
 
     // Employee tree.
     void rebuildEmployeeTreeModel();
+    void shareEmployeeTreeModel(QStandardItemModel *previous);
+    void fillEmployeeTreeModel();
     void attachEmployeeTree();
     void updateTreeHeader();
     void updateNoEmployeeStatus(int employeeCount);

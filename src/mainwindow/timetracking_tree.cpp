@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include "core/metatypes.h"
@@ -79,9 +80,34 @@ QIcon timetracking::treeIcon(const char *fileName)
 
 void timetracking::rebuildEmployeeTreeModel()
 {
-    delete employeeTreeModel;
+    QStandardItemModel *previous = employeeTreeModel;
     departmentGroupCount = 0;
     employeeTreeModel = new QStandardItemModel(this);
+    // However the fill ends, nothing keeps showing the old model.
+    const auto handOver = qScopeGuard([this, previous] { shareEmployeeTreeModel(previous); });
+    fillEmployeeTreeModel();
+}
+
+// Every view and page that shows the tree gets the current model; the old
+// one goes afterwards, later, as a rebuild may run inside one of its signals
+// or its selection model's.
+void timetracking::shareEmployeeTreeModel(QStandardItemModel *previous)
+{
+    if (previous == employeeTreeModel)
+        return;
+    if (QItemSelectionModel *old = m_ui->tvwEmployee->selectionModel())
+        old->disconnect(this);
+    m_ui->tvwEmployee->setModel(employeeTreeModel);
+    connect(m_ui->tvwEmployee->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &timetracking::slotSelectionTreeViewChanged, Qt::UniqueConnection);
+    if (eventWidget)
+        eventWidget->setEmployeeModel(employeeTreeModel);
+    if (previous)
+        previous->deleteLater();
+}
+
+void timetracking::fillEmployeeTreeModel()
+{
     int employees = 0;
     employeeDB->countEmployees(&employees);
     if (employees < 1)
@@ -151,7 +177,7 @@ void timetracking::attachEmployeeTree()
     m_ui->tvwEmployee->expandAll();
     m_ui->tvwEmployee->setColumnWidth(0, 180);
     connect(m_ui->tvwEmployee->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &timetracking::slotSelectionTreeViewChanged);
+            &timetracking::slotSelectionTreeViewChanged, Qt::UniqueConnection);
     connect(m_ui->tvwEmployee, &QAbstractItemView::clicked, this, &timetracking::slotSelectionTreeView,
             Qt::UniqueConnection);
 }

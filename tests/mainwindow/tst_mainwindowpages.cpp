@@ -2,29 +2,36 @@
 #include <mutex>
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeView>
 
 #include "../network/handwrittenframes.h"
 #include "camera/capture/singleiriswidget.h"
 #include "../network/stationfixture.h"
+#include "core/employee.h"
+#include "core/eventtype.h"
 #include "core/settings.h"
+#include "core/timehelpers.h"
 #include "mainwindow/statusmessage.h"
 #include "mainwindow/timetracking.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "network/messagetypes.h"
 #include "rawsql.h"
+#include "services/datainterfaces.h"
 #include "stationfixture.h"
 #include "syntheticcompany.h"
 #include "ui/events/eventwidget.h"
@@ -65,6 +72,7 @@ private slots:
     void deleteKeyActsOnce_data();
     void deleteKeyActsOnce();
     void deleteKeyOutsideEventsSparesADisabledEmployee();
+    void eventsPageFollowsATreeRebuiltByACheckIn();
 
 private:
     std::unique_ptr<timetracking> start(int mode = 0);
@@ -100,6 +108,44 @@ T *child(QWidget *parent, const char *name)
 QFrame *frame(QWidget *window, const char *name)
 {
     return child<QFrame>(window, name);
+}
+
+// Opens the events page from its tile with all events shown, and clicks the
+// first employee of the first department; null when there is none.
+EventWidget *openEventsOfFirstEmployee(QWidget *window)
+{
+    child<QToolButton>(window, "toolEvent")->click();
+    auto *page = window->findChild<EventWidget *>();
+    if (!page)
+        return nullptr;
+    child<QComboBox>(page, "cbViewType")->setCurrentIndex(5); // all events
+    auto *tree = child<QTreeView>(page, "tvwEmployee");
+    tree->expandAll();
+    const QModelIndex employee = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    if (!employee.isValid())
+        return nullptr;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(employee).center());
+    return page;
+}
+
+QString employeeIdOf(const QModelIndex &index)
+{
+    return QString::fromStdString(index.data(Qt::UserRole).value<Employee>().EmployeeID);
+}
+
+// The index of the employee's row in a tree of department groups.
+QModelIndex treeRowOf(const QAbstractItemModel *tree, const QString &employeeId)
+{
+    if (!tree)
+        return {};
+    for (int group = 0; group < tree->rowCount(); ++group) {
+        const QModelIndex parent = tree->index(group, 0);
+        for (int row = 0; row < tree->rowCount(parent); ++row) {
+            if (employeeIdOf(tree->index(row, 0, parent)) == employeeId)
+                return tree->index(row, 0, parent);
+        }
+    }
+    return {};
 }
 
 
@@ -356,7 +402,9 @@ void MainWindowPagesTest::administratorQuits()
         child<QToolButton>(window.get(), "toolButtonExit")->click();
         // The quit travels as an event; a loop still running a second
         // later was not asked to end.
-        QTimer::singleShot(1000, [] { QCoreApplication::exit(7); });
+        // Bound to the window: once this test is over it must not end a
+        // later test's dialogs.
+        QTimer::singleShot(1000, window.get(), [] { QCoreApplication::exit(7); });
     });
     QCOMPARE(QCoreApplication::exec(), exitCode);
     QCOMPARE(boxes.requests().size(), 1);
@@ -476,16 +524,8 @@ void MainWindowPagesTest::deleteKeyOutsideEventsSparesADisabledEmployee()
     QVERIFY(events > 0);
     auto window = start();
     window->restoreAdminLogin();
-    child<QToolButton>(window.get(), "toolEvent")->click();
-
-    auto *page = window->findChild<EventWidget *>();
+    auto *page = openEventsOfFirstEmployee(window.get());
     QVERIFY(page);
-    child<QComboBox>(page, "cbViewType")->setCurrentIndex(5); // all events
-    auto *tree = child<QTreeView>(page, "tvwEmployee");
-    tree->expandAll();
-    const QModelIndex employee = tree->model()->index(0, 0, tree->model()->index(0, 0));
-    QVERIFY(employee.isValid());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(employee).center());
     auto *table = child<QTableView>(page, "tblEvent");
     QVERIFY(table->model() && table->model()->rowCount() > 0);
     QVERIFY(!child<QPushButton>(page, "btDelete")->isEnabled());
@@ -499,6 +539,86 @@ void MainWindowPagesTest::deleteKeyOutsideEventsSparesADisabledEmployee()
     QCOMPARE(driver.seenTitles(), QStringList());
     QCOMPARE(messages.size(), 0);
     QCOMPARE(intOf("select count(*) from Events"), events);
+}
+
+// Server mode, the events page open on an employee: a station checks in an
+// employee another program added, which the window's tree does not hold, so
+// the window rebuilds its tree. The page shows the new tree with its employee
+// still chosen, and Delete and Add there work on it.
+void MainWindowPagesTest::eventsPageFollowsATreeRebuiltByACheckIn()
+{
+    fillCompany(2);
+    auto window = start(1);
+    quint16 port = 0;
+    {
+        std::lock_guard lock(settingsMutex());
+        port = quint16(serverPort);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!QTcpServer().listen(QHostAddress::LocalHost, port), WAIT_MS);
+    window->restoreAdminLogin();
+    auto *page = openEventsOfFirstEmployee(window.get());
+    QVERIFY(page);
+    auto *tree = child<QTreeView>(page, "tvwEmployee");
+    const QString chosen = employeeIdOf(tree->selectionModel()->selectedIndexes().value(0));
+    QVERIFY(!chosen.isEmpty());
+    auto *table = child<QTableView>(page, "tblEvent");
+    QVERIFY(table->model() && table->model()->rowCount() > 0);
+
+    Employee newcomer;
+    newcomer.EmployeeID = "E9";
+    newcomer.FirstName = "New";
+    newcomer.LastName = "Comer";
+    newcomer.DeptID = 0;
+    newcomer.StartedDay = qDateTimeToTm(QDateTime(QDate(2020, 1, 6), QTime(0, 0)));
+    newcomer.Birthday = qDateTimeToTm(QDateTime(QDate(1990, 1, 6), QTime(0, 0)));
+    employeeDB->addEmployee(&newcomer);
+    Station station(port);
+    QVERIFY(station.waitConnected());
+    station.send(frames::frame(ADD_ATTENDANCE_REQUEST, 2, 1, 0, checkInBody("E9", VKR_EVENT_IN, 0)));
+    QVERIFY(station.waitForMessages(1));
+    QCOMPARE(station.last().type, ADD_ATTENDANCE_REQUEST_ACK);
+    QTRY_VERIFY_WITH_TIMEOUT(treeRowOf(tree->model(), "E9").isValid(), WAIT_MS);
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(employeeIdOf(selected.first()), chosen);
+
+    // Delete: the last row and its partner go; the page shows what is left.
+    const std::string countSql = "select count(*) from Events where EmployeeID = '" + chosen.toStdString() + "'";
+    const int before = intOf(countSql);
+    QSignalSpy deleted(page, &EventWidget::deletedAttendanceEvent);
+    QSignalSpy messages(page, &EventWidget::errorMessage);
+    table->selectRow(table->model()->rowCount() - 1);
+    QVERIFY(child<QPushButton>(page, "btDelete")->isEnabled());
+    ModalDialogDriver driver;
+    driver.answer([](QWidget *dialog) { child<QPushButton>(dialog, "btOk")->click(); });
+    // From the keyboard: the table keeps the focus, as after choosing rows.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Delete);
+    QVERIFY2(driver.allAnswered(), qPrintable(messages.isEmpty() ? QString() : messages.last().at(0).toString()));
+    QCOMPARE(deleted.size(), 1);
+    const int afterDelete = intOf(countSql);
+    QVERIFY(afterDelete < before);
+    QVERIFY(treeRowOf(tree->model(), "E9").isValid());
+    QCOMPARE(employeeIdOf(tree->selectionModel()->selectedIndexes().value(0)), chosen);
+
+    // Add a lone IN two hours ago.
+    QSignalSpy added(page, &EventWidget::addedAttendanceEvent);
+    const QDateTime in = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    driver.answer([in](QWidget *dialog) {
+        child<QRadioButton>(dialog, "radIn")->setChecked(true);
+        auto *date = child<QDateTimeEdit>(dialog, "detCheckIn");
+        date->setDate(QDate(2001, 1, 1));
+        child<QTimeEdit>(dialog, "timeCheckIn")->setTime(in.time());
+        date->setDate(in.date());
+        child<QPushButton>(dialog, "btOk")->click();
+    });
+    auto *addButton = child<QPushButton>(page, "btAdd");
+    addButton->setFocus();
+    QTest::keyClick(addButton, Qt::Key_Space);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(intOf(countSql), afterDelete + 1);
+    QCOMPARE(employeeIdOf(tree->selectionModel()->selectedIndexes().value(0)), chosen);
 }
 
 QTEST_MAIN(MainWindowPagesTest)

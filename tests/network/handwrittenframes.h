@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include <QByteArray>
 #include <QList>
@@ -131,3 +132,13 @@ inline QList<QByteArray> all()
 }
 
 } // namespace frames
+
+// A station's check-in request body: who, IN (0) or OUT (1), the station's
+// clock.
+inline QByteArray checkInBody(const std::string &employeeId, int eventType, qint64 stationMsecs,
+                              int isEdited = 0)
+{
+    return frames::le32(0) + frames::le64(stationMsecs) + frames::le32(eventType)
+        + frames::text("station-hash") + frames::text(employeeId.c_str()) + frames::le32(isEdited)
+        + frames::text("Station Name") + frames::text("Station Dept") + frames::le32(1);
+}

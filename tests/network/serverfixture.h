@@ -105,14 +105,6 @@ inline QByteArray request(qint32 type, qint32 reference, const QByteArray &body 
     return frames::frame(type, reference, 1, broadcast, body);
 }
 
-inline QByteArray checkInBody(const std::string &employeeId, int eventType, qint64 stationMsecs,
-                              int isEdited = 0)
-{
-    return frames::le32(0) + frames::le64(stationMsecs) + frames::le32(eventType)
-        + frames::text("station-hash") + frames::text(employeeId.c_str()) + frames::le32(isEdited)
-        + frames::text("Station Name") + frames::text("Station Dept") + frames::le32(1);
-}
-
 // A broadcast every station receives, after anything the server was asked
 // to send before it.
 inline void sendMarker(TrackerServer *server)

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 #include "core/attendanceevent.h"
@@ -167,7 +168,8 @@ void EventWidget::followTreeSelection()
 
 void EventWidget::treeSelectionChanged()
 {
-    reload();
+    if (!m_choosingShownEmployee)
+        reload();
 }
 
 int EventWidget::pageCount() const
@@ -182,12 +184,28 @@ int EventWidget::currentPage() const
 
 void EventWidget::setEmployeeModel(QStandardItemModel *model)
 {
+    // The old selection goes with the old model and tells the page nothing.
+    if (QItemSelectionModel *old = m_ui->tvwEmployee->selectionModel(); old && model != m_employeeTreeModel)
+        old->disconnect(this);
     m_employeeTreeModel = model;
     m_ui->tvwEmployee->setModel(model);
     followTreeSelection();
-    if (model != nullptr)
-        model->setHorizontalHeaderItem(
-            0, new QStandardItem(QIcon(QStringLiteral(":/timetracking/Resources/icon/Employee.png")), tr("Employees")));
+    if (model == nullptr)
+        return;
+    model->setHorizontalHeaderItem(
+        0, new QStandardItem(QIcon(QStringLiteral(":/timetracking/Resources/icon/Employee.png")), tr("Employees")));
+    chooseShownEmployee();
+}
+
+// A tree the window rebuilt under the page still shows the employee whose
+// events the page shows as chosen; the events stay as they are.
+void EventWidget::chooseShownEmployee()
+{
+    QStandardItem *item = m_currentEmployeeId.isEmpty() ? nullptr : treeItemOf(m_currentEmployeeId);
+    if (item == nullptr)
+        return;
+    const QScopedValueRollback choosing(m_choosingShownEmployee, true);
+    m_ui->tvwEmployee->setCurrentIndex(item->index());
 }
 
 void EventWidget::resetEventView()

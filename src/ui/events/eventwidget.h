@@ -103,6 +103,7 @@ private:
     void connectControls();
     void followTreeSelection();
     void treeSelectionChanged();
+    void chooseShownEmployee();
 
     // Page structure (eventwidget.cpp)
     void computePeriod();
@@ -154,6 +155,7 @@ private:
     int m_pageSize = 6;
     std::vector<MatchedEvent> m_rows;
     bool m_acceptedSystemChange = false;
+    bool m_choosingShownEmployee = false;
     std::array<myLabel *, 5> m_pageLabels{};
     std::unique_ptr<EventPageBar> m_pageBar;
     QTimer m_pageSizeTimer;

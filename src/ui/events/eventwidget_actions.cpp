@@ -97,7 +97,10 @@ void EventWidget::showChangedEmployee(const QString &employeeId, bool refreshIco
     if (item != nullptr && selectedTreeItem() != item)
         m_ui->tvwEmployee->setCurrentIndex(item->index());
     showCurrentEmployee();
-    if (refreshIcon && item != nullptr)
+    // Looked up again: the reload may let events run, and a rebuilt tree
+    // holds other items.
+    item = refreshIcon ? treeItemOf(employeeId) : nullptr;
+    if (item != nullptr)
         updateEmployeeIcon(item);
 }
 

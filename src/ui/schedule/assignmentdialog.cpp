@@ -447,6 +447,26 @@ void AssignmentDialog::onDayChanged(int state)
     updateApplyButton();
 }
 
+void AssignmentDialog::keepPageList(QStandardItemModel *model)
+{
+    pageList = model;
+    if (model)
+        pageHeaders = columnHeaders(model);
+}
+
+void AssignmentDialog::showPageList(QTableView *table, const QList<int> &hiddenColumns)
+{
+    if (!pageList) {
+        readListAgainShown();
+        return;
+    }
+    showPageModel(table, pageList, hiddenColumns);
+    // Queued: the view lets go of the model first, and the list is not read
+    // again inside the page's refill.
+    connect(pageList.data(), &QObject::destroyed, this, &AssignmentDialog::readListAgainShown,
+            Qt::QueuedConnection);
+}
+
 void AssignmentDialog::showPageModel(QTableView *table, QStandardItemModel *model, const QList<int> &hiddenColumns)
 {
     table->setModel(model);

@@ -138,8 +138,18 @@ protected:
     // Enables Apply Changes, as the default button, while a day box is checked.
     void updateApplyButton();
 
-    // Shows the page's own model (not owned) in table with the page's view
-    // settings, the given columns hidden.
+    // Keeps the page's own list model (not owned) and its column headers.
+    // Called before anything here lets events run: a refill of the page
+    // meanwhile retires that model, and only this guard tells.
+    void keepPageList(QStandardItemModel *model);
+    // Shows the page's list in table, or the list as stored when the page
+    // has retired its model since (readListAgain); a model the page retires
+    // while the dialog is open is replaced the same way.
+    void showPageList(QTableView *table, const QList<int> &hiddenColumns);
+    // The column headers of the page's list as handed in.
+    const QStringList &listHeaders() const { return pageHeaders; }
+    // Shows model in table with the page's view settings, the given columns
+    // hidden.
     void showPageModel(QTableView *table, QStandardItemModel *model, const QList<int> &hiddenColumns);
     // After a refusal over another program's change: shows fresh (the list
     // as stored, owned here) in table in place of the page's model or the
@@ -198,6 +208,8 @@ private:
     std::vector<Department> selectedDepartments;
     std::vector<AssignedEmployee> chosen;
     QPointer<AssignmentThread> job;
+    QPointer<QStandardItemModel> pageList;
+    QStringList pageHeaders;
     QStandardItemModel *ownList = nullptr;
 };
 

@@ -20,8 +20,8 @@ ExceptionAssignment::ExceptionAssignment(QWidget *parent, QWidget *mainWindow,
     : AssignmentDialog(parent)
     , m_ui(new Ui::ExceptionAssignment)
     , mainWindow(mainWindow)
-    , exceptionModel(exceptionModel)
 {
+    keepPageList(exceptionModel);
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setUpChoice(assignmentFormOf(m_ui), {tr("Employees"), tr("Departments"), tr("Warning Assignment")});
@@ -30,7 +30,7 @@ ExceptionAssignment::ExceptionAssignment(QWidget *parent, QWidget *mainWindow,
     m_ui->btApplyChanges->setEnabled(false);
     if (m_ui->tblException->selectionModel())
         connect(m_ui->tblException->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &ExceptionAssignment::slotSelectionExceptionTableChanged);
+                &ExceptionAssignment::slotSelectionExceptionTableChanged, Qt::UniqueConnection);
 }
 
 ExceptionAssignment::~ExceptionAssignment()
@@ -41,7 +41,7 @@ ExceptionAssignment::~ExceptionAssignment()
 
 void ExceptionAssignment::setupExceptionTable()
 {
-    showPageModel(m_ui->tblException, exceptionModel, {3, 0});
+    showPageList(m_ui->tblException, {3, 0});
     adjustColumnWidths();
 }
 
@@ -63,11 +63,9 @@ void ExceptionAssignment::readListAgain()
     std::vector<Exception> kinds;
     ExceptionManager::getExceptions(&kinds);
     QTableView *table = m_ui->tblException;
-    auto *fresh = newExceptionTableModel(kinds, columnHeaders(exceptionModel), this);
-    showListReadAgain(table, fresh, {3, 0});
-    exceptionModel = fresh;
+    showListReadAgain(table, newExceptionTableModel(kinds, listHeaders(), this), {3, 0});
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ExceptionAssignment::slotSelectionExceptionTableChanged);
+            &ExceptionAssignment::slotSelectionExceptionTableChanged, Qt::UniqueConnection);
     adjustColumnWidths();
 }
 
@@ -86,10 +84,10 @@ EmployeeException ExceptionAssignment::readSelectedException()
     const QItemSelectionModel *selection = m_ui->tblException->selectionModel();
     if (!selection || selection->selectedIndexes().isEmpty())
         throw RetExcept(VKR_ASSIGN_NO_EXCEPTION_SELECTED);
-    const int row = selection->selectedIndexes().first().row();
+    const QModelIndex selected = selection->selectedIndexes().first();
     EmployeeException rowTemplate;
-    rowTemplate.ExceptionID = exceptionModel->index(row, 0).data().toInt();
-    rowTemplate.ExceptionName = exceptionModel->index(row, 1).data().toString().toStdString();
+    rowTemplate.ExceptionID = selected.siblingAtColumn(0).data().toInt();
+    rowTemplate.ExceptionName = selected.siblingAtColumn(1).data().toString().toStdString();
     return rowTemplate;
 }
 

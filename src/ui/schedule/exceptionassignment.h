@@ -24,8 +24,9 @@ class ExceptionAssignment : public AssignmentDialog
     Q_OBJECT
 
 public:
-    // exceptionModel is the exceptions page's own table model (not owned):
-    // ID in column 0, name in column 1. mainWindow is not used.
+    // exceptionModel is the exceptions page's own table model (not owned,
+    // shown while the page keeps it): ID in column 0, name in column 1.
+    // mainWindow is not used.
     ExceptionAssignment(QWidget *parent, QWidget *mainWindow, QStandardItemModel *exceptionModel);
     ~ExceptionAssignment() override;
 
@@ -53,5 +54,4 @@ private:
 
     Ui::ExceptionAssignment *m_ui;
     QWidget *mainWindow;
-    QStandardItemModel *exceptionModel;
 };

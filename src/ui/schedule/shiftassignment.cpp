@@ -36,8 +36,8 @@ ShiftAssignment::ShiftAssignment(QWidget *parent, QWidget *mainWindow, QStandard
     : AssignmentDialog(parent)
     , m_ui(new Ui::ShiftAssignment)
     , mainWindow(mainWindow)
-    , shiftModel(shiftModel)
 {
+    keepPageList(shiftModel);
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_ui->btApplyDefault->setEnabled(false);
@@ -47,7 +47,7 @@ ShiftAssignment::ShiftAssignment(QWidget *parent, QWidget *mainWindow, QStandard
     m_ui->btApplyChanges->setEnabled(false);
     if (m_ui->tblShift->selectionModel())
         connect(m_ui->tblShift->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &ShiftAssignment::slotSelectionShiftTableChanged);
+                &ShiftAssignment::slotSelectionShiftTableChanged, Qt::UniqueConnection);
 }
 
 ShiftAssignment::~ShiftAssignment()
@@ -58,7 +58,7 @@ ShiftAssignment::~ShiftAssignment()
 
 void ShiftAssignment::setUpShiftTable()
 {
-    showPageModel(m_ui->tblShift, shiftModel, {0, 6, 7});
+    showPageList(m_ui->tblShift, {0, 6, 7});
     adjustColumnWidths();
 }
 
@@ -91,11 +91,9 @@ void ShiftAssignment::readListAgain()
     std::vector<Shift> shifts;
     ShiftManager::getShifts(&shifts);
     QTableView *table = m_ui->tblShift;
-    auto *fresh = newShiftTableModel(shifts, columnHeaders(shiftModel), this);
-    showListReadAgain(table, fresh, {0, 6, 7});
-    shiftModel = fresh;
+    showListReadAgain(table, newShiftTableModel(shifts, listHeaders(), this), {0, 6, 7});
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ShiftAssignment::slotSelectionShiftTableChanged);
+            &ShiftAssignment::slotSelectionShiftTableChanged, Qt::UniqueConnection);
     adjustColumnWidths();
     updateApplyButton();
 }
@@ -116,8 +114,7 @@ EmployeeShift ShiftAssignment::readSelectedShift()
     const QItemSelectionModel *selection = m_ui->tblShift->selectionModel();
     if (!selection || selection->selectedIndexes().isEmpty())
         throw RetExcept(VKR_ASSIGN_NO_SHIFT_SELECTED);
-    const int row = selection->selectedIndexes().first().row();
-    const int listedId = shiftModel->index(row, 0).data().toInt();
+    const int listedId = selection->selectedIndexes().first().siblingAtColumn(0).data().toInt();
     currentShift = Shift();
     ShiftManager::getShift(listedId, &currentShift);
     // Another program deleted the listed shift: no row may name it.

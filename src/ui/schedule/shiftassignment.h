@@ -28,7 +28,8 @@ class ShiftAssignment : public AssignmentDialog
 
 public:
     // shiftModel is the shifts page's own table model (not owned); sorting
-    // here sorts the page too. mainWindow is not used.
+    // here sorts the page too, while the page keeps that model. mainWindow
+    // is not used.
     ShiftAssignment(QWidget *parent, QWidget *mainWindow, QStandardItemModel *shiftModel);
     ~ShiftAssignment() override;
 
@@ -65,6 +66,5 @@ private:
 
     Ui::ShiftAssignment *m_ui;
     QWidget *mainWindow;
-    QStandardItemModel *shiftModel;
     Shift currentShift;
 };

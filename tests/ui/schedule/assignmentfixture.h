@@ -40,6 +40,26 @@ inline void storeAssignmentCompany()
     }
 }
 
+// Active employees E5, E6, ... in no department, up to total in the company:
+// the dialogs let events run once for each row of their employee table.
+inline void storeEmployeesUpTo(int total)
+{
+    for (int number = 5; number <= total; ++number) {
+        const std::string id = "E" + std::to_string(number);
+        execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive, DeptID, StartedDay) values('"
+                + id + "', 'Extra', '" + id + "', 1, 0, '2020-01-01 00:00:00')");
+    }
+}
+
+// The texts of a table's column, top to bottom.
+inline QStringList columnTexts(const QTableView *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        texts << table->model()->index(row, column).data().toString();
+    return texts;
+}
+
 inline QString dayText(const struct tm &t)
 {
     return tmText(t).left(10);

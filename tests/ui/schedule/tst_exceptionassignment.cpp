@@ -10,12 +10,14 @@
 #include "core/metatypes.h"
 #include "core/resultcode.h"
 #include "messageboxrecorder.h"
+#include "pagerefillfixture.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "scopedtimezone.h"
 #include "testdatabase.h"
 #include "ui/schedule/assignmentthread.h"
 #include "ui/schedule/exceptionassignment.h"
+#include "ui/schedule/exceptionlist.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ private slots:
     void jobOverAnotherProgramsWrite();
     void noActiveEmployeeDisablesTheAssignment();
     void deletedKindLeavesTheList();
+    void pageRefilledWhileTheDialogIsBuilt();
 
 private:
     std::unique_ptr<ExceptionAssignment> makeDialog();
@@ -340,6 +343,22 @@ void ExceptionAssignmentTest::deletedKindLeavesTheList()
     child<QPushButton>(dialog.get(), "btApplyChanges")->click();
     QTRY_VERIFY(!dialog->isJobRunning());
     QCOMPARE(driver.message(), QString("Exception was assigned successfully."));
+    QCOMPARE(storedExceptionRows({"E1"}), QStringList{"E1 Sick w1 2025-06-23..2025-07-07"});
+}
+
+// As with the shifts page: a refill of the exceptions page queued while the
+// dialog's employee table is built leaves the dialog listing the kinds as
+// stored, and it assigns one the first time.
+void ExceptionAssignmentTest::pageRefilledWhileTheDialogIsBuilt()
+{
+    storeEmployeesUpTo(30);
+    ExceptionList page(nullptr, nullptr, nullptr, nullptr);
+    const AssignedFromPage seen = assignWithPageRefilledMeanwhile(
+        &page, [&page] { page.updateExceptionList(); }, "btAssignmenException", "tblException", QDate(2025, 6, 23),
+        QDate(2025, 7, 7), "2");
+    QVERIFY(seen.answered);
+    QCOMPARE(seen.listed, QStringList({"Sick", "Vacation"}));
+    QCOMPARE(seen.message, QString("Exception was assigned successfully."));
     QCOMPARE(storedExceptionRows({"E1"}), QStringList{"E1 Sick w1 2025-06-23..2025-07-07"});
 }
 

@@ -15,6 +15,7 @@
 #include "core/resultcode.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
+#include "pagerefillfixture.h"
 #include "scopedtimezone.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
@@ -76,6 +77,7 @@ private slots:
     void shiftPageOpensTheDialog();
     void deletedShiftLeavesTheList_data();
     void deletedShiftLeavesTheList();
+    void pageRefilledWhileTheDialogIsBuilt();
 
 private:
     std::unique_ptr<ShiftAssignment> makeDialog();
@@ -737,6 +739,23 @@ void ShiftAssignmentTest::deletedShiftLeavesTheList()
     child<QPushButton>(&dialog, "btApplyChanges")->click();
     QTRY_VERIFY(!dialog.isJobRunning());
     QCOMPARE(driver.message(), QString("Shift was assigned successfully."));
+    QCOMPARE(storedShiftRows({"E1"}), QStringList{"E1 Early w1 2025-06-23..2025-07-21"});
+}
+
+// The dialog's employee table lets events run while it is built; a refill of
+// the shifts page queued meanwhile (input or a timer) retires the page's
+// model. The dialog still lists the shifts, as stored, and assigns one the
+// first time.
+void ShiftAssignmentTest::pageRefilledWhileTheDialogIsBuilt()
+{
+    storeEmployeesUpTo(30);
+    ShiftList page(nullptr, nullptr, nullptr, nullptr);
+    const AssignedFromPage seen =
+        assignWithPageRefilledMeanwhile(&page, [&page] { page.updateShiftList(); }, "btAssignmentShift", "tblShift",
+                                        QDate(2025, 6, 23), QDate(2025, 7, 21), QString::number(m_early.ID));
+    QVERIFY(seen.answered);
+    QCOMPARE(seen.listed, QStringList({"Day", "Early", "Night"}));
+    QCOMPARE(seen.message, QString("Shift was assigned successfully."));
     QCOMPARE(storedShiftRows({"E1"}), QStringList{"E1 Early w1 2025-06-23..2025-07-21"});
 }
 
