@@ -61,6 +61,7 @@
 #include "core/settings.h"
 #include "core/timehelpers.h"
 #include "fakecameragallery.h"
+#include "network/checkinnotices.h"
 #include "network/messagehandler.h"
 #include "network/serverbusy.h"
 #include "network/trackerclient.h"
@@ -137,8 +138,7 @@ int runServer(const QString &databaseFile)
     thread.setPort(0);
     QObject::connect(&thread, &TrackerServerThread::connectTrackerServer, qApp, [&thread] {
         TrackerServer *server = thread.getServer();
-        QObject::connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
-                         &TrackerServer::slotAddAttendaceEvent, Qt::QueuedConnection);
+        wireCheckInNotices(server);
         // The server is reported as soon as it exists; it listens a moment later.
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, qApp, [poll, &thread] {

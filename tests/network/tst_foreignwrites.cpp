@@ -208,17 +208,6 @@ void waitForACheck()
     QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 700);
 }
 
-// Starts the server with its stations' check-ins told to every station, as
-// the window wires it.
-bool startTellingCheckIns(RunningServer &running)
-{
-    if (!running.start())
-        return false;
-    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, running.server(),
-                  &TrackerServer::slotAddAttendaceEvent);
-    return true;
-}
-
 // Two servers on one file, a station process at each: this process's
 // server, its stations' check-ins told to every station, and a second
 // server process.
@@ -226,7 +215,7 @@ struct TwoServers
 {
     bool start(const QString &file)
     {
-        if (!startTellingCheckIns(first))
+        if (!first.start())
             return false;
         second = std::make_unique<DriverProcess>(QStringList{"server", file});
         const QString secondPort = second->waitLine("port").section(' ', 1);
@@ -900,7 +889,7 @@ void ForeignWritesTest::checkInDeletedRightAfterItsAckIsTold()
 {
     ServerPc pc;
     RunningServer running;
-    QVERIFY(startTellingCheckIns(running));
+    QVERIFY(running.start());
     DriverProcess station(DriverProcess::station(running.port()));
     QVERIFY(!station.waitLine("synced").isEmpty());
     for (int round = 0; round < 3; ++round) {
@@ -1076,7 +1065,7 @@ void ForeignWritesTest::passwordChangedDuringOwnCheckInsReachesStations()
     RunningServer running;
     auto *held = new HeldCheck(&running.thread);
     employeeDB.reset(held);
-    QVERIFY(startTellingCheckIns(running));
+    QVERIFY(running.start());
     DriverProcess station(DriverProcess::station(running.port()));
     QVERIFY(!station.waitLine("synced").isEmpty());
     QCOMPARE(askPassword(station, "secret1"), QString("ok"));
