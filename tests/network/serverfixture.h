@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,18 +24,19 @@
 #include "syntheticcompany.h"
 #include "testdatabase.h"
 
-// A server PC in server mode: a synthetic company, one employee with
-// templates and a photo (E0100, no department, password use on), bulletins
-// for everybody, for a department and for one employee, and the server
-// running on 127.0.0.1 with the check-in command wired as the main window
+// A server PC in server mode: a synthetic company (six employees unless
+// told), one employee with templates and a photo (E0100, no department,
+// password use on), bulletins for everybody, for a department and for one
+// employee, and the server running on 127.0.0.1 with the check-in command
+// wired as the main window
 // wires it.
 class ServerPc
 {
 public:
-    ServerPc()
+    explicit ServerPc(int employees = 6)
     {
         SyntheticCompanyOptions options;
-        options.employees = 6;
+        options.employees = employees;
         options.departments = 2;
         options.firstDay = QDate(2024, 1, 1);
         options.lastDay = QDate(2024, 1, 12);
@@ -111,6 +113,17 @@ inline QByteArray checkInBody(const std::string &employeeId, int eventType, qint
     return frames::le32(0) + frames::le64(stationMsecs) + frames::le32(eventType)
         + frames::text("station-hash") + frames::text(employeeId.c_str()) + frames::le32(isEdited)
         + frames::text("Station Name") + frames::text("Station Dept") + frames::le32(1);
+}
+
+// An ADD_ATTENDANCE_CMD as the server sends it for its own check-ins.
+inline TrackerMessage stateCommand(const std::string &employeeId, int eventType)
+{
+    TrackerMessage command;
+    command.type = ADD_ATTENDANCE_CMD;
+    command.writeString(employeeId);
+    const std::int32_t type = eventType;
+    command.writeInt32(&type);
+    return command;
 }
 
 // A broadcast every station receives, after anything the server was asked

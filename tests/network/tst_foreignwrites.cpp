@@ -23,6 +23,7 @@
 #include "services/datainterfaces.h"
 #include "services/employeemanager.h"
 #include "services/servicerecordloads.h"
+#include "sqliteshell.h"
 #include "stationprocess.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
@@ -34,14 +35,6 @@
 namespace {
 
 const QString MARKER = "Marker";
-
-// Runs the statements in the sqlite3 shell on the file, in one transaction.
-bool runShell(const QString &file, const QString &statements)
-{
-    QProcess shell;
-    shell.start("sqlite3", {"-cmd", ".timeout 5000", file, "begin; " + statements + " commit;"});
-    return shell.waitForFinished(WAIT_MS) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
-}
 
 // The shell's update of E0100's password to the digest of `password`.
 QString passwordUpdate(const std::string &password)
@@ -339,17 +332,6 @@ public:
 private:
     const QThread *m_serverThread;
 };
-
-// An ADD_ATTENDANCE_CMD as the server sends it for its own check-ins.
-TrackerMessage stateCommand(const std::string &employeeId, int eventType)
-{
-    TrackerMessage command;
-    command.type = ADD_ATTENDANCE_CMD;
-    command.writeString(employeeId);
-    const std::int32_t type = eventType;
-    command.writeInt32(&type);
-    return command;
-}
 
 // The type of the employee's next event, the other of its last.
 int nextEventType(const std::string &employeeId)
