@@ -58,6 +58,7 @@
 #include "core/bulletin.h"
 #include "core/clockguard.h"
 #include "core/employee.h"
+#include "core/queuedcall.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
 #include "fakecameragallery.h"
@@ -116,8 +117,8 @@ void editEmployee(TrackerServer *server, const std::string &employeeId, const st
     const QByteArray photo(length, 'e');
     employee.setAvatarBytes(photo.constData(), length);
     employeeDB->updateEmployee(&employee, UPDATE_ROW | UPDATE_PHOTO);
-    QMetaObject::invokeMethod(server, [server, employeeId] { server->slotEditEmployee(employeeId); },
-                              Qt::QueuedConnection);
+    // As the employee page tells the server.
+    queueCall(server, [server, employeeId] { server->slotEditEmployee(employeeId); });
     say(QString("edited %1").arg(QString::fromStdString(employeeId)));
 }
 
