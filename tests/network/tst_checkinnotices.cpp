@@ -194,8 +194,19 @@ void CheckInNoticesTest::everyStationIsToldEachCheckInOnce()
     checkingIn.start();
     QElapsedTimer sinceWrite;
     sinceWrite.start();
+    // Enough check-ins that some were stored and not yet told at each check,
+    // however slow the build or the machine.
     const int runMs = CHECKS * ForeignWriteWatcher::CHECK_INTERVAL_MS + 500;
-    while (checkingIn.elapsed() < runMs) {
+    const int enoughCheckIns = STATIONS * EMPLOYEES_PER_STATION * CHECKS;
+    const auto ackedSoFar = [&] {
+        int acked = 0;
+        for (auto &station : stations) {
+            for (const auto &entry : station->acked)
+                acked += entry.second;
+        }
+        return acked;
+    };
+    while ((checkingIn.elapsed() < runMs || ackedSoFar() < enoughCheckIns) && checkingIn.elapsed() < runMs + WAIT_MS) {
         for (auto &station : stations)
             station->step();
         if (sinceWrite.elapsed() > ForeignWriteWatcher::CHECK_INTERVAL_MS / 4) {
@@ -233,8 +244,7 @@ void CheckInNoticesTest::everyStationIsToldEachCheckInOnce()
             ackedTotal += count;
         }
     }
-    // Enough check-ins that some were stored and not yet told at each check.
-    QVERIFY2(ackedTotal >= STATIONS * EMPLOYEES_PER_STATION * CHECKS, qPrintable(QString::number(ackedTotal)));
+    QVERIFY2(ackedTotal >= enoughCheckIns, qPrintable(QString::number(ackedTotal)));
     for (size_t s = 0; s < stations.size(); ++s) {
         const std::map<std::string, int> told = stations[s]->told();
         int toldTotal = 0;
