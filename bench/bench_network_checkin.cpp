@@ -8,26 +8,33 @@
 //   handled ACK. Beside it the local check-in (addEventCheckingLast of
 //   stand-alone mode on the same file). Goal: the round trip within 3 times
 //   the local check-in.
-// - 20 stations x 100 check-ins at once, distinct employees (the server
-//   stamps whole seconds). Every check-in ACKed once, 2,000 new rows with
+// - 19 stations x 100 check-ins at once, distinct employees (the server
+//   stamps whole seconds). Every check-in ACKed once, 1,900 new rows with
 //   distinct Hashes; check-ins per second and the 50th/99th percentile round
-//   trip.
+//   trip. The 20th station, of this process, only listens meanwhile and
+//   counts the check-in notices it is told: each ACKed check-in once
+//   (notices_beyond_acks 0).
 // - The worked-hour totals the ACK carries (three periods), timed on the
 //   same file, as a share of the round trip.
 // Figures only; nothing is asserted.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 
 #include <soci/soci.h>
 
@@ -36,6 +43,10 @@
 #include "core/attendanceevent.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "network/messagebytes.h"
+#include "network/messagestream.h"
+#include "network/messagetypes.h"
+#include "network/trackermessage.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "storage/connectionpool.h"
@@ -45,6 +56,7 @@ namespace {
 
 constexpr int ROUND_TRIP_CHECKINS = 200;
 constexpr int STATIONS = 20;
+constexpr int CHECKING_STATIONS = STATIONS - 1;
 constexpr int CHECKINS_PER_STATION = 100;
 constexpr int LOCAL_CHECKINS = 200;
 
@@ -65,6 +77,67 @@ QString idList(const std::vector<std::string> &ids, size_t from, size_t count)
         out << QString::fromStdString(ids.at(i));
     return out.join(',');
 }
+
+// A station on a thread of its own that takes the company, then only
+// counts the check-in notices (ADD_ATTENDANCE_CMD, EDIT_ATTENDANCE_CMD) the
+// server sends every station until stopped.
+class NoticeCounter
+{
+public:
+    explicit NoticeCounter(quint16 port)
+        : m_thread([this, port] { listen(port); })
+    {
+    }
+    ~NoticeCounter() { stop(); }
+
+    bool waitSynced(int ms) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_synced && waited.elapsed() < ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return m_synced;
+    }
+    // Stops once the server's notices sent before now have arrived.
+    int stop()
+    {
+        if (m_thread.joinable()) {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            m_stop = true;
+            m_thread.join();
+        }
+        return m_notices;
+    }
+
+private:
+    void listen(quint16 port)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(10000))
+            return;
+        TrackerMessage request;
+        request.type = GET_DB_REQUEST;
+        request.reference = 1;
+        socket.write(messageBytes(request));
+        MessageStream stream(MessageStream::SERVER_MESSAGE_CAP);
+        while (!m_stop) {
+            socket.waitForReadyRead(20);
+            stream.append(socket.readAll());
+            while (const std::unique_ptr<TrackerMessage> message = stream.takeMessage()) {
+                if (message->type == GET_DB_REQUEST_ACK)
+                    m_synced = true;
+                else if (message->type == ADD_ATTENDANCE_CMD || message->type == EDIT_ATTENDANCE_CMD)
+                    ++m_notices;
+            }
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_synced{false};
+    std::atomic<int> m_notices{0};
+    std::thread m_thread;
+};
 
 struct Site
 {
@@ -190,17 +263,19 @@ void BM_TwentyStations(benchmark::State &state)
     for (auto _ : state) {
         std::vector<std::unique_ptr<Driver>> stations;
         std::vector<Driver *> all;
-        for (int i = 0; i < STATIONS; ++i) {
+        // The server serves 20 stations; the last one only listens.
+        for (int i = 0; i < CHECKING_STATIONS; ++i) {
             stations.push_back(std::make_unique<Driver>(QStringList{"station", QString::number(s.port)}));
             all.push_back(stations.back().get());
         }
-        if (!waitAll(all, "synced")) {
+        NoticeCounter listening(s.port);
+        if (!waitAll(all, "synced") || !listening.waitSynced(120000)) {
             state.SkipWithError("not every station synced");
             return;
         }
         QElapsedTimer wall;
         wall.start();
-        for (int i = 0; i < STATIONS; ++i)
+        for (int i = 0; i < CHECKING_STATIONS; ++i)
             stations[size_t(i)]->send(QString("burst %1 1").arg(idList(
                 s.ids, size_t(ROUND_TRIP_CHECKINS + i * CHECKINS_PER_STATION), CHECKINS_PER_STATION)));
         if (!waitAll(all, "done")) {
@@ -209,6 +284,8 @@ void BM_TwentyStations(benchmark::State &state)
         }
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
+        // After a check for other programs' writes (every 2 s) has passed.
+        const int notices = listening.stop();
 
         std::vector<double> trips;
         int refused = 0;
@@ -229,10 +306,11 @@ void BM_TwentyStations(benchmark::State &state)
         state.counters["each_acked_once"] = eachOnce ? 1 : 0;
         state.counters["refused_or_lost"] = refused;
         state.counters["all_rows_distinct"] = rows == distinctHashes ? 1 : 0;
+        state.counters["notices_beyond_acks"] = notices - double(trips.size());
         state.counters["checkins_per_s"] = double(trips.size()) / seconds;
         state.counters["p50_us"] = percentile(trips, 0.5);
         state.counters["p99_us"] = percentile(trips, 0.99);
-        std::fprintf(stderr, "20 stations: %zu ACKs, %d new rows after the round-trip and local runs\n",
+        std::fprintf(stderr, "19 stations: %zu ACKs, %d new rows after the round-trip and local runs\n",
                      trips.size(), rows - s.eventsBefore);
     }
 }

@@ -17,6 +17,7 @@
 #include "mainwindow/damageddatabaseprompt.h"
 #include "mainwindow/firstrunpassword.h"
 #include "mainwindow/quitprocess.h"
+#include "network/checkinnotices.h"
 #include "network/messagehandler.h"
 #include "network/serverbusy.h"
 #include "network/serversettingsfault.h"
@@ -253,8 +254,7 @@ void timetracking::slotConnectTrackerServer()
     if (!server || server == wiredServer)
         return;
     wiredServer = server;
-    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
-                  &TrackerServer::slotAddAttendaceEvent);
+    wireCheckInNotices(server);
     connectQueued(this, &timetracking::addAttendanceEvent, server, &TrackerServer::slotAddAttendaceEvent);
     connectQueued(this, &timetracking::editedAttendanceEvent, server, &TrackerServer::slotEditAttendaceEvent);
     connect(this, &timetracking::notifyDBChangeToClients, server, &TrackerServer::slotServerDBChange);

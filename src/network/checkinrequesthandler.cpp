@@ -1,6 +1,7 @@
 #include "network/servermessagehandlers.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "network/checkinsbeingtold.h"
 #include "network/handlerreplies.h"
 #include "network/messagehandler.h"
 #include "network/messagetypes.h"
@@ -24,7 +26,10 @@
 // the event carries comes from the server: its time, the employee's name,
 // department and state, and the Hash and ID that storage gives it. Once the
 // event is stored the station gets the ACK whatever fails afterwards, so it
-// never retries a check-in that is already in the database.
+// never retries a check-in that is already in the database. The check-in is
+// marked as being told before its insert, so that the check for other
+// programs' writes, which may read it before the notice goes out, leaves it
+// to the notice.
 
 namespace {
 
@@ -72,7 +77,7 @@ Employee prepareEvent(AttendanceEvent &event)
 
 // Everything after the insert: failures here only leave out what they
 // concern.
-CheckInAnswer completeCheckIn(const AttendanceEvent &event, Employee &employee)
+CheckInAnswer completeCheckIn(const AttendanceEvent &event, Employee &employee, CheckInsBeingTold::Mark &beingTold)
 {
     CheckInAnswer answer;
     // Stored with the event (addEventCheckingLast); the record follows.
@@ -97,6 +102,7 @@ CheckInAnswer completeCheckIn(const AttendanceEvent &event, Employee &employee)
     }
     emit MessageHandler::getInstance()->addAttendanceCommand(event.EmployeeID,
                                                              VKR_EVENT_TYPE(event.EventType));
+    beingTold.handOver();
     return answer;
 }
 
@@ -119,6 +125,7 @@ TrackerMessage *add_Attendance_Request_Handler(TrackerMessage *request)
     std::unique_ptr<TrackerMessage> reply = replyTo(*request, ADD_ATTENDANCE_REQUEST_NACK);
     AttendanceEvent event;
     Employee employee;
+    std::optional<CheckInsBeingTold::Mark> beingTold;
     try {
         if (isServerBusy())
             throw RetExcept(VKR_SERVER_BUSY);
@@ -126,11 +133,13 @@ TrackerMessage *add_Attendance_Request_Handler(TrackerMessage *request)
             throw RetExcept(VKR_CLOCK_CHANGED);
         readAttendanceEvent(*request, event);
         employee = prepareEvent(event);
+        beingTold.emplace(event.EmployeeID, event.EventType);
         eventDB->addEventCheckingLast(&event);
     } catch (const RetExcept &failure) {
+        beingTold.reset(); // nothing stored, nothing told
         turnIntoNack(*reply, ADD_ATTENDANCE_REQUEST_NACK, failure.getCode());
         return reply.release();
     }
-    writeAck(*reply, event, completeCheckIn(event, employee));
+    writeAck(*reply, event, completeCheckIn(event, employee, *beingTold));
     return reply.release();
 }

@@ -232,11 +232,15 @@ void ForeignWriteCheck::told(const TrackerMessage &command)
 }
 
 ForeignWriteCheck::Commands ForeignWriteCheck::settle(Commands found,
-                                                      const std::vector<TrackerMessage> &sentMeanwhile)
+                                                      const std::vector<TrackerMessage> &sentMeanwhile,
+                                                      const std::set<std::string> &beingTold)
 {
     ToldKeys newer;
     for (const TrackerMessage &command : sentMeanwhile)
         newer.add(keysToldBy(command));
+    // Their notices come after this: what the reading found of them is left
+    // to those, and compared with the file once they are told.
+    newer.employees.insert(beingTold.begin(), beingTold.end());
     if (m_lastRunRead && !newer.isEmpty()) {
         // The reading may be older than what they told (a check-in stored
         // here after it): it must not overtake them, and is read again.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,11 @@ public:
     // read, so the commands about what they told are dropped, what the
     // dropped ones carried is not taken as told, and those keys are
     // compared with the file again at the next check. A whole company read
-    // meanwhile is followed by sentMeanwhile again.
-    Commands settle(Commands found, const std::vector<TrackerMessage> &sentMeanwhile);
+    // meanwhile is followed by sentMeanwhile again. The employees beingTold
+    // have a check-in the server stored and tells them of itself: commands
+    // about them are dropped alike, as that notice follows.
+    Commands settle(Commands found, const std::vector<TrackerMessage> &sentMeanwhile,
+                    const std::set<std::string> &beingTold = {});
 
 private:
     struct Reading;

@@ -1,10 +1,14 @@
 #include "network/foreignwritewatcher.h"
 
+#include <string>
 #include <utility>
 
 #include <QScopedValueRollback>
 
 #include "core/queuedcall.h"
+#include "core/retexcept.h"
+#include "network/checkinsbeingtold.h"
+#include "network/messagetypes.h"
 #include "network/serverbusy.h"
 #include "network/toldcompany.h"
 #include "network/trackermessage.h"
@@ -25,6 +29,8 @@ ForeignWriteWatcher::~ForeignWriteWatcher()
 void ForeignWriteWatcher::start()
 {
     waitForCheck();
+    // Marks a former server left: their notices reach no one now.
+    CheckInsBeingTold::instance().clear();
     m_check.takeStoredCompany();
     m_timer.start();
 }
@@ -40,7 +46,8 @@ void ForeignWriteWatcher::check()
     // What a running check found goes first, as the timer's would.
     if (m_checking.joinable())
         finishCheck(m_round);
-    send(m_check.run());
+    ForeignWriteCheck::Commands found = m_check.run();
+    send(m_check.settle(std::move(found), {}, CheckInsBeingTold::instance().employees()));
 }
 
 void ForeignWriteWatcher::told(const TrackerMessage &command)
@@ -48,6 +55,9 @@ void ForeignWriteWatcher::told(const TrackerMessage &command)
     // The check's own commands tell what it took as told already.
     if (m_sendingFound || !isCompanyCommand(command.type))
         return;
+    // Taken as told below at the same moment: no check settles between.
+    if (command.type == ADD_ATTENDANCE_CMD)
+        releaseCheckIn(command);
     if (m_checking.joinable())
         m_toldDuringCheck.push_back(command);
     else
@@ -80,7 +90,22 @@ void ForeignWriteWatcher::finishCheck(std::uint64_t round)
     if (round != m_round || !m_checking.joinable())
         return;
     m_checking.join();
-    send(m_check.settle(std::exchange(m_found, {}), std::exchange(m_toldDuringCheck, {})));
+    send(m_check.settle(std::exchange(m_found, {}), std::exchange(m_toldDuringCheck, {}),
+                        CheckInsBeingTold::instance().employees()));
+}
+
+void ForeignWriteWatcher::releaseCheckIn(const TrackerMessage &command)
+{
+    TrackerMessage message(command);
+    std::string employeeId;
+    std::int32_t eventType = 0;
+    try {
+        message.readString(employeeId);
+        message.readInt32(&eventType);
+    } catch (const RetExcept &) {
+        return; // tells the stations nothing either
+    }
+    CheckInsBeingTold::instance().release(employeeId, eventType);
 }
 
 void ForeignWriteWatcher::waitForCheck()

@@ -54,6 +54,9 @@ private:
     void startCheck();
     void finishCheck(std::uint64_t round);
     void waitForCheck();
+    // The server sent the notice of a check-in its handler marked as being
+    // told.
+    static void releaseCheckIn(const TrackerMessage &command);
     void send(ForeignWriteCheck::Commands commands);
 
     SendToStations m_send;

@@ -58,9 +58,11 @@
 #include "core/bulletin.h"
 #include "core/clockguard.h"
 #include "core/employee.h"
+#include "core/queuedcall.h"
 #include "core/settings.h"
 #include "core/timehelpers.h"
 #include "fakecameragallery.h"
+#include "network/checkinnotices.h"
 #include "network/messagehandler.h"
 #include "network/serverbusy.h"
 #include "network/trackerclient.h"
@@ -115,8 +117,8 @@ void editEmployee(TrackerServer *server, const std::string &employeeId, const st
     const QByteArray photo(length, 'e');
     employee.setAvatarBytes(photo.constData(), length);
     employeeDB->updateEmployee(&employee, UPDATE_ROW | UPDATE_PHOTO);
-    QMetaObject::invokeMethod(server, [server, employeeId] { server->slotEditEmployee(employeeId); },
-                              Qt::QueuedConnection);
+    // As the employee page tells the server.
+    queueCall(server, [server, employeeId] { server->slotEditEmployee(employeeId); });
     say(QString("edited %1").arg(QString::fromStdString(employeeId)));
 }
 
@@ -137,8 +139,7 @@ int runServer(const QString &databaseFile)
     thread.setPort(0);
     QObject::connect(&thread, &TrackerServerThread::connectTrackerServer, qApp, [&thread] {
         TrackerServer *server = thread.getServer();
-        QObject::connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
-                         &TrackerServer::slotAddAttendaceEvent, Qt::QueuedConnection);
+        wireCheckInNotices(server);
         // The server is reported as soon as it exists; it listens a moment later.
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, qApp, [poll, &thread] {

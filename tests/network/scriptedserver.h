@@ -17,7 +17,8 @@
 class ScriptedServer : public QObject
 {
 public:
-    static constexpr int WAIT_MS = 10000;
+    // As long as the other waits of these tests (stationfixture.h).
+    static constexpr int WAIT_MS = 30000;
 
     ScriptedServer()
     {

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,18 +24,19 @@
 #include "syntheticcompany.h"
 #include "testdatabase.h"
 
-// A server PC in server mode: a synthetic company, one employee with
-// templates and a photo (E0100, no department, password use on), bulletins
-// for everybody, for a department and for one employee, and the server
-// running on 127.0.0.1 with the check-in command wired as the main window
+// A server PC in server mode: a synthetic company (six employees unless
+// told), one employee with templates and a photo (E0100, no department,
+// password use on), bulletins for everybody, for a department and for one
+// employee, and the server running on 127.0.0.1 with the check-in command
+// wired as the main window
 // wires it.
 class ServerPc
 {
 public:
-    ServerPc()
+    explicit ServerPc(int employees = 6)
     {
         SyntheticCompanyOptions options;
-        options.employees = 6;
+        options.employees = employees;
         options.departments = 2;
         options.firstDay = QDate(2024, 1, 1);
         options.lastDay = QDate(2024, 1, 12);
@@ -103,6 +105,17 @@ public:
 inline QByteArray request(qint32 type, qint32 reference, const QByteArray &body = {}, quint8 broadcast = 0)
 {
     return frames::frame(type, reference, 1, broadcast, body);
+}
+
+// An ADD_ATTENDANCE_CMD as the server sends it for its own check-ins.
+inline TrackerMessage stateCommand(const std::string &employeeId, int eventType)
+{
+    TrackerMessage command;
+    command.type = ADD_ATTENDANCE_CMD;
+    command.writeString(employeeId);
+    const std::int32_t type = eventType;
+    command.writeInt32(&type);
+    return command;
 }
 
 // A broadcast every station receives, after anything the server was asked

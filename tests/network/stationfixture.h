@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include "core/queuedcall.h"
+#include "network/checkinnotices.h"
 #include "network/messagestream.h"
 #include "network/trackermessage.h"
 #include "network/trackerserver.h"
@@ -18,9 +19,10 @@
 
 // A running station server on a loopback address and port 0, and raw
 // stations that send hand-written frames and collect what the server sends.
-// Every wait is bounded.
+// Every wait is bounded, far beyond what a sanitizer build on a busy
+// machine needs, and ends as soon as what it waits for comes.
 
-constexpr int WAIT_MS = 10000;
+constexpr int WAIT_MS = 30000;
 
 // Runs fn in the server's thread and waits for it, on a standard lock, so
 // that the thread sanitizer sees the hand-over both ways. The call holds its
@@ -60,12 +62,16 @@ public:
     ~RunningServer() { stop(); }
 
     // Starts the thread; true once the server listens, false once it has
-    // found it cannot (and waits to try again).
+    // found it cannot (and waits to try again). The stations' check-ins are
+    // told to every station, as the program wires them.
     bool start()
     {
         thread.start();
-        return QTest::qWaitFor([this] { return thread.isServing() || thread.isFinished(); }, WAIT_MS)
-            && thread.isListening();
+        const bool settled =
+            QTest::qWaitFor([this] { return thread.isServing() || thread.isFinished(); }, WAIT_MS);
+        if (settled && thread.isServing())
+            wireCheckInNotices(server());
+        return settled && thread.isListening();
     }
 
     TrackerServer *server() const { return thread.getServer(); }

@@ -10,7 +10,9 @@
 class DriverProcess
 {
 public:
-    static constexpr int WAIT_MS = 15000;
+    // Far beyond what a sanitizer build of a station on a busy machine
+    // needs; every wait ends as soon as its line comes.
+    static constexpr int WAIT_MS = 60000;
 
     explicit DriverProcess(const QStringList &arguments)
     {

@@ -128,8 +128,17 @@ void CheckInFaultsTest::employeeIsToldTheTruth()
 
     if (fault == "late reply") {
         QCOMPARE(station.waitLine("message", from), QString("message Request timeout"));
-        QVERIFY(scripted.waitRequests(3));
-        const qint32 reference = scripted.requests.back()->reference;
+        // The check-in's request, whatever else the station asked meanwhile
+        // (its time, on a slow machine).
+        const auto checkIn = [&scripted]() -> const TrackerMessage * {
+            for (const auto &request : scripted.requests) {
+                if (request->type == ADD_ATTENDANCE_REQUEST)
+                    return request.get();
+            }
+            return nullptr;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return checkIn() != nullptr; }, DriverProcess::WAIT_MS));
+        const qint32 reference = checkIn()->reference;
         scripted.send(frames::frame(ADD_ATTENDANCE_REQUEST_ACK, reference, 1, 0,
                                     station::ackBody("E0002", 0, frames::le32(0))));
     }

@@ -23,6 +23,7 @@
 #include "services/datainterfaces.h"
 #include "services/employeemanager.h"
 #include "services/servicerecordloads.h"
+#include "sqliteshell.h"
 #include "stationprocess.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
@@ -34,14 +35,6 @@
 namespace {
 
 const QString MARKER = "Marker";
-
-// Runs the statements in the sqlite3 shell on the file, in one transaction.
-bool runShell(const QString &file, const QString &statements)
-{
-    QProcess shell;
-    shell.start("sqlite3", {"-cmd", ".timeout 5000", file, "begin; " + statements + " commit;"});
-    return shell.waitForFinished(WAIT_MS) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
-}
 
 // The shell's update of E0100's password to the digest of `password`.
 QString passwordUpdate(const std::string &password)
@@ -208,17 +201,6 @@ void waitForACheck()
     QTest::qWait(ForeignWriteWatcher::CHECK_INTERVAL_MS + 700);
 }
 
-// Starts the server with its stations' check-ins told to every station, as
-// the window wires it.
-bool startTellingCheckIns(RunningServer &running)
-{
-    if (!running.start())
-        return false;
-    connectQueued(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, running.server(),
-                  &TrackerServer::slotAddAttendaceEvent);
-    return true;
-}
-
 // Two servers on one file, a station process at each: this process's
 // server, its stations' check-ins told to every station, and a second
 // server process.
@@ -226,7 +208,7 @@ struct TwoServers
 {
     bool start(const QString &file)
     {
-        if (!startTellingCheckIns(first))
+        if (!first.start())
             return false;
         second = std::make_unique<DriverProcess>(QStringList{"server", file});
         const QString secondPort = second->waitLine("port").section(' ', 1);
@@ -350,17 +332,6 @@ public:
 private:
     const QThread *m_serverThread;
 };
-
-// An ADD_ATTENDANCE_CMD as the server sends it for its own check-ins.
-TrackerMessage stateCommand(const std::string &employeeId, int eventType)
-{
-    TrackerMessage command;
-    command.type = ADD_ATTENDANCE_CMD;
-    command.writeString(employeeId);
-    const std::int32_t type = eventType;
-    command.writeInt32(&type);
-    return command;
-}
 
 // The type of the employee's next event, the other of its last.
 int nextEventType(const std::string &employeeId)
@@ -900,7 +871,7 @@ void ForeignWritesTest::checkInDeletedRightAfterItsAckIsTold()
 {
     ServerPc pc;
     RunningServer running;
-    QVERIFY(startTellingCheckIns(running));
+    QVERIFY(running.start());
     DriverProcess station(DriverProcess::station(running.port()));
     QVERIFY(!station.waitLine("synced").isEmpty());
     for (int round = 0; round < 3; ++round) {
@@ -1076,7 +1047,7 @@ void ForeignWritesTest::passwordChangedDuringOwnCheckInsReachesStations()
     RunningServer running;
     auto *held = new HeldCheck(&running.thread);
     employeeDB.reset(held);
-    QVERIFY(startTellingCheckIns(running));
+    QVERIFY(running.start());
     DriverProcess station(DriverProcess::station(running.port()));
     QVERIFY(!station.waitLine("synced").isEmpty());
     QCOMPARE(askPassword(station, "secret1"), QString("ok"));

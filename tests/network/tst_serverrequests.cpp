@@ -63,7 +63,6 @@ private slots:
 private:
     std::unique_ptr<ServerPc> m_pc;
     std::unique_ptr<RunningServer> m_server;
-    QMetaObject::Connection m_checkInWiring;
 };
 
 void ServerRequestsTest::init()
@@ -72,13 +71,10 @@ void ServerRequestsTest::init()
     QVERIFY(m_pc->db.isValid());
     m_server = std::make_unique<RunningServer>();
     QVERIFY(m_server->start());
-    m_checkInWiring = connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand,
-                              m_server->server(), &TrackerServer::slotAddAttendaceEvent, Qt::QueuedConnection);
 }
 
 void ServerRequestsTest::cleanup()
 {
-    disconnect(m_checkInWiring);
     QVERIFY(m_server->stop());
     m_server.reset();
     m_pc.reset();

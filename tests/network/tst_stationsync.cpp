@@ -21,8 +21,6 @@ void StationSyncTest::checkInsAndChangesReachEveryStation()
     RunningServer running;
     QVERIFY(running.start());
     TrackerServer *server = running.server();
-    QObject::connect(MessageHandler::getInstance(), &MessageHandler::addAttendanceCommand, server,
-                     &TrackerServer::slotAddAttendaceEvent, Qt::QueuedConnection);
     const int employees = intOf("select count(*) from Employees");
 
     DriverProcess a(DriverProcess::station(running.port()));
