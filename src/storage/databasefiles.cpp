@@ -171,6 +171,16 @@ std::unique_ptr<WorkFile> stageRestoredFile(const std::string &databasePath, con
     return work;
 }
 
+QString olderBackupHeldText()
+{
+    return QCoreApplication::translate("DatabaseFiles", "another program holds the older backup open in a transaction");
+}
+
+QString closeThatProgramText()
+{
+    return QCoreApplication::translate("DatabaseFiles", "Close that program and back up again");
+}
+
 } // namespace
 
 BackupNotWritten::BackupNotWritten(unsigned code, const std::string &target, const QString &reason)
@@ -183,10 +193,9 @@ BackupNotWritten::BackupNotWritten(unsigned code, const std::string &target, con
 BackupNotWhole::BackupNotWhole(const std::string &target)
     : RetExcept(VKR_DB_IN_USE,
                 QCoreApplication::translate("DatabaseFiles",
-                                            "The backup \"%1\" is not whole in its file: another program holds the "
-                                            "older backup open in a transaction, so the new one waits in \"%1-wal\" "
-                                            "beside it until that program ends. Close that program and back up again.")
-                    .arg(toQPath(target))
+                                            "The backup \"%1\" is not whole in its file: %2, so the new one waits in "
+                                            "\"%1-wal\" beside it until that program ends. %3.")
+                    .arg(toQPath(target), olderBackupHeldText(), closeThatProgramText())
                     .toStdString())
 {
 }
@@ -224,8 +233,12 @@ void backupDatabase(const std::string &target)
             // No database SQLite reads, which no program commits into: it
             // is replaced below.
         } catch (const DatabaseFileError &failure) {
-            throw BackupNotWritten(failure.isBusy() ? VKR_DB_IN_USE : VKR_FILE_EXISTS, target,
-                                   QString::fromStdString(failure.reason()));
+            // In rollback-journal mode a reader's lock keeps the write from
+            // the file for the usual wait (in WAL mode, from being folded).
+            if (failure.isBusy())
+                throw BackupNotWritten(VKR_DB_IN_USE, target,
+                                       olderBackupHeldText() + QLatin1String(". ") + closeThatProgramText());
+            throw BackupNotWritten(VKR_FILE_EXISTS, target, QString::fromStdString(failure.reason()));
         }
     }
     // Written beside the target, which it replaces only once whole: an
