@@ -28,6 +28,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/databaseopening.h"
+#include "storage/newlogfiles.h"
 #include "storage/programtables.h"
 #include "storage/restoresteps.h"
 #include "storage/sqlitefile.h"
@@ -344,13 +345,17 @@ int changeDatabase(const std::string &path)
     if (!isUsableDatabasePath(path))
         return VKR_DB_PATH_INVALID;
 
+    // A refused file keeps nothing new beside it.
+    const NewLogFiles logFiles(path);
     try {
         // Before the password is written into it: a damaged or foreign file
         // is left as it is.
         checkDatabaseFileForUse(path);
     } catch (const std::exception &) {
+        logFiles.removeMadeSince();
         throw;
     } catch (...) {
+        logFiles.removeMadeSince();
         // The caller handles standard exceptions only; anything else the
         // check may raise is reported as a plain failure.
         return VKR_FAILED;
@@ -364,10 +369,15 @@ int changeDatabase(const std::string &path)
     }
     // Opened as at the start, before anything is written: a file beside
     // which SQLite cannot write its journal or log (a folder without write
-    // permission) is refused with the reason, and the pool stays on the
-    // database in use.
+    // permission, a full disk) is refused with the reason, and the pool
+    // stays on the database in use.
     const std::string previous = getDatabasePath();
-    openPoolOnFile(path);
+    try {
+        openPoolOnFile(path);
+    } catch (...) {
+        logFiles.removeMadeSince();
+        throw;
+    }
 
     // The settings that point at the chosen file are on disk beside
     // "settings.ini" before anything is written into that file: settings
