@@ -28,6 +28,7 @@
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/databaseopening.h"
+#include "storage/newlogfiles.h"
 #include "storage/programtables.h"
 #include "storage/restoresteps.h"
 #include "storage/sqlitefile.h"
@@ -171,6 +172,16 @@ std::unique_ptr<WorkFile> stageRestoredFile(const std::string &databasePath, con
     return work;
 }
 
+QString olderBackupHeldText()
+{
+    return QCoreApplication::translate("DatabaseFiles", "another program holds the older backup open in a transaction");
+}
+
+QString closeThatProgramText()
+{
+    return QCoreApplication::translate("DatabaseFiles", "Close that program and back up again");
+}
+
 } // namespace
 
 BackupNotWritten::BackupNotWritten(unsigned code, const std::string &target, const QString &reason)
@@ -183,10 +194,9 @@ BackupNotWritten::BackupNotWritten(unsigned code, const std::string &target, con
 BackupNotWhole::BackupNotWhole(const std::string &target)
     : RetExcept(VKR_DB_IN_USE,
                 QCoreApplication::translate("DatabaseFiles",
-                                            "The backup \"%1\" is not whole in its file: another program holds the "
-                                            "older backup open in a transaction, so the new one waits in \"%1-wal\" "
-                                            "beside it until that program ends. Close that program and back up again.")
-                    .arg(toQPath(target))
+                                            "The backup \"%1\" is not whole in its file: %2, so the new one waits in "
+                                            "\"%1-wal\" beside it until that program ends. %3.")
+                    .arg(toQPath(target), olderBackupHeldText(), closeThatProgramText())
                     .toStdString())
 {
 }
@@ -224,8 +234,12 @@ void backupDatabase(const std::string &target)
             // No database SQLite reads, which no program commits into: it
             // is replaced below.
         } catch (const DatabaseFileError &failure) {
-            throw BackupNotWritten(failure.isBusy() ? VKR_DB_IN_USE : VKR_FILE_EXISTS, target,
-                                   QString::fromStdString(failure.reason()));
+            // In rollback-journal mode a reader's lock keeps the write from
+            // the file for the usual wait (in WAL mode, from being folded).
+            if (failure.isBusy())
+                throw BackupNotWritten(VKR_DB_IN_USE, target,
+                                       olderBackupHeldText() + QLatin1String(". ") + closeThatProgramText());
+            throw BackupNotWritten(VKR_FILE_EXISTS, target, QString::fromStdString(failure.reason()));
         }
     }
     // Written beside the target, which it replaces only once whole: an
@@ -331,13 +345,17 @@ int changeDatabase(const std::string &path)
     if (!isUsableDatabasePath(path))
         return VKR_DB_PATH_INVALID;
 
+    // A refused file keeps nothing new beside it.
+    const NewLogFiles logFiles(path);
     try {
         // Before the password is written into it: a damaged or foreign file
         // is left as it is.
         checkDatabaseFileForUse(path);
     } catch (const std::exception &) {
+        logFiles.removeMadeSince();
         throw;
     } catch (...) {
+        logFiles.removeMadeSince();
         // The caller handles standard exceptions only; anything else the
         // check may raise is reported as a plain failure.
         return VKR_FAILED;
@@ -351,10 +369,15 @@ int changeDatabase(const std::string &path)
     }
     // Opened as at the start, before anything is written: a file beside
     // which SQLite cannot write its journal or log (a folder without write
-    // permission) is refused with the reason, and the pool stays on the
-    // database in use.
+    // permission, a full disk) is refused with the reason, and the pool
+    // stays on the database in use.
     const std::string previous = getDatabasePath();
-    openPoolOnFile(path);
+    try {
+        openPoolOnFile(path);
+    } catch (...) {
+        logFiles.removeMadeSince();
+        throw;
+    }
 
     // The settings that point at the chosen file are on disk beside
     // "settings.ini" before anything is written into that file: settings

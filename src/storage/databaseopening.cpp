@@ -24,6 +24,7 @@
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
 #include "storage/dberrors.h"
+#include "storage/newlogfiles.h"
 #include "storage/programcolumns.h"
 #include "storage/sqlitefile.h"
 #include "storage/workfile.h"
@@ -249,11 +250,19 @@ void checkDatabaseFileForUse(const std::string &path)
 void openDatabase(const std::string &path)
 {
     requireUsableDatabasePath(path);
-    // The pool's first session writes (it turns on the write-ahead log), so
-    // a damaged or foreign file must be refused before the pool reaches it.
-    checkDatabaseFileForUse(path);
-    // Opened here, so a file the pool cannot use is refused by name now.
-    openPoolOnFile(path);
+    // A refused file keeps nothing new beside it.
+    const NewLogFiles logFiles(path);
+    try {
+        // The pool's first session writes (it turns on the write-ahead log),
+        // so a damaged or foreign file must be refused before the pool
+        // reaches it.
+        checkDatabaseFileForUse(path);
+        // Opened here, so a file the pool cannot use is refused by name now.
+        openPoolOnFile(path);
+    } catch (...) {
+        logFiles.removeMadeSince();
+        throw;
+    }
     databaseOpen = true;
 }
 

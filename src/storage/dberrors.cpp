@@ -1,8 +1,10 @@
 #include "storage/dberrors.h"
 
+#include <filesystem>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -54,6 +56,26 @@ QString sqliteCauseText(int sqliteCode)
 
 namespace {
 
+// Below this much room SQLite cannot grow the index of a log (32 KB at a
+// time) nor add a page of the largest size.
+constexpr unsigned long long fullDiskRoom = 64 * 1024;
+
+// SQLite reports an index of a log it cannot grow, and some other writes
+// that found no room, as a disk I/O error: on a disk without room for them
+// the full disk is the cause.
+bool isFullDiskBehind(const std::string &path, int sqliteCode)
+{
+    if (primaryCode(sqliteCode) != SQLITE_IOERR)
+        return false;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    struct statvfs disk = {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0)
+        return false;
+    // Root may use the blocks kept back for it.
+    const unsigned long long blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return blocks * disk.f_frsize < fullDiskRoom;
+}
+
 // SQLite says "read-only" also for a writable file in a folder in which it
 // cannot make its journal or log.
 bool onlyTheFolderIsReadOnly(const std::string &path, int sqliteCode)
@@ -63,10 +85,18 @@ bool onlyTheFolderIsReadOnly(const std::string &path, int sqliteCode)
 
 } // namespace
 
+int causeOnDisk(const std::string &path, int sqliteCode)
+{
+    return isFullDiskBehind(path, sqliteCode) ? SQLITE_FULL : sqliteCode;
+}
+
 std::string databaseOpeningFailureText(const std::string &path, int sqliteCode, const QString &reason)
 {
+    const int cause = causeOnDisk(path, sqliteCode);
     QString text = QCoreApplication::translate("ConnectionPool", "The database file \"%1\" cannot be opened: %2.")
-                       .arg(QString::fromStdString(path), reason);
+                       .arg(QString::fromStdString(path),
+                            cause == sqliteCode ? reason : QString::fromUtf8(sqlite_api::sqlite3_errstr(cause)));
+    sqliteCode = cause;
     const QString remedy = onlyTheFolderIsReadOnly(path, sqliteCode)
         ? QCoreApplication::translate("DbFailure",
                                       "The folder holding the database file is read-only. Nothing was saved: "

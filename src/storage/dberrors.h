@@ -32,8 +32,14 @@ private:
 // a busy database, a full disk, a read-only file; empty for other causes.
 QString sqliteCauseText(int sqliteCode);
 
+// The code of a failure on the file at path as the user should hear of it:
+// SQLITE_FULL for a disk I/O error on a disk without room (SQLite's words
+// for an index of a log it cannot grow), else sqliteCode.
+int causeOnDisk(const std::string &path, int sqliteCode);
+
 // "The database file "<path>" cannot be opened: <reason>.", followed by
-// sqliteCauseText of the code where it says something.
+// sqliteCauseText of the code where it says something; a full disk behind
+// a disk I/O error is named as one (causeOnDisk).
 std::string databaseOpeningFailureText(const std::string &path, int sqliteCode, const QString &reason);
 
 // Runs body and reports its failures as RetExcept: a RetExcept passes

@@ -247,6 +247,16 @@ bool isDamageCode(int rc)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Where a journal lies beside the connection's file, reads the file once:
+// the first read of a file with a hot journal rolls the journal back into
+// it. SQLite's result code of the read.
+int rollBackJournal(sqlite3 *connection)
+{
+    if (!hasFileBeside(connection, {"-journal"}))
+        return SQLITE_OK;
+    return sqlite3_exec(connection, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 DatabaseFileError::DatabaseFileError(const std::string &what, int code, std::string reason)
@@ -270,11 +280,7 @@ void prepareDatabaseFileForUse(const std::string &path)
         const std::string reason = sqlite3_errstr(SQLITE_READONLY);
         throw DatabaseFileError("Cannot write database \"" + path + "\": " + reason, SQLITE_READONLY, reason);
     }
-    if (!hasFileBeside(connection.get(), {"-journal"}))
-        return;
-    // The first read of a file with a hot journal rolls the journal back.
-    const int rc =
-        sqlite3_exec(connection.get(), "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+    const int rc = rollBackJournal(connection.get());
     if (rc != SQLITE_OK && !isDamageCode(rc))
         fail("Cannot read database", path, connection.get(), rc);
 }
@@ -548,7 +554,23 @@ void writeBackupOver(const std::string &source, const std::string &target)
 {
     Connection written = openForWriteOver(target);
     const bool alone = leaveLogIfAlone(written.get());
-    copyOver(source, written.get(), target, false);
+    try {
+        copyOver(source, written.get(), target, false);
+    } catch (const std::runtime_error &) {
+        // A write that ran out of room (or met a read error) leaves the older
+        // backup whole only together with its journal; a copy of the file
+        // alone, as backups are carried away, would be damaged. A connection
+        // of its own plays the journal back into the file before the failure
+        // is told; one that cannot (another program now reads the file, and
+        // so rolls it back itself) leaves it to SQLite's next reader.
+        written.reset();
+        try {
+            Connection again = openWith(target, SQLITE_OPEN_READWRITE);
+            rollBackJournal(again.get());
+        } catch (const DatabaseFileError &) {
+        }
+        throw;
+    }
     if (keepsLog(written.get())) {
         // Where another program has the older backup open in WAL mode, the
         // new one is whole in the file alone only once its log is folded

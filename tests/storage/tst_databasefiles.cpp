@@ -451,6 +451,7 @@ private slots:
     void backupWhileAReaderHoldsTheLog();
     void backupCalledDoneIsWholeInItsFile_data();
     void backupCalledDoneIsWholeInItsFile();
+    void backupOverABackupReadElsewhereNamesTheProgram();
     void backupRefusesATargetThatIsNoFile_data();
     void backupRefusesATargetThatIsNoFile();
     void backupBesideAnotherProgramCommittingIsWhole();
@@ -692,6 +693,43 @@ void DatabaseFilesTest::backupCalledDoneIsWholeInItsFile()
         // file too, whoever opens it.
         QCOMPARE(readBytes(target).mid(18, 2), QByteArray("\x01\x01", 2));
     }
+}
+
+// An older backup in rollback-journal mode, as backups are left, that
+// another program reads in a transaction: SQLite cannot take it for the
+// write within the usual wait. The refusal names that program, as over an
+// older backup in WAL mode, and the older backup stays whole in its file.
+void DatabaseFilesTest::backupOverABackupReadElsewhereNamesTheProgram()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    addEmployeesThroughPool("Older", 2);
+    const QString target = db.folder() + "/backup.sqlite";
+    backupDatabase(target.toStdString());
+    QCOMPARE(readBytes(target).mid(18, 2), QByteArray("\x01\x01", 2));
+    auto other = openFile(target);
+    int seen = 0;
+    *other << "begin";
+    *other << "select count(*) from Employees", soci::into(seen);
+    QCOMPARE(seen, 2);
+    addEmployeesThroughPool("Newer", 3);
+
+    QString refusal;
+    try {
+        backupDatabase(target.toStdString());
+    } catch (const RetExcept &e) {
+        refusal = QString::fromUtf8(e.what());
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_IN_USE));
+    }
+    QCOMPARE(refusal, QStringLiteral("The backup \"%1\" was not written: another program holds the older backup open "
+                                     "in a transaction. Close that program and back up again.")
+                          .arg(target));
+    *other << "commit";
+    other.reset();
+    QVERIFY(!QFile::exists(target + "-journal"));
+    QCOMPARE(countRows(target, "Employees"), 2);
+    backupDatabase(target.toStdString());
+    QCOMPARE(countRows(target, "Employees"), 5);
 }
 
 void DatabaseFilesTest::backupRefusesATargetThatIsNoFile_data()

@@ -65,6 +65,12 @@ DbFailure insertFailure(AttendanceEvent event)
 }
 
 // A company of a few employees in a new database at path, the pool on it.
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool makeCompany(const QString &path)
 {
     if (!createDatabaseFromDefault(path))
@@ -92,6 +98,10 @@ private slots:
     void fullDiskForTheOffersCopyOfTheRefusedFileIsNamed();
     void readOnlyFileIsNamed();
     void readOnlyDiskIsRefusedAtOpening();
+    void fullDiskIsNamedAtOpening_data();
+    void fullDiskIsNamedAtOpening();
+    void fullDiskLeavesTheOlderBackupWholeInItsFile_data();
+    void fullDiskLeavesTheOlderBackupWholeInItsFile();
 };
 
 void DiskFailuresTest::fullDiskIsNamed()
@@ -178,7 +188,7 @@ void DiskFailuresTest::fullDiskDuringRestoreNamesTheDatabaseFile()
         soci::session sql(sqliteBackend(), quotedConnectionString(backup.toStdString(), false));
         sql << "create table Filler(v blob)";
         sql << "insert into Filler select randomblob(100000) from "
-               "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) select i from n)";
+               "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) select i from n)";
     }
 
     QString text;
@@ -336,9 +346,168 @@ void DiskFailuresTest::readOnlyDiskIsRefusedAtOpening()
     QVERIFY(!QFile::exists(path + "-wal"));
 }
 
+void DiskFailuresTest::fullDiskIsNamedAtOpening_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<bool>("full");
+    for (const char *route : {"start", "change"}) {
+        for (const char *journalMode : {"wal", "delete"}) {
+            QTest::addRow("%s, %s, full disk", route, journalMode) << route << journalMode << true;
+            QTest::addRow("%s, %s, room", route, journalMode) << route << journalMode << false;
+        }
+    }
+}
+
+// The start and Change Database on a file whose disk is full: the refusal
+// names the full disk, the database in use stays, and the refused file has
+// nothing new beside it.
+void DiskFailuresTest::fullDiskIsNamedAtOpening()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    QFETCH(QString, route);
+    QFETCH(QString, journalMode);
+    QFETCH(bool, full);
+    TestDatabase earlier;
+    QVERIFY(earlier.isValid());
+    QTemporaryDir settingsFolder;
+    databaseFullPath = earlier.path();
+    dataFolder = settingsFolder.path().toStdString() + "/";
+    initDefaultRows();
+    setAdminPassword("secret");
+    closeAllSessions();
+
+    const QString path = tmpfsFolder + "/chosen.sqlite";
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + suffix);
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+        insertDefaultRows(sql);
+        sql << "PRAGMA journal_mode=" + journalMode.toStdString();
+    }
+    const auto filesBeside = [&path] {
+        QStringList found;
+        for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+            if (QFileInfo::exists(path + suffix))
+                found << QString::fromLatin1(suffix);
+        }
+        return found;
+    };
+    QCOMPARE(filesBeside(), QStringList());
+    const QByteArray before = readFile(path);
+    const QString filler = tmpfsFolder + "/filler";
+    if (full)
+        QVERIFY(fillDisk(filler));
+    auto freeDisk = qScopeGuard([&] { QFile::remove(filler); });
+
+    QString refusal;
+    try {
+        if (route == "start")
+            openDatabase(path.toStdString());
+        else
+            QCOMPARE(changeDatabase(path.toStdString()), 0);
+    } catch (const std::exception &failure) {
+        refusal = QString::fromUtf8(failure.what());
+    }
+    freeDisk.dismiss();
+    QFile::remove(filler);
+    if (!full) {
+        QCOMPARE(refusal, QString());
+        QCOMPARE(getDatabasePath(), path.toStdString());
+        closeAllSessions();
+        return;
+    }
+    QCOMPARE(filesBeside(), QStringList());
+    QCOMPARE(refusal, QStringLiteral("The database file \"%1\" cannot be opened: database or disk is full. The disk "
+                                     "holding the database is full. Nothing was saved: please free some space and try "
+                                     "again.")
+                          .arg(path));
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(getDatabasePath(), earlier.path());
+    QCOMPARE(databaseFullPath, earlier.path());
+    closeAllSessions();
+}
+
+void DiskFailuresTest::fullDiskLeavesTheOlderBackupWholeInItsFile_data()
+{
+    QTest::addColumn<int>("freeKilobytes"); // none: as much as there is
+    QTest::newRow("200 KB free") << 200;
+    QTest::newRow("500 KB free") << 500;
+    QTest::newRow("1 MB free") << 1024;
+    QTest::newRow("2 MB free") << 2048;
+    QTest::newRow("room") << -1;
+}
+
+// An older backup, in rollback-journal mode as backups are left, on a disk
+// with little room; a larger company backed up over it does not fit. The
+// failure names the full disk, and the older backup's file copied alone,
+// without its journal (as a backup is carried away), opens whole with the
+// older company.
+void DiskFailuresTest::fullDiskLeavesTheOlderBackupWholeInItsFile()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    QFETCH(int, freeKilobytes);
+    QTemporaryDir elsewhere;
+    const QString company = elsewhere.filePath("company.sqlite");
+    QVERIFY(makeCompany(company));
+    databaseFullPath = company.toStdString();
+    const QString target = tmpfsFolder + "/older.sqlite";
+    QFile::remove(target);
+    backupDatabase(target.toStdString());
+    QCOMPARE(readFile(target).mid(18, 2), QByteArray("\x01\x01", 2));
+    const int olderEmployees = intOf("select count(*) from Employees");
+    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('N0001', 'Newer', 'Test', 1)");
+    execSql("create table Filler(v blob)");
+    execSql("insert into Filler select randomblob(100000) from "
+            "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 30) select i from n)");
+
+    const QString filler = tmpfsFolder + "/filler";
+    if (freeKilobytes >= 0)
+        QVERIFY(leaveFree(filler, freeKilobytes));
+    auto freeDisk = qScopeGuard([&] { QFile::remove(filler); });
+    QString refusal;
+    try {
+        backupDatabase(target.toStdString());
+    } catch (const RetExcept &failure) {
+        refusal = QString::fromUtf8(failure.what());
+    }
+    freeDisk.dismiss();
+    QFile::remove(filler);
+    closeDatabase();
+
+    const QString alone = elsewhere.filePath("alone.sqlite");
+    QVERIFY(QFile::copy(target, alone));
+    int employees = -1;
+    int fillers = -1;
+    try {
+        soci::session sql(sqliteBackend(), quotedConnectionString(alone.toStdString(), false));
+        std::string integrity;
+        sql << "PRAGMA integrity_check", soci::into(integrity);
+        QCOMPARE(integrity, std::string("ok"));
+        sql << "select count(*) from Employees", soci::into(employees);
+        sql << "select count(*) from sqlite_master where name = 'Filler'", soci::into(fillers);
+    } catch (const soci::soci_error &failure) {
+        QFAIL(qPrintable("the backup's file alone cannot be read: " + QString::fromUtf8(failure.what())));
+    }
+    if (freeKilobytes < 0) {
+        QCOMPARE(refusal, QString());
+        QCOMPARE(employees, olderEmployees + 1);
+        QCOMPARE(fillers, 1);
+        return;
+    }
+    QCOMPARE(refusal, QStringLiteral("The backup \"%1\" was not written: database or disk is full.").arg(target));
+    QVERIFY(!QFile::exists(target + "-journal"));
+    QCOMPARE(employees, olderEmployees);
+    QCOMPARE(fillers, 0);
+}
+
 int main(int argc, char *argv[])
 {
-    return execWithPrivateTmpfs<QCoreApplication, DiskFailuresTest>(argc, argv, "2m", &tmpfsFolder, &tmpfsProblem);
+    return execWithPrivateTmpfs<QCoreApplication, DiskFailuresTest>(argc, argv, "8m", &tmpfsFolder, &tmpfsProblem);
 }
 
 #include "tst_diskfailures.moc"
