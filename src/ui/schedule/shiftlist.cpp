@@ -174,26 +174,32 @@ void ShiftList::deleteSelectedShifts()
                          QMessageBox::No))
         return;
 
+    int deleted = 0;
+    int refused = 0;
+    QString failure;
     try {
         emit errorMessage(tr("Waiting for deleting........."), false);
-        int deleted = 0;
-        int refused = 0;
         for (const int id : ids) {
             if (ShiftManager::deleteUnassignedShift(id))
                 ++deleted;
             else
                 ++refused;
         }
-        QString message;
-        if (deleted > 0)
-            message = tr("Deleting %1 shift(s) succeeded. ").arg(deleted);
-        if (refused > 0)
-            message += ErrorHelper::getErrorMessage(VKR_SHIFT_DELETE_ASSIGNED).arg(refused);
-        emit errorMessage(message, deleted == 0);
+    } catch (const std::exception &e) {
+        failure = tr(e.what());
+    }
+    QString message;
+    if (deleted > 0)
+        message = tr("Deleting %1 shift(s) succeeded. ").arg(deleted);
+    if (refused > 0)
+        message += ErrorHelper::getErrorMessage(VKR_SHIFT_DELETE_ASSIGNED).arg(refused);
+    if (!failure.isEmpty())
+        message += (refused > 0 ? QStringLiteral(" ") : QString()) + failure;
+    emit errorMessage(message, deleted == 0 || !failure.isEmpty());
+    // Shifts deleted before a failure must not stay listed as if stored.
+    if (failure.isEmpty() || deleted > 0) {
         updateShiftList();
         adjustColumnWidths();
-    } catch (const std::exception &e) {
-        emit errorMessage(tr(e.what()), true);
     }
 }
 

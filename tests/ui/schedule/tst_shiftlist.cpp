@@ -46,6 +46,21 @@ QStringList messagesOf(const QSignalSpy &spy)
     return messages;
 }
 
+// Clicks the named shift's row, as the user does, with modifiers.
+void clickShift(QTableView *table, const QString &name, Qt::KeyboardModifiers modifiers = {})
+{
+    QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex cell = model->index(row, 1);
+        if (cell.data().toString() != name)
+            continue;
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, table->visualRect(cell).center());
+        return;
+    }
+    QFAIL(qPrintable("no row " + name));
+}
+
 } // namespace
 
 class ShiftListTest : public QObject
@@ -68,6 +83,7 @@ private slots:
     void deleteRefusesShiftsInUse();
     void deleteKeyAsksAndNoChangesNothing();
     void deleteWaitsForAnAssignmentBeingMade();
+    void deleteFailingPartwayShowsTheStoredShifts();
     void databaseFailures();
 
 private:
@@ -327,6 +343,44 @@ void ShiftListTest::deleteWaitsForAnAssignmentBeingMade()
     QCOMPARE(namesShown(page), QStringList{"Free"});
     QCOMPARE(intOf("select count(*) from EmployeeShift where ShiftID not in (select ID from Shifts)"), 0);
     QCOMPARE(intOf("select count(*) from RoundingRules where ShiftID = " + std::to_string(free.ID)), 1);
+}
+
+// The database fails on the third of three selected shifts, after one went
+// and one was refused: the status tells all three outcomes as an error, and
+// the page lists the shifts as stored.
+void ShiftListTest::deleteFailingPartwayShowsTheStoredShifts()
+{
+    storeEmployee("E1");
+    storeShift(makeShift("Early", QTime(6, 0), QTime(14, 0), QTime(5, 0), QTime(15, 0)));
+    const Shift dated = storeShift(makeShift("Dated", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
+    ShiftManager::assignShifts({assignmentOf(dated, "E1")});
+    execSql("CREATE TRIGGER refuse_night BEFORE DELETE ON Shifts WHEN old.Name = 'Night' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    QWidget mainWindow;
+    ShiftList page(nullptr, &mainWindow, nullptr, nullptr);
+    page.resize(900, 600);
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QSignalSpy messages(&page, &ShiftList::errorMessage);
+    QuestionScript questions({true});
+    QTableView *table = tableOf(page);
+    clickShift(table, "Early");
+    clickShift(table, "Dated", Qt::ControlModifier);
+    clickShift(table, "Night", Qt::ControlModifier);
+    QVERIFY(table->hasFocus());
+    QTest::mouseClick(child<QPushButton>(&page, "btDeleteShift"), Qt::LeftButton);
+
+    QCOMPARE(questions.titles(), QStringList{"Delete Shift"});
+    QCOMPARE(messagesOf(messages),
+             (QStringList{"Waiting for deleting.........|ok",
+                          "Deleting 1 shift(s) succeeded. Failed to delete 1 shift(s) because they have been "
+                          "assigned. " + ErrorHelper::getErrorMessage(VKR_DB_FAILED) + "|error"}));
+    QCOMPARE(intOf("select count(*) from Shifts"), 2);
+    QCOMPARE(namesShown(page), (QStringList{"Dated", "Night"}));
+    QVERIFY(mainWindow.isEnabled());
 }
 
 void ShiftListTest::deleteKeyAsksAndNoChangesNothing()
