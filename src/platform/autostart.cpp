@@ -1,7 +1,9 @@
 #include "platform/autostart.h"
 
 #include <cerrno>
+#include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,54 @@ bool makeUserFolders(const QString &path)
     return QFileInfo(path).isDir();
 }
 
+// The value of key in the [Desktop Entry] group; the last one counts, as
+// the desktop's own reader takes it. Empty when the key is not there.
+QByteArray desktopEntryValue(const QByteArray &entry, const QByteArray &key)
+{
+    QByteArray value;
+    bool inEntryGroup = false;
+    for (const QByteArray &rawLine : entry.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inEntryGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inEntryGroup || line.startsWith('#') || equals < 0)
+            continue;
+        if (line.left(equals).trimmed() == key)
+            value = line.mid(equals + 1).trimmed();
+    }
+    return value;
+}
+
+// Whether the desktop left the entry on: a boolean reads "true" or "1",
+// "false" or "0".
+bool turnedOnByDesktop(const QByteArray &entry)
+{
+    const QByteArray hidden = desktopEntryValue(entry, "Hidden");
+    const QByteArray enabled = desktopEntryValue(entry, "X-GNOME-Autostart-enabled");
+    return hidden != "true" && hidden != "1" && enabled != "false" && enabled != "0";
+}
+
+// The entry's bytes, or nullopt when it cannot be read. Opened without
+// waiting, so a pipe at its name never holds up the start.
+std::optional<QByteArray> readEntry(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
 QString autoStartEntryPath()
@@ -61,8 +111,8 @@ QString autoStartEntryPath()
 
 bool queryAutoStartEntry()
 {
-    const QByteArray path = QFile::encodeName(autoStartEntryPath());
-    return ::access(path.constData(), R_OK) == 0;
+    const std::optional<QByteArray> entry = readEntry(autoStartEntryPath());
+    return entry && turnedOnByDesktop(*entry);
 }
 
 bool setAutoStartEntry(const QString &executablePath)

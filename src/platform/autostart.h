@@ -7,7 +7,9 @@
 // with ~/.config in place of an unset, empty or relative XDG_CONFIG_HOME.
 QString autoStartEntryPath();
 
-// True when the entry exists and can be read.
+// True when the entry exists, can be read, and the desktop has not turned it
+// off: "Hidden=true" (the entry then counts as absent) or, as GNOME's startup
+// tool writes it, "X-GNOME-Autostart-enabled=false" in its [Desktop Entry].
 bool queryAutoStartEntry();
 
 // Writes the entry so that the session starts executablePath (absolute).

@@ -102,6 +102,8 @@ private slots:
     void loneDayHalfLetterEnablesOk();
     void okWritesSettingsAndAutostart();
     void autostartFailureKeepsOldValues();
+    void autostartTurnedOffByDesktopStaysOff_data();
+    void autostartTurnedOffByDesktopStaysOff();
     void languageChangeRestarts_data();
     void languageChangeRestarts();
     void runningLanguageGivesSuccess();
@@ -514,6 +516,37 @@ void GeneralSettingTest::autostartFailureKeepsOldValues()
     QCOMPARE(fileValue("RequireAdminValidSystemTime"), QString("false"));
     QCOMPARE(fileValue("MessageWelcomeTimeout"), QString("5"));
     QVERIFY(!autoStart);
+}
+
+void GeneralSettingTest::autostartTurnedOffByDesktopStaysOff_data()
+{
+    QTest::addColumn<QByteArray>("turnedOff");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("plain entry") << QByteArray() << true;
+    QTest::newRow("Hidden") << QByteArray("Hidden=true\n") << false;
+    QTest::newRow("GNOME's key") << QByteArray("X-GNOME-Autostart-enabled=false\n") << false;
+}
+
+// An entry the desktop's startup tool turned off shows off, and an OK that
+// changes something else does not turn it on again.
+void GeneralSettingTest::autostartTurnedOffByDesktopStaysOff()
+{
+    QFETCH(QByteArray, turnedOff);
+    QFETCH(bool, on);
+    QVERIFY(setAutoStartEntry(QStringLiteral("/usr/bin/kestravion")));
+    QFile entry(autoStartEntryPath());
+    QVERIFY(entry.open(QIODevice::Append));
+    QCOMPARE(entry.write(turnedOff), turnedOff.size());
+    entry.close();
+    loadSettings(settingsFilePath);
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QCOMPARE(child<QCheckBox>(&dialog, "chkRunStartup")->isChecked(), on);
+    QVERIFY(showWithSoundTicked(dialog));
+    clickOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(queryAutoStartEntry(), on);
+    QCOMPARE(autoStart, on);
 }
 
 void GeneralSettingTest::languageChangeRestarts_data()

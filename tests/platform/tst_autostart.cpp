@@ -31,6 +31,9 @@ private slots:
     void execIsQuoted_data();
     void execIsQuoted();
     void entryIsValid();
+    void entryTurnedOffByDesktopReadsOff_data();
+    void entryTurnedOffByDesktopReadsOff();
+    void pipeAtTheEntryDoesNotWait();
     void onlyLeftoversOfStoppedWritesGo();
     void configHomeFallsBackToHome_data();
     void configHomeFallsBackToHome();
@@ -142,6 +145,48 @@ void AutoStartTest::entryIsValid()
     const QByteArray output = process.readAll();
     QVERIFY2(process.exitCode() == 0, output.constData());
     QVERIFY2(!output.contains("error"), output.constData());
+}
+
+void AutoStartTest::entryTurnedOffByDesktopReadsOff_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("on");
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Kestravion\nExec=/usr/bin/kestravion\n";
+    QTest::newRow("plain") << head << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("Hidden=true") << head + "Hidden=true\n" << false;
+    QTest::newRow("Hidden = true, blanks and CR LF") << head + "Hidden = true\r\n" << false;
+    QTest::newRow("Hidden=1") << head + "Hidden=1\n" << false;
+    QTest::newRow("Hidden=false") << head + "Hidden=false\n" << true;
+    QTest::newRow("GNOME enabled false") << head + "X-GNOME-Autostart-enabled=false\n" << false;
+    QTest::newRow("GNOME enabled true") << head + "X-GNOME-Autostart-enabled=true\n" << true;
+    QTest::newRow("turned on again: last value counts")
+        << head + "X-GNOME-Autostart-enabled=false\nX-GNOME-Autostart-enabled=true\n" << true;
+    QTest::newRow("commented out") << head + "#Hidden=true\n" << true;
+    QTest::newRow("in another group") << head + "[Desktop Action Stop]\nHidden=true\n" << true;
+    QTest::newRow("another key's value") << head + "Comment=Hidden=true\n" << true;
+}
+
+// The desktop's startup tool turns an entry off without removing it; the
+// settings then show it off, so the next OK does not write it on again.
+void AutoStartTest::entryTurnedOffByDesktopReadsOff()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, on);
+    QVERIFY(QDir().mkpath(QFileInfo(autoStartEntryPath()).path()));
+    QFile file(autoStartEntryPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(entry), entry.size());
+    file.close();
+    QCOMPARE(queryAutoStartEntry(), on);
+}
+
+// The entry is read at every start: a pipe at its name must not hold it up.
+void AutoStartTest::pipeAtTheEntryDoesNotWait()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(autoStartEntryPath()).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(autoStartEntryPath()).constData(), 0600), 0);
+    QVERIFY(queryAutoStartEntry()); // it can be read, as before
 }
 
 void AutoStartTest::configHomeFallsBackToHome_data()
