@@ -1,15 +1,19 @@
 // The assignment dialogs on a company of 500 employees: All, a one-year
 // period, every weekday. Shift rows once on an empty table and once over
 // stored rows of the same shift that every new row merges with; absence-kind
-// rows once on an empty table.
+// rows once on an empty table. Beside a night shift stored on every weekday
+// of the year (22:00-06:00, ending before the new day shift starts): the
+// day shift by Apply Changes, and the employees' default weekly day shifts
+// by Apply Default Shifts, keeping the stored rows.
 //
 //     build/bench/bench_assignment [--benchmark_filter=...]
 //
-// Each run opens the dialog (offscreen), presses Apply Changes and waits for
-// the background job. Reported per run: the GUI-thread checks (the press,
-// until the job starts), the job's store and its rows per second, and the
-// longest gap of a 10 ms heartbeat timer in each of the two phases. Goal:
-// the heartbeat gap while the job stores stays under 100 ms.
+// Each run opens the dialog (offscreen), presses Apply Changes (or Apply
+// Default Shifts) and waits for the background job. Reported per run: the
+// GUI-thread checks (the press, until the job starts), the job's store and
+// its rows per second, and the longest gap of a 10 ms heartbeat timer in
+// each of the two phases. Goal: the heartbeat gap while the job stores
+// stays under 100 ms.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +46,7 @@
 #include "services/shiftmanager.h"
 #include "storage/connectionpool.h"
 #include "syntheticcompany.h"
+#include "ui/common/messagebox.h"
 #include "ui/schedule/exceptionassignment.h"
 #include "ui/schedule/shiftassignment.h"
 
@@ -53,9 +58,16 @@ const QDate periodLast(2025, 12, 31);
 
 BenchEnvironment *environment = nullptr;
 
-enum Scenario { ShiftsOnEmptyTable, ShiftsOverStoredRows, AbsencesOnEmptyTable };
+enum Scenario {
+    ShiftsOnEmptyTable,
+    ShiftsOverStoredRows,
+    AbsencesOnEmptyTable,
+    ShiftsBesideNightRows,
+    DefaultShiftsBesideNightRows
+};
 const char *const scenarioLabels[] = {"shifts, empty table", "shifts, merging stored rows",
-                                      "absence kind, empty table"};
+                                      "absence kind, empty table", "shifts beside stored night rows",
+                                      "default shifts beside stored night rows"};
 
 struct Company
 {
@@ -88,6 +100,45 @@ Company makeCompany(Scenario scenario, int run)
     day.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(4, 0)));
     ShiftManager::addShift(&day);
     company.dayShiftId = day.ID;
+
+    // Every weekday of the year, for every employee: a stored row of the
+    // shift, dated (enabled) or as the default weekly row.
+    auto storeWeeklyRows = [&](const Shift &shift, bool enabled) {
+        std::vector<EmployeeShift> rows;
+        for (const std::string &employeeId : company.made.employeeIds) {
+            for (int weekday = 1; weekday <= 7; ++weekday) {
+                EmployeeShift row;
+                row.EmployeeID = employeeId;
+                row.ShiftID = shift.ID;
+                row.ShiftName = shift.Name;
+                row.StartShift = shift.Start;
+                row.EndShift = shift.End;
+                row.FromDate = qDateTimeToTm(QDateTime(periodFirst, QTime(0, 0)));
+                row.ToDate = qDateTimeToTm(QDateTime(periodLast, QTime(23, 59, 59)));
+                row.DayOfWeek = weekday;
+                row.Enabled = enabled ? 1 : 0;
+                row.IsDefault = enabled ? 0 : 1;
+                rows.push_back(row);
+            }
+        }
+        ShiftManager::assignShifts(rows);
+    };
+    if (scenario == ShiftsBesideNightRows || scenario == DefaultShiftsBesideNightRows) {
+        Shift night;
+        night.Name = "Night";
+        night.Start = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(22, 0)));
+        night.End = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(6, 0)));
+        night.Min = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(21, 0)));
+        night.Max = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(7, 0)));
+        night.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(4, 0)));
+        ShiftManager::addShift(&night);
+        ShiftManager::getShift(night.ID, &night);
+        storeWeeklyRows(night, true);
+    }
+    if (scenario == DefaultShiftsBesideNightRows) {
+        ShiftManager::getShift(company.dayShiftId, &day);
+        storeWeeklyRows(day, false);
+    }
 
     if (scenario == ShiftsOverStoredRows) {
         ShiftManager::getShift(company.dayShiftId, &day);
@@ -144,6 +195,8 @@ void BM_Assignment(benchmark::State &state)
     const auto scenario = Scenario(state.range(0));
     int run = 0;
     double guiMs = 0, storeMs = 0, guiGapMs = 0, storeGapMs = 0, rowsStored = 0;
+    // Apply Default Shifts keeps the stored rows of the period.
+    setMessageBoxChoiceFunction([](const MessageBoxRequest &) { return QMessageBox::Yes; });
     for (auto _ : state) {
         state.PauseTiming();
         const Company company = makeCompany(scenario, run++);
@@ -162,7 +215,9 @@ void BM_Assignment(benchmark::State &state)
             setUpChoice(*made, &model);
             dialog.reset(made);
         }
-        auto *apply = dialog->findChild<QPushButton *>("btApplyChanges");
+        auto *apply = dialog->findChild<QPushButton *>(scenario == DefaultShiftsBesideNightRows
+                                                           ? "btApplyDefault"
+                                                           : "btApplyChanges");
         GuiHeartbeat heartbeat(10);
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -195,14 +250,16 @@ void BM_Assignment(benchmark::State &state)
         storeGapMs = std::max(storeGapMs, storePhaseGapMs);
         soci::session sql(getConnectionPool());
         int rows = 0;
-        sql << (scenario == AbsencesOnEmptyTable ? "select count(*) from EmployeeException"
-                                                 : "select count(*) from EmployeeShift where Enabled = 1 "
-                                                   "and FromDate >= '2024-09-01'"),
-            soci::into(rows);
+        if (scenario == AbsencesOnEmptyTable)
+            sql << "select count(*) from EmployeeException", soci::into(rows);
+        else
+            sql << "select count(*) from EmployeeShift where Enabled = 1 and ShiftID = :ShiftID",
+                soci::use(company.dayShiftId), soci::into(rows);
         rowsStored = rows;
         dialog.reset();
         state.ResumeTiming();
     }
+    setMessageBoxChoiceFunction({});
     const double runs = std::max(1, run);
     state.counters["gui_checks_ms"] = guiMs / runs;
     state.counters["store_ms"] = storeMs / runs;
@@ -219,6 +276,8 @@ BENCHMARK(BM_Assignment)
     ->Arg(ShiftsOnEmptyTable)
     ->Arg(ShiftsOverStoredRows)
     ->Arg(AbsencesOnEmptyTable)
+    ->Arg(ShiftsBesideNightRows)
+    ->Arg(DefaultShiftsBesideNightRows)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
