@@ -76,6 +76,22 @@ struct Company
     int absenceKindId = 0;
 };
 
+// A new shift with these hours, as stored.
+Shift storedShift(const char *name, QTime start, QTime end, QTime min, QTime max)
+{
+    const auto at = [](QTime time) { return qDateTimeToTm(QDateTime(QDate(2024, 7, 1), time)); };
+    Shift shift;
+    shift.Name = name;
+    shift.Start = at(start);
+    shift.End = at(end);
+    shift.Min = at(min);
+    shift.Max = at(max);
+    shift.MinOfBreak = at(QTime(4, 0));
+    ShiftManager::addShift(&shift);
+    ShiftManager::getShift(shift.ID, &shift);
+    return shift;
+}
+
 // A fresh database per run, so every run stores the same rows.
 Company makeCompany(Scenario scenario, int run)
 {
@@ -91,19 +107,12 @@ Company makeCompany(Scenario scenario, int run)
     options.lastDay = QDate(2024, 7, 2);
     Company company;
     company.made = fillSyntheticCompany(options);
-    Shift day;
-    day.Name = "Day";
-    day.Start = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(8, 0)));
-    day.End = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(16, 0)));
-    day.Min = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(6, 0)));
-    day.Max = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(18, 0)));
-    day.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(4, 0)));
-    ShiftManager::addShift(&day);
+    const Shift day = storedShift("Day", QTime(8, 0), QTime(16, 0), QTime(6, 0), QTime(18, 0));
     company.dayShiftId = day.ID;
 
-    // Every weekday of the year, for every employee: a stored row of the
-    // shift, dated (enabled) or as the default weekly row.
-    auto storeWeeklyRows = [&](const Shift &shift, bool enabled) {
+    // For every employee and weekday: a stored row of the shift over
+    // first..last, dated (enabled) or as the default weekly row.
+    auto storeWeeklyRows = [&](const Shift &shift, QDate first, QDate last, bool enabled) {
         std::vector<EmployeeShift> rows;
         for (const std::string &employeeId : company.made.employeeIds) {
             for (int weekday = 1; weekday <= 7; ++weekday) {
@@ -113,8 +122,8 @@ Company makeCompany(Scenario scenario, int run)
                 row.ShiftName = shift.Name;
                 row.StartShift = shift.Start;
                 row.EndShift = shift.End;
-                row.FromDate = qDateTimeToTm(QDateTime(periodFirst, QTime(0, 0)));
-                row.ToDate = qDateTimeToTm(QDateTime(periodLast, QTime(23, 59, 59)));
+                row.FromDate = qDateTimeToTm(QDateTime(first, QTime(0, 0)));
+                row.ToDate = qDateTimeToTm(QDateTime(last, QTime(23, 59, 59)));
                 row.DayOfWeek = weekday;
                 row.Enabled = enabled ? 1 : 0;
                 row.IsDefault = enabled ? 0 : 1;
@@ -123,43 +132,14 @@ Company makeCompany(Scenario scenario, int run)
         }
         ShiftManager::assignShifts(rows);
     };
+    if (scenario == ShiftsOverStoredRows)
+        storeWeeklyRows(day, QDate(2024, 10, 1), QDate(2025, 3, 31), true);
     if (scenario == ShiftsBesideNightRows || scenario == DefaultShiftsBesideNightRows) {
-        Shift night;
-        night.Name = "Night";
-        night.Start = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(22, 0)));
-        night.End = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(6, 0)));
-        night.Min = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(21, 0)));
-        night.Max = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(7, 0)));
-        night.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(4, 0)));
-        ShiftManager::addShift(&night);
-        ShiftManager::getShift(night.ID, &night);
-        storeWeeklyRows(night, true);
+        const Shift night = storedShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0));
+        storeWeeklyRows(night, periodFirst, periodLast, true);
     }
-    if (scenario == DefaultShiftsBesideNightRows) {
-        ShiftManager::getShift(company.dayShiftId, &day);
-        storeWeeklyRows(day, false);
-    }
-
-    if (scenario == ShiftsOverStoredRows) {
-        ShiftManager::getShift(company.dayShiftId, &day);
-        std::vector<EmployeeShift> rows;
-        for (const std::string &employeeId : company.made.employeeIds) {
-            for (int weekday = 1; weekday <= 7; ++weekday) {
-                EmployeeShift row;
-                row.EmployeeID = employeeId;
-                row.ShiftID = day.ID;
-                row.ShiftName = day.Name;
-                row.StartShift = day.Start;
-                row.EndShift = day.End;
-                row.FromDate = qDateTimeToTm(QDateTime(QDate(2024, 10, 1), QTime(0, 0)));
-                row.ToDate = qDateTimeToTm(QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)));
-                row.DayOfWeek = weekday;
-                row.Enabled = 1;
-                rows.push_back(row);
-            }
-        }
-        ShiftManager::assignShifts(rows);
-    }
+    if (scenario == DefaultShiftsBesideNightRows)
+        storeWeeklyRows(day, periodFirst, periodLast, false);
     if (scenario == AbsencesOnEmptyTable) {
         Exception kind;
         kind.Name = "Training";
