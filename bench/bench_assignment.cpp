@@ -1,15 +1,19 @@
 // The assignment dialogs on a company of 500 employees: All, a one-year
 // period, every weekday. Shift rows once on an empty table and once over
 // stored rows of the same shift that every new row merges with; absence-kind
-// rows once on an empty table.
+// rows once on an empty table. Beside a night shift stored on every weekday
+// of the year (22:00-06:00, ending before the new day shift starts): the
+// day shift by Apply Changes, and the employees' default weekly day shifts
+// by Apply Default Shifts, keeping the stored rows.
 //
 //     build/bench/bench_assignment [--benchmark_filter=...]
 //
-// Each run opens the dialog (offscreen), presses Apply Changes and waits for
-// the background job. Reported per run: the GUI-thread checks (the press,
-// until the job starts), the job's store and its rows per second, and the
-// longest gap of a 10 ms heartbeat timer in each of the two phases. Goal:
-// the heartbeat gap while the job stores stays under 100 ms.
+// Each run opens the dialog (offscreen), presses Apply Changes (or Apply
+// Default Shifts) and waits for the background job. Reported per run: the
+// GUI-thread checks (the press, until the job starts), the job's store and
+// its rows per second, and the longest gap of a 10 ms heartbeat timer in
+// each of the two phases. Goal: the heartbeat gap while the job stores
+// stays under 100 ms.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +46,7 @@
 #include "services/shiftmanager.h"
 #include "storage/connectionpool.h"
 #include "syntheticcompany.h"
+#include "ui/common/messagebox.h"
 #include "ui/schedule/exceptionassignment.h"
 #include "ui/schedule/shiftassignment.h"
 
@@ -53,9 +58,16 @@ const QDate periodLast(2025, 12, 31);
 
 BenchEnvironment *environment = nullptr;
 
-enum Scenario { ShiftsOnEmptyTable, ShiftsOverStoredRows, AbsencesOnEmptyTable };
+enum Scenario {
+    ShiftsOnEmptyTable,
+    ShiftsOverStoredRows,
+    AbsencesOnEmptyTable,
+    ShiftsBesideNightRows,
+    DefaultShiftsBesideNightRows
+};
 const char *const scenarioLabels[] = {"shifts, empty table", "shifts, merging stored rows",
-                                      "absence kind, empty table"};
+                                      "absence kind, empty table", "shifts beside stored night rows",
+                                      "default shifts beside stored night rows"};
 
 struct Company
 {
@@ -63,6 +75,22 @@ struct Company
     int dayShiftId = 0;
     int absenceKindId = 0;
 };
+
+// A new shift with these hours, as stored.
+Shift storedShift(const char *name, QTime start, QTime end, QTime min, QTime max)
+{
+    const auto at = [](QTime time) { return qDateTimeToTm(QDateTime(QDate(2024, 7, 1), time)); };
+    Shift shift;
+    shift.Name = name;
+    shift.Start = at(start);
+    shift.End = at(end);
+    shift.Min = at(min);
+    shift.Max = at(max);
+    shift.MinOfBreak = at(QTime(4, 0));
+    ShiftManager::addShift(&shift);
+    ShiftManager::getShift(shift.ID, &shift);
+    return shift;
+}
 
 // A fresh database per run, so every run stores the same rows.
 Company makeCompany(Scenario scenario, int run)
@@ -79,36 +107,39 @@ Company makeCompany(Scenario scenario, int run)
     options.lastDay = QDate(2024, 7, 2);
     Company company;
     company.made = fillSyntheticCompany(options);
-    Shift day;
-    day.Name = "Day";
-    day.Start = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(8, 0)));
-    day.End = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(16, 0)));
-    day.Min = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(6, 0)));
-    day.Max = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(18, 0)));
-    day.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2024, 7, 1), QTime(4, 0)));
-    ShiftManager::addShift(&day);
+    const Shift day = storedShift("Day", QTime(8, 0), QTime(16, 0), QTime(6, 0), QTime(18, 0));
     company.dayShiftId = day.ID;
 
-    if (scenario == ShiftsOverStoredRows) {
-        ShiftManager::getShift(company.dayShiftId, &day);
+    // For every employee and weekday: a stored row of the shift over
+    // first..last, dated (enabled) or as the default weekly row.
+    auto storeWeeklyRows = [&](const Shift &shift, QDate first, QDate last, bool enabled) {
         std::vector<EmployeeShift> rows;
         for (const std::string &employeeId : company.made.employeeIds) {
             for (int weekday = 1; weekday <= 7; ++weekday) {
                 EmployeeShift row;
                 row.EmployeeID = employeeId;
-                row.ShiftID = day.ID;
-                row.ShiftName = day.Name;
-                row.StartShift = day.Start;
-                row.EndShift = day.End;
-                row.FromDate = qDateTimeToTm(QDateTime(QDate(2024, 10, 1), QTime(0, 0)));
-                row.ToDate = qDateTimeToTm(QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)));
+                row.ShiftID = shift.ID;
+                row.ShiftName = shift.Name;
+                row.StartShift = shift.Start;
+                row.EndShift = shift.End;
+                row.FromDate = qDateTimeToTm(QDateTime(first, QTime(0, 0)));
+                row.ToDate = qDateTimeToTm(QDateTime(last, QTime(23, 59, 59)));
                 row.DayOfWeek = weekday;
-                row.Enabled = 1;
+                row.Enabled = enabled ? 1 : 0;
+                row.IsDefault = enabled ? 0 : 1;
                 rows.push_back(row);
             }
         }
         ShiftManager::assignShifts(rows);
+    };
+    if (scenario == ShiftsOverStoredRows)
+        storeWeeklyRows(day, QDate(2024, 10, 1), QDate(2025, 3, 31), true);
+    if (scenario == ShiftsBesideNightRows || scenario == DefaultShiftsBesideNightRows) {
+        const Shift night = storedShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0));
+        storeWeeklyRows(night, periodFirst, periodLast, true);
     }
+    if (scenario == DefaultShiftsBesideNightRows)
+        storeWeeklyRows(day, periodFirst, periodLast, false);
     if (scenario == AbsencesOnEmptyTable) {
         Exception kind;
         kind.Name = "Training";
@@ -144,6 +175,8 @@ void BM_Assignment(benchmark::State &state)
     const auto scenario = Scenario(state.range(0));
     int run = 0;
     double guiMs = 0, storeMs = 0, guiGapMs = 0, storeGapMs = 0, rowsStored = 0;
+    // Apply Default Shifts keeps the stored rows of the period.
+    setMessageBoxChoiceFunction([](const MessageBoxRequest &) { return QMessageBox::Yes; });
     for (auto _ : state) {
         state.PauseTiming();
         const Company company = makeCompany(scenario, run++);
@@ -162,7 +195,9 @@ void BM_Assignment(benchmark::State &state)
             setUpChoice(*made, &model);
             dialog.reset(made);
         }
-        auto *apply = dialog->findChild<QPushButton *>("btApplyChanges");
+        auto *apply = dialog->findChild<QPushButton *>(scenario == DefaultShiftsBesideNightRows
+                                                           ? "btApplyDefault"
+                                                           : "btApplyChanges");
         GuiHeartbeat heartbeat(10);
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -195,14 +230,16 @@ void BM_Assignment(benchmark::State &state)
         storeGapMs = std::max(storeGapMs, storePhaseGapMs);
         soci::session sql(getConnectionPool());
         int rows = 0;
-        sql << (scenario == AbsencesOnEmptyTable ? "select count(*) from EmployeeException"
-                                                 : "select count(*) from EmployeeShift where Enabled = 1 "
-                                                   "and FromDate >= '2024-09-01'"),
-            soci::into(rows);
+        if (scenario == AbsencesOnEmptyTable)
+            sql << "select count(*) from EmployeeException", soci::into(rows);
+        else
+            sql << "select count(*) from EmployeeShift where Enabled = 1 and ShiftID = :ShiftID",
+                soci::use(company.dayShiftId), soci::into(rows);
         rowsStored = rows;
         dialog.reset();
         state.ResumeTiming();
     }
+    setMessageBoxChoiceFunction({});
     const double runs = std::max(1, run);
     state.counters["gui_checks_ms"] = guiMs / runs;
     state.counters["store_ms"] = storeMs / runs;
@@ -219,6 +256,8 @@ BENCHMARK(BM_Assignment)
     ->Arg(ShiftsOnEmptyTable)
     ->Arg(ShiftsOverStoredRows)
     ->Arg(AbsencesOnEmptyTable)
+    ->Arg(ShiftsBesideNightRows)
+    ->Arg(DefaultShiftsBesideNightRows)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

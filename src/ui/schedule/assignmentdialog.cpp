@@ -483,9 +483,10 @@ void AssignmentDialog::showPageModel(QTableView *table, QStandardItemModel *mode
 }
 
 template <class Row>
-void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &build,
-                                    const std::function<bool(std::vector<Row> &, std::vector<Row> *)> &conflicts,
-                                    const QString &warning)
+void AssignmentDialog::applyChanges(
+    const std::function<std::vector<Row>()> &build,
+    const std::function<bool(std::vector<Row> &, std::vector<Row> *, const std::vector<Row> &)> &conflicts,
+    const QString &warning)
 {
     if (!typedTimesAccepted(this))
         return;
@@ -506,7 +507,7 @@ void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &bui
             // Before the check: a row another program stores after it
             // refuses the job.
             readRowsAsRead(employeeIds, firstDay(), lastDay(), &read);
-            conflict = conflicts(rows, &replaced);
+            conflict = conflicts(rows, &replaced, read.rows);
         }
         if (conflict) {
             showMessageBox(this, texts.conflictTitle, warning, QMessageBox::Warning, false);
@@ -526,10 +527,13 @@ void AssignmentDialog::applyChanges(const std::function<std::vector<Row>()> &bui
 
 template void AssignmentDialog::applyChanges(
     const std::function<std::vector<EmployeeShift>()> &,
-    const std::function<bool(std::vector<EmployeeShift> &, std::vector<EmployeeShift> *)> &, const QString &);
+    const std::function<bool(std::vector<EmployeeShift> &, std::vector<EmployeeShift> *,
+                             const std::vector<EmployeeShift> &)> &,
+    const QString &);
 template void AssignmentDialog::applyChanges(
     const std::function<std::vector<EmployeeException>()> &,
-    const std::function<bool(std::vector<EmployeeException> &, std::vector<EmployeeException> *)> &,
+    const std::function<bool(std::vector<EmployeeException> &, std::vector<EmployeeException> *,
+                             const std::vector<EmployeeException> &)> &,
     const QString &);
 
 void AssignmentDialog::startJob(AssignmentThread *thread)

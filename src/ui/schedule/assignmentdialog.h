@@ -164,13 +164,16 @@ protected:
     // Apply Changes: under the wait cursor builds the rows and tests them
     // against the stored ones (conflicts true: the warning box with warning
     // and nothing stored; otherwise the rows are widened over the stored rows
-    // of their series, which go into replaced). Then merges the new rows and
-    // stores them, replacing replaced, by a job of the rows' kind. Failures
-    // go to the message line.
+    // of their series, which go into replaced). conflicts is also handed the
+    // chosen employees' rows as read before the test, over the period (and
+    // a day on each side for shifts). Then merges the new rows and stores
+    // them, replacing replaced, by a job of the rows' kind. Failures go to
+    // the message line.
     template <class Row>
-    void applyChanges(const std::function<std::vector<Row>()> &build,
-                      const std::function<bool(std::vector<Row> &, std::vector<Row> *)> &conflicts,
-                      const QString &warning);
+    void applyChanges(
+        const std::function<std::vector<Row>()> &build,
+        const std::function<bool(std::vector<Row> &, std::vector<Row> *, const std::vector<Row> &)> &conflicts,
+        const QString &warning);
 
     // Wires the job's results to this dialog, disables the dialog under the
     // wait cursor and starts it. The job must have this dialog as parent.

@@ -1,6 +1,8 @@
 #include "ui/schedule/assignmentrows.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <QCoreApplication>
@@ -23,6 +25,25 @@ bool sameSeries(const EmployeeException &a, const EmployeeException &b)
 {
     return a.EmployeeID == b.EmployeeID && a.DayOfWeek == b.DayOfWeek
            && a.ExceptionID == b.ExceptionID;
+}
+
+// Whether earlier applies on some day D and later on D + 1, both days in
+// first..last: worked out from the weekdays and date ranges, not day by day.
+bool onConsecutiveDays(const EmployeeShift &earlier, const EmployeeShift &later, QDate first, QDate last)
+{
+    if (later.DayOfWeek != earlier.DayOfWeek % 7 + 1)
+        return false;
+    const QDate from = std::max({dateOf(earlier.FromDate), dateOf(later.FromDate).addDays(-1), first});
+    const QDate to = std::min({dateOf(earlier.ToDate), dateOf(later.ToDate).addDays(-1), last.addDays(-1)});
+    if (from > to)
+        return false;
+    return from.addDays((earlier.DayOfWeek - from.dayOfWeek() + 7) % 7) <= to;
+}
+
+bool runsInto(const EmployeeShift &earlier, const EmployeeShift &later, QDate first, QDate last)
+{
+    return onConsecutiveDays(earlier, later, first, last)
+           && spillsPast(later.StartShift, earlier.StartShift, earlier.EndShift);
 }
 
 } // namespace
@@ -50,6 +71,24 @@ std::vector<Row> makeAssignmentRows(const Row &rowTemplate, QDate first, QDate l
 bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end)
 {
     return timeOfDayDiffSecs(start, end) >= 1 && timeOfDayDiffSecs(t, end) < 0;
+}
+
+bool nightShiftRunsIntoNextDay(const std::vector<EmployeeShift> &newRows,
+                               const std::vector<EmployeeShift> &stored, QDate first, QDate last)
+{
+    std::unordered_map<std::string, std::vector<const EmployeeShift *>> storedOf;
+    for (const EmployeeShift &row : stored)
+        storedOf[row.EmployeeID].push_back(&row);
+    for (const EmployeeShift &row : newRows) {
+        const auto own = storedOf.find(row.EmployeeID);
+        if (own == storedOf.end())
+            continue;
+        for (const EmployeeShift *other : own->second) {
+            if (runsInto(row, *other, first, last) || runsInto(*other, row, first, last))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,

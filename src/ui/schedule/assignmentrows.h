@@ -30,6 +30,14 @@ extern template std::vector<EmployeeException> makeAssignmentRows(const Employee
 // True when the shift start..end runs overnight and t lies before its end.
 bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end);
 
+// True when, on some day D with D and D + 1 both in first..last, a row of
+// newRows applies on D and a stored row of the same employee on D + 1, or
+// the other way round, and the shift of D runs overnight past the start of
+// the shift of D + 1 (spillsPast). Rows apply by their calendar dates and
+// weekday. The days beside the period are left to the boundary checks.
+bool nightShiftRunsIntoNextDay(const std::vector<EmployeeShift> &newRows,
+                               const std::vector<EmployeeShift> &stored, QDate first, QDate last);
+
 // The parts of rows outside first..last: before it, ending on the day before
 // first; after it, starting on the day after last.
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,

@@ -372,8 +372,17 @@ bool EmployeeAssignment::defaultShiftsConflict(int year, int month)
     ShiftManager::getDefaultShiftRows(&rows, employee.EmployeeID);
     if (rows.empty())
         return false;
-    for (EmployeeShift &row : rows)
-        monthPeriod(year, month, row.FromDate, row.ToDate);
+    struct tm from, to;
+    monthPeriod(year, month, from, to);
+    for (EmployeeShift &row : rows) {
+        row.FromDate = from;
+        row.ToDate = to;
+    }
+    // Off too where Apply Default Shifts would be refused for a night shift.
+    std::vector<EmployeeShift> stored;
+    ShiftManager::getDatedShiftAssignments(employee.EmployeeID, &stored, from, to, false);
+    if (nightShiftRunsIntoNextDay(rows, stored, firstOfMonth(year, month), lastOfMonth(year, month)))
+        return true;
     std::vector<EmployeeShift> scratch;
     return ShiftManager::adjustShiftAssignments(rows, &scratch);
 }
@@ -402,7 +411,8 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
         }
 
         std::vector<EmployeeShift> replaced;
-        if (ShiftManager::adjustShiftAssignments(rows, &replaced)) {
+        if (nightShiftRunsIntoNextDay(rows, read.rows, first, lastOfMonth(year, month))
+            || ShiftManager::adjustShiftAssignments(rows, &replaced)) {
             showMessageBox(this, tr("Warning Assignment"),
                            tr("Cannot assign default shifts for employee(s). Another shift (overlapping "
                               "with default shifts) has been assigned to them. Please remove their "

@@ -114,7 +114,8 @@ void ExceptionAssignment::on_btApplyChanges_clicked()
 {
     applyChanges<EmployeeException>(
         [this] { return makeAssignmentRows(); },
-        [](std::vector<EmployeeException> &rows, std::vector<EmployeeException> *overlapped) {
+        [](std::vector<EmployeeException> &rows, std::vector<EmployeeException> *overlapped,
+           const std::vector<EmployeeException> &) {
             return ExceptionManager::getAssignmentsForWeekday(rows, overlapped);
         },
         tr("Cannot assign this exception for employee(s). Another exception has been assigned to them. Please "

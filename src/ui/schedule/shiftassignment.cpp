@@ -186,8 +186,11 @@ void ShiftAssignment::on_btApplyChanges_clicked()
 {
     applyChanges<EmployeeShift>(
         [this] { return makeAssignmentRows(); },
-        [this](std::vector<EmployeeShift> &rows, std::vector<EmployeeShift> *replaced) {
-            return ShiftManager::adjustShiftAssignments(rows, replaced) || hasBoundaryConflict();
+        [this](std::vector<EmployeeShift> &rows, std::vector<EmployeeShift> *replaced,
+               const std::vector<EmployeeShift> &stored) {
+            // Before the widening: only the days of the period are new.
+            return nightShiftRunsIntoNextDay(rows, stored, firstDay(), lastDay())
+                   || ShiftManager::adjustShiftAssignments(rows, replaced) || hasBoundaryConflict();
         },
         tr("Cannot assign this shift for employee(s). Another shift (overlapping with this shift) has been "
            "assigned to them. Please remove their overlap assignment before applying this shift!"));
@@ -259,7 +262,8 @@ void ShiftAssignment::on_btApplyDefault_clicked()
             ShiftManager::getShiftAssignmentsAsRead(employeeIds, dayTm(firstDay().addDays(-1), QTime(0, 0)),
                                                     dayTm(lastDay().addDays(1), QTime(23, 59, 59)), &read);
             newRows = collectDefaultRows();
-            conflict = ShiftManager::adjustShiftAssignments(newRows, &replaced);
+            conflict = nightShiftRunsIntoNextDay(newRows, read.rows, firstDay(), lastDay())
+                       || ShiftManager::adjustShiftAssignments(newRows, &replaced);
         }
         if (conflict) {
             showMessageBox(this, tr("Warning Assignment"),

@@ -97,6 +97,15 @@ inline EmployeeShift assignmentOf(const Shift &shift, const std::string &employe
     return shiftRowOf(shift, employeeId, 1, QDate(2025, 6, 2), QDate(2025, 6, 30), enabled);
 }
 
+// The EmployeeShift table as stored, every row and column the dialogs write.
+inline QString shiftTableAsStored()
+{
+    return QString::fromStdString(
+        textOf("select group_concat(r, ';') from (select EmployeeID || ' ' || ShiftID || ' ' || DayOfWeek || ' ' "
+               "|| FromDate || ' ' || ToDate || ' ' || Enabled || ' ' || IsDefault || ' ' || StartShift || ' ' "
+               "|| EndShift as r from EmployeeShift order by r)"));
+}
+
 inline std::string idText(int id)
 {
     return std::to_string(id);

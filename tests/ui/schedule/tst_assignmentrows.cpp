@@ -58,6 +58,8 @@ private slots:
     void noMatchingDay();
     void spills_data();
     void spills();
+    void nightIntoNextDay_data();
+    void nightIntoNextDay();
     void partsOutsidePeriod();
     void mergesOverlappingAndTouching();
     void periodChecks_data();
@@ -128,6 +130,61 @@ void AssignmentRowsTest::spills()
     QFETCH(bool, spills);
     const auto at = [](QTime time) { return qDateTimeToTm(QDateTime(QDate(2025, 6, 2), time)); };
     QCOMPARE(spillsPast(at(t), at(start), at(end)), spills);
+}
+
+void AssignmentRowsTest::nightIntoNextDay_data()
+{
+    QTest::addColumn<int>("newWeekday");
+    QTest::addColumn<QDate>("newFirst");
+    QTest::addColumn<QDate>("newLast");
+    QTest::addColumn<int>("storedWeekday");
+    QTest::addColumn<QDate>("storedFirst");
+    QTest::addColumn<QDate>("storedLast");
+    QTest::addColumn<QString>("storedEmployee");
+    QTest::addColumn<bool>("meets");
+
+    // New Night (22:00-06:00) rows, stored Early (05:00-13:00) rows; the
+    // period runs from Monday 2 to Monday 9 June 2025.
+    const QDate mon2(2025, 6, 2), tue3(2025, 6, 3), mon9(2025, 6, 9), tue10(2025, 6, 10);
+    QTest::newRow("Monday night into Tuesday") << 1 << mon2 << mon9 << 2 << mon2 << mon9 << "E1" << true;
+    QTest::newRow("other employee") << 1 << mon2 << mon9 << 2 << mon2 << mon9 << "E2" << false;
+    QTest::newRow("not the next weekday") << 1 << mon2 << mon9 << 3 << mon2 << mon9 << "E1" << false;
+    QTest::newRow("Sunday night into Monday") << 7 << mon2 << mon9 << 1 << mon2 << mon9 << "E1" << true;
+    QTest::newRow("next day after the period") << 1 << mon9 << mon9 << 2 << mon9 << tue10 << "E1" << false;
+    QTest::newRow("stored Tuesday before the night") << 1 << mon9 << mon9 << 2 << tue3 << tue3 << "E1" << false;
+    QTest::newRow("one pair, the only one") << 1 << mon2 << mon2 << 2 << tue3 << tue3 << "E1" << true;
+}
+
+// Worked out per pair of rows from weekdays and dates: the days must be
+// next to each other, both inside the period, each covered by its row.
+void AssignmentRowsTest::nightIntoNextDay()
+{
+    QFETCH(int, newWeekday);
+    QFETCH(QDate, newFirst);
+    QFETCH(QDate, newLast);
+    QFETCH(int, storedWeekday);
+    QFETCH(QDate, storedFirst);
+    QFETCH(QDate, storedLast);
+    QFETCH(QString, storedEmployee);
+    QFETCH(bool, meets);
+
+    const auto at = [](QTime time) { return qDateTimeToTm(QDateTime(QDate(2025, 6, 2), time)); };
+    EmployeeShift night = rowOf(newWeekday, newFirst, newLast, 1);
+    night.StartShift = at(QTime(22, 0));
+    night.EndShift = at(QTime(6, 0));
+    EmployeeShift early = rowOf(storedWeekday, storedFirst, storedLast, 2);
+    early.EmployeeID = storedEmployee.toStdString();
+    early.StartShift = at(QTime(5, 0));
+    early.EndShift = at(QTime(13, 0));
+    const QDate first(2025, 6, 2), last(2025, 6, 9);
+    QCOMPARE(nightShiftRunsIntoNextDay({night}, {early}, first, last), meets);
+    // The same pair the other way round: the stored night runs into the
+    // new row.
+    QCOMPARE(nightShiftRunsIntoNextDay({early}, {night}, first, last), meets);
+    // A day shift in place of the night ends before the next one starts.
+    night.StartShift = at(QTime(8, 0));
+    night.EndShift = at(QTime(16, 0));
+    QCOMPARE(nightShiftRunsIntoNextDay({night}, {early}, first, last), false);
 }
 
 void AssignmentRowsTest::partsOutsidePeriod()

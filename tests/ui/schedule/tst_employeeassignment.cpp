@@ -78,6 +78,8 @@ private slots:
     void applyDefaultAnswers_data();
     void applyDefaultAnswers();
     void applyDefaultConflictStoresNothing();
+    void applyDefaultNightIntoNextDay_data();
+    void applyDefaultNightIntoNextDay();
     void applyDefaultClearRefusedWhenRowGoneMeanwhile_data();
     void applyDefaultClearRefusedWhenRowGoneMeanwhile();
     void clearedPartsStayOutsideWidenedRows();
@@ -520,6 +522,88 @@ void EmployeeAssignmentTest::applyDefaultConflictStoresNothing()
     QCOMPARE(script.asked, 0);
     QCOMPARE(storedShiftRows("E1", day.ID), QStringList{"1:2025-06-30..2025-06-30"});
     QCOMPARE(storedShiftRows("E1", early.ID), QStringList{"1:2025-06-09..2025-06-09"});
+}
+
+void EmployeeAssignmentTest::applyDefaultNightIntoNextDay_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("defaultShift");
+    QTest::addColumn<int>("defaultWeekday");
+    QTest::addColumn<QString>("storedShift");
+    QTest::addColumn<int>("storedWeekday");
+    QTest::addColumn<bool>("conflict");
+
+    // June 2025; Night 22:00-06:00, Early 05:00-13:00. The stored row is
+    // dated over the whole month.
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"}) {
+        QTest::newRow(zone + ": default early Tuesdays, night stored on Mondays")
+            << zone << "Early" << 2 << "Night" << 1 << true;
+        QTest::newRow(zone + ": default night Mondays, early stored on Tuesdays")
+            << zone << "Night" << 1 << "Early" << 2 << true;
+        QTest::newRow(zone + ": default night Sundays, early stored on Mondays")
+            << zone << "Night" << 7 << "Early" << 1 << true;
+        QTest::newRow(zone + ": default early Wednesdays, night stored on Mondays")
+            << zone << "Early" << 3 << "Night" << 1 << false;
+    }
+}
+
+// The month is shown; then a dated row is stored that a default row's
+// night shift runs into, or that runs into a default row, on the next day
+// (as another program would). Apply Default Shifts warns and stores
+// nothing, and the month opened again offers no Apply Default Shifts. A
+// pair that does not meet is applied.
+void EmployeeAssignmentTest::applyDefaultNightIntoNextDay()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, defaultShift);
+    QFETCH(int, defaultWeekday);
+    QFETCH(QString, storedShift);
+    QFETCH(int, storedWeekday);
+    QFETCH(bool, conflict);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    const Shift localDay = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    const Shift localEarly = storeShift(makeShift("Early", QTime(5, 0), QTime(13, 0), QTime(4, 0), QTime(14, 0)));
+    const Shift localNight = storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
+    const auto shiftNamed = [&](const QString &name) { return name == "Night" ? localNight : localEarly; };
+    const QDate june30(2025, 6, 30);
+    ShiftManager::assignShifts(
+        {shiftRowOf(shiftNamed(defaultShift), "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), defaultWeekday, 0),
+         shiftRowOf(localDay, "E1", june30, june30, june30.dayOfWeek())});
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(calendarOf(dialog.get())->monthShown(), 6);
+    QPushButton *applyDefault = buttonOf(dialog.get(), "btApplyDefault");
+    QVERIFY(applyDefault->isEnabled());
+
+    const Shift stored = shiftNamed(storedShift);
+    ShiftManager::assignShifts({shiftRowOf(stored, "E1", june1, june30, storedWeekday)});
+    const QString tableBefore = shiftTableAsStored();
+    QuestionScript boxes;
+    ThreeWayScript keep(QMessageBox::Yes);
+    QTest::mouseClick(applyDefault, Qt::LeftButton);
+
+    const Shift applied = shiftNamed(defaultShift);
+    if (!conflict) {
+        QVERIFY(boxes.requests().isEmpty());
+        QCOMPARE(keep.asked, 1);
+        QCOMPARE(storedShiftRows("E1", applied.ID),
+                 QStringList{QString("%1:2025-06-01..2025-06-30").arg(defaultWeekday)});
+        return;
+    }
+    QCOMPARE(boxes.titles(), QStringList{"Warning Assignment"});
+    QVERIFY(boxes.requests().first().text.startsWith("Cannot assign default shifts for employee(s)."));
+    QCOMPARE(keep.asked, 0);
+    QCOMPARE(shiftTableAsStored(), tableBefore);
+
+    dialog.reset();
+    auto again = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    again->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QCOMPARE(calendarOf(again.get())->monthShown(), 6);
+    QVERIFY(!buttonOf(again.get(), "btApplyDefault")->isEnabled());
 }
 
 void EmployeeAssignmentTest::applyDefaultClearRefusedWhenRowGoneMeanwhile_data()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,27 @@ public:
     QList<MessageBoxRequest> requests;
 };
 
+// Clicks the name cell (column 1) of the first table row whose name holds
+// text, as a user picks a row or toggles its check box.
+void clickRowNamed(QTableView *table, const QString &text)
+{
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex name = table->model()->index(row, 1);
+        if (!name.data().toString().contains(text))
+            continue;
+        table->scrollTo(name);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(name).center());
+        return;
+    }
+    qFatal("no row %s", qPrintable(text));
+}
+
+// A click on a check box or radio button's indicator.
+void clickBox(QAbstractButton *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+}
+
 } // namespace
 
 class ShiftAssignmentTest : public QObject
@@ -70,6 +92,8 @@ private slots:
     void defaultShiftsClearRefusedWhenRowGoneMeanwhile_data();
     void defaultShiftsClearRefusedWhenRowGoneMeanwhile();
     void defaultShiftOverlappingAnotherShiftWarns();
+    void nightShiftIntoNextDayInsidePeriod_data();
+    void nightShiftIntoNextDayInsidePeriod();
     void defaultShiftsRefusedWhenConflictStoredMeanwhile();
     void closeIsRefusedWhileJobRuns();
     void jobOverAnotherProgramsWrite_data();
@@ -546,6 +570,121 @@ void ShiftAssignmentTest::defaultShiftOverlappingAnotherShiftWarns()
     QVERIFY(boxes.requests().front().text.startsWith("Cannot assign default shifts"));
     QVERIFY(choice.requests.isEmpty());
     QCOMPARE(storedShiftRows(), before);
+}
+
+void ShiftAssignmentTest::nightShiftIntoNextDayInsidePeriod_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("storedShift");
+    QTest::addColumn<int>("storedWeekday");
+    QTest::addColumn<QDate>("storedFirst");
+    QTest::addColumn<QDate>("storedLast");
+    QTest::addColumn<QString>("newShift");
+    QTest::addColumn<int>("newWeekday");
+    QTest::addColumn<bool>("conflict");
+
+    // Period Monday 2 .. Sunday 29 June, Selection E1. Night 22:00-07:00,
+    // Early 06:00-14:00, Day 08:00-16:00. The new row is Apply Changes'
+    // shift on one weekday, or E1's default weekly row for Apply Default
+    // Shifts; the stored row is dated.
+    const QDate june29(2025, 6, 29);
+    const QString changes = "btApplyChanges", defaults = "btApplyDefault";
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Tokyo"), QByteArray("America/Denver")}) {
+        QTest::newRow(zone + ": stored night Mondays, early Tuesdays")
+            << zone << changes << "Night" << 1 << june2 << june29 << "Early" << 2 << true;
+        QTest::newRow(zone + ": stored early Tuesdays, night Mondays")
+            << zone << changes << "Early" << 2 << june2 << june29 << "Night" << 1 << true;
+        QTest::newRow(zone + ": stored night Mondays, early Wednesdays")
+            << zone << changes << "Night" << 1 << june2 << june29 << "Early" << 3 << false;
+        QTest::newRow(zone + ": night ends before the day shift starts")
+            << zone << changes << "Night" << 1 << june2 << june29 << "Day" << 2 << false;
+        QTest::newRow(zone + ": Sunday night into Monday")
+            << zone << changes << "Night" << 7 << QDate(2025, 6, 8) << QDate(2025, 6, 22) << "Early" << 1 << true;
+        QTest::newRow(zone + ": night on the period's last Monday only")
+            << zone << changes << "Night" << 1 << QDate(2025, 6, 23) << QDate(2025, 7, 31) << "Early" << 2 << true;
+        QTest::newRow(zone + ": night ended before the period")
+            << zone << changes << "Night" << 1 << QDate(2025, 5, 5) << QDate(2025, 6, 1) << "Early" << 2 << false;
+        QTest::newRow(zone + ": default early Tuesdays, stored night Mondays")
+            << zone << defaults << "Night" << 1 << june2 << june29 << "Early" << 2 << true;
+        QTest::newRow(zone + ": default night Mondays, stored early Tuesdays")
+            << zone << defaults << "Early" << 2 << june2 << june29 << "Night" << 1 << true;
+        QTest::newRow(zone + ": default early Wednesdays, stored night Mondays")
+            << zone << defaults << "Night" << 1 << june2 << june29 << "Early" << 3 << false;
+    }
+}
+
+// A night shift on one weekday runs into a shift on the next weekday on
+// every such pair of days inside the period: both orders are refused with
+// the warning box and nothing is stored; a pair that does not meet is.
+void ShiftAssignmentTest::nightShiftIntoNextDayInsidePeriod()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, button);
+    QFETCH(QString, storedShift);
+    QFETCH(int, storedWeekday);
+    QFETCH(QDate, storedFirst);
+    QFETCH(QDate, storedLast);
+    QFETCH(QString, newShift);
+    QFETCH(int, newWeekday);
+    QFETCH(bool, conflict);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    const Shift night = storeShift(makeShift("Night", QTime(22, 0), QTime(7, 0), QTime(21, 0), QTime(8, 0)));
+    const Shift early = storeShift(makeShift("Early", QTime(6, 0), QTime(14, 0), QTime(5, 0), QTime(15, 0)));
+    const auto shiftNamed = [&](const QString &name) { return name == "Day" ? day : name == "Night" ? night : early; };
+    const std::unique_ptr<QStandardItemModel> listed(
+        idNameModel(nullptr, {{day.ID, "Day"}, {night.ID, "Night"}, {early.ID, "Early"}}, 8));
+    const bool byDefault = button == "btApplyDefault";
+    ShiftManager::assignShifts({shiftRowOf(shiftNamed(storedShift), "E1", storedWeekday, storedFirst, storedLast)});
+    if (byDefault)
+        ShiftManager::assignShifts({shiftRowOf(shiftNamed(newShift), "E1", newWeekday, june2, june2, 0)});
+    const QStringList before = storedShiftRows({"E1"});
+    const QString tableBefore = shiftTableAsStored();
+
+    auto dialog = std::make_unique<ShiftAssignment>(nullptr, nullptr, listed.get());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const ChoiceDriver driver{dialog.get()};
+    driver.setPeriod(june2, QDate(2025, 6, 29));
+    clickBox(child<QRadioButton>(dialog.get(), "radSelect"));
+    clickRowNamed(child<QTableView>(dialog.get(), "tblEmp"), "(E1)");
+    QCOMPARE(dialog->selectedEmployees().size(), std::size_t(1));
+    if (!byDefault) {
+        clickRowNamed(child<QTableView>(dialog.get(), "tblShift"), newShift);
+        const char *boxes[] = {"chkMon", "chkTue", "chkWed", "chkThu", "chkFri", "chkSat", "chkSun"};
+        auto *weekday = child<QCheckBox>(dialog.get(), boxes[newWeekday - 1]);
+        clickBox(weekday);
+        QVERIFY(weekday->isChecked());
+    }
+    MessageBoxRecorder boxes;
+    ChoiceScript keep{QMessageBox::Yes};
+    QTest::mouseClick(child<QPushButton>(dialog.get(), button.toLatin1().constData()), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isJobRunning());
+
+    if (conflict) {
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().front().title, QString("Warning Assignment"));
+        QCOMPARE(boxes.requests().front().icon, QMessageBox::Warning);
+        QVERIFY(boxes.requests().front().text.startsWith(byDefault ? "Cannot assign default shifts"
+                                                                   : "Cannot assign this shift"));
+        QVERIFY(keep.requests.isEmpty());
+        QVERIFY(driver.message().isEmpty());
+        QCOMPARE(shiftTableAsStored(), tableBefore);
+        return;
+    }
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(driver.message(), byDefault ? QString("Default shift(s) was assigned successfully.")
+                                         : QString("Shift was assigned successfully."));
+    QStringList expected = before;
+    expected << QString("E1 %1 w%2 2025-06-02..2025-06-29%3")
+                    .arg(newShift)
+                    .arg(newWeekday)
+                    .arg(byDefault ? " default" : "");
+    expected.sort();
+    QCOMPARE(storedShiftRows({"E1"}), expected);
 }
 
 void ShiftAssignmentTest::closeIsRefusedWhileJobRuns()
