@@ -374,7 +374,12 @@ int TDPreviewDialog::printOn(QPrinter &target)
 {
     layoutPages();
     const int printed = printScenePages(target, scene, pageCount, [this](int page) { paintPage(page); });
-    addPageFrame();
+    // The scene holds the last page printed: the page the counter names
+    // comes back.
+    if (currentPage > 0)
+        showPage(currentPage);
+    else
+        clearScene();
     return printed;
 }
 

@@ -57,8 +57,8 @@ public:
     virtual void updatePageControls();
 
     // Prints on a printer already set up (range, copies, output), without a
-    // dialog, into its output file as it goes; printReport ends here.
-    // Returns the pages printed.
+    // dialog, into its output file as it goes; printReport ends here. The
+    // page shown before is shown again after. Returns the pages printed.
     int printOn(QPrinter &printer);
 
     // A new printer in high-resolution, full-page mode, on the paper of the
