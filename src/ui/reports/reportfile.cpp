@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "platform/wholefile.h"
+#include "storage/databaseinuse.h"
 #include "ui/reports/previewtext.h"
 
 namespace {
@@ -64,7 +65,11 @@ bool isSpecialFile(const QString &path)
 
 QString reportFileRefusal(const QString &path)
 {
-    return isPipeOrSocket(path) ? pipeOrSocketReason() : QString();
+    if (isPipeOrSocket(path))
+        return pipeOrSocketReason();
+    if (landsOnDatabaseInUse(path))
+        return previewtext::tr("it belongs to the company database in use");
+    return QString();
 }
 
 QString writeReportBytes(const QString &path, const QByteArray &bytes)

@@ -49,7 +49,9 @@ public:
     virtual void zoomOut();
     // Asks for a printer and prints the pages chosen there. A file chosen
     // there takes the document only once it is whole; else the file stays
-    // as it was and a message names it and the reason.
+    // as it was and a message names it and the reason. The company database
+    // (or a file that goes with it) is refused so before anything is
+    // printed.
     virtual void printReport();
     // Counts the report's lines and pages.
     virtual void layoutPages();

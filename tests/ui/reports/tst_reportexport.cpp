@@ -33,10 +33,12 @@
 #include "ui/common/filedialogs.h"
 #include "core/settings.h"
 #include "csvreader.h"
+#include "databasestate.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "privatetmpfs.h"
 #include "reportfixture.h"
+#include "storage/connectionpool.h"
 #include "testdatabase.h"
 #include "tmfields.h"
 #include "ui/reports/csvcell.h"
@@ -180,6 +182,8 @@ private slots:
     void unopenedFileIsToldByName();
     void missingExtensionIsAppended_data();
     void missingExtensionIsAppended();
+    void databaseIsNeverExportedOver_data();
+    void databaseIsNeverExportedOver();
     void deviceChosenKeepsItsName_data();
     void deviceChosenKeepsItsName();
     void fileModesAreKept_data();
@@ -676,6 +680,68 @@ void ReportExportTest::missingExtensionIsAppended()
     exportTo(dialog, m_folder->filePath(chosen), extension);
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{written});
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_folder->filePath(written))});
+}
+
+// Export into a file whose name is the company database in use, leads to
+// it, becomes it with the extension the export adds, or leads to a file
+// SQLite keeps beside it (also one not made yet): refused before anything
+// is written, with a message naming the file; the database keeps its rows,
+// nothing is made and nothing opened. The database here is named as an
+// export file may be.
+void ReportExportTest::databaseIsNeverExportedOver_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("the database, Export CSV") << "btCsv" << "company.csv" << "" << "";
+    QTest::newRow("the database, Export Excel") << "btExcel" << "company.csv" << "" << "";
+    QTest::newRow("the database once .csv is added") << "btCsv" << "company" << "" << "";
+    QTest::newRow("the database by another spelling") << "btCsv" << "./company.csv" << "" << "";
+    QTest::newRow("a link to the database") << "btExcel" << "link.xls" << "company.csv" << "";
+    QTest::newRow("a link to its journal, not made yet") << "btCsv" << "journal.csv" << "company.csv-journal" << "";
+    QTest::newRow("a file beside it, Export CSV") << "btCsv" << "beside" << "" << "beside.csv";
+    QTest::newRow("a file beside it, Export Excel") << "btExcel" << "beside" << "" << "beside.xls";
+}
+
+void ReportExportTest::databaseIsNeverExportedOver()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, chosen);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, written);
+    const QString folder = m_db->folder();
+    const QString database = folder + "/company.csv";
+    closeAllSessions();
+    QVERIFY(QFile::rename(m_db->filePath(), database));
+    setDatabasePath(database.toStdString());
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    storeNamedEmployee("E2", "Alan", "Turing");
+    const QString path = folder + "/" + chosen;
+    if (!linkTo.isEmpty())
+        QCOMPARE(::symlink(QFile::encodeName(linkTo).constData(), QFile::encodeName(path).constData()), 0);
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    clickExport(dialog, button, path);
+    const QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    QCOMPARE(databaseState(database), QString("whole, 2 employees"));
+    if (!written.isEmpty()) {
+        QVERIFY(boxes.requests().isEmpty());
+        QVERIFY(readAll(folder + "/" + written).contains("Lovelace"));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(folder + "/" + written)});
+        return;
+    }
+    QCOMPARE(after, before);
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Error"));
+    QCOMPARE(boxes.requests().front().icon, QMessageBox::Critical);
+    const QString named = chosen.endsWith(".csv") || chosen.endsWith(".xls") ? path : path + ".csv";
+    QCOMPARE(boxes.requests().front().text,
+             "The report could not be saved as \"" + named + "\": it belongs to the company database in use.");
 }
 
 // A device chosen as the file keeps its name: it is written in place (a
