@@ -5,7 +5,8 @@
 // count), each re-sort, painting every page, printing every page to PDF (on
 // a printer set up beforehand, and through Print into a file) and the CSV
 // export, each beside what they cannot do without, the status fetch
-// of the report service (getEmployeeStatusReport).
+// of the report service (getEmployeeStatusReport). The exports give the
+// size of the file (csv_kb), which is held in memory before it is written.
 //
 // The per-employee reports (BM_Kind*/kind/months): the attendance report
 // (kind 1) of 1 and of 12 months, the working-hour (2), schedule (3),
@@ -170,6 +171,7 @@ void BM_ExportCsv(benchmark::State &state)
     for (auto _ : state)
         dialog->generateReport(QStringLiteral("Export CSV"), QStringLiteral(".csv"));
     setSaveFileDialog({});
+    state.counters["csv_kb"] = double(QFile(file).size()) / 1024.0;
 }
 
 double residentMegabytes()
@@ -358,6 +360,7 @@ void BM_KindExportCsv(benchmark::State &state)
         gap = std::max(gap, heartbeat.longestGapMs());
     }
     state.counters["gap_ms"] = gap;
+    state.counters["csv_kb"] = double(QFile(file).size()) / 1024.0;
     setSaveFileDialog({});
 }
 

@@ -26,6 +26,7 @@
 #include "storage/connectionpool.h"
 #include "storage/databasefiles.h"
 #include "storage/databasefileset.h"
+#include "storage/databaseinuse.h"
 #include "storage/databaseopening.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/messagebox.h"
@@ -205,11 +206,12 @@ QString ChangeDatabase::validateDatabasePath(QString path, bool newFile)
     if (!path.contains(databaseExtension, Qt::CaseInsensitive))
         path += databaseExtension;
 
-    // Compared as files, not as texts: a symlink, a hard link or another
-    // spelling of the live database must never be removed below.
+    // Compared as files and as names in their real folder, not as texts
+    // alone: a symlink, a hard link or another spelling of the live
+    // database must never be removed below, nor a log SQLite is yet to
+    // make beside it be taken by a new file.
     const QString inUse = configuredDatabasePath();
-    if (path == QString(inUse).replace(QLatin1Char('\\'), QLatin1Char('/')) || isPartOfDatabase(path, inUse)
-        || isPartOfDatabase(path, QString::fromUtf8(getDatabasePath().c_str())))
+    if (path == QString(inUse).replace(QLatin1Char('\\'), QLatin1Char('/')) || landsOnDatabaseInUse(path))
         throw RetExcept(VKR_DB_IN_USE);
 
     if (pathExists(path)) {

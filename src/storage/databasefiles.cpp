@@ -25,6 +25,7 @@
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
 #include "storage/databasefileset.h"
+#include "storage/databaseinuse.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/databaseopening.h"
@@ -141,7 +142,7 @@ std::unique_ptr<WorkFile> stageRestoredFile(const std::string &databasePath, con
     // What a restore stopped by a crash left under the name is of no use:
     // it never took the database's place. Unless it is the backup chosen.
     // Another program's restore at work keeps its file (and the database).
-    auto work = std::make_unique<WorkFile>(toQPath(databasePath + ".restoring"), toQPath(backupPath));
+    auto work = std::make_unique<WorkFile>(toQPath(databasePath + restoringSuffix), toQPath(backupPath));
     const QString restoredFile = work->path();
     if (restoredFile.isEmpty())
         return nullptr;
@@ -213,9 +214,10 @@ void backupDatabase(const std::string &target)
     const std::string databasePath = getDatabasePath();
     const QString targetPath = toQPath(target);
 
-    // Compared as files, not as texts: a symlink, a hard link or another
-    // spelling of the database's path must not get it replaced below.
-    if (isPartOfDatabase(targetPath, toQPath(databasePath)))
+    // Compared as files and as names in their real folder: a symlink, a
+    // hard link or another spelling of the database's path must not get it
+    // replaced below, nor a log SQLite is yet to make beside it.
+    if (landsOnDatabaseInUse(targetPath))
         throw RetExcept(VKR_DB_IN_USE);
     const QString refusal = unreplaceableTargetReason(targetPath);
     if (!refusal.isEmpty())

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -54,6 +56,48 @@ bool isPartOfDatabase(const QString &path, const QString &databasePath)
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Where a write at path lands: links followed to their end (a dangling one
+// to the name it would make), and the folder resolved as the system
+// resolves it.
+QString landingPath(const QString &path)
+{
+    QByteArray current = QFile::encodeName(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.constData(), target, sizeof target);
+        if (length <= 0 || std::size_t(length) >= sizeof target)
+            break;
+        const QByteArray pointed(target, qsizetype(length));
+        const qsizetype slash = current.lastIndexOf('/');
+        current = pointed.startsWith('/') || slash < 0 ? pointed : current.left(slash + 1) + pointed;
+    }
+    const qsizetype slash = current.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : current.left(slash);
+    char real[PATH_MAX];
+    if (::realpath(folder.constData(), real) == nullptr)
+        return QFile::decodeName(current);
+    const QByteArray realFolder(real);
+    return QFile::decodeName(realFolder + (realFolder.endsWith('/') ? "" : "/") + current.mid(slash + 1));
+}
+
+} // namespace
+
+bool landsOnDatabase(const QString &path, const QString &databasePath)
+{
+    QStringList names;
+    // SQLite names the log and journal after the file the path leads to.
+    for (const QString &database : {databasePath, landingPath(databasePath)}) {
+        names += databaseFileSet(database);
+        names += databaseFileSet(database + QLatin1String(restoringSuffix));
+    }
+    const QString landing = landingPath(path);
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        return isSameFile(path, name) || landing == landingPath(name);
+    });
 }
 
 QString unusedDatabaseName(const QString &path)

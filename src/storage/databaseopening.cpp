@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
+#include "storage/databasefileset.h"
 #include "storage/dberrors.h"
 #include "storage/newlogfiles.h"
 #include "storage/programcolumns.h"
@@ -138,7 +139,7 @@ void resolveDatabasePath()
         // the failure is in the log.
         saveAppSettings();
     }
-    removeStoppedWorkFile(QString::fromStdString(databaseFullPath + ".restoring"));
+    removeStoppedWorkFile(QString::fromStdString(databaseFullPath + restoringSuffix));
 }
 
 void readDatabasePathSetting(std::string *out)

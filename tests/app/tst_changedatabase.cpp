@@ -183,6 +183,10 @@ void ChangeDatabaseTest::refusesAndRemovesNothing_data()
                                                      << "Database already exists and being used. Cannot overwrite it.";
     QTest::newRow("live database through a hard link") << true << "<dir>/hard.sqlite"
                                                        << "Database already exists and being used. Cannot overwrite it.";
+    QTest::newRow("live database's journal, not made yet")
+        << true << "<dir>/default.sqlite-journal" << "Database already exists and being used. Cannot overwrite it.";
+    QTest::newRow("live database's restore copy, not made yet")
+        << true << "<dir>/default.sqlite.restoring" << "Database already exists and being used. Cannot overwrite it.";
 }
 
 void ChangeDatabaseTest::refusesAndRemovesNothing()
@@ -217,6 +221,8 @@ void ChangeDatabaseTest::refusesAndRemovesNothing()
     QCOMPARE(readBytes(m_db->filePath()), live);
     QVERIFY(QFileInfo(dir + "/link.sqlite").isSymLink());
     QVERIFY(QFileInfo::exists(dir + "/hard.sqlite"));
+    QVERIFY(!QFileInfo::exists(m_db->filePath() + "-journal"));
+    QVERIFY(!QFileInfo::exists(m_db->filePath() + ".restoring"));
     QCOMPARE(databaseFullPath, m_db->path());
     QCOMPARE(getDatabasePath(), m_db->path());
     QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'L1'"), 1);

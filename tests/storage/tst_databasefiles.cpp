@@ -569,6 +569,10 @@ void DatabaseFilesTest::backupRefusesTheDatabaseInUse_data()
     QTest::newRow("dot segment") << "dot";
     QTest::newRow("symlink") << "symlink";
     QTest::newRow("hard link") << "hardlink";
+    // Names SQLite or a restore gives files beside the database later.
+    QTest::newRow("its journal, not made yet") << "journal";
+    QTest::newRow("a link to its journal, not made yet") << "journallink";
+    QTest::newRow("a restore's copy, not made yet") << "restoring";
 }
 
 void DatabaseFilesTest::backupRefusesTheDatabaseInUse()
@@ -587,11 +591,20 @@ void DatabaseFilesTest::backupRefusesTheDatabaseInUse()
     } else if (kind == "hardlink") {
         target = db.folder() + "/hard.sqlite";
         QCOMPARE(::link(QFile::encodeName(db.filePath()).constData(), QFile::encodeName(target).constData()), 0);
+    } else if (kind == "journal") {
+        target = db.filePath() + "-journal";
+    } else if (kind == "journallink") {
+        target = db.folder() + "/journal-link.sqlite";
+        QVERIFY(QFile::link(db.filePath() + "-journal", target));
+    } else if (kind == "restoring") {
+        target = db.filePath() + ".restoring";
     }
+    const bool existed = QFileInfo::exists(target);
 
     QCOMPARE(codeOf([&] { backupDatabase(target.toStdString()); }), 265u);
     QVERIFY(QFile::exists(db.filePath()));
-    QVERIFY(QFileInfo::exists(target));
+    QCOMPARE(QFileInfo::exists(target), existed);
+    QVERIFY(!QFileInfo::exists(db.filePath() + "-journal"));
     QCOMPARE(countRows(db.filePath(), "Employees"), 2);
     QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
 }

@@ -1,7 +1,5 @@
 #include "ui/reports/printedfile.h"
 
-#include <sys/stat.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -9,7 +7,6 @@
 #include <QString>
 
 #include "platform/memoryfile.h"
-#include "platform/wholefile.h"
 #include "ui/reports/previewtext.h"
 #include "ui/reports/reportfile.h"
 
@@ -91,31 +88,6 @@ bool tableIsWhole(const QByteArray &bytes, qint64 offset)
     return false;
 }
 
-// The permission bits a program's new file gets: 0666 less the umask, read
-// without changing it.
-mode_t newFileModes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            bool read = false;
-            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&read, 8) : 0;
-            if (read)
-                return 0666 & ~mode_t(mask);
-        }
-    }
-    return 0600;
-}
-
-// Writes bytes into the device at path; empty when done, else the reason.
-QString writeInPlace(const QString &path, const QByteArray &bytes)
-{
-    QFile device(path);
-    if (!device.open(QIODevice::WriteOnly) || device.write(bytes) != bytes.size() || !device.flush())
-        return device.errorString();
-    return QString();
-}
-
 } // namespace
 
 bool isWholePdf(const QByteArray &bytes)
@@ -137,8 +109,9 @@ bool isWholePdf(const QByteArray &bytes)
 QString printIntoWholeFile(QPrinter &printer, const std::function<bool(QPrinter &)> &print)
 {
     const QString path = printer.outputFileName();
-    if (isPipeOrSocket(path))
-        return reportNotSavedText(path, pipeOrSocketReason());
+    const QString refusal = reportFileRefusal(path);
+    if (!refusal.isEmpty())
+        return reportNotSavedText(path, refusal);
     const MemoryFile memory{QByteArray()};
     if (memory.path().isEmpty())
         return reportNotSavedText(path, memory.reason());
@@ -154,7 +127,5 @@ QString printIntoWholeFile(QPrinter &printer, const std::function<bool(QPrinter 
     if (!printed || !isWholePdf(bytes))
         return reportNotSavedText(path, previewtext::tr("the document could not be printed whole"));
 
-    const QString failure =
-        isSpecialFile(path) ? writeInPlace(path, bytes) : writeWholeFile(path, bytes, modesOf(path, newFileModes()));
-    return failure.isEmpty() ? QString() : reportNotSavedText(path, failure);
+    return writeReportBytes(path, bytes);
 }

@@ -2,8 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/timehelpers.h"
@@ -61,6 +59,8 @@ QString proposedReportFile(const QString &extension)
 
 QString withReportExtension(const QString &name, const QString &extension)
 {
+    if (isSpecialFile(name))
+        return name;
     if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
         || name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         return name;
@@ -77,42 +77,28 @@ void writeListLine(QTextStream &data, QStringList &list, const QString &text, co
     list.clear();
 }
 
-// Writes the whole report to the open device; false when a write failed.
-bool writeReportText(QFileDevice &file, int kind, const struct tm &from, const struct tm &to,
-                     const ReportCsvWriter &writer)
+// The whole export file, as its bytes.
+QByteArray reportCsvBytes(int kind, const struct tm &from, const struct tm &to, const ReportCsvWriter &writer)
 {
-    QTextStream data(&file);
-    data.setEncoding(QStringConverter::Utf8);
-    data.setGenerateByteOrderMark(true);
+    // Made in memory and written whole: a failed write then tells the
+    // system's reason, which a file written as the rows come loses.
+    QByteArray bytes;
+    {
+        QTextStream data(&bytes, QIODevice::WriteOnly);
+        data.setEncoding(QStringConverter::Utf8);
+        data.setGenerateByteOrderMark(true);
 
-    QStringList list;
-    if (reportHasCsvPeriod(kind))
-        writeListLine(data, list, reportCsvPeriod(from, to), "\n\n");
-    writeListLine(data, list, reportCsvTitle(kind), "\n\n");
-    writer(&list, data);
-    list.clear();
-    const QString printedAt =
-        reportLocale().toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd yyyy hh:mm:ss AP"));
-    writeListLine(data, list, tr("\nPrinted on ") + printedAt + QLatin1Char(','), "\n");
-
-    data.flush();
-    return data.status() == QTextStream::Ok && file.error() == QFileDevice::NoError && file.flush();
-}
-
-bool writeInPlace(const QString &path, int kind, const struct tm &from, const struct tm &to,
-                  const ReportCsvWriter &writer, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = reportNotSavedText(path, file.errorString());
-        return false;
+        QStringList list;
+        if (reportHasCsvPeriod(kind))
+            writeListLine(data, list, reportCsvPeriod(from, to), "\n\n");
+        writeListLine(data, list, reportCsvTitle(kind), "\n\n");
+        writer(&list, data);
+        list.clear();
+        const QString printedAt =
+            reportLocale().toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd yyyy hh:mm:ss AP"));
+        writeListLine(data, list, tr("\nPrinted on ") + printedAt + QLatin1Char(','), "\n");
     }
-    if (!writeReportText(file, kind, from, to, writer)) {
-        *error = reportNotSavedText(path, file.errorString());
-        return false;
-    }
-    file.close();
-    return true;
+    return bytes;
 }
 
 } // namespace
@@ -120,30 +106,11 @@ bool writeInPlace(const QString &path, int kind, const struct tm &from, const st
 bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
                      const ReportCsvWriter &writer, QString *error)
 {
-    if (isPipeOrSocket(path)) {
-        *error = reportNotSavedText(path, pipeOrSocketReason());
+    const QString refusal = reportFileRefusal(path);
+    if (!refusal.isEmpty()) {
+        *error = reportNotSavedText(path, refusal);
         return false;
     }
-    if (isSpecialFile(path))
-        return writeInPlace(path, kind, from, to, writer, error);
-    // The report goes to a new file beside the target, which takes the
-    // target's name only once it is whole: a full disk or any other failure
-    // leaves a file of that name as it was, and makes no empty one.
-    // Binary mode: the file has LF line ends on every platform.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = reportNotSavedText(path, file.errorString());
-        return false;
-    }
-    if (!writeReportText(file, kind, from, to, writer)) {
-        // The reason is the write's; cancelling would forget it.
-        *error = reportNotSavedText(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = reportNotSavedText(path, file.errorString());
-        return false;
-    }
-    return true;
+    *error = writeReportBytes(path, reportCsvBytes(kind, from, to, writer));
+    return error->isEmpty();
 }

@@ -23,13 +23,16 @@ bool reportHasCsvPeriod(int kind);
 // report + extension in the desktop folder, or the documents folder where
 // there is no desktop.
 QString proposedReportFile(const QString &extension);
-// name, with extension appended unless it already ends in ".csv" or ".xls".
+// name, with extension appended unless it already ends in ".csv" or ".xls"
+// or is a device, a pipe or a socket (which is written in place or refused
+// under its own name, never put beside it as a new file).
 QString withReportExtension(const QString &name, const QString &extension);
 
-// Writes the whole file at path: a new file that replaces one of that name
-// only once it is whole. False with a message naming the file and the
-// reason in *error when it cannot be made or a write fails; an existing file
-// is then as it was. A device is written in place; a pipe or a socket is
-// refused, since opening it would wait for a reader.
+// Writes the whole file at path through writeReportBytes: a new file that
+// replaces one of that name only once it is whole. False with a message
+// naming the file and the reason in *error when it cannot be made or a
+// write fails; an existing file is then as it was. A device is written in
+// place; a pipe, a socket or the company database (or a file that goes
+// with it) is refused before the report is made.
 bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
                      const ReportCsvWriter &writer, QString *error);

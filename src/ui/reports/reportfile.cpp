@@ -6,7 +6,38 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/wholefile.h"
+#include "storage/databaseinuse.h"
 #include "ui/reports/previewtext.h"
+
+namespace {
+
+// The permission bits a program's new file gets: 0666 less the umask, read
+// without changing it.
+mode_t newFileModes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            bool read = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&read, 8) : 0;
+            if (read)
+                return 0666 & ~mode_t(mask);
+        }
+    }
+    return 0600;
+}
+
+// Writes bytes into the device at path; empty when done, else the reason.
+QString writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile device(path);
+    if (!device.open(QIODevice::WriteOnly) || device.write(bytes) != bytes.size() || !device.flush())
+        return device.errorString();
+    return QString();
+}
+
+} // namespace
 
 QString reportNotSavedText(const QString &path, const QString &reason)
 {
@@ -30,4 +61,23 @@ bool isSpecialFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() && !info.isFile() && !info.isDir();
+}
+
+QString reportFileRefusal(const QString &path)
+{
+    if (isPipeOrSocket(path))
+        return pipeOrSocketReason();
+    if (landsOnDatabaseInUse(path))
+        return previewtext::tr("it belongs to the company database in use");
+    return QString();
+}
+
+QString writeReportBytes(const QString &path, const QByteArray &bytes)
+{
+    // Asked again: the report took a while to make, serving events.
+    QString failure = reportFileRefusal(path);
+    if (failure.isEmpty())
+        failure = isSpecialFile(path) ? writeInPlace(path, bytes)
+                                      : writeWholeFile(path, bytes, modesOf(path, newFileModes()));
+    return failure.isEmpty() ? QString() : reportNotSavedText(path, failure);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What every report file written at a chosen name shares: the message when
-// it could not be saved, and the names that are no regular file.
+// it could not be saved, the names that are no regular file, the names that
+// are refused, and the write itself.
 
 // "The report could not be saved as "path": reason." (the reason without
 // its closing full stop).
@@ -18,3 +20,17 @@ QString pipeOrSocketReason();
 // A device (/dev/null, a printer) is written in place: replacing it with a
 // regular file would take it away.
 bool isSpecialFile(const QString &path);
+
+// Why no report may be written at path, or empty: a pipe or a socket, or
+// the company database in use or a file that goes with it (its log, its
+// journal, a restore's copy beside it), reached by any name or link.
+QString reportFileRefusal(const QString &path);
+
+// Writes bytes as the report file at path: a device in place; else a new
+// file beside it that takes the name only once it is whole, with the modes
+// of the file it replaces (a new one: 0666 less the umask), so a full disk
+// or any other failure leaves a file of that name as it was. Names that
+// reportFileRefusal gives a reason for are refused before anything is
+// written. Empty when written, else the message naming the file and the
+// system's reason.
+QString writeReportBytes(const QString &path, const QByteArray &bytes);

@@ -24,6 +24,7 @@
 #include "ui/reports/printedfile.h"
 #include "ui/reports/reportdesktop.h"
 #include "ui/reports/reportexport.h"
+#include "ui/reports/reportfile.h"
 #include "ui/reports/reportkind.h"
 #include "ui/reports/reportprinting.h"
 #include "ui/reports/statusreport.h"
@@ -374,7 +375,12 @@ int TDPreviewDialog::printOn(QPrinter &target)
 {
     layoutPages();
     const int printed = printScenePages(target, scene, pageCount, [this](int page) { paintPage(page); });
-    addPageFrame();
+    // The scene holds the last page printed: the page the counter names
+    // comes back.
+    if (currentPage > 0)
+        showPage(currentPage);
+    else
+        clearScene();
     return printed;
 }
 
@@ -399,6 +405,11 @@ void TDPreviewDialog::generateReport(const QString &dialogTitle, const QString &
     if (chosen.isEmpty())
         return;
     const QString path = withReportExtension(chosen, extension);
+    const QString refusal = reportFileRefusal(path);
+    if (!refusal.isEmpty()) {
+        showMessageBox(this, tr("Error"), reportNotSavedText(path, refusal), QMessageBox::Critical, false);
+        return;
+    }
     // The save dialog asked only about the name it returned.
     if (path != chosen && QFileInfo::exists(path)
         && !showQuestionBox(this, dialogTitle, tr("%1 already exists.\nDo you want to replace it?").arg(path), false,
@@ -411,7 +422,9 @@ void TDPreviewDialog::generateReport(const QString &dialogTitle, const QString &
         return;
     }
     // The file is written; a desktop that cannot open it is told by name.
-    openFileOnDesktop(this, dialogTitle, path);
+    // A device took the bytes as they came: there is no file to open.
+    if (!isSpecialFile(path))
+        openFileOnDesktop(this, dialogTitle, path);
 }
 
 void TDPreviewDialog::writeKindCsv(QStringList *list, QTextStream &data)

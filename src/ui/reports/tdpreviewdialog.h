@@ -49,7 +49,9 @@ public:
     virtual void zoomOut();
     // Asks for a printer and prints the pages chosen there. A file chosen
     // there takes the document only once it is whole; else the file stays
-    // as it was and a message names it and the reason.
+    // as it was and a message names it and the reason. The company database
+    // (or a file that goes with it) is refused so before anything is
+    // printed.
     virtual void printReport();
     // Counts the report's lines and pages.
     virtual void layoutPages();
@@ -57,8 +59,8 @@ public:
     virtual void updatePageControls();
 
     // Prints on a printer already set up (range, copies, output), without a
-    // dialog, into its output file as it goes; printReport ends here.
-    // Returns the pages printed.
+    // dialog, into its output file as it goes; printReport ends here. The
+    // page shown before is shown again after. Returns the pages printed.
     int printOn(QPrinter &printer);
 
     // A new printer in high-resolution, full-page mode, on the paper of the

@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAbstractButton>
@@ -14,8 +15,11 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "databasestate.h"
 #include "modaldialogdriver.h"
+#include "pagescene.h"
 #include "privatetmpfs.h"
 #include "reportfixture.h"
 #include "screenshot.h"
@@ -65,12 +69,20 @@ struct ShownBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
+// The page line ("Page: 1 of 3") of the page the preview shows.
+QString shownPageLine(TDPreviewDialog &dialog)
+{
+    const std::optional<SceneText> line = sceneTextStartingWith(dialog.scene, QStringLiteral("Page: "));
+    return line ? line->text : QString();
+}
+
 // Opens the preview, clicks its Print button with the print dialog set to
 // print every page into file, and closes the preview. A message box that
 // comes up is looked at (screenshot), read into *box and closed with its
-// button. False when a box came up more than once or the preview did not.
+// button; *pageLine (when given) is the page line shown after Print. False
+// when a box came up more than once or the preview did not.
 bool printFromPreview(TDPreviewDialog &dialog, const QString &file, const QString &shot, ShownBox *box,
-                      bool *boxShown)
+                      bool *boxShown, QString *pageLine = nullptr)
 {
     setPrintDialogFunction([file](QPrinter *printer, QWidget *) {
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -99,6 +111,8 @@ bool printFromPreview(TDPreviewDialog &dialog, const QString &file, const QStrin
         auto *print = shown->findChild<QPushButton *>(QStringLiteral("btPrint"));
         if (print)
             QTest::mouseClick(print, Qt::LeftButton);
+        if (pageLine)
+            *pageLine = shownPageLine(dialog);
         static_cast<QDialog *>(shown)->reject();
     });
     dialog.runPreview();
@@ -133,6 +147,8 @@ private slots:
     void fileIsWholeOrTold_data();
     void fileIsWholeOrTold();
     void deviceIsWrittenInPlace();
+    void databaseIsNeverPrintedOver_data();
+    void databaseIsNeverPrintedOver();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -245,8 +261,12 @@ void PrintedFileTest::fileIsWholeOrTold()
     ShownBox box;
     bool boxShown = false;
     const QString shot = "printedfile-" + QString(QTest::currentDataTag()).replace(' ', '-');
-    QVERIFY(printFromPreview(dialog, path, shot, &box, &boxShown));
+    QString pageLine;
+    QVERIFY(printFromPreview(dialog, path, shot, &box, &boxShown, &pageLine));
     QFile::remove(fillerPath);
+    // Every page went through the scene: the first one, shown before, is
+    // shown again.
+    QCOMPARE(pageLine, QString("Page: 1 of 3"));
     const QStringList left = QDir(tmpfsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     if (folderMissing) {
@@ -298,6 +318,60 @@ void PrintedFileTest::deviceIsWrittenInPlace()
     QCOMPARE(left, QStringList{"device.pdf"});
     QVERIFY(boxShown);
     QCOMPARE(box.text, "The report could not be saved as \"" + path + "\": No space left on device.");
+}
+
+// Print into a file whose name is the company database in use, or leads to
+// it or to a file SQLite keeps beside it (also one not made yet, which
+// SQLite would take for the database's own): refused before anything is
+// printed, with a message naming the file; the database keeps its rows and
+// nothing is made. A file beside the database is printed as any other.
+void PrintedFileTest::databaseIsNeverPrintedOver_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the database") << "default.sqlite" << "" << true;
+    QTest::newRow("the database by another spelling") << "./default.sqlite" << "" << true;
+    QTest::newRow("a link to the database") << "status.pdf" << "default.sqlite" << true;
+    QTest::newRow("its write-ahead log") << "default.sqlite-wal" << "" << true;
+    QTest::newRow("its journal, not made yet") << "default.sqlite-journal" << "" << true;
+    QTest::newRow("a link to its journal, not made yet") << "status.pdf" << "default.sqlite-journal" << true;
+    QTest::newRow("a restore's copy, not made yet") << "default.sqlite.restoring" << "" << true;
+    QTest::newRow("a file beside it") << "status.pdf" << "" << false;
+}
+
+void PrintedFileTest::databaseIsNeverPrintedOver()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, linkTo);
+    QFETCH(bool, refused);
+    const QString folder = m_db->folder();
+    const QString path = folder + "/" + chosen;
+    if (!linkTo.isEmpty())
+        QCOMPARE(::symlink(QFile::encodeName(linkTo).constData(), QFile::encodeName(path).constData()), 0);
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    ShownBox box;
+    bool boxShown = false;
+    QString pageLine;
+    const QString shot = "printedfile-database-" + QString(QTest::currentDataTag()).replace(' ', '-');
+    QVERIFY(printFromPreview(dialog, path, shot, &box, &boxShown, &pageLine));
+    const QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(databaseState(m_db->filePath()), QString("whole, 80 employees"));
+    if (refused) {
+        QCOMPARE(after, before);
+        QVERIFY(boxShown);
+        QCOMPARE(box.title, QString("Error"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text,
+                 "The report could not be saved as \"" + path + "\": it belongs to the company database in use.");
+    } else {
+        QVERIFY2(!boxShown, qPrintable(box.text));
+        QVERIFY(isWholePdf(readAll(path)));
+        QCOMPARE(after.size(), before.size() + 1);
+    }
+    QCOMPARE(pageLine, QString("Page: 1 of 3"));
 }
 
 int main(int argc, char *argv[])

@@ -33,10 +33,12 @@
 #include "ui/common/filedialogs.h"
 #include "core/settings.h"
 #include "csvreader.h"
+#include "databasestate.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "privatetmpfs.h"
 #include "reportfixture.h"
+#include "storage/connectionpool.h"
 #include "testdatabase.h"
 #include "tmfields.h"
 #include "ui/reports/csvcell.h"
@@ -180,9 +182,18 @@ private slots:
     void unopenedFileIsToldByName();
     void missingExtensionIsAppended_data();
     void missingExtensionIsAppended();
+    void databaseIsNeverExportedOver_data();
+    void databaseIsNeverExportedOver();
+    void deviceChosenKeepsItsName_data();
+    void deviceChosenKeepsItsName();
+    void fileModesAreKept_data();
+    void fileModesAreKept();
 
 private:
     QString exportTo(TDPreviewDialog &dialog, const QString &chosen, const QString &extension);
+    // Runs the preview, clicks button with the save dialog answered with
+    // chosen, and closes the preview.
+    void clickExport(TDPreviewDialog &dialog, const QString &button, const QString &chosen);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -218,6 +229,12 @@ void ReportExportTest::cleanup()
     setSaveFileDialog({});
     m_folder.reset();
     m_db.reset();
+    // What a failed test left on the private disk fails no test after it.
+    if (tmpfsProblem.isEmpty()) {
+        QDir folder(tmpfsFolder);
+        for (const QString &name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            folder.remove(name);
+    }
 }
 
 QString ReportExportTest::exportTo(TDPreviewDialog &dialog, const QString &chosen, const QString &extension)
@@ -229,6 +246,23 @@ QString ReportExportTest::exportTo(TDPreviewDialog &dialog, const QString &chose
     });
     dialog.generateReport(extension == ".csv" ? "Export CSV" : "Export Excel", extension);
     return chosen;
+}
+
+void ReportExportTest::clickExport(TDPreviewDialog &dialog, const QString &button, const QString &chosen)
+{
+    setSaveFileDialog([this, chosen](QWidget *, const QString &caption, const QString &proposed,
+                                     const QString &filter) {
+        m_proposed << caption << proposed << filter;
+        return chosen;
+    });
+    ModalDialogDriver driver;
+    driver.answer([&](QWidget *shown) {
+        QTest::mouseClick(shown->findChild<QPushButton *>(button), Qt::LeftButton);
+        static_cast<QDialog *>(shown)->reject();
+    });
+    dialog.runPreview();
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
 }
 
 void ReportExportTest::cellEncoder_data()
@@ -411,17 +445,27 @@ void ReportExportTest::unwritableFileShowsError()
 void ReportExportTest::fullDiskLeavesTheFileAsItWas_data()
 {
     QTest::addColumn<bool>("existing");
-    QTest::newRow("over an older report") << true;
-    QTest::newRow("a new file") << false;
+    QTest::addColumn<int>("freeKilobytes");
+    QTest::newRow("over an older report, 0 KB free") << true << 0;
+    QTest::newRow("over an older report, 4 KB free") << true << 4;
+    QTest::newRow("over an older report, 16 KB free") << true << 16;
+    QTest::newRow("a new file, 0 KB free") << false << 0;
+    QTest::newRow("a new file, 4 KB free") << false << 4;
+    QTest::newRow("a new file, 16 KB free") << false << 16;
 }
 
 void ReportExportTest::fullDiskLeavesTheFileAsItWas()
 {
     QFETCH(bool, existing);
+    QFETCH(int, freeKilobytes);
     if (!tmpfsProblem.isEmpty())
         QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
-    for (int i = 1; i <= 60; ++i)
-        storeNamedEmployee(QString("E%1").arg(i, 3, 10, QChar('0')).toStdString(), "Ada", "Lovelace");
+    // Some 400 KB of rows: more than the room left, whatever it is.
+    FixedStatusService service;
+    for (int i = 1; i <= 8000; ++i)
+        service.rows.push_back(statusRow(QString("E%1").arg(i, 4, 10, QChar('0')).toStdString(), "Ada", "Lovelace",
+                                         i % 2, makeTm(2023, 3, 6, 8)));
+    ScopedReportService scoped(&service);
     const QString path = tmpfsFolder + "/old.csv";
     const QByteArray older = "EMPLOYEE STATUS REPORT,\n\nthe report of last week\n";
     if (existing) {
@@ -430,11 +474,11 @@ void ReportExportTest::fullDiskLeavesTheFileAsItWas()
         file.write(older);
     }
     const QString fillerPath = tmpfsFolder + "/filler";
-    QVERIFY(fillDisk(fillerPath));
+    QVERIFY(leaveFree(fillerPath, freeKilobytes));
 
     MessageBoxRecorder boxes;
     TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
-    exportTo(dialog, path, ".csv");
+    clickExport(dialog, "btCsv", path);
     const QStringList left = QDir(tmpfsFolder).entryList(QDir::Files | QDir::Hidden);
     QVERIFY(QFile::remove(fillerPath));
 
@@ -636,6 +680,157 @@ void ReportExportTest::missingExtensionIsAppended()
     exportTo(dialog, m_folder->filePath(chosen), extension);
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{written});
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_folder->filePath(written))});
+}
+
+// Export into a file whose name is the company database in use, leads to
+// it, becomes it with the extension the export adds, or leads to a file
+// SQLite keeps beside it (also one not made yet): refused before anything
+// is written, with a message naming the file; the database keeps its rows,
+// nothing is made and nothing opened. The database here is named as an
+// export file may be.
+void ReportExportTest::databaseIsNeverExportedOver_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("the database, Export CSV") << "btCsv" << "company.csv" << "" << "";
+    QTest::newRow("the database, Export Excel") << "btExcel" << "company.csv" << "" << "";
+    QTest::newRow("the database once .csv is added") << "btCsv" << "company" << "" << "";
+    QTest::newRow("the database by another spelling") << "btCsv" << "./company.csv" << "" << "";
+    QTest::newRow("a link to the database") << "btExcel" << "link.xls" << "company.csv" << "";
+    QTest::newRow("a link to its journal, not made yet") << "btCsv" << "journal.csv" << "company.csv-journal" << "";
+    QTest::newRow("a file beside it, Export CSV") << "btCsv" << "beside" << "" << "beside.csv";
+    QTest::newRow("a file beside it, Export Excel") << "btExcel" << "beside" << "" << "beside.xls";
+}
+
+void ReportExportTest::databaseIsNeverExportedOver()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, chosen);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, written);
+    const QString folder = m_db->folder();
+    const QString database = folder + "/company.csv";
+    closeAllSessions();
+    QVERIFY(QFile::rename(m_db->filePath(), database));
+    setDatabasePath(database.toStdString());
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    storeNamedEmployee("E2", "Alan", "Turing");
+    const QString path = folder + "/" + chosen;
+    if (!linkTo.isEmpty())
+        QCOMPARE(::symlink(QFile::encodeName(linkTo).constData(), QFile::encodeName(path).constData()), 0);
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    clickExport(dialog, button, path);
+    const QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    QCOMPARE(databaseState(database), QString("whole, 2 employees"));
+    if (!written.isEmpty()) {
+        QVERIFY(boxes.requests().isEmpty());
+        QVERIFY(readAll(folder + "/" + written).contains("Lovelace"));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(folder + "/" + written)});
+        return;
+    }
+    QCOMPARE(after, before);
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Error"));
+    QCOMPARE(boxes.requests().front().icon, QMessageBox::Critical);
+    const QString named = chosen.endsWith(".csv") || chosen.endsWith(".xls") ? path : path + ".csv";
+    QCOMPARE(boxes.requests().front().text,
+             "The report could not be saved as \"" + named + "\": it belongs to the company database in use.");
+}
+
+// A device chosen as the file keeps its name: it is written in place (a
+// null device takes the report without a word, a full one tells why not),
+// and no file of that name with ".csv" or ".xls" added is made beside it.
+void ReportExportTest::deviceChosenKeepsItsName_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a null device, Export CSV") << "/dev/null" << "btCsv" << "";
+    QTest::newRow("a null device, Export Excel") << "/dev/null" << "btExcel" << "";
+    QTest::newRow("a full device, Export CSV") << "/dev/full" << "btCsv" << "No space left on device";
+}
+
+void ReportExportTest::deviceChosenKeepsItsName()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, button);
+    QFETCH(QString, reason);
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs: " + tmpfsProblem));
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    // The device, set over a file of the private tmpfs so the machine's own
+    // /dev gets nothing beside it.
+    const QString path = tmpfsFolder + "/device";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (::mount(QFile::encodeName(device).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND,
+                nullptr)
+        != 0) {
+        QFile::remove(path);
+        QSKIP("the device cannot be set over a file here");
+    }
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    clickExport(dialog, button, path);
+    struct stat info;
+    const bool isDevice = ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+    const QStringList left = QDir(tmpfsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ::umount(QFile::encodeName(path).constData());
+    for (const QString &name : left)
+        QFile::remove(tmpfsFolder + "/" + name);
+
+    QVERIFY(isDevice);
+    QCOMPARE(left, QStringList{"device"});
+    // Nothing to open on the desktop: the device took the bytes.
+    QVERIFY(m_opened.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY(boxes.requests().isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().text, "The report could not be saved as \"" + path + "\": " + reason + ".");
+}
+
+// The file written takes the place of an older one with that file's
+// permission bits; a new one gets those of any new file of the program.
+void ReportExportTest::fileModesAreKept_data()
+{
+    QTest::addColumn<int>("olderModes"); // -1: no older file
+    QTest::newRow("over a file only its owner and group read") << 0640;
+    QTest::newRow("over a file everybody may write") << 0666;
+    QTest::newRow("a new file") << -1;
+}
+
+void ReportExportTest::fileModesAreKept()
+{
+    QFETCH(int, olderModes);
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    const QString path = m_folder->filePath("status.csv");
+    if (olderModes >= 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the report of last week\n");
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(olderModes)), 0);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    clickExport(dialog, "btCsv", path);
+    QVERIFY(readAll(path).contains("Lovelace"));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, olderModes >= 0 ? mode_t(olderModes) : mode_t(0666 & ~mask));
 }
 
 int main(int argc, char *argv[])

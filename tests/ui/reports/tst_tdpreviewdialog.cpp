@@ -109,6 +109,8 @@ private slots:
     void failedBuildShowsErrorThenOpens();
     void fetchFailingForSecondEmployeeKeepsTheFirst();
     void printsThroughThePrintDialog();
+    void printLeavesThePageShown_data();
+    void printLeavesThePageShown();
 
 private:
     void storeEmployees(int count);
@@ -552,8 +554,10 @@ void TDPreviewDialogTest::printsThroughThePrintDialog()
     runWith(dialog, [&](TDPreviewDialog &d) {
         child<QPushButton>(&d, "btPrint")->click();
         QCOMPARE(asked, 1);
-        // The scene shows the last page printed; the spin box stays.
-        QVERIFY(sceneHasText(d, "Page: 3 of 3"));
+        // The scene shows the page the spin box names again, not the last
+        // one printed.
+        QVERIFY(sceneHasText(d, "Page: 1 of 3"));
+        QVERIFY(!sceneHasText(d, "Page: 3 of 3"));
         QCOMPARE(child<QSpinBox>(&d, "pageSpinBox")->value(), 1);
     });
     QCOMPARE(countPdfPages(pdf), 4);
@@ -571,6 +575,62 @@ void TDPreviewDialogTest::printsThroughThePrintDialog()
     printer.setOutputFileName(shots.isEmpty() ? pdf : shots + "/status-report.pdf");
     QCOMPARE(dialog.printOn(printer), 3);
     QCOMPARE(countPdfPages(printer.outputFileName()), 3);
+}
+
+// Printing draws every page it prints into the preview's scene; after it
+// the preview shows the page its counter names again, with that page's
+// rows, whichever pages were printed and whichever was shown.
+void TDPreviewDialogTest::printLeavesThePageShown_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("page 1 shown, every page printed") << 1 << 0 << 0;
+    QTest::newRow("page 2 shown, every page printed") << 2 << 0 << 0;
+    QTest::newRow("page 3 shown, pages 1 to 2 printed") << 3 << 1 << 2;
+    QTest::newRow("page 3 shown, every page printed") << 3 << 0 << 0;
+    QTest::newRow("page 1 shown, page 3 printed") << 1 << 3 << 3;
+}
+
+void TDPreviewDialogTest::printLeavesThePageShown()
+{
+    QFETCH(int, shown);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    storeEmployees(80);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pdf = folder.filePath("status.pdf");
+    setPrintDialogFunction([&](QPrinter *printer, QWidget *) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setFromTo(from, to);
+        return true;
+    });
+    // The page's texts; the "Printed on" time moves on between drawings.
+    const auto pageTexts = [](TDPreviewDialog &d) {
+        QStringList texts;
+        for (const SceneText &text : sceneTexts(d.scene)) {
+            if (!text.text.startsWith("Printed on "))
+                texts << text.text;
+        }
+        return texts;
+    };
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    runWith(dialog, [&](TDPreviewDialog &d) {
+        for (int page = 1; page < shown; ++page)
+            QTest::mouseClick(child<QToolButton>(&d, "nextToolButton"), Qt::LeftButton);
+        const QString pageLine = QStringLiteral("Page: %1 of 3").arg(shown);
+        QVERIFY(sceneHasText(d, pageLine));
+        const QStringList before = pageTexts(d);
+
+        QTest::mouseClick(child<QPushButton>(&d, "btPrint"), Qt::LeftButton);
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(child<QSpinBox>(&d, "pageSpinBox")->value(), shown);
+        QCOMPARE(d.currentPage, shown);
+        QVERIFY(sceneHasText(d, pageLine));
+        QCOMPARE(pageTexts(d), before);
+    });
 }
 
 QTEST_MAIN(TDPreviewDialogTest)
