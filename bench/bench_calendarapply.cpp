@@ -30,6 +30,19 @@
 // at every other row of the day instead of stopping at the first: medians
 // of 5, 3.33 ms before, 3.07 ms and 5.21 ms after (ShiftCalendarTwoPages in
 // the same runs: 2.00 ms, 1.78 ms and 2.86 ms), so no cost above the noise.
+//
+// ShiftCalendarApplyOverGrayStoredDays and AbsenceCalendarApplyOverGray-
+// StoredDays: Apply Changes on a month whose gray days are stored for the
+// shown shift (every weekday, in rows that hold gray days only: they stay
+// as stored) or kind (two days in weekday rows that also hold others: they
+// come back as one-day rows). The build before lost those rows. Medians of
+// 5, the two builds by turns, two rounds:
+//                                          old             new
+//   ShiftCalendarApplyOverGrayStoredDays   1.99, 2.07 ms   2.08, 1.83 ms
+//   AbsenceCalendarApplyOverGrayStoredDays 1.57, 1.39 ms   1.69, 1.61 ms
+//   ShiftCalendarApply                     1.69, 1.62 ms   2.14, 1.76 ms
+//   AbsenceCalendarApply                   0.74, 0.71 ms   0.92, 0.77 ms
+// (spread up to 25%), so no cost above the noise.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
