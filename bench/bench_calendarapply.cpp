@@ -30,6 +30,20 @@
 // at every other row of the day instead of stopping at the first: medians
 // of 5, 3.33 ms before, 3.07 ms and 5.21 ms after (ShiftCalendarTwoPages in
 // the same runs: 2.00 ms, 1.78 ms and 2.86 ms), so no cost above the noise.
+//
+// ShiftCalendarApplyOverGrayStoredDays and AbsenceCalendarApplyOverGray-
+// StoredDays: Apply Changes on a month whose gray days are stored for the
+// shown shift (every weekday, in rows that hold gray days only: they stay
+// as stored) or kind (two days in weekday rows that also hold others: they
+// come back as one-day rows). The build before lost those rows. Medians of
+// 5, the two builds by turns, two rounds:
+//                                          old             new
+//   ShiftCalendarApplyOverGrayStoredDays   1.99, 2.07 ms   2.08, 1.83 ms
+//   AbsenceCalendarApplyOverGrayStoredDays 1.57, 1.39 ms   1.69, 1.61 ms
+//   ShiftCalendarApply                     1.69, 1.62 ms   2.14, 1.76 ms
+//   AbsenceCalendarApply                   0.74, 0.71 ms   0.92, 0.77 ms
+// (spread up to 25%), so no cost above the noise.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +63,7 @@
 #include "core/timehelpers.h"
 #include "services/applicationmode.h"
 #include "services/datainterfaces.h"
+#include "services/exceptionmanager.h"
 #include "services/iemployeedb.h"
 #include "services/shiftmanager.h"
 #include "storage/connectionpool.h"
@@ -57,6 +72,7 @@
 #include "ui/schedule/calendarfiltermodel.h"
 #include "ui/schedule/calendarwidget.h"
 #include "ui/schedule/employeeassignment.h"
+#include "ui/schedule/monthrows.h"
 #include "ui/schedule/viewemployeeexception.h"
 
 namespace {
@@ -100,24 +116,34 @@ std::unique_ptr<Dialog> openCalendar(std::size_t employeeIndex = 99)
     return dialog;
 }
 
+// Apply Changes of the dialog, timed (between paused parts); false, with
+// the run skipped, unless it stored.
+template <class Dialog>
+bool timedApply(benchmark::State &state, Dialog *dialog)
+{
+    auto *apply = dialog->template findChild<QPushButton *>("btApplyChanges");
+    const QLabel *message = dialog->template findChild<QLabel *>("lblError");
+    state.ResumeTiming();
+    apply->click();
+    state.PauseTiming();
+    if (!message->text().contains("successfully")) {
+        state.SkipWithError(message->text().toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
 template <class Dialog>
 void BM_ApplyChanges(benchmark::State &state)
 {
     auto dialog = openCalendar<Dialog>();
     auto *calendar = dialog->template findChild<CalendarWidget *>();
-    auto *apply = dialog->template findChild<QPushButton *>("btApplyChanges");
-    const QLabel *message = dialog->template findChild<QLabel *>("lblError");
     for (auto _ : state) {
         state.PauseTiming();
         // The month's 13th, marked and unmarked by turns.
         clickDay(calendar, 13);
-        state.ResumeTiming();
-        apply->click();
-        state.PauseTiming();
-        if (!message->text().contains("successfully")) {
-            state.SkipWithError(message->text().toStdString().c_str());
+        if (!timedApply(state, dialog.get()))
             break;
-        }
         state.ResumeTiming();
     }
 }
@@ -159,6 +185,22 @@ void BM_ShiftCalendarApplyDefaultThenMarks(benchmark::State &state)
     setMessageBoxAnswerFunction({});
 }
 
+// A shift of the given hours, its registration window an hour wider on
+// each side, stored.
+Shift storedShiftOfHours(const std::string &name, QTime start, QTime end)
+{
+    const QDate editingDay(2022, 1, 1);
+    Shift shift;
+    shift.Name = name;
+    shift.Start = qDateTimeToTm(QDateTime(editingDay, start));
+    shift.End = qDateTimeToTm(QDateTime(editingDay, end));
+    shift.Min = qDateTimeToTm(QDateTime(editingDay, start.addSecs(-3600)));
+    shift.Max = qDateTimeToTm(QDateTime(editingDay, end.addSecs(3600)));
+    shift.MinOfBreak = qDateTimeToTm(QDateTime(editingDay, QTime(4, 0)));
+    ShiftManager::addShift(&shift);
+    return shift;
+}
+
 EmployeeShift weeklyRow(const Shift &shift, const std::string &employeeId, QDate first, QDate last, int weekday)
 {
     EmployeeShift row;
@@ -187,14 +229,7 @@ std::size_t employeeBesideOtherShifts()
     const std::string id = company.employeeIds[index];
     Shift night;
     ShiftManager::getShift(company.nightShiftId, &night);
-    Shift early;
-    early.Name = "Early";
-    early.Start = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(5, 0)));
-    early.End = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(13, 0)));
-    early.Min = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(4, 0)));
-    early.Max = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(14, 0)));
-    early.MinOfBreak = qDateTimeToTm(QDateTime(QDate(2022, 1, 1), QTime(4, 0)));
-    ShiftManager::addShift(&early);
+    const Shift early = storedShiftOfHours("Early", QTime(5, 0), QTime(13, 0));
     std::vector<EmployeeShift> rows;
     for (int weekday = 1; weekday <= 5; ++weekday)
         rows.push_back(weeklyRow(night, id, QDate(2022, 1, 1), QDate(2024, 12, 31), weekday));
@@ -218,6 +253,98 @@ void BM_ShiftCalendarTwoPagesBesideOtherShifts(benchmark::State &state)
         calendar->showNextMonth();
         calendar->showPreviousMonth();
     }
+}
+
+// Apply Changes on a month whose gray days are stored for the shown shift
+// or kind. Each run starts from the same stored month: the rows are put
+// back and the calendar opened again (untimed), a day is marked and Apply
+// Changes is timed.
+template <class Dialog>
+void applyOverGrayStoredDays(benchmark::State &state, std::size_t index, void (*storeMonth)(const std::string &),
+                             int clickedDay)
+{
+    const std::string id = company.employeeIds[index];
+    for (auto _ : state) {
+        state.PauseTiming();
+        storeMonth(id);
+        auto dialog = openCalendar<Dialog>(index);
+        auto *calendar = dialog->template findChild<CalendarWidget *>();
+        if (calendar->monthShown() != 12) {
+            state.SkipWithError("the calendar did not open on December 2024");
+            break;
+        }
+        clickDay(calendar, clickedDay);
+        if (!timedApply(state, dialog.get()))
+            break;
+        dialog.reset();
+        state.ResumeTiming();
+    }
+}
+
+// A late shift (14:00-22:00) overlaps the day shift of the 97th employee:
+// stored on every weekday of December 2024, which the day shift makes gray,
+// and on its Saturdays, which are not.
+void storeLateShiftMonth(const std::string &id)
+{
+    static const Shift late = storedShiftOfHours("Late", QTime(14, 0), QTime(22, 0));
+    std::vector<EmployeeShift> rows;
+    for (int weekday = 1; weekday <= 5; ++weekday)
+        rows.push_back(weeklyRow(late, id, QDate(2024, 12, 2), QDate(2024, 12, 31), weekday));
+    rows.push_back(weeklyRow(late, id, QDate(2024, 12, 7), QDate(2024, 12, 28), 6));
+    std::vector<EmployeeShift> stored;
+    ShiftManager::getDatedAssignmentsOfShift(id, qDateTimeToTm(QDateTime(QDate(2024, 11, 1), QTime(0, 0))),
+                                             qDateTimeToTm(QDateTime(QDate(2025, 1, 31), QTime(0, 0))), late.ID,
+                                             &stored);
+    ShiftManager::replaceShiftAssignments(stored, rows);
+}
+
+// Vacation on the weekdays of December 2024 (the 30th a row of its own, so
+// the calendar opens on it) of the 96th employee, Training on Wednesday
+// the 11th and Thursday the 19th: those two are gray, and their Vacation
+// rows also hold days that are not.
+void storeVacationMonth(const std::string &id)
+{
+    std::vector<Exception> kinds;
+    ExceptionManager::getExceptions(&kinds);
+    auto kindRow = [&](const std::string &name, QDate first, QDate last, int weekday) {
+        EmployeeException row;
+        for (const Exception &kind : kinds) {
+            if (kind.Name == name)
+                row.ExceptionID = kind.ID;
+        }
+        row.ExceptionName = name;
+        row.EmployeeID = id;
+        row.EmployeeName = id;
+        row.DepartmentName = "Other";
+        return rowOverDays(row, first, last, weekday);
+    };
+    std::vector<EmployeeException> rows;
+    for (int weekday = 1; weekday <= 5; ++weekday)
+        rows.push_back(kindRow("Vacation", QDate(2024, 12, 2), QDate(2024, 12, 27), weekday));
+    rows.push_back(kindRow("Vacation", QDate(2024, 12, 30), QDate(2024, 12, 30), 1));
+    rows.push_back(kindRow("Training", QDate(2024, 12, 11), QDate(2024, 12, 11), 3));
+    rows.push_back(kindRow("Training", QDate(2024, 12, 19), QDate(2024, 12, 19), 4));
+    std::vector<EmployeeException> stored;
+    ExceptionManager::getExceptionAssignments(id, &stored, qDateTimeToTm(QDateTime(QDate(2024, 12, 1), QTime(0, 0))),
+                                              qDateTimeToTm(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))));
+    ExceptionManager::replaceExceptionAssignments(stored, rows);
+}
+
+// The Sunday 15th marked beside the late shift's gray weekdays.
+void BM_ShiftCalendarApplyOverGrayStoredDays(benchmark::State &state)
+{
+    const std::vector<std::string> &nights = company.nightShiftEmployeeIds;
+    if (std::find(nights.begin(), nights.end(), company.employeeIds[96]) != nights.end()) {
+        state.SkipWithError("the 97th employee works nights");
+        return;
+    }
+    applyOverGrayStoredDays<EmployeeAssignment>(state, 96, storeLateShiftMonth, 15);
+}
+
+// Tuesday the 31st marked beside Vacation's two gray days.
+void BM_AbsenceCalendarApplyOverGrayStoredDays(benchmark::State &state)
+{
+    applyOverGrayStoredDays<ViewEmployeeException>(state, 95, storeVacationMonth, 31);
 }
 
 void BM_ShiftCalendarApply(benchmark::State &state)
@@ -245,6 +372,8 @@ BENCHMARK(BM_AbsenceCalendarApply)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_ShiftCalendarTwoPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AbsenceCalendarTwoPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftCalendarTwoPagesBesideOtherShifts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftCalendarApplyOverGrayStoredDays)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AbsenceCalendarApplyOverGrayStoredDays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char *argv[])
 {

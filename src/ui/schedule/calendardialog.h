@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -49,22 +50,38 @@ protected:
     // Reads the list and the shown month again.
     virtual void reloadShownMonth() = 0;
 
-    // The rows of the marked days of a month, merged with loaded (the
-    // stored rows that overlapped the month): rows gets the new rows,
-    // and the result is what replaces loaded in one step (rows and the
-    // parts of loaded rows kept outside the month).
+    // What Apply Changes writes for the marked days of a month: removed
+    // (rows of loaded, the stored rows that overlapped the month) are
+    // replaced by inserted in one step, and loaded becomes the month's
+    // stored rows after it. Gray days keep what is stored on them (see
+    // splitByGrayDays); the marks of the other days become rows as they
+    // are, merged with the replaced rows at the month's ends.
     template <typename Row>
-    static std::vector<Row> monthRowsToStore(const Row &rowTemplate, int year, int month,
-                                             const QList<int> &days, const std::vector<Row> &loaded,
-                                             std::vector<Row> &rows)
+    struct MonthWrite
     {
-        rows = monthRunRows(rowTemplate, year, month, days);
+        std::vector<Row> removed;
+        std::vector<Row> inserted;
+        std::vector<Row> loaded;
+    };
+
+    template <typename Row>
+    static MonthWrite<Row> monthWrite(const Row &rowTemplate, int year, int month, const QList<int> &days,
+                                      const QList<int> &grayDays, const std::vector<Row> &loaded)
+    {
+        GrayDaysSplit<Row> split = splitByGrayDays(loaded, year, month, grayDays);
+        std::vector<Row> rows = monthRunRows(rowTemplate, year, month, days);
         std::vector<Row> pieces;
-        if (!loaded.empty())
-            pieces = mergeWithStoredRows(rows, loaded, year, month);
-        std::vector<Row> stored = rows;
-        stored.insert(stored.end(), pieces.begin(), pieces.end());
-        return stored;
+        if (!split.replaced.empty())
+            pieces = mergeWithStoredRows(rows, split.replaced, year, month);
+        MonthWrite<Row> write;
+        write.inserted = rows;
+        write.inserted.insert(write.inserted.end(), pieces.begin(), pieces.end());
+        write.inserted.insert(write.inserted.end(), split.grayPieces.begin(), split.grayPieces.end());
+        write.loaded = std::move(rows);
+        write.loaded.insert(write.loaded.end(), split.grayPieces.begin(), split.grayPieces.end());
+        write.loaded.insert(write.loaded.end(), split.kept.begin(), split.kept.end());
+        write.removed = std::move(split.replaced);
+        return write;
     }
 
     Employee employee;

@@ -30,6 +30,9 @@ public:
     // The marked days and the page they belong to. Between a page change and
     // the next resetMonth, these still name the old page.
     void getMarkedDays(QList<int> &days, int &month, int &year) const;
+    // The days shown gray on that page: never marked, so a save of the
+    // marks keeps what is stored on them.
+    const QList<int> &grayDaysOfMarks() const { return unavailableDays; }
     // The owner's own write changed the shown month's stored days: they
     // become the baseline, and the unsaved marks (days added to and taken
     // from the old baseline) are laid over them; an added day now

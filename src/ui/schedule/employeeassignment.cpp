@@ -292,14 +292,13 @@ void EmployeeAssignment::on_btApplyChanges_clicked()
         rowTemplate.StartShift = currentShift.Start;
         rowTemplate.EndShift = currentShift.End;
 
-        std::vector<EmployeeShift> rows;
-        const std::vector<EmployeeShift> stored =
-            monthRowsToStore(rowTemplate, year, month, days, loadedRows, rows);
+        const MonthWrite<EmployeeShift> write =
+            monthWrite(rowTemplate, year, month, days, calendar->grayDaysOfMarks(), loadedRows);
         // One step, and only over the month as it was read: a failure or a
         // change another program made meanwhile keeps the month as stored.
-        ShiftManager::replaceShiftAssignmentsAsRead(monthAsRead, &currentShift, loadedRows, stored);
-        replaceRowsAsRead(monthAsRead, loadedRows, stored);
-        loadedRows = rows;
+        ShiftManager::replaceShiftAssignmentsAsRead(monthAsRead, &currentShift, write.removed, write.inserted);
+        replaceRowsAsRead(monthAsRead, write.removed, write.inserted);
+        loadedRows = write.loaded;
         calendar->setAssignedDays(days, false);
         showError(tr("Assignment was changed successfully."), false);
         m_ui->btApplyDefault->setEnabled(!defaultShiftsConflict(year, month));

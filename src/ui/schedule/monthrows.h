@@ -104,6 +104,43 @@ std::vector<Row> partsOutsidePeriod(const std::vector<Row> &rows, QDate first, Q
     return parts;
 }
 
+// The stored rows of a month against its gray days (days the user could
+// neither mark nor unmark): a row that applies to gray days only is kept as
+// stored; the others are replaced, and each gray day one of them applies to
+// comes back as a one-day copy of it. A gray day so keeps exactly what was
+// stored on it.
+template <typename Row>
+struct GrayDaysSplit
+{
+    std::vector<Row> replaced;
+    std::vector<Row> kept;
+    std::vector<Row> grayPieces;
+};
+
+template <typename Row>
+GrayDaysSplit<Row> splitByGrayDays(const std::vector<Row> &stored, int year, int month, const QList<int> &grayDays)
+{
+    GrayDaysSplit<Row> split;
+    for (const Row &row : stored) {
+        const QList<int> covered = daysCoveredInMonth(std::vector<Row>{row}, year, month);
+        QList<int> gray;
+        for (const int day : covered) {
+            if (grayDays.contains(day))
+                gray.append(day);
+        }
+        if (!gray.isEmpty() && gray.size() == covered.size()) {
+            split.kept.push_back(row);
+            continue;
+        }
+        split.replaced.push_back(row);
+        for (const int day : gray) {
+            const QDate date(year, month, day);
+            split.grayPieces.push_back(rowOverDays(row, date, date, row.DayOfWeek));
+        }
+    }
+    return split;
+}
+
 // Merges the new rows of a month with the stored rows that overlapped it
 // and returns the parts of stored rows to keep outside the month. A stored
 // row reaching over the month's first (last) day extends the first new row

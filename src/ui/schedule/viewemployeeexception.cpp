@@ -220,17 +220,16 @@ void ViewEmployeeException::on_btApplyChanges_clicked()
         rowTemplate.ExceptionID = currentExceptionId;
         rowTemplate.ExceptionName = currentExceptionName;
 
-        std::vector<EmployeeException> rows;
-        const std::vector<EmployeeException> stored =
-            monthRowsToStore(rowTemplate, year, month, days, loadedRows, rows);
+        const MonthWrite<EmployeeException> write =
+            monthWrite(rowTemplate, year, month, days, calendar->grayDaysOfMarks(), loadedRows);
         // One step, and only over the month as it was read: a failure or a
         // change another program made meanwhile keeps the month as stored.
         Exception listed;
         listed.ID = currentExceptionId;
         listed.Name = currentExceptionName;
-        ExceptionManager::replaceExceptionAssignmentsAsRead(monthAsRead, &listed, loadedRows, stored);
-        replaceRowsAsRead(monthAsRead, loadedRows, stored);
-        loadedRows = rows;
+        ExceptionManager::replaceExceptionAssignmentsAsRead(monthAsRead, &listed, write.removed, write.inserted);
+        replaceRowsAsRead(monthAsRead, write.removed, write.inserted);
+        loadedRows = write.loaded;
         calendar->setAssignedDays(days, false);
         showError(tr("Assignment was changed successfully."), false);
         m_ui->btApplyChanges->setEnabled(false);

@@ -197,6 +197,70 @@ inline QString moveRowByKeySavingMarks(QTableView *table, int shown, int *questi
     return name;
 }
 
+// The ways the marks of the shown page reach the store: the Apply Changes
+// button, or Yes to the unsaved-marks question after a click on a day of
+// the next month, or after moving the table's row to otherRow by mouse or
+// by key. Returns the number of questions asked, -1 when the table did not
+// take the focus.
+inline QStringList marksStoringPaths()
+{
+    return {"Apply Changes", "next month", "row by mouse", "row by key"};
+}
+
+inline int storeMarksBy(const QString &path, QDialog *dialog, QTableView *table, const QString &otherRow)
+{
+    if (path == "Apply Changes") {
+        QTest::mouseClick(buttonOf(dialog, "btApplyChanges"), Qt::LeftButton);
+        return 0;
+    }
+    if (path == "row by key") {
+        const int shown = focusTableOnItsRow(dialog, table);
+        if (shown < 0)
+            return -1;
+        int questions = 0;
+        moveRowByKeySavingMarks(table, shown, &questions);
+        return questions;
+    }
+    QuestionScript save({true});
+    if (path == "next month") {
+        dragOnCalendar(calendarOf(dialog), "n3", "n3");
+    } else {
+        const QModelIndexList found =
+            table->model()->match(table->model()->index(0, 1), Qt::DisplayRole, otherRow, 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            qFatal("no row %s", qPrintable(otherRow));
+        table->scrollTo(found.first());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(found.first()).center());
+    }
+    QCoreApplication::processEvents();
+    return int(save.requests().size());
+}
+
+// The rows of a table for a gray day stored for the shown shift or kind:
+// each way of storing the marks (paths), with the gray day's row on that
+// day alone or a weekly row that also holds other days, in UTC, a zone
+// east and one west. Columns: zone, path, weekly.
+inline void addGrayStoredDayRows(const QStringList &paths)
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("weekly");
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"}) {
+        for (const QString &path : paths) {
+            QTest::newRow(zone + ", " + path.toUtf8() + ": single days") << zone << path << false;
+            QTest::newRow(zone + ", " + path.toUtf8() + ": weekly row") << zone << path << true;
+        }
+    }
+}
+
+// The zones alone: UTC, a zone east and one west.
+inline void addZoneRows()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"})
+        QTest::newRow(zone) << zone;
+}
+
 // The rows of a table for Apply Changes over another program's write: the
 // calendar shows July of a Monday row from 5 May to 28 July 2025, and the
 // other program deletes the row, shortens it to June or stores another

@@ -91,6 +91,10 @@ private slots:
     void unsavedMarksStoredAfterApplyDefault_data();
     void unsavedMarksStoredAfterApplyDefault();
     void refusedApplyFromKeyboardRowChange();
+    void grayStoredDaysKept_data();
+    void grayStoredDaysKept();
+    void grayStoredDayChangedMeanwhile_data();
+    void grayStoredDayChangedMeanwhile();
 
 private:
     std::unique_ptr<EmployeeAssignment> open(QDate page = june1);
@@ -859,6 +863,110 @@ void EmployeeAssignmentTest::refusedApplyFromKeyboardRowChange()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+}
+
+void EmployeeAssignmentTest::grayStoredDaysKept_data()
+{
+    addGrayStoredDayRows(marksStoringPaths() << "Apply Default Shifts");
+}
+
+// Early (05:00-13:00) is shown; Night (22:00-06:00) on Monday 9 June makes
+// the 9th and the morning of Tuesday the 10th gray, and Early is stored on
+// the 10th: on that day alone, or in a Tuesday row from May to July that
+// Apply Default Shifts stored. The 5th is marked and stored: the gray 10th
+// keeps its Early row as stored, the other days are the marks exactly. The
+// marks are also stored after Apply Default Shifts (Evening on Wednesdays,
+// the month's rows kept) by Yes to the question that follows.
+void EmployeeAssignmentTest::grayStoredDaysKept()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, path);
+    QFETCH(bool, weekly);
+
+    ScopedTimeZone timeZone(zone.constData());
+    std::vector<EmployeeShift> rows{shiftRowOf(night, "E1", QDate(2025, 6, 9), QDate(2025, 6, 9), 1)};
+    QStringList expected{"4:2025-06-05..2025-06-05"};
+    if (weekly) {
+        EmployeeShift tuesdays = shiftRowOf(early, "E1", QDate(2025, 5, 6), QDate(2025, 7, 29), 2);
+        tuesdays.IsDefault = 1;
+        rows.push_back(tuesdays);
+        rows.push_back(shiftRowOf(early, "E1", QDate(2025, 6, 26), QDate(2025, 6, 26), 4));
+        expected << "2:2025-05-06..2025-05-31" << "2:2025-06-03..2025-06-03" << "2:2025-06-10..2025-06-10"
+                 << "2:2025-06-17..2025-06-17" << "2:2025-06-24..2025-06-24" << "2:2025-07-01..2025-07-29"
+                 << "4:2025-06-26..2025-06-26";
+    } else {
+        rows.push_back(shiftRowOf(early, "E1", QDate(2025, 6, 10), QDate(2025, 6, 10), 2));
+        rows.push_back(shiftRowOf(early, "E1", QDate(2025, 6, 24), QDate(2025, 6, 24), 2));
+        expected << "2:2025-06-10..2025-06-10" << "2:2025-06-24..2025-06-24";
+    }
+    expected.sort();
+    const bool applyDefault = path == "Apply Default Shifts";
+    if (applyDefault)
+        rows.push_back(shiftRowOf(evening, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), 3, 0));
+    ShiftManager::assignShifts(rows);
+    auto dialog = open(QDate());
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), 6);
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({9, 10}));
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), weekly ? QList<int>({3, 17, 24, 26}) : QList<int>{24});
+
+    clickDays(calendar, {5});
+    int questions = 0;
+    if (applyDefault) {
+        ThreeWayScript keep(QMessageBox::Yes);
+        QuestionScript save({true});
+        QTest::mouseClick(buttonOf(dialog.get(), "btApplyDefault"), Qt::LeftButton);
+        QCOMPARE(keep.asked, 1);
+        questions = int(save.requests().size());
+        QCOMPARE(storedShiftRows("E1", evening.ID), QStringList{"3:2025-06-01..2025-06-30"});
+    } else {
+        questions = storeMarksBy(path, dialog.get(), dialog->findChild<QTableView *>("tblShift"), "Day");
+    }
+
+    QCOMPARE(questions, path == "Apply Changes" ? 0 : 1);
+    QCOMPARE(storedShiftRows("E1", early.ID), expected);
+    QCOMPARE(storedShiftRows("E1", night.ID), QStringList{"1:2025-06-09..2025-06-09"});
+    // The gray day's part of the default row stays a default row.
+    QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 1 and IsDefault = 1 and ShiftID = "
+                   + std::to_string(early.ID)),
+             weekly ? 3 : 0);
+    if (path != "Apply Changes")
+        return;
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({9, 10}));
+
+    // A second Apply Changes on the month as now stored keeps it again.
+    clickDays(calendar, {24});
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    expected.removeAll("2:2025-06-24..2025-06-24");
+    QCOMPARE(storedShiftRows("E1", early.ID), expected);
+}
+
+void EmployeeAssignmentTest::grayStoredDayChangedMeanwhile_data()
+{
+    addZoneRows();
+}
+
+// The gray day's row is part of the month as read: another program
+// deleting it refuses Apply Changes.
+void EmployeeAssignmentTest::grayStoredDayChangedMeanwhile()
+{
+    QFETCH(QByteArray, zone);
+
+    ScopedTimeZone timeZone(zone.constData());
+    ShiftManager::assignShifts({shiftRowOf(night, "E1", QDate(2025, 6, 9), QDate(2025, 6, 9), 1),
+                                shiftRowOf(early, "E1", QDate(2025, 6, 10), QDate(2025, 6, 10), 2),
+                                shiftRowOf(early, "E1", QDate(2025, 6, 24), QDate(2025, 6, 24), 2)});
+    auto dialog = open(QDate());
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>({9, 10}));
+    clickDays(calendar, {5});
+    ShiftManager::deleteDatedShiftAssignment({shiftRowOf(early, "E1", QDate(2025, 6, 10), QDate(2025, 6, 10), 2)});
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedShiftRows("E1", early.ID), QStringList{"2:2025-06-24..2025-06-24"});
 }
 
 QTEST_MAIN(EmployeeAssignmentTest)

@@ -30,6 +30,10 @@ private slots:
     void applyChangesOverAnotherProgramsWrite_data();
     void applyChangesOverAnotherProgramsWrite();
     void refusedApplyFromKeyboardRowChange();
+    void grayStoredDaysKept_data();
+    void grayStoredDaysKept();
+    void grayStoredDayChangedMeanwhile_data();
+    void grayStoredDayChangedMeanwhile();
 
 private:
     std::unique_ptr<ViewEmployeeException> openOnJune();
@@ -262,6 +266,85 @@ void ViewEmployeeExceptionTest::refusedApplyFromKeyboardRowChange()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+}
+
+void ViewEmployeeExceptionTest::grayStoredDaysKept_data()
+{
+    addGrayStoredDayRows(marksStoringPaths());
+}
+
+// Vacation is shown, stored on Monday 30 June and on Thursday 12 June (that
+// day alone, or in a Thursday row from May to July); Sickly also holds the
+// 12th, so it is gray. The 11th is marked and stored: the gray 12th keeps
+// its Vacation as stored, the other days are the marks exactly.
+void ViewEmployeeExceptionTest::grayStoredDaysKept()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, path);
+    QFETCH(bool, weekly);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const int vacation = kindId("Vacation"), sickly = kindId("Sickly");
+    const QDate thursdaysFrom = weekly ? QDate(2025, 5, 1) : QDate(2025, 6, 12);
+    const QDate thursdaysTo = weekly ? QDate(2025, 7, 31) : QDate(2025, 6, 12);
+    ExceptionManager::assignException({absenceRowOf(vacation, "Vacation", "E1", thursdaysFrom, thursdaysTo, 4),
+                                       absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 6, 30), QDate(2025, 6, 30), 1),
+                                       absenceRowOf(sickly, "Sickly", "E1", QDate(2025, 6, 12), QDate(2025, 6, 12), 4)});
+    QStringList expected{"1:2025-06-30..2025-06-30", "3:2025-06-11..2025-06-11", "4:2025-06-12..2025-06-12"};
+    if (weekly)
+        expected << "4:2025-05-01..2025-05-31" << "4:2025-06-05..2025-06-05" << "4:2025-06-19..2025-06-19"
+                 << "4:2025-06-26..2025-06-26" << "4:2025-07-01..2025-07-31";
+    expected.sort();
+    auto dialog = openOnJune();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>{12});
+    QCOMPARE(daysColoured(calendar, Qt::darkGreen), weekly ? QList<int>({5, 19, 26, 30}) : QList<int>{30});
+
+    clickDays(calendar, {11});
+    const int questions = storeMarksBy(path, dialog.get(), dialog->findChild<QTableView *>("tblException"), "Sickly");
+
+    QCOMPARE(questions, path == "Apply Changes" ? 0 : 1);
+    QCOMPARE(storedAbsenceRows("E1", vacation), expected);
+    QCOMPARE(storedAbsenceRows("E1", sickly), QStringList{"4:2025-06-12..2025-06-12"});
+    if (path != "Apply Changes")
+        return;
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>{12});
+
+    // A second Apply Changes on the month as now stored keeps it again.
+    clickDays(calendar, {30});
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    expected.removeAll("1:2025-06-30..2025-06-30");
+    QCOMPARE(storedAbsenceRows("E1", vacation), expected);
+}
+
+void ViewEmployeeExceptionTest::grayStoredDayChangedMeanwhile_data()
+{
+    addZoneRows();
+}
+
+// The gray day's row is part of the month as read: another program
+// deleting it refuses Apply Changes.
+void ViewEmployeeExceptionTest::grayStoredDayChangedMeanwhile()
+{
+    QFETCH(QByteArray, zone);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const int vacation = kindId("Vacation"), sickly = kindId("Sickly");
+    const EmployeeException twelfth = absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 6, 12), QDate(2025, 6, 12), 4);
+    ExceptionManager::assignException({twelfth,
+                                       absenceRowOf(vacation, "Vacation", "E1", QDate(2025, 6, 30), QDate(2025, 6, 30), 1),
+                                       absenceRowOf(sickly, "Sickly", "E1", QDate(2025, 6, 12), QDate(2025, 6, 12), 4)});
+    auto dialog = openOnJune();
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(daysColoured(calendar, Qt::gray), QList<int>{12});
+    clickDays(calendar, {11});
+    ExceptionManager::deleteExceptionAssignment({twelfth});
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED));
+    QCOMPARE(storedAbsenceRows("E1", vacation), QStringList{"1:2025-06-30..2025-06-30"});
 }
 
 QTEST_MAIN(ViewEmployeeExceptionTest)
