@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/appdatafolder.h"
 #include "platform/wholefile.h"
 
 namespace {
@@ -34,6 +35,18 @@ QByteArray quotedExecArgument(const QString &argument)
         }
     }
     return '"' + quoted + '"';
+}
+
+// The entry's Exec value. A data root set for this process goes with it:
+// started at login without it, the program would open another data folder.
+QByteArray execValue(const QString &executablePath)
+{
+    const QByteArray program = quotedExecArgument(executablePath);
+    const std::optional<std::string> dataRoot = dataRootOverride();
+    if (!dataRoot)
+        return program;
+    const QString setting = QLatin1String(dataRootVariable) + QLatin1Char('=') + QString::fromStdString(*dataRoot);
+    return "env " + quotedExecArgument(setting) + ' ' + program;
 }
 
 // Creates every missing folder of path with mode 0700, as the XDG base
@@ -124,7 +137,7 @@ bool setAutoStartEntry(const QString &executablePath)
     const QByteArray entry = "[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=Kestravion\n"
-                             "Exec=" + quotedExecArgument(executablePath) + "\n"
+                             "Exec=" + execValue(executablePath) + "\n"
                              "Terminal=false\n";
     // The process umask leaves group write on; a file that starts programs at
     // login stays writable by its owner only.

@@ -12,8 +12,9 @@ QString autoStartEntryPath();
 // tool writes it, "X-GNOME-Autostart-enabled=false" in its [Desktop Entry].
 bool queryAutoStartEntry();
 
-// Writes the entry so that the session starts executablePath (absolute).
-// Creates missing folders with mode 0700. False when anything fails.
+// Writes the entry so that the session starts executablePath (absolute), on
+// this process's data root when KESTRAVION_DATA_ROOT is set. Creates missing
+// folders with mode 0700. False when anything fails.
 bool setAutoStartEntry(const QString &executablePath);
 
 // Removes the entry. False when it cannot be removed, also when it is missing.
