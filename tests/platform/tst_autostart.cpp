@@ -40,6 +40,9 @@ private slots:
     void entryTurnedOffByDesktopReadsOff_data();
     void entryTurnedOffByDesktopReadsOff();
     void pipeAtTheEntryDoesNotWait();
+    void copyPutsBackEveryByte_data();
+    void copyPutsBackEveryByte();
+    void removalLeavesAFolderAtTheName();
     void onlyLeftoversOfStoppedWritesGo();
     void configHomeFallsBackToHome_data();
     void configHomeFallsBackToHome();
@@ -240,6 +243,51 @@ void AutoStartTest::pipeAtTheEntryDoesNotWait()
     QVERIFY(QDir().mkpath(QFileInfo(autoStartEntryPath()).path()));
     QCOMPARE(::mkfifo(QFile::encodeName(autoStartEntryPath()).constData(), 0600), 0);
     QVERIFY(queryAutoStartEntry()); // it can be read, as before
+}
+
+void AutoStartTest::copyPutsBackEveryByte_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("an entry of the user's") << true;
+    QTest::newRow("no entry") << false;
+}
+
+// What undoes a change of the entry: the same bytes and modes, or none.
+void AutoStartTest::copyPutsBackEveryByte()
+{
+    QFETCH(bool, exists);
+    const QByteArray own = "[Desktop Entry]\nType=Application\nExec=/opt/k/kestravion --quiet\nX-GNOME-Autostart-Delay=30\n";
+    const QString entry = autoStartEntryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+    if (exists) {
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(own), own.size());
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(entry).constData(), 0600), 0);
+    }
+    const AutoStartEntryCopy copy = copyAutoStartEntry();
+    QCOMPARE(copy.exists, exists);
+
+    if (exists)
+        QCOMPARE(removeAutoStartEntry(), QString());
+    else
+        QVERIFY(setAutoStartEntry(QStringLiteral("/usr/bin/kestravion")));
+    QCOMPARE(restoreAutoStartEntry(copy), QString());
+
+    QCOMPARE(QFileInfo::exists(entry), exists);
+    if (exists) {
+        QCOMPARE(readAll(entry), own);
+        QCOMPARE(modeOf(entry), mode_t(0600));
+    }
+}
+
+void AutoStartTest::removalLeavesAFolderAtTheName()
+{
+    QCOMPARE(removeAutoStartEntry(), QString()); // none there: nothing to do
+    QVERIFY(QDir().mkpath(autoStartEntryPath()));
+    QCOMPARE(removeAutoStartEntry(), QString("Is a directory"));
+    QVERIFY(QFileInfo(autoStartEntryPath()).isDir());
 }
 
 void AutoStartTest::configHomeFallsBackToHome_data()
