@@ -44,6 +44,16 @@ BehaviourSettings savedSettings()
     return currentBehaviourSettings();
 }
 
+// The settings, with the autostart flag read afresh: the desktop's startup
+// tool may have turned the entry off or removed it since the program started.
+BehaviourSettings settingsWithAutoStartAsItIs()
+{
+    const bool entryOn = queryAutoStartEntry();
+    QMutexLocker lock(&settingsMutex());
+    autoStart = entryOn;
+    return currentBehaviourSettings();
+}
+
 QString languageSetting()
 {
     QMutexLocker lock(&settingsMutex());
@@ -172,8 +182,9 @@ QList<QTimeEdit *> GeneralSetting::dayEdits() const
 
 void GeneralSetting::showValues()
 {
-    const BehaviourSettings values = savedSettings();
+    const BehaviourSettings values = settingsWithAutoStartAsItIs();
     Ui::GeneralSetting *ui = m_ui;
+    m_autoStartShown = values.autoStart;
     ui->chkRunStartup->setChecked(values.autoStart);
     ui->chkShowWarning->setChecked(values.showWarningIrisEnroll);
     ui->chkNotChangeClock->setChecked(!values.allowSystemClockChange);
@@ -411,6 +422,8 @@ void GeneralSetting::saveSettings()
             storeBehaviourSettings(before);
             throwRuntimeError(save.failure());
         }
+        const AutoStartEntryCopy entryBefore = copyAutoStartEntry();
+        const bool shownBefore = m_autoStartShown;
         try {
             applyAutoStart();
         } catch (const std::exception &) {
@@ -433,11 +446,17 @@ void GeneralSetting::saveSettings()
             // autostart entry, and the dialog stays open with the reason.
             storeBehaviourSettings(before);
             m_language = languageBefore;
-            if (before.autoStart)
-                setAutoStartEntry(QCoreApplication::applicationFilePath());
-            else
-                deleteAutoStartEntry();
-            throwRuntimeError(failure);
+            QString reason = failure;
+            if (m_autoStartShown != shownBefore) {
+                const QString entryFailure = restoreAutoStartEntry(entryBefore);
+                if (entryFailure.isEmpty())
+                    m_autoStartShown = shownBefore;
+                else
+                    reason += QLatin1Char('\n') + tr("The autostart entry \"%1\" cannot be put back: %2.")
+                                                      .arg(autoStartEntryPath(), entryFailure);
+            }
+            autoStart = m_autoStartShown;
+            throwRuntimeError(reason);
         }
     }
     reportUpdate();
@@ -493,14 +512,24 @@ QString GeneralSetting::timeEditHoursText(const QTimeEdit *edit)
 
 void GeneralSetting::applyAutoStart()
 {
-    if (!m_ui->chkRunStartup->isChecked()) {
-        deleteAutoStartEntry(); // a missing entry is no failure
-        return;
-    }
-    if (!setAutoStartEntry(QCoreApplication::applicationFilePath())) {
+    if (m_ui->chkRunStartup->isChecked() != m_autoStartShown)
+        setAutoStart(m_ui->chkRunStartup->isChecked());
+}
+
+void GeneralSetting::setAutoStart(bool on)
+{
+    if (on && !setAutoStartEntry(QCoreApplication::applicationFilePath())) {
         m_ui->tabWidget->setCurrentIndex(GeneralTab);
         throwRuntimeError(tr("Failed to update information. Program cannot automatically start when windows start up."));
     }
+    if (!on) {
+        const QString failure = removeAutoStartEntry();
+        if (!failure.isEmpty()) {
+            m_ui->tabWidget->setCurrentIndex(GeneralTab);
+            throwRuntimeError(tr("The autostart entry \"%1\" cannot be removed: %2.").arg(autoStartEntryPath(), failure));
+        }
+    }
+    m_autoStartShown = on;
 }
 
 void GeneralSetting::reportUpdate()

@@ -77,9 +77,13 @@ private:
     static QString timeEditHoursText(const QTimeEdit *edit);
     QList<QTimeEdit *> dayEdits() const;
 
-    // Writes or removes the autostart entry as chkRunStartup says; throws a
-    // runtime error (General tab shown) when the entry cannot be written.
+    // Changes the autostart entry only when chkRunStartup no longer shows
+    // it as it was: ticked writes it, unticked removes it. Otherwise the
+    // entry keeps every byte, whatever the desktop or the user made of it.
     void applyAutoStart();
+    // Writes (on) or removes the entry; throws a runtime error (General tab
+    // shown) when that fails.
+    void setAutoStart(bool on);
     // The success message, or the restart question after a language change.
     void reportUpdate();
     void makeOkDefault();
@@ -87,6 +91,8 @@ private:
     Ui::GeneralSetting *m_ui;
     QString m_language;
     int m_initialLanguageIndex = -1;
+    // Whether the autostart entry was on as last read or written here.
+    bool m_autoStartShown = false;
     QTimer m_clockTimer;
     CustomQTimeEdit *m_periodStartEdit = nullptr;
     CustomQTimeEdit *m_periodEndEdit = nullptr;

@@ -39,7 +39,14 @@ void GeneralSetting::slotUpdateDefaultSettings()
             m_language = QStringLiteral("system");
         }
         showDefaults(defaults);
-        applyAutoStart();
+        // Reset writes the program's own entry whatever stood there.
+        try {
+            setAutoStart(defaults.autoStart);
+        } catch (const std::exception &) {
+            QMutexLocker lock(&settingsMutex());
+            autoStart = m_autoStartShown;
+            throw;
+        }
         reportUpdate();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));

@@ -4,11 +4,16 @@
 
 #include <QByteArray>
 
+std::optional<std::string> dataRootOverride()
+{
+    if (!qEnvironmentVariableIsSet(dataRootVariable))
+        return std::nullopt;
+    return qgetenv(dataRootVariable).toStdString();
+}
+
 std::string commonAppDataFolder()
 {
-    if (qEnvironmentVariableIsSet("KESTRAVION_DATA_ROOT"))
-        return qgetenv("KESTRAVION_DATA_ROOT").toStdString();
-    return "/var/lib";
+    return dataRootOverride().value_or("/var/lib");
 }
 
 bool directoryExists(const char *utf8Path)

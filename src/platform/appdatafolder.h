@@ -1,6 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+// The variable that moves the machine-wide data folder elsewhere.
+inline constexpr char dataRootVariable[] = "KESTRAVION_DATA_ROOT";
+
+// The variable's value as set (possibly empty), UTF-8; nullopt when unset.
+std::optional<std::string> dataRootOverride();
 
 // The machine-wide application-data folder: $KESTRAVION_DATA_ROOT when set
 // (even when set empty, which callers treat as "cannot be determined"),

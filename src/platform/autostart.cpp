@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/appdatafolder.h"
+#include "platform/systemreason.h"
 #include "platform/wholefile.h"
 
 namespace {
@@ -34,6 +36,18 @@ QByteArray quotedExecArgument(const QString &argument)
         }
     }
     return '"' + quoted + '"';
+}
+
+// The entry's Exec value. A data root set for this process goes with it:
+// started at login without it, the program would open another data folder.
+QByteArray execValue(const QString &executablePath)
+{
+    const QByteArray program = quotedExecArgument(executablePath);
+    const std::optional<std::string> dataRoot = dataRootOverride();
+    if (!dataRoot)
+        return program;
+    const QString setting = QLatin1String(dataRootVariable) + QLatin1Char('=') + QString::fromStdString(*dataRoot);
+    return "env " + quotedExecArgument(setting) + ' ' + program;
 }
 
 // Creates every missing folder of path with mode 0700, as the XDG base
@@ -81,22 +95,36 @@ bool turnedOnByDesktop(const QByteArray &entry)
     return hidden != "true" && hidden != "1" && enabled != "false" && enabled != "0";
 }
 
-// The entry's bytes, or nullopt when it cannot be read. Opened without
+// The file at path as opened: openError is errno when it could not be
+// opened. Only a regular file's bytes and modes are read. Opened without
 // waiting, so a pipe at its name never holds up the start.
-std::optional<QByteArray> readEntry(const QString &path)
+struct EntryFile
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    int openError = 0;
+    bool regular = false;
     QByteArray bytes;
+    mode_t modes = 0;
+};
+
+EntryFile openEntry(const QString &path)
+{
+    EntryFile entry;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        entry.openError = errno;
+        return entry;
+    }
     struct stat info;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         QFile file;
-        if (file.open(fd, QIODevice::ReadOnly))
-            bytes = file.readAll();
+        if (file.open(fd, QIODevice::ReadOnly)) {
+            entry.bytes = file.readAll();
+            entry.regular = file.error() == QFileDevice::NoError;
+        }
+        entry.modes = info.st_mode & 0777;
     }
     ::close(fd);
-    return bytes;
+    return entry;
 }
 
 } // namespace
@@ -111,8 +139,8 @@ QString autoStartEntryPath()
 
 bool queryAutoStartEntry()
 {
-    const std::optional<QByteArray> entry = readEntry(autoStartEntryPath());
-    return entry && turnedOnByDesktop(*entry);
+    const EntryFile entry = openEntry(autoStartEntryPath());
+    return entry.openError == 0 && turnedOnByDesktop(entry.bytes);
 }
 
 bool setAutoStartEntry(const QString &executablePath)
@@ -124,7 +152,7 @@ bool setAutoStartEntry(const QString &executablePath)
     const QByteArray entry = "[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=Kestravion\n"
-                             "Exec=" + quotedExecArgument(executablePath) + "\n"
+                             "Exec=" + execValue(executablePath) + "\n"
                              "Terminal=false\n";
     // The process umask leaves group write on; a file that starts programs at
     // login stays writable by its owner only.
@@ -134,4 +162,45 @@ bool setAutoStartEntry(const QString &executablePath)
 bool deleteAutoStartEntry()
 {
     return QFile::remove(autoStartEntryPath());
+}
+
+QString removeAutoStartEntry()
+{
+    if (::unlink(QFile::encodeName(autoStartEntryPath()).constData()) == 0 || errno == ENOENT || errno == ENOTDIR)
+        return QString();
+    return systemReason(errno);
+}
+
+AutoStartEntryCopy copyAutoStartEntry()
+{
+    const QString path = autoStartEntryPath();
+    AutoStartEntryCopy copy;
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return copy;
+        copy.unreadable = systemReason(errno);
+    }
+    copy.exists = true;
+    if (!copy.unreadable.isEmpty())
+        return copy;
+    const EntryFile entry = openEntry(path);
+    if (entry.openError != 0)
+        copy.unreadable = systemReason(entry.openError);
+    else if (!entry.regular)
+        copy.unreadable = QStringLiteral("it is not a regular file");
+    else {
+        copy.bytes = entry.bytes;
+        copy.modes = entry.modes;
+    }
+    return copy;
+}
+
+QString restoreAutoStartEntry(const AutoStartEntryCopy &copy)
+{
+    if (!copy.exists)
+        return removeAutoStartEntry();
+    if (!copy.bytes)
+        return copy.unreadable;
+    return writeWholeFile(autoStartEntryPath(), *copy.bytes, copy.modes);
 }

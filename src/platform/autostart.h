@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+
+#include <sys/types.h>
+
+#include <QByteArray>
 #include <QString>
 
 // The current user's autostart entry, an XDG desktop entry that the desktop
@@ -12,9 +17,28 @@ QString autoStartEntryPath();
 // tool writes it, "X-GNOME-Autostart-enabled=false" in its [Desktop Entry].
 bool queryAutoStartEntry();
 
-// Writes the entry so that the session starts executablePath (absolute).
-// Creates missing folders with mode 0700. False when anything fails.
+// Writes the entry so that the session starts executablePath (absolute), on
+// this process's data root when KESTRAVION_DATA_ROOT is set. Creates missing
+// folders with mode 0700. False when anything fails.
 bool setAutoStartEntry(const QString &executablePath);
 
 // Removes the entry. False when it cannot be removed, also when it is missing.
 bool deleteAutoStartEntry();
+
+// Removes the entry: empty when none is left (a missing one is no failure),
+// else the reason. Only the entry's own name goes, never a folder there.
+QString removeAutoStartEntry();
+
+// What stands at the entry's name, kept so that a change can be undone.
+struct AutoStartEntryCopy
+{
+    bool exists = false;
+    std::optional<QByteArray> bytes; // none when it exists but cannot be read
+    mode_t modes = 0644;
+    QString unreadable; // why there are no bytes
+};
+AutoStartEntryCopy copyAutoStartEntry();
+
+// Puts the copy back: the same bytes and modes, or no entry. Empty when
+// done, else the reason.
+QString restoreAutoStartEntry(const AutoStartEntryCopy &copy);

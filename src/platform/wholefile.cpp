@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -15,6 +14,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/systemreason.h"
+
 namespace {
 
 // A stopped write is told from one at work by its lock; a file this young
@@ -25,11 +26,6 @@ constexpr int suffixLength = 6;
 // program's own: only such files are ever removed as leftovers. A person's
 // copy beside the target ("settings.ini.backup", ".orig01") never has it.
 constexpr QLatin1StringView ownMark(".kestravion-partial-");
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString randomSuffix()
 {

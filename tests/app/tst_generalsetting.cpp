@@ -1,5 +1,9 @@
 #include <QTest>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,11 +20,13 @@
 #include <QTemporaryDir>
 #include <QTabBar>
 #include <QTimeEdit>
+#include <QWindow>
 
 #include "app/generalsetting.h"
 #include "app/restartexitcode.h"
 #include "core/clockguard.h"
 #include "core/settings.h"
+#include "desktopexec.h"
 #include "filemodes.h"
 #include "lookchecks.h"
 #include "messageboxrecorder.h"
@@ -70,6 +76,63 @@ bool showWithSoundTicked(GeneralSetting &dialog)
     return sound->isChecked();
 }
 
+// The autostart entry's bytes; nullopt when there is none.
+std::optional<QByteArray> entryBytes()
+{
+    QFile file(autoStartEntryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool writeEntry(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(autoStartEntryPath()).path());
+    QFile file(autoStartEntryPath());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// An entry a person wrote: their own command, a delay, other keys.
+const QByteArray handEditedEntry = "[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Name=Kestravion at the front desk\n"
+                                   "Exec=env KESTRAVION_DATA_ROOT=/srv/company /opt/kestravion/kestravion\n"
+                                   "X-GNOME-Autostart-Delay=30\n"
+                                   "# started late, after the network\n"
+                                   "Terminal=false\n";
+
+// Shows the dialog and waits until it takes keys. False when it never did.
+bool showActive(GeneralSetting &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+// Sets KESTRAVION_DATA_ROOT while it lives, and puts back what was there.
+class DataRootSet
+{
+public:
+    explicit DataRootSet(const QString &root)
+    {
+        if (qEnvironmentVariableIsSet("KESTRAVION_DATA_ROOT"))
+            m_saved = qgetenv("KESTRAVION_DATA_ROOT");
+        qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(root));
+    }
+    ~DataRootSet()
+    {
+        if (m_saved)
+            qputenv("KESTRAVION_DATA_ROOT", *m_saved);
+        else
+            qunsetenv("KESTRAVION_DATA_ROOT");
+    }
+    DataRootSet(const DataRootSet &) = delete;
+    DataRootSet &operator=(const DataRootSet &) = delete;
+
+private:
+    std::optional<QByteArray> m_saved;
+};
+
 // Runs the application's event loop around action, as main does, and gives
 // its exit code; -1 when nothing ended the loop within a few seconds.
 int exitCodeAround(const std::function<void()> &action)
@@ -104,6 +167,10 @@ private slots:
     void autostartFailureKeepsOldValues();
     void autostartTurnedOffByDesktopStaysOff_data();
     void autostartTurnedOffByDesktopStaysOff();
+    void autostartEntryAsItIsAtOpen_data();
+    void autostartEntryAsItIsAtOpen();
+    void autostartEntryThatCannotBeRemovedIsTold();
+    void resetWritesTheEntryTheDesktopTurnedOff();
     void languageChangeRestarts_data();
     void languageChangeRestarts();
     void runningLanguageGivesSuccess();
@@ -547,6 +614,145 @@ void GeneralSettingTest::autostartTurnedOffByDesktopStaysOff()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(queryAutoStartEntry(), on);
     QCOMPARE(autoStart, on);
+}
+
+void GeneralSettingTest::autostartEntryAsItIsAtOpen_data()
+{
+    QTest::addColumn<QString>("atStart"); // "program's", "hand-edited" or "none"
+    QTest::addColumn<QByteArray>("whileRunning"); // appended; "removed"; "hand-edited"
+    QTest::addColumn<QString>("box"); // the box clicked: "sound" or "startup"
+    QTest::addColumn<bool>("shownOn");
+    QTest::addColumn<QString>("outcome"); // "kept" (every byte, or still none), "removed", "written"
+
+    QTest::newRow("desktop adds Hidden=true") << "program's" << QByteArray("Hidden=true\n") << "sound" << false
+                                              << "kept";
+    QTest::newRow("desktop adds GNOME's enabled=false")
+        << "program's" << QByteArray("X-GNOME-Autostart-enabled=false\n") << "sound" << false << "kept";
+    QTest::newRow("desktop removes the entry") << "program's" << QByteArray("removed") << "sound" << false << "kept";
+    QTest::newRow("entry edited by hand meanwhile")
+        << "program's" << QByteArray("hand-edited") << "sound" << true << "kept";
+    QTest::newRow("entry edited by hand before the start") << "hand-edited" << QByteArray() << "sound" << true << "kept";
+    QTest::newRow("turned off by the desktop, then ticked")
+        << "program's" << QByteArray("Hidden=true\n") << "startup" << false << "written";
+    // Controls.
+    QTest::newRow("entry left on stays on") << "program's" << QByteArray() << "sound" << true << "kept";
+    QTest::newRow("unticking removes it") << "program's" << QByteArray() << "startup" << true << "removed";
+    QTest::newRow("unticking removes a hand-edited one") << "hand-edited" << QByteArray() << "startup" << true
+                                                        << "removed";
+    QTest::newRow("ticking writes it") << "none" << QByteArray() << "startup" << false << "written";
+}
+
+// The box shows the entry as it is when the dialog opens, whatever the
+// desktop did to it since the program started, and OK touches the entry
+// only when the box changed. Written, it starts this program on its data
+// root.
+void GeneralSettingTest::autostartEntryAsItIsAtOpen()
+{
+    QFETCH(QString, atStart);
+    QFETCH(QByteArray, whileRunning);
+    QFETCH(QString, box);
+    QFETCH(bool, shownOn);
+    QFETCH(QString, outcome);
+    const DataRootSet dataRoot(m_dir->filePath("company \"root\""));
+
+    if (atStart == "program's")
+        QVERIFY(setAutoStartEntry(QCoreApplication::applicationFilePath()));
+    else if (atStart == "hand-edited")
+        QVERIFY(writeEntry(handEditedEntry));
+    loadSettings(settingsFilePath); // the program's start
+    if (whileRunning == "removed")
+        QVERIFY(QFile::remove(autoStartEntryPath()));
+    else if (whileRunning == "hand-edited")
+        QVERIFY(writeEntry(handEditedEntry));
+    else if (!whileRunning.isEmpty())
+        QVERIFY(writeEntry(*entryBytes() + whileRunning));
+    const std::optional<QByteArray> before = entryBytes();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QVERIFY(showActive(dialog));
+    auto *startup = child<QCheckBox>(&dialog, "chkRunStartup");
+    QCOMPARE(startup->isChecked(), shownOn);
+    if (box == "startup") {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_U, Qt::AltModifier);
+        QTRY_COMPARE(startup->isChecked(), !shownOn); // a shortcut's click lands a moment later
+    } else {
+        auto *sound = child<QCheckBox>(&dialog, "chkDisalbedPlaySound");
+        QTest::mouseClick(sound, Qt::LeftButton, {}, QPoint(8, sound->height() / 2));
+        QVERIFY(sound->isChecked());
+    }
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+
+    const std::optional<QByteArray> after = entryBytes();
+    if (outcome == "kept") {
+        QCOMPARE(after, before);
+    } else if (outcome == "removed") {
+        QVERIFY(!QFileInfo::exists(autoStartEntryPath()));
+    } else {
+        QVERIFY(after);
+        QCOMPARE(desktopExecArguments(*after),
+                 QStringList({"env", "KESTRAVION_DATA_ROOT=" + m_dir->filePath("company \"root\""),
+                              QCoreApplication::applicationFilePath()}));
+    }
+    QCOMPARE(autoStart, queryAutoStartEntry());
+    QCOMPARE(autoStart, startup->isChecked());
+}
+
+// A removal that fails is told, and nothing of the save is kept.
+void GeneralSettingTest::autostartEntryThatCannotBeRemovedIsTold()
+{
+    QVERIFY(writeEntry(handEditedEntry));
+    loadSettings(settingsFilePath);
+    const QByteArray settingsBefore = fileBytes();
+    const QString folder = QFileInfo(autoStartEntryPath()).path();
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    QVERIFY(showActive(dialog));
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(!child<QCheckBox>(&dialog, "chkRunStartup")->isChecked());
+    auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+    QCOMPARE(tabs->currentIndex(), 2);
+    {
+        FileModesEnforced asAnyUser;
+        QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+    }
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(success.count(), 0);
+    QCOMPARE(child<QLabel>(&dialog, "lblError")->text(),
+             QString("The autostart entry \"%1\" cannot be removed: Permission denied.").arg(autoStartEntryPath()));
+    QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->currentIndex(), 0);
+    QCOMPARE(entryBytes(), std::optional<QByteArray>(handEditedEntry));
+    QCOMPARE(fileBytes(), settingsBefore);
+    QVERIFY(autoStart);
+}
+
+// Reset leaves the program's own entry, on, whatever stood there; the box
+// then counts as showing it, so unticking it afterwards removes it.
+void GeneralSettingTest::resetWritesTheEntryTheDesktopTurnedOff()
+{
+    QVERIFY(writeEntry(handEditedEntry + "Hidden=true\n"));
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QVERIFY(showActive(dialog));
+    auto *startup = child<QCheckBox>(&dialog, "chkRunStartup");
+    QVERIFY(!startup->isChecked());
+
+    QTest::mouseClick(child<QPushButton>(&dialog, "btReset"), Qt::LeftButton);
+    QVERIFY(startup->isChecked());
+    QVERIFY(queryAutoStartEntry());
+    QVERIFY(autoStart);
+    QCOMPARE(desktopExecArguments(*entryBytes()).constLast(), QCoreApplication::applicationFilePath());
+
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(!startup->isChecked());
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!QFileInfo::exists(autoStartEntryPath()));
+    QVERIFY(!autoStart);
 }
 
 void GeneralSettingTest::languageChangeRestarts_data()

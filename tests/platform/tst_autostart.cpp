@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <sys/stat.h>
 
 #include <QTest>
@@ -7,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "besidefiles.h"
+#include "desktopexec.h"
 #include "filemodes.h"
 #include "platform/autostart.h"
 
@@ -30,10 +33,16 @@ private slots:
     void createDetectRemove();
     void execIsQuoted_data();
     void execIsQuoted();
+    void execCarriesTheDataRoot_data();
+    void execCarriesTheDataRoot();
+    void entryIsValid_data();
     void entryIsValid();
     void entryTurnedOffByDesktopReadsOff_data();
     void entryTurnedOffByDesktopReadsOff();
     void pipeAtTheEntryDoesNotWait();
+    void copyPutsBackEveryByte_data();
+    void copyPutsBackEveryByte();
+    void removalLeavesAFolderAtTheName();
     void onlyLeftoversOfStoppedWritesGo();
     void configHomeFallsBackToHome_data();
     void configHomeFallsBackToHome();
@@ -42,12 +51,16 @@ private:
     QTemporaryDir *m_dir = nullptr;
     QByteArray m_savedConfigHome;
     QByteArray m_savedHome;
+    std::optional<QByteArray> m_savedDataRoot;
 };
 
 void AutoStartTest::init()
 {
     m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     m_savedHome = qgetenv("HOME");
+    if (qEnvironmentVariableIsSet("KESTRAVION_DATA_ROOT"))
+        m_savedDataRoot = qgetenv("KESTRAVION_DATA_ROOT");
+    qunsetenv("KESTRAVION_DATA_ROOT"); // the program's own data root, unless a test sets one
     ::umask(007); // what the program runs with
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
@@ -60,6 +73,9 @@ void AutoStartTest::cleanup()
     m_dir = nullptr;
     qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
     qputenv("HOME", m_savedHome);
+    if (m_savedDataRoot)
+        qputenv("KESTRAVION_DATA_ROOT", *m_savedDataRoot);
+    m_savedDataRoot.reset();
 }
 
 void AutoStartTest::createDetectRemove()
@@ -132,12 +148,52 @@ void AutoStartTest::onlyLeftoversOfStoppedWritesGo()
     QCOMPARE(entriesOf(folder), expected);
 }
 
+void AutoStartTest::execCarriesTheDataRoot_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("dataRoot");
+    QTest::newRow("unset: the program alone") << false << QString();
+    QTest::newRow("blank") << true << "/srv/company root";
+    QTest::newRow("quote and blank") << true << "/srv/the \"company\" root";
+    QTest::newRow("dollar, backtick, backslash, percent") << true << "/srv/$HOME `id` a\\b 100%";
+    QTest::newRow("relative, as the program resolves it") << true << "data root";
+    QTest::newRow("set empty") << true << QString();
+}
+
+// The entry starts the program on the data root it runs on: read back as a
+// session's launcher reads it, the line gives exactly these arguments.
+void AutoStartTest::execCarriesTheDataRoot()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, dataRoot);
+    if (set)
+        qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(dataRoot));
+    const QString program = QStringLiteral("/opt/Time \"Clock\"/kestravion");
+    QVERIFY(setAutoStartEntry(program));
+
+    const QByteArray entry = readAll(autoStartEntryPath());
+    const QStringList expected =
+        set ? QStringList{"env", "KESTRAVION_DATA_ROOT=" + dataRoot, program} : QStringList{program};
+    QCOMPARE(desktopExecArguments(entry), expected);
+    QVERIFY(queryAutoStartEntry());
+}
+
+void AutoStartTest::entryIsValid_data()
+{
+    QTest::addColumn<QByteArray>("dataRoot");
+    QTest::newRow("the program alone") << QByteArray();
+    QTest::newRow("with a data root") << QByteArray("/srv/the \"company\" $root");
+}
+
 void AutoStartTest::entryIsValid()
 {
+    QFETCH(QByteArray, dataRoot);
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (validator.isEmpty())
         QSKIP("desktop-file-validate is not installed");
 
+    if (!dataRoot.isEmpty())
+        qputenv("KESTRAVION_DATA_ROOT", dataRoot);
     QVERIFY(setAutoStartEntry(QStringLiteral("/opt/Time Clock/$weird \"name\"/kestravion")));
     QProcess process;
     process.start(validator, {autoStartEntryPath()});
@@ -187,6 +243,51 @@ void AutoStartTest::pipeAtTheEntryDoesNotWait()
     QVERIFY(QDir().mkpath(QFileInfo(autoStartEntryPath()).path()));
     QCOMPARE(::mkfifo(QFile::encodeName(autoStartEntryPath()).constData(), 0600), 0);
     QVERIFY(queryAutoStartEntry()); // it can be read, as before
+}
+
+void AutoStartTest::copyPutsBackEveryByte_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("an entry of the user's") << true;
+    QTest::newRow("no entry") << false;
+}
+
+// What undoes a change of the entry: the same bytes and modes, or none.
+void AutoStartTest::copyPutsBackEveryByte()
+{
+    QFETCH(bool, exists);
+    const QByteArray own = "[Desktop Entry]\nType=Application\nExec=/opt/k/kestravion --quiet\nX-GNOME-Autostart-Delay=30\n";
+    const QString entry = autoStartEntryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+    if (exists) {
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(own), own.size());
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(entry).constData(), 0600), 0);
+    }
+    const AutoStartEntryCopy copy = copyAutoStartEntry();
+    QCOMPARE(copy.exists, exists);
+
+    if (exists)
+        QCOMPARE(removeAutoStartEntry(), QString());
+    else
+        QVERIFY(setAutoStartEntry(QStringLiteral("/usr/bin/kestravion")));
+    QCOMPARE(restoreAutoStartEntry(copy), QString());
+
+    QCOMPARE(QFileInfo::exists(entry), exists);
+    if (exists) {
+        QCOMPARE(readAll(entry), own);
+        QCOMPARE(modeOf(entry), mode_t(0600));
+    }
+}
+
+void AutoStartTest::removalLeavesAFolderAtTheName()
+{
+    QCOMPARE(removeAutoStartEntry(), QString()); // none there: nothing to do
+    QVERIFY(QDir().mkpath(autoStartEntryPath()));
+    QCOMPARE(removeAutoStartEntry(), QString("Is a directory"));
+    QVERIFY(QFileInfo(autoStartEntryPath()).isDir());
 }
 
 void AutoStartTest::configHomeFallsBackToHome_data()
