@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QPushButton>
 
+#include "benchshifts.h"
 #include "benchsupport.h"
 #include "core/metatypes.h"
 #include "core/shift.h"
@@ -57,21 +58,6 @@ struct Company
     Shift day;
     int morningShiftId = 0;
 };
-
-Shift storedShift(const char *name, QTime start, QTime end, QTime min, QTime max)
-{
-    const auto at = [](QTime time) { return qDateTimeToTm(QDateTime(QDate(2024, 7, 1), time)); };
-    Shift shift;
-    shift.Name = name;
-    shift.Start = at(start);
-    shift.End = at(end);
-    shift.Min = at(min);
-    shift.Max = at(max);
-    shift.MinOfBreak = at(QTime(4, 0));
-    ShiftManager::addShift(&shift);
-    ShiftManager::getShift(shift.ID, &shift);
-    return shift;
-}
 
 EmployeeShift rowOf(const Shift &shift, const std::string &employeeId, QDate first, QDate last, int weekday)
 {
