@@ -34,6 +34,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "benchshifts.h"
 #include "benchsupport.h"
 #include "core/exception.h"
 #include "core/metatypes.h"
@@ -75,22 +76,6 @@ struct Company
     int dayShiftId = 0;
     int absenceKindId = 0;
 };
-
-// A new shift with these hours, as stored.
-Shift storedShift(const char *name, QTime start, QTime end, QTime min, QTime max)
-{
-    const auto at = [](QTime time) { return qDateTimeToTm(QDateTime(QDate(2024, 7, 1), time)); };
-    Shift shift;
-    shift.Name = name;
-    shift.Start = at(start);
-    shift.End = at(end);
-    shift.Min = at(min);
-    shift.Max = at(max);
-    shift.MinOfBreak = at(QTime(4, 0));
-    ShiftManager::addShift(&shift);
-    ShiftManager::getShift(shift.ID, &shift);
-    return shift;
-}
 
 // A fresh database per run, so every run stores the same rows.
 Company makeCompany(Scenario scenario, int run)

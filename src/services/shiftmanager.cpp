@@ -51,6 +51,13 @@ void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShif
     ::updateShiftDeletingAssignments(shift, rows, shownRules, shown);
 }
 
+void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                     const std::vector<EmployeeShift> &keptRows,
+                                     const std::vector<RoundingRule> *shownRules, const Shift *shown)
+{
+    ::updateShiftReplacingAssignments(shift, rows, keptRows, shownRules, shown);
+}
+
 bool adjustShiftAssignments(std::vector<EmployeeShift> &requested,
                             std::vector<EmployeeShift> *conflicts)
 {
@@ -136,9 +143,10 @@ void deleteDatedShiftAssignment(const std::vector<EmployeeShift> &rows)
     ::deleteEmployeeShifts(rows);
 }
 
-void checkAssignmentsOfShift(const Shift &shift, std::vector<EmployeeShift> *conflicts)
+void checkAssignmentsOfShift(const Shift &shift, std::vector<EmployeeShift> *conflicts,
+                             std::vector<EmployeeShift> *keptParts)
 {
-    ::selectShiftAssignmentConflicts(shift, conflicts);
+    ::selectShiftAssignmentConflicts(shift, conflicts, keptParts);
 }
 
 void getAssignmentsOfOverlappingShifts(std::string employeeId, const struct tm &from,

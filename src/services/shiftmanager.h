@@ -35,6 +35,12 @@ void updateShift(Shift &shift);
 void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
                                     const std::vector<RoundingRule> *shownRules = nullptr,
                                     const Shift *shown = nullptr);
+// The same, storing keptRows (the parts of the deleted rows that stay)
+// after the deletes, in the same transaction.
+void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                     const std::vector<EmployeeShift> &keptRows,
+                                     const std::vector<RoundingRule> *shownRules = nullptr,
+                                     const Shift *shown = nullptr);
 // True when the request must be refused: another shift with overlapping
 // hours is assigned on a requested weekday and period. Otherwise the
 // requested rows are stretched over the stored rows of their shift, which
@@ -75,7 +81,11 @@ void getDatedAssignmentsOfShift(std::string employeeId, const struct tm &from,
                                 std::vector<EmployeeShift> *out);
 void getLatestShiftAssignment(std::string employeeId, EmployeeShift *out);
 void deleteDatedShiftAssignment(const std::vector<EmployeeShift> &rows);
-void checkAssignmentsOfShift(const Shift &shift, std::vector<EmployeeShift> *conflicts);
+// The shift's dated rows that collide, with its new hours, with a row of
+// another shift of the same employee on some day; with keptParts, the parts
+// of those rows without the colliding days.
+void checkAssignmentsOfShift(const Shift &shift, std::vector<EmployeeShift> *conflicts,
+                             std::vector<EmployeeShift> *keptParts = nullptr);
 void getAssignmentsOfOverlappingShifts(std::string employeeId, const struct tm &from,
                                        const struct tm &to, int shiftId,
                                        std::vector<EmployeeShift> *out);

@@ -1,5 +1,9 @@
 #include "storage/shiftassignmentchecks.h"
 
+#include <map>
+#include <string>
+#include <unordered_map>
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -7,6 +11,7 @@
 #include "core/eventpump.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "core/shiftrowdays.h"
 #include "core/timehelpers.h"
 #include "storage/assignmentrows.h"
 #include "storage/dberrors.h"
@@ -41,23 +46,65 @@ bool selectConflictingEmployeeShifts(std::vector<EmployeeShift> &requested,
     });
 }
 
-void selectShiftAssignmentConflicts(const Shift &shift, std::vector<EmployeeShift> *conflicts)
+namespace {
+
+// How the hours of each other shift meet shift's, for the shifts whose rows
+// may collide with shift's.
+std::map<int, HoursMeeting> meetingsWith(const Shift &shift, QList<Shift> *met)
 {
-    if (!conflicts || !conflicts->empty())
+    std::vector<Shift> shifts;
+    selectShifts(&shifts);
+    std::map<int, HoursMeeting> meetings;
+    for (const Shift &other : shifts) {
+        if (other.ID == shift.ID)
+            continue;
+        HoursMeeting meeting;
+        meeting.sameDay = shiftWindowsOverlap(other.Start, other.End, shift.Start, shift.End);
+        meeting.runsIntoOther = spillsPast(other.Start, shift.Start, shift.End);
+        meeting.otherRunsInto = spillsPast(shift.Start, other.Start, other.End);
+        if (meeting.sameDay || meeting.runsIntoOther || meeting.otherRunsInto) {
+            meetings[other.ID] = meeting;
+            met->append(other);
+        }
+    }
+    return meetings;
+}
+
+} // namespace
+
+void selectShiftAssignmentConflicts(const Shift &shift, std::vector<EmployeeShift> *conflicts,
+                                    std::vector<EmployeeShift> *keptParts)
+{
+    if (!conflicts || !conflicts->empty() || (keptParts && !keptParts->empty()))
         throw RetExcept(VKR_INVALID_PARAMETER);
     withDbErrors(VKR_DB_FAILED, [&] {
         std::vector<EmployeeShift> own;
         selectEmployeeShiftsOfShifts(QList<Shift>{shift}, &own);
         if (own.empty())
             return;
+        QList<Shift> met;
+        const std::map<int, HoursMeeting> meetings = meetingsWith(shift, &met);
+        if (met.isEmpty())
+            return;
         std::vector<EmployeeShift> others;
-        selectAllEmployeeShiftsOfOverlappingShifts(shift, &others);
+        selectEmployeeShiftsOfShifts(met, &others);
+        std::unordered_map<std::string, std::vector<const EmployeeShift *>> othersOf;
+        for (const EmployeeShift &other : others)
+            othersOf[other.EmployeeID].push_back(&other);
         for (const EmployeeShift &mine : own) {
-            for (const EmployeeShift &other : others) {
-                if (mine.DayOfWeek == other.DayOfWeek && mine.EmployeeID == other.EmployeeID
-                    && periodsOverlap(mine.FromDate, mine.ToDate, other.FromDate, other.ToDate)) {
-                    conflicts->push_back(mine);
-                    break;
+            const auto employee = othersOf.find(mine.EmployeeID);
+            if (employee == othersOf.end())
+                continue;
+            std::vector<DayRange> days;
+            for (const EmployeeShift *other : employee->second) {
+                const std::vector<DayRange> colliding = collidingDays(mine, *other, meetings.at(other->ShiftID));
+                days.insert(days.end(), colliding.begin(), colliding.end());
+            }
+            if (!days.empty()) {
+                conflicts->push_back(mine);
+                if (keptParts) {
+                    const std::vector<EmployeeShift> parts = rowWithoutDays(mine, days);
+                    keptParts->insert(keptParts->end(), parts.begin(), parts.end());
                 }
             }
         }

@@ -19,10 +19,14 @@ bool selectConflictingEmployeeShifts(std::vector<EmployeeShift> &requested,
                                      std::vector<EmployeeShift> *conflicts);
 
 // Run before an edited shift is saved, with the new hours in shift: puts
-// into conflicts each dated row of the shift that meets a dated row of
-// another shift with overlapping hours (same employee, weekday and days).
-// conflicts must be empty.
-void selectShiftAssignmentConflicts(const Shift &shift, std::vector<EmployeeShift> *conflicts);
+// into conflicts each dated row of the shift that collides with a dated row
+// of another shift of the same employee on some day (collidingDays): both
+// apply on the day and the hours overlap, or a night of one runs past the
+// start of the other on the next day. With keptParts, each such row's parts
+// without those days go there (rowWithoutDays): what replaces the row.
+// conflicts (and keptParts) must be empty.
+void selectShiftAssignmentConflicts(const Shift &shift, std::vector<EmployeeShift> *conflicts,
+                                    std::vector<EmployeeShift> *keptParts = nullptr);
 
 // Appends requested to out, once, when the hours of its shift overlap those
 // of a stored row's shift. Database errors pass as they are.

@@ -286,6 +286,13 @@ void updateShift(Shift &shift)
 void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
                                     const std::vector<RoundingRule> *shownRules, const Shift *shown)
 {
+    updateShiftReplacingAssignments(shift, rows, {}, shownRules, shown);
+}
+
+void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                     const std::vector<EmployeeShift> &keptRows,
+                                     const std::vector<RoundingRule> *shownRules, const Shift *shown)
+{
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
@@ -294,6 +301,8 @@ void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShif
             deleteEmployeeShiftsAsShownOn(sql, rows);
         else
             deleteEmployeeShiftsOn(sql, rows);
+        // Before the update, so the parts take the shift's new copies too.
+        insertEmployeeShiftsOn(sql, keptRows);
         updateShiftOn(sql, shift, shown, shownRules);
         transaction.commit();
     });

@@ -46,6 +46,12 @@ void updateShift(Shift &shift);
 void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
                                     const std::vector<RoundingRule> *shownRules = nullptr,
                                     const Shift *shown = nullptr);
+// The same, storing keptRows (the parts of the deleted rows that stay)
+// after the deletes and before the update, in the same transaction.
+void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
+                                     const std::vector<EmployeeShift> &keptRows,
+                                     const std::vector<RoundingRule> *shownRules = nullptr,
+                                     const Shift *shown = nullptr);
 // On a write transaction the caller holds: the shift must still be stored
 // with the listed ID, name and hours (what assignment rows copy), else
 // VKR_DB_ROW_CHANGED. Database errors pass as they are.

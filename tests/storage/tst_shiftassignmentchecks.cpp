@@ -205,8 +205,9 @@ void ShiftAssignmentChecksTest::weekdayQueryAcrossDaylightSavingChange()
 }
 
 // The day shift gets the hours 11:00-19:00: its Monday rows meet the
-// afternoon shift's Monday rows of the same employee; rows of another
-// weekday, employee or time of year do not.
+// afternoon shift's Monday rows of the same employee on the Mondays both
+// hold (24 June); rows of another weekday, employee or time of year do not.
+// The row's other Mondays are its part to keep.
 void ShiftAssignmentChecksTest::editedShiftAgainstOtherShifts()
 {
     const int afternoon = storeShift("Afternoon", QTime(16, 0), QTime(22, 0));
@@ -221,12 +222,17 @@ void ShiftAssignmentChecksTest::editedShiftAgainstOtherShifts()
                           row("E1", m_day, QDate(2024, 6, 1), QDate(2024, 6, 30), 2),
                           row("E2", m_day, QDate(2024, 6, 1), QDate(2024, 6, 30), 1),
                           row("E1", m_day, QDate(2024, 8, 1), QDate(2024, 8, 31), 1),
-                          row("E1", afternoon, QDate(2024, 6, 30), QDate(2024, 7, 31), 1)});
-    selectShiftAssignmentConflicts(edited, &conflicts);
+                          row("E1", afternoon, QDate(2024, 6, 24), QDate(2024, 7, 31), 1)});
+    std::vector<EmployeeShift> kept;
+    selectShiftAssignmentConflicts(edited, &conflicts, &kept);
     QCOMPARE(conflicts.size(), std::size_t(1));
     QCOMPARE(conflicts[0].EmployeeID, std::string("E1"));
     QCOMPARE(conflicts[0].DayOfWeek, 1);
     QCOMPARE(dateOf(conflicts[0].FromDate), QDate(2024, 6, 1));
+    QCOMPARE(kept.size(), std::size_t(1));
+    QCOMPARE(kept[0].DayOfWeek, 1);
+    QCOMPARE(dateOf(kept[0].FromDate), QDate(2024, 6, 1));
+    QCOMPARE(dateOf(kept[0].ToDate), QDate(2024, 6, 23));
 
     // With its old hours it meets nothing.
     Shift unchanged;

@@ -1,6 +1,7 @@
 #include "ui/schedule/assignmentrows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -31,13 +32,9 @@ bool sameSeries(const EmployeeException &a, const EmployeeException &b)
 // first..last: worked out from the weekdays and date ranges, not day by day.
 bool onConsecutiveDays(const EmployeeShift &earlier, const EmployeeShift &later, QDate first, QDate last)
 {
-    if (later.DayOfWeek != earlier.DayOfWeek % 7 + 1)
-        return false;
-    const QDate from = std::max({dateOf(earlier.FromDate), dateOf(later.FromDate).addDays(-1), first});
-    const QDate to = std::min({dateOf(earlier.ToDate), dateOf(later.ToDate).addDays(-1), last.addDays(-1)});
-    if (from > to)
-        return false;
-    return from.addDays((earlier.DayOfWeek - from.dayOfWeek() + 7) % 7) <= to;
+    const std::optional<DayRange> days = daysBeforeNextRow(earlier, later);
+    return days
+           && holdsWeekday(std::max(days->first, first), std::min(days->last, last.addDays(-1)), earlier.DayOfWeek);
 }
 
 bool runsInto(const EmployeeShift &earlier, const EmployeeShift &later, QDate first, QDate last)
@@ -66,11 +63,6 @@ std::vector<Row> makeAssignmentRows(const Row &rowTemplate, QDate first, QDate l
     for (int weekday : weekdays)
         rows.push_back(rowOverDays(rowTemplate, first, last, weekday));
     return rows;
-}
-
-bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end)
-{
-    return timeOfDayDiffSecs(start, end) >= 1 && timeOfDayDiffSecs(t, end) < 0;
 }
 
 bool nightShiftRunsIntoNextDay(const std::vector<EmployeeShift> &newRows,
@@ -133,28 +125,15 @@ std::vector<EmployeeShift> trimAgainst(const std::vector<EmployeeShift> &rows,
 {
     std::vector<EmployeeShift> pieces;
     for (const EmployeeShift &row : rows) {
-        // Day ranges still to keep; each covering new row cuts them.
-        std::vector<std::pair<QDate, QDate>> ranges{{dateOf(row.FromDate), dateOf(row.ToDate)}};
+        // Each covering new row cuts its days out.
+        std::vector<DayRange> cuts;
         for (const EmployeeShift &newRow : newRows) {
-            if (newRow.EmployeeID != row.EmployeeID || newRow.DayOfWeek != row.DayOfWeek
-                || newRow.ShiftID != row.ShiftID)
-                continue;
-            const QDate cutFirst = dateOf(newRow.FromDate), cutLast = dateOf(newRow.ToDate);
-            std::vector<std::pair<QDate, QDate>> left;
-            for (const auto &[first, last] : ranges) {
-                if (last < cutFirst || first > cutLast) {
-                    left.emplace_back(first, last);
-                    continue;
-                }
-                if (first < cutFirst)
-                    left.emplace_back(first, cutFirst.addDays(-1));
-                if (last > cutLast)
-                    left.emplace_back(cutLast.addDays(1), last);
-            }
-            ranges = std::move(left);
+            if (newRow.EmployeeID == row.EmployeeID && newRow.DayOfWeek == row.DayOfWeek
+                && newRow.ShiftID == row.ShiftID)
+                cuts.push_back({dateOf(newRow.FromDate), dateOf(newRow.ToDate)});
         }
-        for (const auto &[first, last] : ranges)
-            pieces.push_back(rowOverDays(row, first, last, row.DayOfWeek));
+        for (const DayRange &range : rangesWithout({dateOf(row.FromDate), dateOf(row.ToDate)}, cuts))
+            pieces.push_back(rowOverDays(row, range.first, range.last, row.DayOfWeek));
     }
     return pieces;
 }

@@ -9,6 +9,7 @@
 #include "core/employee.h"
 #include "core/employeeexception.h"
 #include "core/employeeshift.h"
+#include "core/shiftrowdays.h"
 
 // The row building of the assignment dialogs (shift and absence-kind rows),
 // kept apart from the forms.
@@ -26,9 +27,6 @@ extern template std::vector<EmployeeShift> makeAssignmentRows(const EmployeeShif
                                                               const QList<int> &);
 extern template std::vector<EmployeeException> makeAssignmentRows(const EmployeeException &, QDate,
                                                                   QDate, const QList<int> &);
-
-// True when the shift start..end runs overnight and t lies before its end.
-bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end);
 
 // True when, on some day D with D and D + 1 both in first..last, a row of
 // newRows applies on D and a stored row of the same employee on D + 1, or

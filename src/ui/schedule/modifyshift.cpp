@@ -215,8 +215,8 @@ bool ModifyShift::saveShift()
         return true;
     }
 
-    std::vector<EmployeeShift> overlapped;
-    ShiftManager::checkAssignmentsOfShift(saved, &overlapped);
+    std::vector<EmployeeShift> overlapped, keptParts;
+    ShiftManager::checkAssignmentsOfShift(saved, &overlapped, &keptParts);
     if (!overlapped.empty()) {
         const QString name = QString::fromUtf8(saved.Name.c_str());
         const bool confirmed = showQuestionBox(
@@ -230,7 +230,9 @@ bool ModifyShift::saveShift()
     }
     // One transaction: a failed update keeps the overlapped rows, and only
     // the fields changed here are written, over the shift as it was shown.
-    ShiftManager::updateShiftDeletingAssignments(saved, overlapped, &loadedRules, &unchangedShift);
+    // Of each overlapped row only the colliding days go: its other parts
+    // are stored again.
+    ShiftManager::updateShiftReplacingAssignments(saved, overlapped, keptParts, &loadedRules, &unchangedShift);
     emit successMessage(tr("Shift was updated successfully."));
     return true;
 }

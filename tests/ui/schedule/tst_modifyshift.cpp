@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
+#include "core/timehelpers.h"
 #include "modaldialogdriver.h"
 #include "schedulefixture.h"
 #include "scopedtimezone.h"
@@ -73,6 +75,42 @@ std::vector<QTime> storedFromTimes(int shiftId, int shiftType)
     return times;
 }
 
+// Rows written "weekday first last" (dates as yyyy-MM-dd), each a row of
+// the shift for E1.
+std::vector<EmployeeShift> rowsOf(const Shift &shift, const QStringList &specs)
+{
+    std::vector<EmployeeShift> rows;
+    for (const QString &spec : specs) {
+        const QStringList parts = spec.split(' ');
+        rows.push_back(shiftRowOf(shift, "E1", parts[0].toInt(), QDate::fromString(parts[1], Qt::ISODate),
+                                  QDate::fromString(parts[2], Qt::ISODate)));
+    }
+    return rows;
+}
+
+// The days the rows apply on, ascending.
+QList<QDate> daysOf(const std::vector<EmployeeShift> &rows)
+{
+    QList<QDate> days;
+    for (const EmployeeShift &row : rows) {
+        for (QDate day = dateOf(row.FromDate); day <= dateOf(row.ToDate); day = day.addDays(1)) {
+            if (day.dayOfWeek() == row.DayOfWeek)
+                days.append(day);
+        }
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+// E1's dated rows of the shift as stored.
+std::vector<EmployeeShift> storedRowsOf(int shiftId)
+{
+    std::vector<EmployeeShift> rows;
+    ShiftManager::getDatedAssignmentsOfShift("E1", makeTm(2000, 1, 1), makeTm(2100, 12, 31, 23, 59, 59), shiftId,
+                                             &rows);
+    return rows;
+}
+
 } // namespace
 
 class ModifyShiftTest : public QObject
@@ -94,6 +132,8 @@ private slots:
     void timeChangeOfAssignedShiftAsks();
     void overlapQuestionDeletesListedRowsWithTheUpdate();
     void overlappedRowGoneWhileTheQuestionIsOpen();
+    void overlapTakesOnlyTheCollidingDays_data();
+    void overlapTakesOnlyTheCollidingDays();
     void roundingFieldsFollowRoundTo();
     void firstEditOfStartAndEndMovesTheWindow();
     void typedStartIsStored_data();
@@ -476,6 +516,107 @@ void ModifyShiftTest::overlappedRowGoneWhileTheQuestionIsOpen()
     Shift stored;
     ShiftManager::getShift(day.ID, &stored);
     QCOMPARE(tmTimeOfDay(stored.Start), QTime(13, 0));
+}
+
+void ModifyShiftTest::overlapTakesOnlyTheCollidingDays_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QStringList>("dayRows"); // Day, 13:00-17:00
+    QTest::addColumn<QTime>("otherStart");
+    QTest::addColumn<QTime>("otherEnd");
+    QTest::addColumn<QStringList>("otherRows");
+    QTest::addColumn<QTime>("newStart"); // typed for Day
+    QTest::addColumn<QTime>("newEnd");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QStringList>("goneDays");
+    QTest::addColumn<int>("dayRowsAfter");
+
+    const QTime early(7, 0), earlyEnd(11, 0), morning(6, 0), morningEnd(14, 0), night(22, 0), nightEnd(8, 0);
+    const QStringList marchMondays{"1 2027-03-01 2027-03-31"};
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Tokyo"), QByteArray("America/Denver")}) {
+        const auto row = [&](const char *name) -> QTestData & { return QTest::newRow((zone + ": " + name).constData()) << zone; };
+        row("a year of Mondays, one clash")
+            << QStringList{"1 2027-01-01 2027-12-31"} << early << earlyEnd << QStringList{"1 2027-03-01 2027-03-01"}
+            << QTime(10, 0) << QTime(17, 0) << true << QStringList{"2027-03-01"} << 2;
+        row("a year of Mondays, two clashes")
+            << QStringList{"1 2027-01-01 2027-12-31"} << early << earlyEnd
+            << QStringList{"1 2027-03-01 2027-03-01", "1 2027-07-05 2027-07-05"} << QTime(10, 0) << QTime(17, 0)
+            << true << QStringList{"2027-03-01", "2027-07-05"} << 3;
+        row("dates overlap without a shared Monday")
+            << QStringList{"1 2027-02-09 2027-02-28"} << early << earlyEnd << QStringList{"1 2027-01-05 2027-02-14"}
+            << QTime(10, 0) << QTime(17, 0) << false << QStringList{} << 1;
+        row("the new night runs into Tuesday's shift")
+            << QStringList{"1 2027-03-01 2027-03-01"} << morning << morningEnd
+            << QStringList{"2 2027-03-02 2027-03-02"} << night << nightEnd << true << QStringList{"2027-03-01"} << 0;
+        row("the new night of a month of Mondays runs into one Tuesday")
+            << marchMondays << morning << morningEnd << QStringList{"2 2027-03-02 2027-03-02"} << night << nightEnd
+            << true << QStringList{"2027-03-01"} << 1;
+        row("Monday's night runs into the new start on Tuesdays")
+            << QStringList{"2 2027-03-01 2027-03-31"} << night << nightEnd << QStringList{"1 2027-03-01 2027-03-01"}
+            << morning << morningEnd << true << QStringList{"2027-03-02"} << 1;
+        row("control: the new night ends before Tuesday's shift")
+            << marchMondays << early << earlyEnd << QStringList{"2 2027-03-02 2027-03-02"} << night << QTime(6, 0)
+            << false << QStringList{} << 1;
+        row("control: the new night, the other shift a day further")
+            << marchMondays << morning << morningEnd << QStringList{"3 2027-03-03 2027-03-03"} << night << nightEnd
+            << false << QStringList{} << 1;
+        row("control: a night two days before the new start")
+            << QStringList{"3 2027-03-01 2027-03-31"} << night << nightEnd << QStringList{"1 2027-03-01 2027-03-01"}
+            << morning << morningEnd << false << QStringList{} << 1;
+    }
+}
+
+// Day's hours are typed so that they meet another shift of E1 on some days;
+// Yes to both questions takes only those days out of Day's rows, each row
+// keeping its other days, and the other shift stays as stored.
+void ModifyShiftTest::overlapTakesOnlyTheCollidingDays()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QStringList, dayRows);
+    QFETCH(QTime, otherStart);
+    QFETCH(QTime, otherEnd);
+    QFETCH(QStringList, otherRows);
+    QFETCH(QTime, newStart);
+    QFETCH(QTime, newEnd);
+    QFETCH(bool, asked);
+    QFETCH(QStringList, goneDays);
+    QFETCH(int, dayRowsAfter);
+
+    const ScopedTimeZone timeZone(zone.constData());
+    storeEmployee("E1");
+    const Shift other = storeShift(makeShift("Other", otherStart, otherEnd, otherStart.addSecs(-3600),
+                                             otherEnd.addSecs(3600)));
+    const Shift day = storeShift(makeShift("Day", QTime(13, 0), QTime(17, 0), QTime(12, 0), QTime(18, 0)));
+    const std::vector<EmployeeShift> dayAssigned = rowsOf(day, dayRows);
+    ShiftManager::assignShifts(dayAssigned);
+    ShiftManager::assignShifts(rowsOf(other, otherRows));
+    const QList<QDate> otherDays = daysOf(storedRowsOf(other.ID));
+    QList<QDate> dayDays = daysOf(dayAssigned);
+    for (const QString &gone : goneDays)
+        QVERIFY(dayDays.removeOne(QDate::fromString(gone, Qt::ISODate)));
+
+    QuestionScript questions({true, true});
+    ModifyShift dialog(nullptr, "Edit Shift", false, day);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    typeTimeAsUser(child<CustomQTimeEdit>(&dialog, "cusTetStart"), newStart.toString("HH:mm"));
+    typeTimeAsUser(child<CustomQTimeEdit>(&dialog, "cusTetEnd"), newEnd.toString("HH:mm"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QCOMPARE(questions.requests().size(), asked ? 2 : 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    Shift stored;
+    ShiftManager::getShift(day.ID, &stored);
+    QCOMPARE(tmTimeOfDay(stored.Start), newStart);
+    QCOMPARE(tmTimeOfDay(stored.End), newEnd);
+    const std::vector<EmployeeShift> dayStored = storedRowsOf(day.ID);
+    QCOMPARE(daysOf(dayStored), dayDays);
+    QCOMPARE(int(dayStored.size()), dayRowsAfter);
+    for (const EmployeeShift &row : dayStored) {
+        QCOMPARE(tmTimeOfDay(row.StartShift), newStart);
+        QCOMPARE(tmTimeOfDay(row.EndShift), newEnd);
+    }
+    QCOMPARE(daysOf(storedRowsOf(other.ID)), otherDays);
 }
 
 void ModifyShiftTest::roundingFieldsFollowRoundTo()
