@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "platform/wholefile.h"
-#include "storage/databaseinuse.h"
+#include "storage/heldfiles.h"
 #include "ui/reports/previewtext.h"
 
 namespace {
@@ -67,8 +67,9 @@ QString reportFileRefusal(const QString &path)
 {
     if (isPipeOrSocket(path))
         return pipeOrSocketReason();
-    if (landsOnDatabaseInUse(path))
-        return previewtext::tr("it belongs to the company database in use");
+    const HeldFile held = heldFileAt(path);
+    if (held != HeldFile::None)
+        return heldFileReason(held);
     return QString();
 }
 
