@@ -33,7 +33,7 @@ QString withReportExtension(const QString &name, const QString &extension);
 // naming the file and the reason in *error when it cannot be made or a
 // write fails; an existing file is then as it was. A device is written in
 // place; the names reportFileRefusal gives a reason for (a pipe, the
-// company database, one of the program's own files) are
+// company database, one of the program's own files, a read-only file) are
 // refused before the report is made.
 bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
                      const ReportCsvWriter &writer, QString *error);

@@ -1,5 +1,8 @@
 #include "ui/reports/reportfile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -70,6 +73,12 @@ QString reportFileRefusal(const QString &path)
     const HeldFile held = heldFileAt(path);
     if (held != HeldFile::None)
         return heldFileReason(held);
+    // The new file would take its place whatever its modes say.
+    const int error = writeRefusalOf(path);
+    if (error == EACCES)
+        return previewtext::tr("it is read-only");
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
     return QString();
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "databasestate.h"
+#include "filemodes.h"
 #include "modaldialogdriver.h"
 #include "owndatafiles.h"
 #include "pagescene.h"
@@ -152,6 +153,8 @@ private slots:
     void databaseIsNeverPrintedOver();
     void ownFilesAreNeverPrintedOver_data();
     void ownFilesAreNeverPrintedOver();
+    void readOnlyFileIsKept_data();
+    void readOnlyFileIsKept();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -443,6 +446,63 @@ void PrintedFileTest::ownFilesAreNeverPrintedOver()
     QCOMPARE(box.title, QString("Error"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, "The report could not be saved as \"" + path + "\": it is one of the program's own files.");
+}
+
+// Print into an existing file whose modes hold no write bit: refused,
+// naming the file, which keeps its bytes and modes; for root too, whom the
+// system would let write it. A file that may be written is replaced.
+void PrintedFileTest::readOnlyFileIsKept_data()
+{
+    QTest::addColumn<int>("modes");
+    QTest::addColumn<bool>("asAnyUser"); // false: as root, where the tests run as root
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("read-only, as root") << 0444 << false << false << true;
+    QTest::newRow("read-only, as a user who is not root") << 0444 << true << false << true;
+    QTest::newRow("read by its owner alone, through a link") << 0400 << false << true << true;
+    QTest::newRow("writable by its owner") << 0644 << false << false << false;
+}
+
+void PrintedFileTest::readOnlyFileIsKept()
+{
+    QFETCH(int, modes);
+    QFETCH(bool, asAnyUser);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, refused);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("old.pdf");
+    QVERIFY(writeFile(file, olderReport));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(modes)), 0);
+    const QString path = throughLink ? folder.filePath("link.pdf") : file;
+    if (throughLink)
+        QVERIFY(QFile::link(file, path));
+
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    ShownBox box;
+    bool boxShown = false;
+    const QString shot = "printedfile-readonly-" + QString(QTest::currentDataTag()).replace(' ', '-');
+    bool previewRan = false;
+    {
+        std::optional<FileModesEnforced> enforced;
+        if (asAnyUser)
+            enforced.emplace();
+        previewRan = printFromPreview(dialog, path, shot, &box, &boxShown);
+    }
+    QVERIFY(previewRan);
+    QCOMPARE(modeOf(file), mode_t(modes));
+    if (!refused) {
+        QVERIFY2(!boxShown, qPrintable(box.text));
+        QVERIFY(isWholePdf(readAll(file)));
+        return;
+    }
+    QCOMPARE(readAll(file), olderReport);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+             throughLink ? 2 : 1);
+    QVERIFY(boxShown);
+    QCOMPARE(box.title, QString("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, "The report could not be saved as \"" + path + "\": it is read-only.");
 }
 
 int main(int argc, char *argv[])

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "core/settings.h"
 #include "csvreader.h"
 #include "databasestate.h"
+#include "filemodes.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
 #include "owndatafiles.h"
@@ -188,6 +190,8 @@ private slots:
     void databaseIsNeverExportedOver();
     void ownFilesAreNeverExportedOver_data();
     void ownFilesAreNeverExportedOver();
+    void readOnlyFileIsKept_data();
+    void readOnlyFileIsKept();
     void deviceChosenKeepsItsName_data();
     void deviceChosenKeepsItsName();
     void fileModesAreKept_data();
@@ -798,6 +802,64 @@ void ReportExportTest::ownFilesAreNeverExportedOver()
     QCOMPARE(boxes.requests().front().icon, QMessageBox::Critical);
     QCOMPARE(boxes.requests().front().text,
              "The report could not be saved as \"" + path + "\": it is one of the program's own files.");
+}
+
+// An existing file whose modes hold no write bit is refused, naming the
+// file, which keeps its bytes and modes: for root too, whom the system
+// would let write it. One that may be written is replaced.
+void ReportExportTest::readOnlyFileIsKept_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("modes");
+    QTest::addColumn<bool>("asAnyUser"); // false: as root, where the tests run as root
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("read-only, Export CSV, as root") << "btCsv" << 0444 << false << true;
+    QTest::newRow("read-only, Export Excel, as root") << "btExcel" << 0444 << false << true;
+    QTest::newRow("read-only, Export CSV, as a user who is not root") << "btCsv" << 0444 << true << true;
+    QTest::newRow("writable by its owner, Export CSV") << "btCsv" << 0644 << false << false;
+    QTest::newRow("writable by its owner, Export Excel") << "btExcel" << 0600 << false << false;
+}
+
+void ReportExportTest::readOnlyFileIsKept()
+{
+    QFETCH(QString, button);
+    QFETCH(int, modes);
+    QFETCH(bool, asAnyUser);
+    QFETCH(bool, refused);
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    const QString path = m_folder->filePath(button == "btCsv" ? "old.csv" : "old.xls");
+    const QByteArray older = "the report of last week\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(older), older.size());
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(modes)), 0);
+
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    {
+        std::optional<FileModesEnforced> enforced;
+        if (asAnyUser)
+            enforced.emplace();
+        clickExport(dialog, button, path);
+    }
+
+    QCOMPARE(modeOf(path), mode_t(modes));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QFileInfo(path).fileName()});
+    if (!refused) {
+        QVERIFY(boxes.requests().isEmpty());
+        QVERIFY(readAll(path).contains("Lovelace"));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        return;
+    }
+    QCOMPARE(readAll(path), older);
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Error"));
+    QCOMPARE(boxes.requests().front().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.requests().front().text, "The report could not be saved as \"" + path + "\": it is read-only.");
 }
 
 // A device chosen as the file keeps its name: it is written in place (a
