@@ -26,8 +26,8 @@
 #include "storage/connectionpool.h"
 #include "storage/databasefiles.h"
 #include "storage/databasefileset.h"
-#include "storage/databaseinuse.h"
 #include "storage/databaseopening.h"
+#include "storage/heldfiles.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
@@ -209,10 +209,15 @@ QString ChangeDatabase::validateDatabasePath(QString path, bool newFile)
     // Compared as files and as names in their real folder, not as texts
     // alone: a symlink, a hard link or another spelling of the live
     // database must never be removed below, nor a log SQLite is yet to
-    // make beside it be taken by a new file.
+    // make beside it be taken by a new file, nor one of the program's own
+    // files.
     const QString inUse = configuredDatabasePath();
-    if (path == QString(inUse).replace(QLatin1Char('\\'), QLatin1Char('/')) || landsOnDatabaseInUse(path))
+    const HeldFile held = heldFileAt(path);
+    if (path == QString(inUse).replace(QLatin1Char('\\'), QLatin1Char('/')) || held == HeldFile::Database)
         throw RetExcept(VKR_DB_IN_USE);
+    if (held != HeldFile::None)
+        throwRuntimeError(tr("The database could not be created as \"%1\": %2.")
+                              .arg(QDir::toNativeSeparators(path), heldFileReason(held)));
 
     if (pathExists(path)) {
         // Only the save dialog asked about this file; a typed path, or one

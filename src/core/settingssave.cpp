@@ -243,12 +243,7 @@ void PreparedSettingsSave::prepare()
     // A read-only settings file is kept as it is, for root too: whoever made
     // it so wants it to stay.
     if (read.outcome == RegularFileRead::Read) {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        int error = fd < 0 ? errno : 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (error == 0 && (modesOf(m_path, 0) & 0222) == 0)
-            error = EACCES;
+        const int error = writeRefusalOf(m_path);
         if (error != 0) {
             notWritten(systemReason(error));
             return;

@@ -161,7 +161,7 @@ void timetracking::createTrackerClient()
 {
     trackerClient = new TrackerClient(QHostAddress(), 50001, nullptr);
     try {
-        trackerClient->keepUnansweredCheckInsIn(dataFolderPath() + QStringLiteral("unansweredcheckins.json"));
+        trackerClient->keepUnansweredCheckInsIn(unansweredCheckInsPath());
     } catch (const std::exception &) {
         // No data folder: they are kept in memory only, until the program ends.
     }

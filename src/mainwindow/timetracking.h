@@ -390,6 +390,3 @@ private:
 // stops the clock watch, a resume starts it again.
 void onPowerSuspend(void *mainWindow);
 void onPowerResume(void *mainWindow);
-
-// The lock file that keeps a second stand-alone or server instance out.
-QString singleInstanceLockPath();

@@ -33,12 +33,6 @@
 
 #include "ui_timetracking.h"
 
-QString singleInstanceLockPath()
-{
-    // Named after the fixed key of the single-instance guard.
-    return dataFolderPath() + QStringLiteral("{6F3C2A81-5D4E-4B7A-9C12-8E0F4D3B7A65}.lock");
-}
-
 void timetracking::checkSingleInstance()
 {
     singleInstance.setPath(singleInstanceLockPath().toStdString());

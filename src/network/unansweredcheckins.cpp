@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QUuid>
 
+#include "core/datafolder.h"
 #include "core/regularfile.h"
 #include "core/steadyclock.h"
 #include "network/unansweredcheckinsfile.h"
@@ -157,7 +158,7 @@ bool UnansweredCheckIns::changeFile(const std::function<bool(std::vector<StoredC
 {
     // Held for a read and a small write only. A program killed while holding
     // it leaves a lock file that QLockFile finds stale (its process is gone).
-    const QString lockPath = m_path + QStringLiteral(".lock");
+    const QString lockPath = unansweredCheckInsLockPath(m_path);
     // QLockFile reads a lock file it finds, and a pipe there would keep it
     // waiting for good.
     if (!isRegularOrMissing(lockPath)) {

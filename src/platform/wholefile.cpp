@@ -184,6 +184,19 @@ mode_t modesOf(const QString &path, mode_t fallback)
     return info.st_mode & 07777;
 }
 
+int writeRefusalOf(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return (info.st_mode & 0222) == 0 ? EACCES : 0;
+}
+
 QString ownFileTemplate(const QString &target)
 {
     return target + ownMark + QStringLiteral("XXXXXX");

@@ -62,6 +62,13 @@ QString writtenPath(const QString &path);
 // do (root may write a read-only file) is no mode.
 mode_t modesOf(const QString &path, mode_t fallback);
 
+// Why this process may not write the regular file at path (a link is
+// followed), as an errno value: the system's answer to opening it for
+// writing, or EACCES where its modes hold no write bit at all, for root
+// too: whoever made the file read-only wants it kept. 0 when it may, and
+// where there is no regular file.
+int writeRefusalOf(const QString &path);
+
 // A name for a scratch file of the program's own beside target, for
 // QTemporaryFile: it carries the mark of WholeFileWrite's new files, so
 // removeLeftoverFiles takes it (and the ".lock" and new file of a QSettings

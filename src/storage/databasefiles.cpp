@@ -16,6 +16,7 @@
 #include <soci/soci.h>
 
 #include "camera/gallery.h"
+#include "core/datafolder.h"
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/settings.h"
@@ -25,10 +26,10 @@
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
 #include "storage/databasefileset.h"
-#include "storage/databaseinuse.h"
 #include "storage/databasemutex.h"
 #include "storage/dberrors.h"
 #include "storage/databaseopening.h"
+#include "storage/heldfiles.h"
 #include "storage/newlogfiles.h"
 #include "storage/programtables.h"
 #include "storage/restoresteps.h"
@@ -216,9 +217,13 @@ void backupDatabase(const std::string &target)
 
     // Compared as files and as names in their real folder: a symlink, a
     // hard link or another spelling of the database's path must not get it
-    // replaced below, nor a log SQLite is yet to make beside it.
-    if (landsOnDatabaseInUse(targetPath))
+    // replaced below, nor a log SQLite is yet to make beside it, nor one of
+    // the program's own files.
+    const HeldFile held = heldFileAt(targetPath);
+    if (held == HeldFile::Database)
         throw RetExcept(VKR_DB_IN_USE);
+    if (held != HeldFile::None)
+        throw BackupNotWritten(VKR_DB_IN_USE, target, heldFileReason(held));
     const QString refusal = unreplaceableTargetReason(targetPath);
     if (!refusal.isEmpty())
         throw BackupNotWritten(VKR_DB_IN_USE, target, refusal);
@@ -387,7 +392,7 @@ int changeDatabase(const std::string &path)
     std::lock_guard settingsLock(settingsMutex());
     const std::string configured = databaseFullPath;
     databaseFullPath = path;
-    PreparedSettingsSave save(dataFolder + "settings.ini");
+    PreparedSettingsSave save(dataFolder + settingsFileName);
     databaseFullPath = configured;
     if (!save.failure().isEmpty()) {
         setDatabasePath(previous);

@@ -42,10 +42,11 @@ public:
 // BackupNotWhole where another program's read transaction keeps the new
 // content in the log beside an older backup. RetExcept
 // VKR_DB_IN_USE (265) when target is the database in use (or one of its
-// companion files); BackupNotWritten with VKR_DB_IN_USE when target is a
-// folder or another thing than a regular file, cannot be replaced, or is
-// held by another program beyond the usual wait, with VKR_FILE_EXISTS (11)
-// when the copy cannot be made.
+// companion files); BackupNotWritten with VKR_DB_IN_USE when target is one
+// of the program's own files (see heldFileAt), a folder or another thing
+// than a regular file, cannot be replaced, or is held by another program
+// beyond the usual wait, with VKR_FILE_EXISTS (11) when the copy cannot be
+// made.
 void backupDatabase(const std::string &target);
 
 // Replaces the database in use by the backup at backupPath as SQLite reads

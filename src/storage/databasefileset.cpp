@@ -86,6 +86,11 @@ QString landingPath(const QString &path)
 
 } // namespace
 
+bool landsOnFile(const QString &path, const QString &name)
+{
+    return isSameFile(path, name) || landingPath(path) == landingPath(name);
+}
+
 bool landsOnDatabase(const QString &path, const QString &databasePath)
 {
     QStringList names;
@@ -94,10 +99,7 @@ bool landsOnDatabase(const QString &path, const QString &databasePath)
         names += databaseFileSet(database);
         names += databaseFileSet(database + QLatin1String(restoringSuffix));
     }
-    const QString landing = landingPath(path);
-    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
-        return isSameFile(path, name) || landing == landingPath(name);
-    });
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return landsOnFile(path, name); });
 }
 
 QString unusedDatabaseName(const QString &path)

@@ -22,16 +22,21 @@ bool isSameFile(const QString &a, const QString &b);
 // companions.
 bool isPartOfDatabase(const QString &path, const QString &databasePath);
 
+// True when a file written at path would land on the file at name: as the
+// same file (a link, a hard link, another spelling), or under the same name
+// in the same real folder, also where nothing has the name yet. A link,
+// also one that points nowhere yet, counts as the name it points to.
+bool landsOnFile(const QString &path, const QString &name);
+
 // A restore makes its copy of the backup beside the database, under the
 // database's name with this added.
 inline constexpr char restoringSuffix[] = ".restoring";
 
-// True when a file written at path would land on the database at
-// databasePath, on one of its companions, or on the restore's copy beside
-// it (or that copy's companions): as the same file (a link, a hard link,
-// another spelling), or under the same name in the same real folder, since
-// SQLite makes a log or journal missing now under that very name later. A
-// link, also one that points nowhere yet, counts as the name it points to.
+// True when a file written at path would land (see landsOnFile) on the
+// database at databasePath, on one of its companions, or on the restore's
+// copy beside it (or that copy's companions); the names count also where
+// nothing has them yet, since SQLite makes a log or journal missing now
+// under that very name later.
 bool landsOnDatabase(const QString &path, const QString &databasePath);
 
 // path, or the first of path + ".1", ".2" ... at which neither a file nor

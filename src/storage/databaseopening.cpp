@@ -129,7 +129,7 @@ void resolveDatabasePath()
     defaultDatabasePath = dataFolder + "default.sqlite";
 
     std::lock_guard lock(settingsMutex());
-    settingsFilePath = dataFolder + "settings.ini";
+    settingsFilePath = dataFolder + settingsFileName;
     // What saves and restores that were killed left beside the files goes.
     removeLeftoverFiles(QString::fromStdString(settingsFilePath));
     loadAppSettings();
@@ -148,7 +148,7 @@ void readDatabasePathSetting(std::string *out)
         throw RetExcept(VKR_INVALID_PARAMETER);
     std::lock_guard lock(settingsMutex());
     if (databaseFullPath.empty())
-        loadSettings(dataFolder + "settings.ini");
+        loadSettings(dataFolder + settingsFileName);
     *out = databaseFullPath;
 }
 

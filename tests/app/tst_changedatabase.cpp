@@ -23,6 +23,7 @@
 #include "filemodes.h"
 #include "messageboxrecorder.h"
 #include "otherdatabase.h"
+#include "owndatafiles.h"
 #include "rawsql.h"
 #include "screenshot.h"
 #include "storage/connectionstring.h"
@@ -187,6 +188,12 @@ void ChangeDatabaseTest::refusesAndRemovesNothing_data()
         << true << "<dir>/default.sqlite-journal" << "Database already exists and being used. Cannot overwrite it.";
     QTest::newRow("live database's restore copy, not made yet")
         << true << "<dir>/default.sqlite.restoring" << "Database already exists and being used. Cannot overwrite it.";
+    QTest::newRow("the settings file in use through a symlink")
+        << true << "<dir>/settings.sqlite"
+        << "The database could not be created as \"<dir>/settings.sqlite\": it is one of the program's own files.";
+    QTest::newRow("the single-instance lock through a symlink, not made yet")
+        << true << "<dir>/lock.sqlite"
+        << "The database could not be created as \"<dir>/lock.sqlite\": it is one of the program's own files.";
 }
 
 void ChangeDatabaseTest::refusesAndRemovesNothing()
@@ -201,6 +208,10 @@ void ChangeDatabaseTest::refusesAndRemovesNothing()
     QVERIFY(::link(QFile::encodeName(m_db->filePath()).constData(), QFile::encodeName(dir + "/hard.sqlite").constData())
             == 0);
     QVERIFY(QDir(dir).mkdir("a.sqlite"));
+    QVERIFY(QFile::link(QString::fromStdString(settingsFilePath), dir + "/settings.sqlite"));
+    OwnDataFiles data;
+    QVERIFY(QFile::link(data.folder() + "/{6F3C2A81-5D4E-4B7A-9C12-8E0F4D3B7A65}.lock", dir + "/lock.sqlite"));
+    const QByteArray settings = readBytes(QString::fromStdString(settingsFilePath));
     closeAllSessions();
     const QByteArray live = readBytes(m_db->filePath());
     MessageBoxRecorder boxes;
@@ -221,6 +232,10 @@ void ChangeDatabaseTest::refusesAndRemovesNothing()
     QCOMPARE(readBytes(m_db->filePath()), live);
     QVERIFY(QFileInfo(dir + "/link.sqlite").isSymLink());
     QVERIFY(QFileInfo::exists(dir + "/hard.sqlite"));
+    QVERIFY(QFileInfo(dir + "/settings.sqlite").isSymLink());
+    QCOMPARE(readBytes(QString::fromStdString(settingsFilePath)), settings);
+    QVERIFY(QFileInfo(dir + "/lock.sqlite").isSymLink());
+    QVERIFY(data.contents().isEmpty());
     QVERIFY(!QFileInfo::exists(m_db->filePath() + "-journal"));
     QVERIFY(!QFileInfo::exists(m_db->filePath() + ".restoring"));
     QCOMPARE(databaseFullPath, m_db->path());

@@ -45,6 +45,7 @@
 #include "storage/sqlitebackend.h"
 #include "storage/sqlitefile.h"
 #include "otherprocess.h"
+#include "owndatafiles.h"
 #include "testdatabase.h"
 
 namespace {
@@ -453,6 +454,8 @@ private slots:
     void backupCalledDoneIsWholeInItsFile();
     void backupOverABackupReadElsewhereNamesTheProgram();
     void backupRefusesATargetThatIsNoFile_data();
+    void backupRefusesTheProgramsOwnFiles_data();
+    void backupRefusesTheProgramsOwnFiles();
     void backupRefusesATargetThatIsNoFile();
     void backupBesideAnotherProgramCommittingIsWhole();
     void backupStoppedAtAnyMomentLeavesABackup();
@@ -778,6 +781,49 @@ void DatabaseFilesTest::backupRefusesATargetThatIsNoFile()
     QCOMPARE(QFileInfo(target).isDir(), kind == "folder");
     QVERIFY(!QFileInfo(target).isFile());
     QCOMPARE(QDir(db.folder()).entryList({"*.writing*"}), QStringList());
+}
+
+void DatabaseFilesTest::backupRefusesTheProgramsOwnFiles_data()
+{
+    QTest::addColumn<QString>("chosen"); // "<data>": the data folder, "<dir>": another folder
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("missing"); // the own file not made
+    QTest::newRow("the settings file") << "<data>/settings.ini" << "" << "";
+    QTest::newRow("the unanswered check-ins") << "<data>/unansweredcheckins.json" << "" << "";
+    QTest::newRow("a link to the single-instance lock")
+        << "<dir>/lock.sqlite" << "<data>/{6F3C2A81-5D4E-4B7A-9C12-8E0F4D3B7A65}.lock" << "";
+    QTest::newRow("the check-ins' lock, not made yet")
+        << "<data>/unansweredcheckins.json.lock" << "" << "unansweredcheckins.json.lock";
+}
+
+// A backup over one of the files the program keeps in its data folder is
+// refused with the database's code and a text naming the file; every file
+// there keeps its bytes and nothing is made.
+void DatabaseFilesTest::backupRefusesTheProgramsOwnFiles()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, missing);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    addEmployeesThroughPool("Live", 2);
+    OwnDataFiles data;
+    QVERIFY(data.make(missing));
+    const QString target = data.expand(chosen, db.folder());
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(data.expand(linkTo, db.folder()), target));
+    const QMap<QString, QByteArray> before = data.contents();
+
+    try {
+        backupDatabase(target.toStdString());
+        QFAIL("a backup was written");
+    } catch (const RetExcept &e) {
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_IN_USE));
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 "The backup \"" + target + "\" was not written: it is one of the program's own files.");
+    }
+    QCOMPARE(data.contents(), before);
+    QCOMPARE(countRows(db.filePath(), "Employees"), 2);
 }
 
 // Another server on the file commits and folds its log into the file all

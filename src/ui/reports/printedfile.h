@@ -8,10 +8,11 @@ class QString;
 
 // A report printed to a file (the print dialog's output file). The printer
 // writes into memory; only a whole document is then written at the chosen
-// name, as the export writes its file (writeReportBytes: a device in place,
-// a pipe, a socket or the company database refused before anything is
-// printed). A full disk, a missing folder or a print that stopped leave a
-// file of that name as it was.
+// name, as the export writes its file (writeReportBytes: a device in place;
+// the names reportFileRefusal gives a reason for, such as the company
+// database or a read-only file, refused before anything is printed). A full
+// disk, a missing folder or a print that stopped leave a file of that name
+// as it was.
 //
 // print prints on the printer it is handed and says whether every page was
 // printed. Returns an empty text when the file holds the document, else the

@@ -32,7 +32,8 @@ QString withReportExtension(const QString &name, const QString &extension);
 // replaces one of that name only once it is whole. False with a message
 // naming the file and the reason in *error when it cannot be made or a
 // write fails; an existing file is then as it was. A device is written in
-// place; a pipe, a socket or the company database (or a file that goes
-// with it) is refused before the report is made.
+// place; the names reportFileRefusal gives a reason for (a pipe, the
+// company database, one of the program's own files, a read-only file) are
+// refused before the report is made.
 bool writeReportFile(const QString &path, int kind, const struct tm &from, const struct tm &to,
                      const ReportCsvWriter &writer, QString *error);

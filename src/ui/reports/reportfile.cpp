@@ -1,5 +1,8 @@
 #include "ui/reports/reportfile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -7,7 +10,7 @@
 #include <QFileInfo>
 
 #include "platform/wholefile.h"
-#include "storage/databaseinuse.h"
+#include "storage/heldfiles.h"
 #include "ui/reports/previewtext.h"
 
 namespace {
@@ -67,8 +70,15 @@ QString reportFileRefusal(const QString &path)
 {
     if (isPipeOrSocket(path))
         return pipeOrSocketReason();
-    if (landsOnDatabaseInUse(path))
-        return previewtext::tr("it belongs to the company database in use");
+    const HeldFile held = heldFileAt(path);
+    if (held != HeldFile::None)
+        return heldFileReason(held);
+    // The new file would take its place whatever its modes say.
+    const int error = writeRefusalOf(path);
+    if (error == EACCES)
+        return previewtext::tr("it is read-only");
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
     return QString();
 }
 

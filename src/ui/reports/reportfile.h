@@ -21,9 +21,12 @@ QString pipeOrSocketReason();
 // regular file would take it away.
 bool isSpecialFile(const QString &path);
 
-// Why no report may be written at path, or empty: a pipe or a socket, or
-// the company database in use or a file that goes with it (its log, its
-// journal, a restore's copy beside it), reached by any name or link.
+// Why no report may be written at path, or empty: a pipe or a socket; a
+// file the program holds (see heldFileAt: the company database in use or a
+// file that goes with it, the settings file, the single-instance lock, the
+// unanswered check-ins or their lock), reached by any name or link; or an
+// existing file this process may not write, or whose modes hold no write
+// bit (see writeRefusalOf).
 QString reportFileRefusal(const QString &path);
 
 // Writes bytes as the report file at path: a device in place; else a new

@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include "databasestate.h"
+#include "filemodes.h"
 #include "modaldialogdriver.h"
+#include "owndatafiles.h"
 #include "pagescene.h"
 #include "privatetmpfs.h"
 #include "reportfixture.h"
@@ -149,6 +151,10 @@ private slots:
     void deviceIsWrittenInPlace();
     void databaseIsNeverPrintedOver_data();
     void databaseIsNeverPrintedOver();
+    void ownFilesAreNeverPrintedOver_data();
+    void ownFilesAreNeverPrintedOver();
+    void readOnlyFileIsKept_data();
+    void readOnlyFileIsKept();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -372,6 +378,131 @@ void PrintedFileTest::databaseIsNeverPrintedOver()
         QCOMPARE(after.size(), before.size() + 1);
     }
     QCOMPARE(pageLine, QString("Page: 1 of 3"));
+}
+
+// Print into a file whose name is one of the files the program keeps in its
+// data folder (its settings, the single-instance lock, the unanswered
+// check-ins and their lock), leads to one, or would make one not made yet:
+// refused before anything is printed, with a message naming the file; every
+// file there keeps its bytes and nothing is made. A file beside them is
+// printed as any other.
+void PrintedFileTest::ownFilesAreNeverPrintedOver_data()
+{
+    QTest::addColumn<QString>("chosen"); // "<data>": the data folder, "<dir>": another folder
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("missing"); // the own file not made
+    QTest::addColumn<bool>("refused");
+    const QString lock = "{6F3C2A81-5D4E-4B7A-9C12-8E0F4D3B7A65}.lock";
+    QTest::newRow("the settings file") << "<data>/settings.ini" << "" << "" << true;
+    QTest::newRow("the single-instance lock") << "<data>/" + lock << "" << "" << true;
+    QTest::newRow("the unanswered check-ins") << "<data>/unansweredcheckins.json" << "" << "" << true;
+    QTest::newRow("their lock") << "<data>/unansweredcheckins.json.lock" << "" << "" << true;
+    QTest::newRow("the settings file by another spelling")
+        << "<data>/../Kestravion//./settings.ini" << "" << "" << true;
+    QTest::newRow("a link to the settings file") << "<dir>/status.pdf" << "<data>/settings.ini" << "" << true;
+    QTest::newRow("a hard link to the unanswered check-ins")
+        << "<dir>/status.pdf" << "hard:<data>/unansweredcheckins.json" << "" << true;
+    QTest::newRow("the single-instance lock, not made yet") << "<data>/" + lock << "" << lock << true;
+    QTest::newRow("a link to the check-ins' lock, not made yet")
+        << "<dir>/status.pdf" << "<data>/unansweredcheckins.json.lock" << "unansweredcheckins.json.lock" << true;
+    QTest::newRow("a file beside them") << "<data>/status.pdf" << "" << "" << false;
+}
+
+void PrintedFileTest::ownFilesAreNeverPrintedOver()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, missing);
+    QFETCH(bool, refused);
+    OwnDataFiles data;
+    QVERIFY(data.make(missing));
+    const QString other = m_db->folder();
+    const QString path = data.expand(chosen, other);
+    if (linkTo.startsWith("hard:"))
+        QCOMPARE(::link(QFile::encodeName(data.expand(linkTo.mid(5), other)).constData(),
+                        QFile::encodeName(path).constData()),
+                 0);
+    else if (!linkTo.isEmpty())
+        QCOMPARE(::symlink(QFile::encodeName(data.expand(linkTo, other)).constData(),
+                           QFile::encodeName(path).constData()),
+                 0);
+    const QMap<QString, QByteArray> before = data.contents();
+    const QStringList otherBefore = QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    ShownBox box;
+    bool boxShown = false;
+    const QString shot = "printedfile-own-" + QString(QTest::currentDataTag()).replace(' ', '-');
+    QVERIFY(printFromPreview(dialog, path, shot, &box, &boxShown));
+
+    if (!refused) {
+        QVERIFY2(!boxShown, qPrintable(box.text));
+        QVERIFY(isWholePdf(readAll(path)));
+        return;
+    }
+    QCOMPARE(data.contents(), before);
+    QCOMPARE(QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), otherBefore);
+    QVERIFY(boxShown);
+    QCOMPARE(box.title, QString("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, "The report could not be saved as \"" + path + "\": it is one of the program's own files.");
+}
+
+// Print into an existing file whose modes hold no write bit: refused,
+// naming the file, which keeps its bytes and modes; for root too, whom the
+// system would let write it. A file that may be written is replaced.
+void PrintedFileTest::readOnlyFileIsKept_data()
+{
+    QTest::addColumn<int>("modes");
+    QTest::addColumn<bool>("asAnyUser"); // false: as root, where the tests run as root
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("read-only, as root") << 0444 << false << false << true;
+    QTest::newRow("read-only, as a user who is not root") << 0444 << true << false << true;
+    QTest::newRow("read by its owner alone, through a link") << 0400 << false << true << true;
+    QTest::newRow("writable by its owner") << 0644 << false << false << false;
+}
+
+void PrintedFileTest::readOnlyFileIsKept()
+{
+    QFETCH(int, modes);
+    QFETCH(bool, asAnyUser);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, refused);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("old.pdf");
+    QVERIFY(writeFile(file, olderReport));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(modes)), 0);
+    const QString path = throughLink ? folder.filePath("link.pdf") : file;
+    if (throughLink)
+        QVERIFY(QFile::link(file, path));
+
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    ShownBox box;
+    bool boxShown = false;
+    const QString shot = "printedfile-readonly-" + QString(QTest::currentDataTag()).replace(' ', '-');
+    bool previewRan = false;
+    {
+        std::optional<FileModesEnforced> enforced;
+        if (asAnyUser)
+            enforced.emplace();
+        previewRan = printFromPreview(dialog, path, shot, &box, &boxShown);
+    }
+    QVERIFY(previewRan);
+    QCOMPARE(modeOf(file), mode_t(modes));
+    if (!refused) {
+        QVERIFY2(!boxShown, qPrintable(box.text));
+        QVERIFY(isWholePdf(readAll(file)));
+        return;
+    }
+    QCOMPARE(readAll(file), olderReport);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+             throughLink ? 2 : 1);
+    QVERIFY(boxShown);
+    QCOMPARE(box.title, QString("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, "The report could not be saved as \"" + path + "\": it is read-only.");
 }
 
 int main(int argc, char *argv[])

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -34,8 +36,10 @@
 #include "core/settings.h"
 #include "csvreader.h"
 #include "databasestate.h"
+#include "filemodes.h"
 #include "messageboxrecorder.h"
 #include "modaldialogdriver.h"
+#include "owndatafiles.h"
 #include "privatetmpfs.h"
 #include "reportfixture.h"
 #include "storage/connectionpool.h"
@@ -184,6 +188,10 @@ private slots:
     void missingExtensionIsAppended();
     void databaseIsNeverExportedOver_data();
     void databaseIsNeverExportedOver();
+    void ownFilesAreNeverExportedOver_data();
+    void ownFilesAreNeverExportedOver();
+    void readOnlyFileIsKept_data();
+    void readOnlyFileIsKept();
     void deviceChosenKeepsItsName_data();
     void deviceChosenKeepsItsName();
     void fileModesAreKept_data();
@@ -742,6 +750,116 @@ void ReportExportTest::databaseIsNeverExportedOver()
     const QString named = chosen.endsWith(".csv") || chosen.endsWith(".xls") ? path : path + ".csv";
     QCOMPARE(boxes.requests().front().text,
              "The report could not be saved as \"" + named + "\": it belongs to the company database in use.");
+}
+
+// Export into a file that leads to one of the files the program keeps in
+// its data folder (an export name gains ".csv" or ".xls", so a link is the
+// way there), also one not made yet: refused before anything is written,
+// with a message naming the file; every file there keeps its bytes and
+// nothing is made or opened.
+void ReportExportTest::ownFilesAreNeverExportedOver_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chosen"); // "<data>": the data folder, "<dir>": another folder
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("missing"); // the own file not made
+    const QString lock = "{6F3C2A81-5D4E-4B7A-9C12-8E0F4D3B7A65}.lock";
+    QTest::newRow("a link to the settings file, Export CSV")
+        << "btCsv" << "<dir>/settings.csv" << "<data>/settings.ini" << "";
+    QTest::newRow("a link to the settings file, Export Excel")
+        << "btExcel" << "<dir>/settings.xls" << "<data>/settings.ini" << "";
+    QTest::newRow("a link to the single-instance lock") << "btCsv" << "<dir>/lock.csv" << "<data>/" + lock << "";
+    QTest::newRow("a link to the unanswered check-ins")
+        << "btExcel" << "<dir>/checkins.xls" << "<data>/unansweredcheckins.json" << "";
+    QTest::newRow("a link to their lock, not made yet")
+        << "btCsv" << "<dir>/checkinslock.csv" << "<data>/unansweredcheckins.json.lock"
+        << "unansweredcheckins.json.lock";
+}
+
+void ReportExportTest::ownFilesAreNeverExportedOver()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, chosen);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, missing);
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    OwnDataFiles data;
+    QVERIFY(data.make(missing));
+    const QString path = data.expand(chosen, m_folder->path());
+    QVERIFY(QFile::link(data.expand(linkTo, m_folder->path()), path));
+    const QMap<QString, QByteArray> before = data.contents();
+
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    clickExport(dialog, button, path);
+
+    QCOMPARE(data.contents(), before);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QFileInfo(path).fileName()});
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Error"));
+    QCOMPARE(boxes.requests().front().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.requests().front().text,
+             "The report could not be saved as \"" + path + "\": it is one of the program's own files.");
+}
+
+// An existing file whose modes hold no write bit is refused, naming the
+// file, which keeps its bytes and modes: for root too, whom the system
+// would let write it. One that may be written is replaced.
+void ReportExportTest::readOnlyFileIsKept_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("modes");
+    QTest::addColumn<bool>("asAnyUser"); // false: as root, where the tests run as root
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("read-only, Export CSV, as root") << "btCsv" << 0444 << false << true;
+    QTest::newRow("read-only, Export Excel, as root") << "btExcel" << 0444 << false << true;
+    QTest::newRow("read-only, Export CSV, as a user who is not root") << "btCsv" << 0444 << true << true;
+    QTest::newRow("writable by its owner, Export CSV") << "btCsv" << 0644 << false << false;
+    QTest::newRow("writable by its owner, Export Excel") << "btExcel" << 0600 << false << false;
+}
+
+void ReportExportTest::readOnlyFileIsKept()
+{
+    QFETCH(QString, button);
+    QFETCH(int, modes);
+    QFETCH(bool, asAnyUser);
+    QFETCH(bool, refused);
+    storeNamedEmployee("E1", "Ada", "Lovelace");
+    const QString path = m_folder->filePath(button == "btCsv" ? "old.csv" : "old.xls");
+    const QByteArray older = "the report of last week\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(older), older.size());
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(modes)), 0);
+
+    MessageBoxRecorder boxes;
+    TDPreviewDialog dialog(-1, {}, noPeriod(), noPeriod(), REPORT_EMPLOYEE_STATUS, nullptr);
+    {
+        std::optional<FileModesEnforced> enforced;
+        if (asAnyUser)
+            enforced.emplace();
+        clickExport(dialog, button, path);
+    }
+
+    QCOMPARE(modeOf(path), mode_t(modes));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QFileInfo(path).fileName()});
+    if (!refused) {
+        QVERIFY(boxes.requests().isEmpty());
+        QVERIFY(readAll(path).contains("Lovelace"));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        return;
+    }
+    QCOMPARE(readAll(path), older);
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Error"));
+    QCOMPARE(boxes.requests().front().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.requests().front().text, "The report could not be saved as \"" + path + "\": it is read-only.");
 }
 
 // A device chosen as the file keeps its name: it is written in place (a
