@@ -262,7 +262,9 @@ void ShiftAssignment::on_btApplyDefault_clicked()
             ShiftManager::getShiftAssignmentsAsRead(employeeIds, dayTm(firstDay().addDays(-1), QTime(0, 0)),
                                                     dayTm(lastDay().addDays(1), QTime(23, 59, 59)), &read);
             newRows = collectDefaultRows();
-            conflict = nightShiftRunsIntoNextDay(newRows, read.rows, firstDay(), lastDay())
+            // The read holds the day on each side: a night shift counts
+            // across the period's ends too.
+            conflict = nightShiftRunsAcrossPeriod(newRows, read.rows, firstDay(), lastDay())
                        || ShiftManager::adjustShiftAssignments(newRows, &replaced);
         }
         if (conflict) {
