@@ -13,6 +13,7 @@
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "services/shiftmanager.h"
+#include "ui/common/defaultbuttonroom.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/tableviewswap.h"
@@ -48,7 +49,8 @@ EmployeeAssignment::~EmployeeAssignment()
 
 void EmployeeAssignment::initialize()
 {
-    prepareForm(QSize(570, 450), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
+    prepareForm(QSize(800, 640), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
+    keepRoomForBoldText(m_ui->btApplyDefault);
     m_ui->btApplyDefault->hide();
     try {
         setupCalendar();
