@@ -259,6 +259,8 @@ void CalendarLookTest::openingSize()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     // The focused Apply Default Shifts, bold, for a person to look at.
     if (shifts) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         buttonOf(dialog.get(), "btApplyDefault")->setFocus();
         QTRY_VERIFY(buttonOf(dialog.get(), "btApplyDefault")->isDefault());
     }
@@ -267,9 +269,7 @@ void CalendarLookTest::openingSize()
 
 void CalendarLookTest::messageLineKeepsTheListInPlace_data()
 {
-    QTest::addColumn<bool>("shifts");
-    QTest::newRow("shift calendar") << true;
-    QTest::newRow("absence calendar") << false;
+    openingSize_data();
 }
 
 // The message line shows after Apply Changes and hides 5 s later: the
