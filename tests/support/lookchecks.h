@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QFont>
@@ -120,6 +121,33 @@ inline QStringList cutCellTexts(QTableView *view, int rows = 10)
             if (needed > header->sectionSize(column))
                 cut << QStringLiteral("\"%1\" in %2 px").arg(text).arg(header->sectionSize(column));
         }
+    }
+    return cut;
+}
+
+// Whole rows the table's viewport shows, of the height of its first row.
+inline int rowsShown(const QTableView *table)
+{
+    const bool filled = table->model() && table->model()->rowCount() > 0;
+    return table->viewport()->height()
+           / (filled ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize());
+}
+
+// The visible buttons under widget whose text would not show whole in bold,
+// as the program's style draws the default (and a focused) button, as
+// "text in N px of M": the text with a padding of 5 px and a 1 px border on
+// each side.
+inline QStringList cutBoldButtonTexts(QWidget *widget)
+{
+    QStringList cut;
+    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !button->inherits("QPushButton"))
+            continue;
+        QFont bold = button->font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(button->text().remove('&')) + 12;
+        if (needed > button->width())
+            cut << QStringLiteral("%1 in %2 px of %3").arg(button->text()).arg(button->width()).arg(needed);
     }
     return cut;
 }

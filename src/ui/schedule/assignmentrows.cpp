@@ -83,6 +83,14 @@ bool nightShiftRunsIntoNextDay(const std::vector<EmployeeShift> &newRows,
     return false;
 }
 
+bool nightShiftRunsAcrossPeriod(const std::vector<EmployeeShift> &newRows,
+                                const std::vector<EmployeeShift> &stored, QDate first, QDate last)
+{
+    // New rows lie inside first..last: the widened pairs add just the two
+    // pairs at the ends.
+    return nightShiftRunsIntoNextDay(newRows, stored, first.addDays(-1), last.addDays(1));
+}
+
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,
                                                   QDate first, QDate last)
 {

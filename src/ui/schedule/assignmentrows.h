@@ -36,6 +36,14 @@ extern template std::vector<EmployeeException> makeAssignmentRows(const Employee
 bool nightShiftRunsIntoNextDay(const std::vector<EmployeeShift> &newRows,
                                const std::vector<EmployeeShift> &stored, QDate first, QDate last);
 
+// The same rule over first..last and the day on each side of it, where the
+// new rows of first..last meet the stored rows of the days beside: a stored
+// night shift of the day before first running into a new row of first, or
+// a new night shift of last into a stored row of the day after. stored
+// must hold those two days.
+bool nightShiftRunsAcrossPeriod(const std::vector<EmployeeShift> &newRows,
+                                const std::vector<EmployeeShift> &stored, QDate first, QDate last);
+
 // The parts of rows outside first..last: before it, ending on the day before
 // first; after it, starting on the day after last.
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "ui/common/defaultbuttonroom.h"
 #include "ui/common/messagebox.h"
 #include "ui/schedule/assignmentcalendar.h"
 #include "ui/schedule/calendarfiltermodel.h"
@@ -31,8 +32,14 @@ void CalendarDialog::prepareForm(QSize size, QLabel *nameLabel, QLabel *messageL
     messages = new MessageLine(messageLabel, this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     resize(size);
+    // The line keeps its room while hidden: the list below the calendar
+    // stays where the pointer aims when a message comes or goes.
+    QSizePolicy policy = messageLabel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    messageLabel->setSizePolicy(policy);
     messageLabel->hide();
     applyButton->setEnabled(false);
+    keepRoomForBoldText(applyButton);
     nameLabel->setText(employeeCaption(employee));
 }
 

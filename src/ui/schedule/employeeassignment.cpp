@@ -13,6 +13,7 @@
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "services/shiftmanager.h"
+#include "ui/common/defaultbuttonroom.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/tableviewswap.h"
@@ -48,7 +49,8 @@ EmployeeAssignment::~EmployeeAssignment()
 
 void EmployeeAssignment::initialize()
 {
-    prepareForm(QSize(570, 450), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
+    prepareForm(QSize(800, 640), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
+    keepRoomForBoldText(m_ui->btApplyDefault);
     m_ui->btApplyDefault->hide();
     try {
         setupCalendar();
@@ -365,25 +367,45 @@ void EmployeeAssignment::takeOwnWrite(const std::vector<EmployeeShift> &removed,
     calendar->rebaseMarks(daysCoveredInMonth(loadedRows, year, month), unavailableDays);
 }
 
-bool EmployeeAssignment::defaultShiftsConflict(int year, int month)
+QDate EmployeeAssignment::defaultFirstDay(int year, int month) const
+{
+    // From the start working day in its first month.
+    return std::max(firstOfMonth(year, month), dateOf(employee.StartedDay));
+}
+
+std::vector<EmployeeShift> EmployeeAssignment::defaultRowsOver(QDate first, QDate last) const
 {
     std::vector<EmployeeShift> rows;
     ShiftManager::getDefaultShiftRows(&rows, employee.EmployeeID);
+    for (EmployeeShift &row : rows) {
+        row.FromDate = dayStartTm(first);
+        row.ToDate = dayEndTm(last);
+        row.Enabled = 1;
+    }
+    return rows;
+}
+
+bool EmployeeAssignment::defaultRowsRefused(std::vector<EmployeeShift> &rows,
+                                            const std::vector<EmployeeShift> &stored, QDate first, QDate last,
+                                            std::vector<EmployeeShift> *replaced)
+{
+    return nightShiftRunsAcrossPeriod(rows, stored, first, last)
+           || ShiftManager::adjustShiftAssignments(rows, replaced);
+}
+
+bool EmployeeAssignment::defaultShiftsConflict(int year, int month)
+{
+    const QDate first = defaultFirstDay(year, month), last = lastOfMonth(year, month);
+    std::vector<EmployeeShift> rows = defaultRowsOver(first, last);
     if (rows.empty())
         return false;
-    struct tm from, to;
-    monthPeriod(year, month, from, to);
-    for (EmployeeShift &row : rows) {
-        row.FromDate = from;
-        row.ToDate = to;
-    }
-    // Off too where Apply Default Shifts would be refused for a night shift.
+    // Off exactly where Apply Default Shifts would be refused: the stored
+    // rows of the day on each side count for a night shift.
     std::vector<EmployeeShift> stored;
-    ShiftManager::getDatedShiftAssignments(employee.EmployeeID, &stored, from, to, false);
-    if (nightShiftRunsIntoNextDay(rows, stored, firstOfMonth(year, month), lastOfMonth(year, month)))
-        return true;
+    ShiftManager::getDatedShiftAssignments(employee.EmployeeID, &stored, dayStartTm(first.addDays(-1)),
+                                           dayEndTm(last.addDays(1)), false);
     std::vector<EmployeeShift> scratch;
-    return ShiftManager::adjustShiftAssignments(rows, &scratch);
+    return defaultRowsRefused(rows, stored, first, last, &scratch);
 }
 
 void EmployeeAssignment::on_btApplyDefault_clicked()
@@ -391,27 +413,20 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
     m_ui->btApplyDefault->setEnabled(false);
     const int year = calendar->yearShown(), month = calendar->monthShown();
     try {
+        const QDate first = defaultFirstDay(year, month), last = lastOfMonth(year, month);
         // Before the check and the question: a row another program stores
-        // after it refuses the write.
+        // after it refuses the write. The day on each side counts for a
+        // night shift.
         RowsAsRead<EmployeeShift> read;
         ShiftManager::getShiftAssignmentsAsRead({employee.EmployeeID},
                                                 dayStartTm(firstOfMonth(year, month).addDays(-1)),
-                                                dayEndTm(lastOfMonth(year, month).addDays(1)), &read);
-        std::vector<EmployeeShift> rows;
-        ShiftManager::getDefaultShiftRows(&rows, employee.EmployeeID);
-        // The month's period, from the start working day in its first month.
-        const QDate first = std::max(firstOfMonth(year, month), dateOf(employee.StartedDay));
+                                                dayEndTm(last.addDays(1)), &read);
+        std::vector<EmployeeShift> rows = defaultRowsOver(first, last);
         defaultFrom = dayStartTm(first);
-        defaultTo = dayEndTm(lastOfMonth(year, month));
-        for (EmployeeShift &row : rows) {
-            row.FromDate = defaultFrom;
-            row.ToDate = defaultTo;
-            row.Enabled = 1;
-        }
+        defaultTo = dayEndTm(last);
 
         std::vector<EmployeeShift> replaced;
-        if (nightShiftRunsIntoNextDay(rows, read.rows, first, lastOfMonth(year, month))
-            || ShiftManager::adjustShiftAssignments(rows, &replaced)) {
+        if (defaultRowsRefused(rows, read.rows, first, last, &replaced)) {
             showMessageBox(this, tr("Warning Assignment"),
                            tr("Cannot assign default shifts for employee(s). Another shift (overlapping "
                               "with default shifts) has been assigned to them. Please remove their "
@@ -437,7 +452,7 @@ void EmployeeAssignment::on_btApplyDefault_clicked()
                     if (std::find(replaced.begin(), replaced.end(), row) == replaced.end())
                         replaced.push_back(row);
                 }
-                kept = trimAgainst(keepPartsOutsidePeriod(existing, first, lastOfMonth(year, month)), rows);
+                kept = trimAgainst(keepPartsOutsidePeriod(existing, first, last), rows);
             }
         }
         rows.insert(rows.end(), kept.begin(), kept.end());

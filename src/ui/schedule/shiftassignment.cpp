@@ -13,6 +13,7 @@
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
 #include "services/shiftmanager.h"
+#include "ui/common/defaultbuttonroom.h"
 #include "ui/common/formteardown.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/scopeguards.h"
@@ -42,7 +43,9 @@ ShiftAssignment::ShiftAssignment(QWidget *parent, QWidget *mainWindow, QStandard
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_ui->btApplyDefault->setEnabled(false);
     setUpChoice(assignmentFormOf(m_ui), {tr("Employees"), tr("Departments"), tr("Warning Assignment")});
-    resize(511, 610);
+    resize(800, 700);
+    keepRoomForBoldText(m_ui->btApplyDefault);
+    keepRoomForBoldText(m_ui->btApplyChanges);
     setUpShiftTable();
     m_ui->btApplyChanges->setEnabled(false);
     if (m_ui->tblShift->selectionModel())
@@ -262,7 +265,9 @@ void ShiftAssignment::on_btApplyDefault_clicked()
             ShiftManager::getShiftAssignmentsAsRead(employeeIds, dayTm(firstDay().addDays(-1), QTime(0, 0)),
                                                     dayTm(lastDay().addDays(1), QTime(23, 59, 59)), &read);
             newRows = collectDefaultRows();
-            conflict = nightShiftRunsIntoNextDay(newRows, read.rows, firstDay(), lastDay())
+            // The read holds the day on each side: a night shift counts
+            // across the period's ends too.
+            conflict = nightShiftRunsAcrossPeriod(newRows, read.rows, firstDay(), lastDay())
                        || ShiftManager::adjustShiftAssignments(newRows, &replaced);
         }
         if (conflict) {

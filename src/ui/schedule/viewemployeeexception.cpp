@@ -47,7 +47,7 @@ ViewEmployeeException::~ViewEmployeeException()
 
 void ViewEmployeeException::initialize()
 {
-    prepareForm(QSize(456, 446), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
+    prepareForm(QSize(640, 620), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
     try {
         setupCalendar();
         loadExceptionTable();

@@ -80,6 +80,8 @@ private slots:
     void applyDefaultConflictStoresNothing();
     void applyDefaultNightIntoNextDay_data();
     void applyDefaultNightIntoNextDay();
+    void applyDefaultNightAcrossMonthEnds_data();
+    void applyDefaultNightAcrossMonthEnds();
     void applyDefaultClearRefusedWhenRowGoneMeanwhile_data();
     void applyDefaultClearRefusedWhenRowGoneMeanwhile();
     void clearedPartsStayOutsideWidenedRows();
@@ -608,6 +610,109 @@ void EmployeeAssignmentTest::applyDefaultNightIntoNextDay()
     QVERIFY(QTest::qWaitForWindowExposed(again.get()));
     QCOMPARE(calendarOf(again.get())->monthShown(), 6);
     QVERIFY(!buttonOf(again.get(), "btApplyDefault")->isEnabled());
+}
+
+void EmployeeAssignmentTest::applyDefaultNightAcrossMonthEnds_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("defaultShift");
+    QTest::addColumn<int>("defaultWeekday");
+    QTest::addColumn<QString>("storedShift");
+    QTest::addColumn<QDate>("storedDay");
+    QTest::addColumn<bool>("conflict");
+
+    // June 2025 (Sunday 1 to Monday 30); Night 22:00-06:00, Early
+    // 05:00-13:00. The stored row is dated on one day of May or July, so the
+    // calendar opens on that month and a click on a June day pages to June.
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"}) {
+        QTest::newRow(zone + ": default night Mondays, early stored on Tuesday 1 July")
+            << zone << "Night" << 1 << "Early" << QDate(2025, 7, 1) << true;
+        QTest::newRow(zone + ": default night Tuesdays, early stored on Wednesday 2 July")
+            << zone << "Night" << 2 << "Early" << QDate(2025, 7, 2) << false;
+        QTest::newRow(zone + ": default early Mondays, night stored on Tuesday 1 July")
+            << zone << "Early" << 1 << "Night" << QDate(2025, 7, 1) << false;
+        QTest::newRow(zone + ": default early Sundays, night stored on Saturday 31 May")
+            << zone << "Early" << 7 << "Night" << QDate(2025, 5, 31) << true;
+        QTest::newRow(zone + ": default early Saturdays, night stored on Friday 30 May")
+            << zone << "Early" << 6 << "Night" << QDate(2025, 5, 30) << false;
+        QTest::newRow(zone + ": default night Sundays, early stored on Saturday 31 May")
+            << zone << "Night" << 7 << "Early" << QDate(2025, 5, 31) << false;
+    }
+}
+
+// A night shift stored on the day before the month that runs into a
+// default shift of its first day, or a default night shift of the month's
+// last day that runs into a shift stored on the day after: Apply Default
+// Shifts is off on that month, and when another program stores the row
+// while the month is shown with the button on, a click warns and stores
+// nothing. One day further away, the defaults are applied.
+void EmployeeAssignmentTest::applyDefaultNightAcrossMonthEnds()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, defaultShift);
+    QFETCH(int, defaultWeekday);
+    QFETCH(QString, storedShift);
+    QFETCH(QDate, storedDay);
+    QFETCH(bool, conflict);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    const Shift localEarly = storeShift(makeShift("Early", QTime(5, 0), QTime(13, 0), QTime(4, 0), QTime(14, 0)));
+    const Shift localNight = storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
+    const auto shiftNamed = [&](const QString &name) { return name == "Night" ? localNight : localEarly; };
+    const Shift applied = shiftNamed(defaultShift);
+    const EmployeeShift storedRow =
+        shiftRowOf(shiftNamed(storedShift), "E1", storedDay, storedDay, storedDay.dayOfWeek());
+    ShiftManager::assignShifts(
+        {shiftRowOf(applied, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), defaultWeekday, 0), storedRow});
+    // The June cell on the stored row's page, and the cell on June's page
+    // that leads back to it.
+    const bool july = storedDay.month() == 7;
+    const QString toJune = july ? "p30" : "n1", awayFromJune = july ? "n1" : "p31";
+
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), storedDay.month());
+    dragOnCalendar(calendar, toJune, toJune);
+    QCOMPARE(calendar->monthShown(), 6);
+    QPushButton *applyDefault = buttonOf(dialog.get(), "btApplyDefault");
+    QVERIFY(applyDefault->isVisible());
+    QCOMPARE(applyDefault->isEnabled(), !conflict);
+
+    QuestionScript boxes;
+    ThreeWayScript keep(QMessageBox::Yes);
+    const QString tableBefore = shiftTableAsStored();
+    if (!conflict) {
+        QTest::mouseClick(applyDefault, Qt::LeftButton);
+        QVERIFY(boxes.requests().isEmpty());
+        QCOMPARE(keep.asked, 0); // nothing dated in June
+        QCOMPARE(storedShiftRows("E1", applied.ID),
+                 QStringList{QString("%1:2025-06-01..2025-06-30").arg(defaultWeekday)});
+        QCOMPARE(intOf("select count(*) from EmployeeShift where Enabled = 1"), 2);
+        return;
+    }
+    // The button is off: a click does nothing.
+    QTest::mouseClick(applyDefault, Qt::LeftButton);
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(shiftTableAsStored(), tableBefore);
+
+    // Another program removes the row; paging away and back turns the
+    // button on. It stores the row again while June is shown: the click
+    // warns and stores nothing.
+    execSql("delete from EmployeeShift where Enabled = 1");
+    dragOnCalendar(calendar, awayFromJune, awayFromJune);
+    QCOMPARE(calendar->monthShown(), storedDay.month());
+    dragOnCalendar(calendar, toJune, toJune);
+    QCOMPARE(calendar->monthShown(), 6);
+    QVERIFY(applyDefault->isEnabled());
+    ShiftManager::assignShifts({storedRow});
+    QTest::mouseClick(applyDefault, Qt::LeftButton);
+    QCOMPARE(boxes.titles(), QStringList{"Warning Assignment"});
+    QVERIFY(boxes.requests().first().text.startsWith("Cannot assign default shifts for employee(s)."));
+    QCOMPARE(keep.asked, 0);
+    QCOMPARE(shiftTableAsStored(), tableBefore);
 }
 
 void EmployeeAssignmentTest::applyDefaultClearRefusedWhenRowGoneMeanwhile_data()

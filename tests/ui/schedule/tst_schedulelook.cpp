@@ -112,12 +112,24 @@ void ScheduleLookTest::assignmentDialog()
     ShiftList page(nullptr, nullptr, nullptr, nullptr);
     ModalDialogDriver driver;
     QString picture;
+    QSize openingSize;
+    QStringList cut;
     driver.answer([&](QWidget *shown) {
         auto *dialog = static_cast<QDialog *>(shown);
+        openingSize = dialog->size();
         ChoiceDriver{dialog}.choose("select:E1,E2");
         selectRows(child<QTableView>(dialog, "tblShift"), {QString::number(day.ID)});
         picture = saveScreenshot(dialog, "shiftassignment");
-        QCOMPARE(dialog->size(), QSize(511, 610));
+        // At its opening size: the shifts' times and the headers whole,
+        // several rows of each list, the buttons' texts whole in bold too.
+        auto *shifts = child<QTableView>(dialog, "tblShift");
+        cut << cutCellTexts(shifts) << hiddenHeaderTexts(dialog) << cutBoldButtonTexts(dialog);
+        const std::pair<const char *, int> lists[] = {{"tblShift", 3}, {"tblDepartment", 4}, {"tblEmp", 4}};
+        for (const auto &[name, fewest] : lists) {
+            const int rows = rowsShown(child<QTableView>(dialog, name));
+            if (rows < fewest)
+                cut << QStringLiteral("%1 rows of %2").arg(rows).arg(QLatin1String(name));
+        }
         // Every widget of the form lies inside the dialog, the two buttons
         // side by side.
         for (const char *name : {"tblShift", "detStart", "detEnd", "chkWed", "chkSun", "tblDepartment", "tblEmp",
@@ -133,6 +145,9 @@ void ScheduleLookTest::assignmentDialog()
     child<QPushButton>(&page, "btAssignmentShift")->click();
     QVERIFY(driver.allAnswered());
     QVERIFY(!picture.isEmpty());
+    // Room on a 1024 x 768 screen for the title bar too.
+    QVERIFY(openingSize.width() <= 1024 && openingSize.height() <= 720);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 void ScheduleLookTest::exceptionsPage()

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -65,6 +66,16 @@ void clickBox(QAbstractButton *box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
 }
 
+// A click into the date edit, all of it selected, and the date typed over
+// it as "M/d/yyyy".
+void typeDate(QDateTimeEdit *edit, QDate date)
+{
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(8, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, date.toString("M/d/yyyy"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
 } // namespace
 
 class ShiftAssignmentTest : public QObject
@@ -94,6 +105,8 @@ private slots:
     void defaultShiftOverlappingAnotherShiftWarns();
     void nightShiftIntoNextDayInsidePeriod_data();
     void nightShiftIntoNextDayInsidePeriod();
+    void defaultNightShiftAcrossPeriodEnds_data();
+    void defaultNightShiftAcrossPeriodEnds();
     void defaultShiftsRefusedWhenConflictStoredMeanwhile();
     void closeIsRefusedWhileJobRuns();
     void jobOverAnotherProgramsWrite_data();
@@ -683,6 +696,110 @@ void ShiftAssignmentTest::nightShiftIntoNextDayInsidePeriod()
                     .arg(newShift)
                     .arg(newWeekday)
                     .arg(byDefault ? " default" : "");
+    expected.sort();
+    QCOMPARE(storedShiftRows({"E1"}), expected);
+}
+
+void ShiftAssignmentTest::defaultNightShiftAcrossPeriodEnds_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("storedShift");
+    QTest::addColumn<QDate>("storedDay");
+    QTest::addColumn<QString>("defaultShift");
+    QTest::addColumn<QList<int>>("defaultWeekdays");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<bool>("conflict");
+
+    // Night 22:00-06:00, Early 05:00-13:00. The stored row is dated on one
+    // day beside the period; E1's default weekly rows are of one shift.
+    const QList<int> workdays{1, 2, 3, 4, 5}, sundays{7}, mondays{1};
+    const QDate june3(2025, 6, 3), june29(2025, 6, 29);
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Tokyo"), QByteArray("America/Denver")}) {
+        QTest::newRow(zone + ": night stored the day before, default early on the first day")
+            << zone << "Night" << june2 << "Early" << workdays << june3 << june29 << true;
+        QTest::newRow(zone + ": night stored two days before the first day")
+            << zone << "Night" << QDate(2025, 6, 1) << "Early" << workdays << june3 << june29 << false;
+        QTest::newRow(zone + ": early stored the day before, default night on the first day")
+            << zone << "Early" << june2 << "Night" << workdays << june3 << june29 << false;
+        QTest::newRow(zone + ": default night on the last day, early stored the day after")
+            << zone << "Early" << QDate(2025, 6, 30) << "Night" << sundays << june2 << june29 << true;
+        QTest::newRow(zone + ": default night on the day after the last, early stored the day after it")
+            << zone << "Early" << QDate(2025, 7, 1) << "Night" << mondays << june2 << june29 << false;
+        QTest::newRow(zone + ": default early on the last day, night stored the day after")
+            << zone << "Night" << QDate(2025, 6, 30) << "Early" << sundays << june2 << june29 << false;
+    }
+}
+
+// A night shift stored on the day before the period that runs into the
+// default shift of its first day, or a default night shift of the last day
+// that runs into a shift stored on the day after, refuses Apply Default
+// Shifts with the warning box and stores nothing. One day further away the
+// defaults are applied.
+void ShiftAssignmentTest::defaultNightShiftAcrossPeriodEnds()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, storedShift);
+    QFETCH(QDate, storedDay);
+    QFETCH(QString, defaultShift);
+    QFETCH(QList<int>, defaultWeekdays);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(bool, conflict);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    const Shift night = storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
+    const Shift early = storeShift(makeShift("Early", QTime(5, 0), QTime(13, 0), QTime(4, 0), QTime(14, 0)));
+    const auto shiftNamed = [&](const QString &name) { return name == "Night" ? night : early; };
+    const std::unique_ptr<QStandardItemModel> listed(
+        idNameModel(nullptr, {{night.ID, "Night"}, {early.ID, "Early"}}, 8));
+    std::vector<EmployeeShift> defaults;
+    for (int weekday : defaultWeekdays)
+        defaults.push_back(shiftRowOf(shiftNamed(defaultShift), "E1", weekday, june2, june2, 0));
+    ShiftManager::assignShifts(defaults);
+    ShiftManager::assignShifts(
+        {shiftRowOf(shiftNamed(storedShift), "E1", storedDay.dayOfWeek(), storedDay, storedDay)});
+    const QStringList before = storedShiftRows({"E1"});
+    const QString tableBefore = shiftTableAsStored();
+
+    auto dialog = std::make_unique<ShiftAssignment>(nullptr, nullptr, listed.get());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto *start = child<QDateTimeEdit>(dialog.get(), "detStart");
+    auto *end = child<QDateTimeEdit>(dialog.get(), "detEnd");
+    typeDate(end, last);
+    typeDate(start, first);
+    QCOMPARE(start->date(), first);
+    QCOMPARE(end->date(), last);
+    clickBox(child<QRadioButton>(dialog.get(), "radSelect"));
+    clickRowNamed(child<QTableView>(dialog.get(), "tblEmp"), "(E1)");
+    QCOMPARE(dialog->selectedEmployees().size(), std::size_t(1));
+    MessageBoxRecorder boxes;
+    ChoiceScript keep{QMessageBox::Yes};
+    auto *applyDefault = child<QPushButton>(dialog.get(), "btApplyDefault");
+    QVERIFY(applyDefault->isEnabled());
+    QTest::mouseClick(applyDefault, Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isJobRunning());
+
+    QVERIFY(keep.requests.isEmpty()); // nothing dated inside the period
+    if (conflict) {
+        QCOMPARE(boxes.requests().size(), 1);
+        QCOMPARE(boxes.requests().front().title, QString("Warning Assignment"));
+        QCOMPARE(boxes.requests().front().icon, QMessageBox::Warning);
+        QVERIFY(boxes.requests().front().text.startsWith("Cannot assign default shifts"));
+        QVERIFY(ChoiceDriver{dialog.get()}.message().isEmpty());
+        QCOMPARE(shiftTableAsStored(), tableBefore);
+        return;
+    }
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(ChoiceDriver{dialog.get()}.message(), QString("Default shift(s) was assigned successfully."));
+    QStringList expected = before;
+    for (int weekday : defaultWeekdays)
+        expected << QString("E1 %1 w%2 %3..%4 default")
+                        .arg(defaultShift)
+                        .arg(weekday)
+                        .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate));
     expected.sort();
     QCOMPARE(storedShiftRows({"E1"}), expected);
 }
