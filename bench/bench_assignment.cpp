@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <soci/soci.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
@@ -36,12 +35,11 @@
 
 #include "benchshifts.h"
 #include "benchsupport.h"
+#include "standalonebenchmain.h"
 #include "core/exception.h"
-#include "core/metatypes.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
 #include "guiheartbeat.h"
-#include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "services/exceptionmanager.h"
 #include "services/shiftmanager.h"
@@ -249,23 +247,5 @@ BENCHMARK(BM_Assignment)
 
 int main(int argc, char *argv[])
 {
-    BenchEnvironment temporary("Europe/Berlin");
-    if (!temporary.isValid()) {
-        std::fprintf(stderr, "No temporary folder\n");
-        return 1;
-    }
-    environment = &temporary;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerMetaTypes();
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    closeAllSessions();
-    return 0;
+    return runStandaloneWindowBenchmarks(argc, argv, environment);
 }

@@ -35,16 +35,14 @@
 #include <benchmark/benchmark.h>
 #include <soci/soci.h>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QPushButton>
 
 #include "benchshifts.h"
 #include "benchsupport.h"
-#include "core/metatypes.h"
+#include "standalonebenchmain.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
-#include "services/applicationmode.h"
 #include "services/datainterfaces.h"
 #include "services/shiftmanager.h"
 #include "storage/connectionpool.h"
@@ -190,23 +188,5 @@ BENCHMARK(BM_ShiftEditSave)
 
 int main(int argc, char *argv[])
 {
-    BenchEnvironment temporary("Europe/Berlin");
-    if (!temporary.isValid()) {
-        std::fprintf(stderr, "No temporary folder\n");
-        return 1;
-    }
-    environment = &temporary;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerMetaTypes();
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    closeAllSessions();
-    return 0;
+    return runStandaloneWindowBenchmarks(argc, argv, environment);
 }
