@@ -45,12 +45,6 @@ void updateShift(Shift &shift)
     ::updateShift(shift);
 }
 
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules, const Shift *shown)
-{
-    ::updateShiftDeletingAssignments(shift, rows, shownRules, shown);
-}
-
 void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
                                      const std::vector<EmployeeShift> &keptRows,
                                      const std::vector<RoundingRule> *shownRules, const Shift *shown)

@@ -25,18 +25,14 @@ void deleteShift(int id);
 bool deleteUnassignedShift(int id);
 void addShift(Shift *shift);
 void updateShift(Shift &shift);
-// Deletes the given dated assignment rows and updates the shift in one
-// transaction: a failed update keeps the rows. shownRules: the rules the
-// editor loaded (VKR_DB_ROW_CHANGED when one it changed or dropped no
-// longer is as loaded).
+// Deletes the given dated assignment rows, stores keptRows (the parts of
+// them that stay) and updates the shift in one transaction: a failed update
+// keeps the rows whole. shownRules: the rules the editor loaded
+// (VKR_DB_ROW_CHANGED when one it changed or dropped no longer is as
+// loaded).
 // With shown (the shift as the editor read it): only the fields changed
 // against it are written, each where still as shown; the rows must still be
 // stored; else VKR_DB_ROW_CHANGED and nothing is written.
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules = nullptr,
-                                    const Shift *shown = nullptr);
-// The same, storing keptRows (the parts of the deleted rows that stay)
-// after the deletes, in the same transaction.
 void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
                                      const std::vector<EmployeeShift> &keptRows,
                                      const std::vector<RoundingRule> *shownRules = nullptr,

@@ -280,13 +280,7 @@ void updateShiftOn(soci::session &sql, const Shift &shift, const Shift *shown,
 
 void updateShift(Shift &shift)
 {
-    updateShiftDeletingAssignments(shift, {});
-}
-
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules, const Shift *shown)
-{
-    updateShiftReplacingAssignments(shift, rows, {}, shownRules, shown);
+    updateShiftReplacingAssignments(shift, {}, {});
 }
 
 void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,

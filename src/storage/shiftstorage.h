@@ -35,7 +35,8 @@ int insertShiftOn(soci::session &sql, const Shift &shift);
 // the copies of its name and hours in its assignments, in one transaction.
 void updateShift(Shift &shift);
 // The same, after deleting the given dated assignment rows (each found by
-// its values), all in one transaction: a failed update keeps the rows. With
+// its values) and storing keptRows (the parts of the deleted rows that
+// stay), all in one transaction: a failed update keeps the rows whole. With
 // shownRules, the rules an editor loaded: a changed one refuses the update
 // with VKR_DB_ROW_CHANGED.
 // With shown, the shift as the editor read it: only the fields the user
@@ -43,11 +44,6 @@ void updateShift(Shift &shift);
 // value, the rows must each still be stored, and the copies in the
 // assignments follow only a changed name or hours; a shift gone or changed
 // there is VKR_DB_ROW_CHANGED and nothing is written, no rule either.
-void updateShiftDeletingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
-                                    const std::vector<RoundingRule> *shownRules = nullptr,
-                                    const Shift *shown = nullptr);
-// The same, storing keptRows (the parts of the deleted rows that stay)
-// after the deletes and before the update, in the same transaction.
 void updateShiftReplacingAssignments(Shift &shift, const std::vector<EmployeeShift> &rows,
                                      const std::vector<EmployeeShift> &keptRows,
                                      const std::vector<RoundingRule> *shownRules = nullptr,

@@ -276,12 +276,12 @@ void ShiftStorageTest::updateDeletingAssignmentsIsOneStep()
     execSql("create trigger refuse before update on Shifts begin select raise(abort, 'refused'); end");
     Shift edited = dayShift("Renamed");
     edited.ID = shift.ID;
-    QCOMPARE(codeOf([&] { updateShiftDeletingAssignments(edited, {listed}); }), unsigned(VKR_DB_FAILED));
+    QCOMPARE(codeOf([&] { updateShiftReplacingAssignments(edited, {listed}, {}); }), unsigned(VKR_DB_FAILED));
     QCOMPARE(intOf("select count(*) from EmployeeShift"), 2);
     QCOMPARE(textOf("select Name from Shifts"), std::string("Day"));
 
     execSql("drop trigger refuse");
-    updateShiftDeletingAssignments(edited, {listed});
+    updateShiftReplacingAssignments(edited, {listed}, {});
     QCOMPARE(intOf("select count(*) from EmployeeShift"), 1);
     QCOMPARE(intOf("select DayOfWeek from EmployeeShift"), 2);
     QCOMPARE(textOf("select ShiftName from EmployeeShift"), std::string("Renamed"));
