@@ -78,18 +78,9 @@ struct Company
 // A fresh database per run, so every run stores the same rows.
 Company makeCompany(Scenario scenario, int run)
 {
-    const QString file = environment->filePath(QString("assignment-%1-%2.sqlite").arg(int(scenario)).arg(run));
-    if (!createDatabaseFromDefault(file)) {
-        std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
-        std::exit(1);
-    }
-    SyntheticCompanyOptions options;
-    options.employees = employees;
-    options.departments = 10;
-    options.firstDay = QDate(2024, 7, 1);
-    options.lastDay = QDate(2024, 7, 2);
     Company company;
-    company.made = fillSyntheticCompany(options);
+    company.made = freshScheduleCompany(
+        environment->filePath(QString("assignment-%1-%2.sqlite").arg(int(scenario)).arg(run)), employees);
     const Shift day = storedShift("Day", QTime(8, 0), QTime(16, 0), QTime(6, 0), QTime(18, 0));
     company.dayShiftId = day.ID;
 

@@ -92,17 +92,8 @@ QDate firstWeekdayOfMonth(int month, int weekday)
 
 Company makeCompany(Scenario scenario, int run)
 {
-    const QString file = environment->filePath(QString("shiftedit-%1-%2.sqlite").arg(int(scenario)).arg(run));
-    if (!createDatabaseFromDefault(file)) {
-        std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
-        std::exit(1);
-    }
-    SyntheticCompanyOptions options;
-    options.employees = employees;
-    options.departments = 10;
-    options.firstDay = QDate(2024, 7, 1);
-    options.lastDay = QDate(2024, 7, 2);
-    const SyntheticCompany made = fillSyntheticCompany(options);
+    const SyntheticCompany made = freshScheduleCompany(
+        environment->filePath(QString("shiftedit-%1-%2.sqlite").arg(int(scenario)).arg(run)), employees);
     Company company;
     company.day = storedShift("Day", QTime(13, 0), QTime(17, 0), QTime(12, 0), QTime(18, 0));
     const Shift morning = storedShift("Morning", QTime(7, 0), QTime(11, 0), QTime(6, 0), QTime(12, 0));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -7,6 +10,7 @@
 #include "core/shift.h"
 #include "core/timehelpers.h"
 #include "services/shiftmanager.h"
+#include "syntheticcompany.h"
 
 // A new shift with these hours, as stored (read back).
 inline Shift storedShift(const char *name, QTime start, QTime end, QTime min, QTime max)
@@ -22,4 +26,21 @@ inline Shift storedShift(const char *name, QTime start, QTime end, QTime min, QT
     ShiftManager::addShift(&shift);
     ShiftManager::getShift(shift.ID, &shift);
     return shift;
+}
+
+// A fresh database at file, made current, with a made-up company of
+// employees in 10 departments: every run stores the same rows. Ends the
+// program when the file cannot be made.
+inline SyntheticCompany freshScheduleCompany(const QString &file, int employees)
+{
+    if (!createDatabaseFromDefault(file)) {
+        std::fprintf(stderr, "Cannot create %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    SyntheticCompanyOptions options;
+    options.employees = employees;
+    options.departments = 10;
+    options.firstDay = QDate(2024, 7, 1);
+    options.lastDay = QDate(2024, 7, 2);
+    return fillSyntheticCompany(options);
 }
