@@ -53,10 +53,10 @@ void checkLayout(QDialog *dialog, const char *tableName)
     QVERIFY2(days->viewport()->rect().contains(lastCell), "the last week row is cut off");
 }
 
-// The shift calendar of E1 on June 2025: Day, Early and Night listed, Day
-// on the weekdays of 2 to 20 June, Early on Sunday 1 June, and default
-// weekly rows (so Apply Default Shifts shows).
-std::unique_ptr<QDialog> openShiftCalendar()
+// E1 with Day, Early and Night stored: Day on the weekdays of 2 to 20 June
+// 2025, Early on Sunday 1 June, and default weekly rows (so Apply Default
+// Shifts shows).
+Employee storeShiftCalendarRows()
 {
     const Employee ada = storedEmployee("E1", QDate(2024, 1, 1));
     const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
@@ -69,7 +69,13 @@ std::unique_ptr<QDialog> openShiftCalendar()
     }
     rows.push_back(shiftRowOf(early, "E1", QDate(2025, 6, 1), QDate(2025, 6, 1), 7));
     ShiftManager::assignShifts(rows);
-    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    return ada;
+}
+
+// The shift calendar of E1 on June 2025 over storeShiftCalendarRows.
+std::unique_ptr<QDialog> openShiftCalendar()
+{
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, storeShiftCalendarRows());
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog.get()))
         qFatal("dialog not shown");
@@ -147,17 +153,7 @@ void CalendarLookTest::shiftCalendar()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    const Employee ada = storedEmployee("E1", QDate(2024, 1, 1));
-    const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
-    const Shift early = storeShift(makeShift("Early", QTime(5, 0), QTime(13, 0), QTime(4, 0), QTime(14, 0)));
-    storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
-    std::vector<EmployeeShift> rows;
-    for (int weekday = 1; weekday <= 5; ++weekday) {
-        rows.push_back(shiftRowOf(day, "E1", QDate(2025, 6, 2), QDate(2025, 6, 20), weekday));
-        rows.push_back(shiftRowOf(day, "E1", QDate(2024, 1, 1), QDate(2024, 1, 1), weekday, 0));
-    }
-    rows.push_back(shiftRowOf(early, "E1", QDate(2025, 6, 1), QDate(2025, 6, 1), 7));
-    ShiftManager::assignShifts(rows);
+    const Employee ada = storeShiftCalendarRows();
 
     EmployeeAssignment dialog(nullptr, ada);
     dialog.show();
