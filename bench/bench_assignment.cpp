@@ -90,15 +90,7 @@ Company makeCompany(Scenario scenario, int run)
         std::vector<EmployeeShift> rows;
         for (const std::string &employeeId : company.made.employeeIds) {
             for (int weekday = 1; weekday <= 7; ++weekday) {
-                EmployeeShift row;
-                row.EmployeeID = employeeId;
-                row.ShiftID = shift.ID;
-                row.ShiftName = shift.Name;
-                row.StartShift = shift.Start;
-                row.EndShift = shift.End;
-                row.FromDate = qDateTimeToTm(QDateTime(first, QTime(0, 0)));
-                row.ToDate = qDateTimeToTm(QDateTime(last, QTime(23, 59, 59)));
-                row.DayOfWeek = weekday;
+                EmployeeShift row = datedShiftRow(shift, employeeId, first, last, weekday);
                 row.Enabled = enabled ? 1 : 0;
                 row.IsDefault = enabled ? 0 : 1;
                 rows.push_back(row);

@@ -68,22 +68,6 @@ struct Company
     int morningShiftId = 0;
 };
 
-EmployeeShift rowOf(const Shift &shift, const std::string &employeeId, QDate first, QDate last, int weekday)
-{
-    EmployeeShift row;
-    row.EmployeeID = employeeId;
-    row.ShiftID = shift.ID;
-    row.ShiftName = shift.Name;
-    row.StartShift = shift.Start;
-    row.EndShift = shift.End;
-    row.FromDate = qDateTimeToTm(QDateTime(first, QTime(0, 0)));
-    row.ToDate = qDateTimeToTm(QDateTime(last, QTime(23, 59, 59)));
-    row.DayOfWeek = weekday;
-    row.Enabled = 1;
-    row.IsDefault = 0;
-    return row;
-}
-
 QDate firstWeekdayOfMonth(int month, int weekday)
 {
     const QDate first(year, month, 1);
@@ -105,9 +89,9 @@ Company makeCompany(Scenario scenario, int run)
             const QDate first(year, month, 1);
             const QDate last(year, month, first.daysInMonth());
             for (int weekday = 1; weekday <= 5; ++weekday)
-                rows.push_back(rowOf(company.day, employeeId, first, last, weekday));
+                rows.push_back(datedShiftRow(company.day, employeeId, first, last, weekday));
             const QDate clash = firstWeekdayOfMonth(month, morningWeekday);
-            rows.push_back(rowOf(morning, employeeId, clash, clash, morningWeekday));
+            rows.push_back(datedShiftRow(morning, employeeId, clash, clash, morningWeekday));
         }
     }
     ShiftManager::assignShifts(rows);

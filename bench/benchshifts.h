@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
+#include "core/employeeshift.h"
 #include "core/shift.h"
 #include "core/timehelpers.h"
 #include "services/shiftmanager.h"
@@ -26,6 +28,25 @@ inline Shift storedShift(const char *name, QTime start, QTime end, QTime min, QT
     ShiftManager::addShift(&shift);
     ShiftManager::getShift(shift.ID, &shift);
     return shift;
+}
+
+// A dated, enabled row of shift for one employee and weekday over
+// first..last (00:00:00 to 23:59:59).
+inline EmployeeShift datedShiftRow(const Shift &shift, const std::string &employeeId, QDate first, QDate last,
+                                   int weekday)
+{
+    EmployeeShift row;
+    row.EmployeeID = employeeId;
+    row.ShiftID = shift.ID;
+    row.ShiftName = shift.Name;
+    row.StartShift = shift.Start;
+    row.EndShift = shift.End;
+    row.FromDate = qDateTimeToTm(QDateTime(first, QTime(0, 0)));
+    row.ToDate = qDateTimeToTm(QDateTime(last, QTime(23, 59, 59)));
+    row.DayOfWeek = weekday;
+    row.Enabled = 1;
+    row.IsDefault = 0;
+    return row;
 }
 
 // A fresh database at file, made current, with a made-up company of
