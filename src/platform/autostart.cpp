@@ -159,11 +159,6 @@ bool setAutoStartEntry(const QString &executablePath)
     return writeWholeFile(path, entry, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH).isEmpty();
 }
 
-bool deleteAutoStartEntry()
-{
-    return QFile::remove(autoStartEntryPath());
-}
-
 QString removeAutoStartEntry()
 {
     if (::unlink(QFile::encodeName(autoStartEntryPath()).constData()) == 0 || errno == ENOENT || errno == ENOTDIR)

@@ -22,9 +22,6 @@ bool queryAutoStartEntry();
 // folders with mode 0700. False when anything fails.
 bool setAutoStartEntry(const QString &executablePath);
 
-// Removes the entry. False when it cannot be removed, also when it is missing.
-bool deleteAutoStartEntry();
-
 // Removes the entry: empty when none is left (a missing one is no failure),
 // else the reason. Only the entry's own name goes, never a folder there.
 QString removeAutoStartEntry();

@@ -187,7 +187,7 @@ void GeneralSettingTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     settingsFilePath = m_dir->filePath("settings.ini").toStdString();
-    deleteAutoStartEntry();
+    removeAutoStartEntry();
     loadSettings(settingsFilePath); // a missing file: every default
     language = "system";
     languageList.clear();
@@ -197,7 +197,7 @@ void GeneralSettingTest::init()
 void GeneralSettingTest::cleanup()
 {
     QFile::remove(QFileInfo(autoStartEntryPath()).path()); // left as a file by one test
-    deleteAutoStartEntry();
+    removeAutoStartEntry();
     m_dir.reset();
 }
 

@@ -68,7 +68,7 @@ void GeneralSettingDiskTest::okOnAFileThatCannotTakeTheChange()
     QFETCH(QString, reason);
     if (kind == "full" && !tmpfsProblem.isEmpty())
         QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
-    deleteAutoStartEntry();
+    removeAutoStartEntry();
     QTemporaryDir ordinary;
     const QString folder = kind == "full" ? tmpfsFolder : ordinary.path();
     settingsFilePath = (folder + "/settings.ini").toStdString();

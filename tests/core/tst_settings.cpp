@@ -720,7 +720,7 @@ void SettingsTest::autoStartComesFromEntryOnly()
     saveSettings(settingsFilePath);
     QVERIFY(queryAutoStartEntry());
 
-    QVERIFY(deleteAutoStartEntry());
+    QCOMPARE(removeAutoStartEntry(), QString());
     loadSettings(settingsFilePath);
     QVERIFY(!autoStart);
 }

@@ -98,10 +98,11 @@ void AutoStartTest::createDetectRemove()
     QVERIFY(readAll(entry).contains("\nExec=\"/usr/bin/kestravion\"\n"));
     QCOMPARE(modeOf(entry), mode_t(0644));
 
-    QVERIFY(deleteAutoStartEntry());
+    QCOMPARE(removeAutoStartEntry(), QString());
     QVERIFY(!queryAutoStartEntry());
     QVERIFY(!QFileInfo::exists(entry));
-    QVERIFY(!deleteAutoStartEntry());
+    // A missing entry is no failure.
+    QCOMPARE(removeAutoStartEntry(), QString());
 }
 
 void AutoStartTest::execIsQuoted_data()
