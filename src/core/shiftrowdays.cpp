@@ -25,11 +25,6 @@ std::optional<DayRange> sameDays(const EmployeeShift &a, const EmployeeShift &b)
 
 } // namespace
 
-bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end)
-{
-    return timeOfDayDiffSecs(start, end) >= 1 && timeOfDayDiffSecs(t, end) < 0;
-}
-
 bool holdsWeekday(QDate first, QDate last, int weekday)
 {
     if (!first.isValid() || !last.isValid() || first > last)

@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include "core/employeeshift.h"
+#include "core/shifthours.h"
 
 // On which days two dated shift rows of one employee collide. A row applies
 // on each day of its weekday (DayOfWeek, 1 Monday .. 7 Sunday) whose local
@@ -20,9 +21,6 @@ struct DayRange
     QDate last;
 };
 
-// True when the shift start..end runs overnight and t lies before its end.
-bool spillsPast(const struct tm &t, const struct tm &start, const struct tm &end);
-
 // Whether first..last holds a day of weekday.
 bool holdsWeekday(QDate first, QDate last, int weekday);
 
@@ -33,14 +31,6 @@ std::optional<DayRange> daysBeforeNextRow(const EmployeeShift &earlier, const Em
 
 // whole without the days of cuts, in order.
 std::vector<DayRange> rangesWithout(const DayRange &whole, const std::vector<DayRange> &cuts);
-
-// How the hours of a row's shift meet those of another shift.
-struct HoursMeeting
-{
-    bool sameDay = false;       // on one day the hours overlap
-    bool runsIntoOther = false; // its night runs past the other's start next day
-    bool otherRunsInto = false; // the other's night runs past its start next day
-};
 
 // The days of mine on which other (a row of another shift of the same
 // employee) collides with it: both apply on the day and meeting.sameDay, or

@@ -58,11 +58,8 @@ std::map<int, HoursMeeting> meetingsWith(const Shift &shift, QList<Shift> *met)
     for (const Shift &other : shifts) {
         if (other.ID == shift.ID)
             continue;
-        HoursMeeting meeting;
-        meeting.sameDay = shiftWindowsOverlap(other.Start, other.End, shift.Start, shift.End);
-        meeting.runsIntoOther = spillsPast(other.Start, shift.Start, shift.End);
-        meeting.otherRunsInto = spillsPast(shift.Start, other.Start, other.End);
-        if (meeting.sameDay || meeting.runsIntoOther || meeting.otherRunsInto) {
+        const HoursMeeting meeting = hoursMeeting(shift.Start, shift.End, other.Start, other.End);
+        if (meeting.any()) {
             meetings[other.ID] = meeting;
             met->append(other);
         }

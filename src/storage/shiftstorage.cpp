@@ -11,6 +11,7 @@
 
 #include "core/resultcode.h"
 #include "core/retexcept.h"
+#include "core/shifthours.h"
 #include "core/timehelpers.h"
 #include "storage/connectionpool.h"
 #include "storage/databasemutex.h"
@@ -364,14 +365,4 @@ void selectOverlappingShifts(const Shift &shift, std::vector<Shift> *out)
         if (shiftWindowsOverlap(other.Start, other.End, shift.Start, shift.End))
             out->push_back(other);
     }
-}
-
-bool shiftWindowsOverlap(struct tm start1, struct tm end1, struct tm start2, struct tm end2)
-{
-    if (timeOfDayDiffSecs(start1, start2) == 0 && timeOfDayDiffSecs(end1, end2) == 0)
-        return true;
-    return isTimeOfDayInRange(start1, end1, start2, false)
-        || isTimeOfDayInRange(start1, end1, end2, false)
-        || isTimeOfDayInRange(start2, end2, start1, false)
-        || isTimeOfDayInRange(start2, end2, end1, false);
 }

@@ -65,8 +65,3 @@ bool deleteUnassignedShift(int id);
 // Appends every other shift whose working hours overlap shift's (taken from
 // the record, local). Database errors pass as they are.
 void selectOverlappingShifts(const Shift &shift, std::vector<Shift> *out);
-
-// Whether two working-hour windows overlap by time of day; a window whose
-// start is later than its end runs over midnight. Equal windows overlap,
-// windows that only touch do not.
-bool shiftWindowsOverlap(struct tm start1, struct tm end1, struct tm start2, struct tm end2);

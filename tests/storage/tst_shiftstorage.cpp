@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/eventtype.h"
+#include "core/shifthours.h"
 #include "fixedwallclock.h"
 #include "schedulefixtures.h"
 #include "scopedtimezone.h"
@@ -318,6 +319,24 @@ void ShiftStorageTest::windowsOverlap_data()
                                             << QTime(14, 0) << false;
     QTest::newRow("evening into night") << QTime(14, 0) << QTime(23, 0) << QTime(22, 0)
                                         << QTime(6, 0) << true;
+    // The hour after midnight counts like any other.
+    QTest::newRow("same start, ending at 00:00 and at 02:00") << QTime(16, 0) << QTime(0, 0) << QTime(16, 0)
+                                                             << QTime(2, 0) << true;
+    QTest::newRow("same start, ending at 00:30 and at 00:45") << QTime(22, 0) << QTime(0, 30) << QTime(22, 0)
+                                                             << QTime(0, 45) << true;
+    QTest::newRow("same start, ending at 00:00 and at 00:30") << QTime(16, 0) << QTime(0, 0) << QTime(16, 0)
+                                                             << QTime(0, 30) << true;
+    QTest::newRow("starting at 00:30 inside a night, same end") << QTime(22, 0) << QTime(2, 0) << QTime(0, 30)
+                                                               << QTime(2, 0) << true;
+    QTest::newRow("00:00-00:30 inside a night") << QTime(22, 0) << QTime(6, 0) << QTime(0, 0) << QTime(0, 30)
+                                                << true;
+    QTest::newRow("equal, ending at 00:00") << QTime(16, 0) << QTime(0, 0) << QTime(16, 0) << QTime(0, 0) << true;
+    QTest::newRow("equal nights") << QTime(22, 0) << QTime(0, 45) << QTime(22, 0) << QTime(0, 45) << true;
+    QTest::newRow("touching at 00:00") << QTime(16, 0) << QTime(0, 0) << QTime(0, 0) << QTime(8, 0) << false;
+    QTest::newRow("touching at 00:00 and at noon") << QTime(0, 0) << QTime(12, 0) << QTime(12, 0) << QTime(0, 0)
+                                                   << false;
+    QTest::newRow("touching at 00:30") << QTime(22, 0) << QTime(0, 30) << QTime(0, 30) << QTime(0, 50) << false;
+    QTest::newRow("apart after midnight") << QTime(16, 0) << QTime(0, 0) << QTime(0, 10) << QTime(0, 50) << false;
 }
 
 void ShiftStorageTest::windowsOverlap()

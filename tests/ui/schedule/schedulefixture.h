@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QList>
 #include <QLocale>
+#include <QString>
 #include <QTableView>
 #include <QTest>
 #include <QTime>
@@ -64,6 +65,15 @@ inline Shift storeShift(Shift shift, const std::vector<RoundingRule> &rules = {}
     Shift stored;
     ShiftManager::getShift(shift.ID, &stored);
     return stored;
+}
+
+// A shift "HH:mm-HH:mm" stored under name, its registration window an hour
+// wider on each side.
+inline Shift storeShiftOfHours(const std::string &name, const QString &hours)
+{
+    const QTime start = QTime::fromString(hours.section('-', 0, 0), "HH:mm");
+    const QTime end = QTime::fromString(hours.section('-', 1, 1), "HH:mm");
+    return storeShift(makeShift(name, start, end, start.addSecs(-3600), end.addSecs(3600)));
 }
 
 inline void storeEmployee(const std::string &employeeId)

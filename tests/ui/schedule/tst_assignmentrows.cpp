@@ -120,6 +120,10 @@ void AssignmentRowsTest::spills_data()
     QTest::newRow("overnight, t before end") << QTime(5, 0) << QTime(22, 0) << QTime(6, 0) << true;
     QTest::newRow("overnight, t at end") << QTime(6, 0) << QTime(22, 0) << QTime(6, 0) << false;
     QTest::newRow("day shift") << QTime(5, 0) << QTime(8, 0) << QTime(16, 0) << false;
+    QTest::newRow("overnight, t at 00:00") << QTime(0, 0) << QTime(22, 0) << QTime(6, 0) << true;
+    QTest::newRow("overnight, t at 00:30") << QTime(0, 30) << QTime(22, 0) << QTime(6, 0) << true;
+    QTest::newRow("ending at 00:00, t at 00:00") << QTime(0, 0) << QTime(16, 0) << QTime(0, 0) << false;
+    QTest::newRow("ending at 00:45, t at 00:30") << QTime(0, 30) << QTime(22, 0) << QTime(0, 45) << true;
 }
 
 void AssignmentRowsTest::spills()

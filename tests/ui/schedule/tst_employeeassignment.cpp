@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "calendarfixture.h"
@@ -70,6 +71,8 @@ private slots:
     void blockedDaysOfWeeklyRows();
     void nightListedAfterAnotherShiftBlocksTheMorning_data();
     void nightListedAfterAnotherShiftBlocksTheMorning();
+    void grayDaysAfterMidnight_data();
+    void grayDaysAfterMidnight();
     void unsavedMarksQuestion_data();
     void unsavedMarksQuestion();
     void unsavedMarksRefusedOverAnotherProgramsWrite();
@@ -383,6 +386,72 @@ void EmployeeAssignmentTest::nightListedAfterAnotherShiftBlocksTheMorning()
     expected.sort();
     QCOMPARE(storedShiftRows("E1", early.ID), expected);
     QCOMPARE(daysColoured(calendar, Qt::gray), gray);
+}
+
+void EmployeeAssignmentTest::grayDaysAfterMidnight_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("shownHours");
+    QTest::addColumn<QString>("storedHours");
+    QTest::addColumn<QDate>("storedDay");
+    QTest::addColumn<QList<int>>("gray");
+
+    // June 2025; the shown shift is stored on Monday 30 June, the other on
+    // one day.
+    const QDate monday9(2025, 6, 9), tuesday10(2025, 6, 10);
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow((zone + ": " + name).constData()) << zone;
+        };
+        row("16:00-00:00 shown, 16:00-02:00 stored") << "16:00-00:00" << "16:00-02:00" << monday9 << QList<int>{9};
+        row("16:00-02:00 shown, 16:00-00:00 stored") << "16:00-02:00" << "16:00-00:00" << monday9 << QList<int>{9};
+        row("22:00-00:30 shown, 22:00-00:45 stored") << "22:00-00:30" << "22:00-00:45" << monday9 << QList<int>{9};
+        row("00:00-00:30 shown after a 22:00-06:00 night")
+            << "00:00-00:30" << "22:00-06:00" << monday9 << QList<int>({9, 10});
+        row("control: equal windows") << "16:00-00:00" << "16:00-00:00" << monday9 << QList<int>{9};
+        row("control: 00:00-08:00 shown, touching a 16:00-00:00") << "00:00-08:00" << "16:00-00:00" << monday9
+                                                                  << QList<int>{};
+        row("control: 16:00-00:00 shown, touching the next day's 00:00-08:00")
+            << "16:00-00:00" << "00:00-08:00" << tuesday10 << QList<int>{};
+    }
+}
+
+// The gray days follow the one overlap rule, the hour after midnight
+// included: a click there marks nothing, and Apply Changes stores only the
+// free days clicked.
+void EmployeeAssignmentTest::grayDaysAfterMidnight()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, shownHours);
+    QFETCH(QString, storedHours);
+    QFETCH(QDate, storedDay);
+    QFETCH(QList<int>, gray);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    const Shift shown = storeShiftOfHours("Shown", shownHours);
+    const Shift other = storeShiftOfHours("Other", storedHours);
+    const QDate june30(2025, 6, 30);
+    ShiftManager::assignShifts({shiftRowOf(other, "E1", storedDay, storedDay, storedDay.dayOfWeek()),
+                                shiftRowOf(shown, "E1", june30, june30, 1)});
+    auto dialog = open(QDate());
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    QCOMPARE(calendar->monthShown(), 6);
+    QCOMPARE(daysColoured(calendar, Qt::gray), gray);
+
+    const QList<int> clicked{2, 9, 10};
+    clickDays(calendar, clicked);
+    QList<int> marked{30};
+    for (const int day : clicked) {
+        if (!gray.contains(day))
+            marked << day;
+    }
+    std::sort(marked.begin(), marked.end());
+    QCOMPARE(markedOf(calendar), marked);
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QCOMPARE(juneDaysOfShift("E1", shown.ID), marked);
+    QCOMPARE(juneDaysOfShift("E1", other.ID), QList<int>{storedDay.day()});
 }
 
 void EmployeeAssignmentTest::unsavedMarksQuestion_data()

@@ -563,6 +563,43 @@ void ModifyShiftTest::overlapTakesOnlyTheCollidingDays_data()
         row("control: a night two days before the new start")
             << QStringList{"3 2027-03-01 2027-03-31"} << night << nightEnd << QStringList{"1 2027-03-01 2027-03-01"}
             << morning << morningEnd << false << QStringList{} << 1;
+        // The hour after midnight: Day on the Mondays of March, the other
+        // shift on Monday 8 March (or the day before or after it).
+        const QTime midnight(0, 0), half(0, 30), quarterTo1(0, 45), two(2, 0), four(16, 0), ten(22, 0);
+        const QStringList march8{"1 2027-03-08 2027-03-08"};
+        const QStringList gone8{"2027-03-08"};
+        row("the new 16:00-00:00 beside a stored 16:00-02:00")
+            << marchMondays << four << two << march8 << four << midnight << true << gone8 << 2;
+        row("the new 16:00-02:00 beside a stored 16:00-00:00")
+            << marchMondays << four << midnight << march8 << four << two << true << gone8 << 2;
+        row("the new 22:00-00:30 beside a stored 22:00-00:45")
+            << marchMondays << ten << quarterTo1 << march8 << ten << half << true << gone8 << 2;
+        row("the new 22:00-00:45 beside a stored 22:00-00:30")
+            << marchMondays << ten << half << march8 << ten << quarterTo1 << true << gone8 << 2;
+        row("the new 16:00-00:00 beside a stored 16:00-00:30")
+            << marchMondays << four << half << march8 << four << midnight << true << gone8 << 2;
+        row("the new 16:00-00:30 beside a stored 16:00-00:00")
+            << marchMondays << four << midnight << march8 << four << half << true << gone8 << 2;
+        row("the new 00:30-02:00 inside a stored 22:00-02:00")
+            << marchMondays << ten << two << march8 << half << two << true << gone8 << 2;
+        row("the new 22:00-02:00 around a stored 00:30-02:00")
+            << marchMondays << half << two << march8 << ten << two << true << gone8 << 2;
+        row("Sunday's night runs into the new 00:00-01:00")
+            << marchMondays << ten << QTime(6, 0) << QStringList{"7 2027-03-07 2027-03-07"} << midnight
+            << QTime(1, 0) << true << gone8 << 2;
+        row("the new night runs into Tuesday's 00:30-05:00")
+            << marchMondays << half << QTime(5, 0) << QStringList{"2 2027-03-09 2027-03-09"} << ten << QTime(6, 0)
+            << true << gone8 << 2;
+        row("control: equal windows ending at 00:00")
+            << marchMondays << four << midnight << march8 << four << midnight << true << gone8 << 2;
+        row("control: the new 00:00-08:00 touching a stored 16:00-00:00")
+            << marchMondays << four << midnight << march8 << midnight << QTime(8, 0) << false << QStringList{} << 1;
+        row("control: the new 16:00-00:00 touching Tuesday's 00:00-08:00")
+            << marchMondays << midnight << QTime(8, 0) << QStringList{"2 2027-03-09 2027-03-09"} << four << midnight
+            << false << QStringList{} << 1;
+        row("control: the new 00:10-01:10 apart from a stored 16:00-00:00")
+            << marchMondays << four << midnight << march8 << QTime(0, 10) << QTime(1, 10) << false << QStringList{}
+            << 1;
     }
 }
 

@@ -76,6 +76,50 @@ void typeDate(QDateTimeEdit *edit, QDate date)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
+// The dialog over listed, shown, with the period typed as a user does and
+// the employees (by ID) checked in "Selection" by clicks.
+std::unique_ptr<ShiftAssignment> openChoosing(QStandardItemModel *listed, QDate first, QDate last,
+                                              const QStringList &employees)
+{
+    auto dialog = std::make_unique<ShiftAssignment>(nullptr, nullptr, listed);
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        qFatal("dialog not shown");
+    typeDate(child<QDateTimeEdit>(dialog.get(), "detEnd"), last);
+    typeDate(child<QDateTimeEdit>(dialog.get(), "detStart"), first);
+    clickBox(child<QRadioButton>(dialog.get(), "radSelect"));
+    for (const QString &employee : employees)
+        clickRowNamed(child<QTableView>(dialog.get(), "tblEmp"), "(" + employee + ")");
+    return dialog;
+}
+
+// The period and employees openChoosing chose.
+void checkChosen(ShiftAssignment &dialog, QDate first, QDate last, std::size_t employees)
+{
+    QCOMPARE(child<QDateTimeEdit>(&dialog, "detStart")->date(), first);
+    QCOMPARE(child<QDateTimeEdit>(&dialog, "detEnd")->date(), last);
+    QCOMPARE(dialog.selectedEmployees().size(), employees);
+}
+
+// How an Apply Default Shifts ended: refused with the warning box, no
+// message and the shift table as it was; or applied, told in the message
+// line.
+void checkDefaultShiftsOutcome(QDialog *dialog, const MessageBoxRecorder &boxes, bool refused,
+                               const QString &tableBefore)
+{
+    if (!refused) {
+        QVERIFY(boxes.requests().isEmpty());
+        QCOMPARE(ChoiceDriver{dialog}.message(), QString("Default shift(s) was assigned successfully."));
+        return;
+    }
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().front().title, QString("Warning Assignment"));
+    QCOMPARE(boxes.requests().front().icon, QMessageBox::Warning);
+    QVERIFY(boxes.requests().front().text.startsWith("Cannot assign default shifts"));
+    QVERIFY(ChoiceDriver{dialog}.message().isEmpty());
+    QCOMPARE(shiftTableAsStored(), tableBefore);
+}
+
 } // namespace
 
 class ShiftAssignmentTest : public QObject
@@ -97,6 +141,8 @@ private slots:
     void applyMergesSameShift();
     void conflictsStoreNothing_data();
     void conflictsStoreNothing();
+    void shiftsMeetingAfterMidnight_data();
+    void shiftsMeetingAfterMidnight();
     void failedJobKeepsStoredRows();
     void defaultShifts_data();
     void defaultShifts();
@@ -412,6 +458,100 @@ void ShiftAssignmentTest::conflictsStoreNothing()
     }
 }
 
+void ShiftAssignmentTest::shiftsMeetingAfterMidnight_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("storedHours");
+    QTest::addColumn<QDate>("storedDay");
+    QTest::addColumn<QString>("newHours");
+    QTest::addColumn<int>("newWeekday");
+    QTest::addColumn<bool>("conflict");
+
+    // E1 has the stored shift on one day; Apply Changes assigns the new
+    // shift on one weekday of Monday 2 .. Sunday 8 June 2025.
+    const QDate sunday1(2025, 6, 1), monday2(2025, 6, 2);
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Tokyo"), QByteArray("America/Denver")}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow((zone + ": " + name).constData()) << zone;
+        };
+        row("same start, the new one ending at 00:00") << "16:00-02:00" << monday2 << "16:00-00:00" << 1 << true;
+        row("same start, the stored one ending at 00:00") << "16:00-00:00" << monday2 << "16:00-02:00" << 1 << true;
+        row("same start, ending at 00:45 and 00:30") << "22:00-00:45" << monday2 << "22:00-00:30" << 1 << true;
+        row("same start, ending at 00:30 and 00:45") << "22:00-00:30" << monday2 << "22:00-00:45" << 1 << true;
+        row("same start, ending at 00:30 and 00:00") << "16:00-00:30" << monday2 << "16:00-00:00" << 1 << true;
+        row("same start, ending at 00:00 and 00:30") << "16:00-00:00" << monday2 << "16:00-00:30" << 1 << true;
+        row("starting at 00:30 inside the stored night, same end")
+            << "22:00-02:00" << monday2 << "00:30-02:00" << 1 << true;
+        row("the stored starting at 00:30 inside the new night, same end")
+            << "00:30-02:00" << monday2 << "22:00-02:00" << 1 << true;
+        row("00:00-00:45 on the day of a stored night") << "22:00-06:00" << monday2 << "00:00-00:45" << 1 << true;
+        row("night of the day before into 00:00-00:30") << "22:00-06:00" << monday2 << "00:00-00:30" << 2 << true;
+        row("night of the day before the period into 00:30-05:00")
+            << "22:00-06:00" << sunday1 << "00:30-05:00" << 1 << true;
+        row("new night into 00:30-05:00 the next day") << "00:30-05:00" << QDate(2025, 6, 3) << "22:00-06:00" << 1
+                                                        << true;
+        row("control: equal windows") << "16:00-00:00" << monday2 << "16:00-00:00" << 1 << true;
+        row("control: touching at 00:00 on one day") << "16:00-00:00" << monday2 << "00:00-08:00" << 1 << false;
+        row("control: touching at 00:00, the new one the next day")
+            << "16:00-00:00" << monday2 << "00:00-08:00" << 2 << false;
+        row("control: the stored night touching at 00:30 the next day")
+            << "22:00-00:30" << monday2 << "00:30-05:00" << 2 << false;
+        row("control: disjoint windows after midnight") << "16:00-00:00" << monday2 << "00:10-00:50" << 1 << false;
+    }
+}
+
+// Two shifts that share any time of day overlap, the hour after midnight
+// included; windows that only touch do not. Apply Changes refuses an
+// overlap with the warning box and stores nothing, and stores the new day
+// beside a shift it only touches.
+void ShiftAssignmentTest::shiftsMeetingAfterMidnight()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, storedHours);
+    QFETCH(QDate, storedDay);
+    QFETCH(QString, newHours);
+    QFETCH(int, newWeekday);
+    QFETCH(bool, conflict);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    const Shift stored = storeShiftOfHours("Stored", storedHours);
+    const Shift added = storeShiftOfHours("New", newHours);
+    const std::unique_ptr<QStandardItemModel> listed(
+        idNameModel(nullptr, {{stored.ID, "Stored"}, {added.ID, "New"}}, 8));
+    ShiftManager::assignShifts({shiftRowOf(stored, "E1", storedDay.dayOfWeek(), storedDay, storedDay)});
+    const QStringList before = storedShiftRows({"E1"});
+    const QString tableBefore = shiftTableAsStored();
+
+    auto dialog = openChoosing(listed.get(), june2, QDate(2025, 6, 8), {"E1"});
+    checkChosen(*dialog, june2, QDate(2025, 6, 8), 1);
+    const ChoiceDriver driver{dialog.get()};
+    clickRowNamed(child<QTableView>(dialog.get(), "tblShift"), "New");
+    const char *boxes[] = {"chkMon", "chkTue", "chkWed", "chkThu", "chkFri", "chkSat", "chkSun"};
+    auto *weekday = child<QCheckBox>(dialog.get(), boxes[newWeekday - 1]);
+    clickBox(weekday);
+    QVERIFY(weekday->isChecked());
+    MessageBoxRecorder recorded;
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isJobRunning());
+
+    if (conflict) {
+        QCOMPARE(recorded.requests().size(), 1);
+        QCOMPARE(recorded.requests().front().title, QString("Warning Assignment"));
+        QVERIFY(recorded.requests().front().text.startsWith("Cannot assign this shift"));
+        QVERIFY(driver.message().isEmpty());
+        QCOMPARE(shiftTableAsStored(), tableBefore);
+        return;
+    }
+    QVERIFY(recorded.requests().isEmpty());
+    QCOMPARE(driver.message(), QString("Shift was assigned successfully."));
+    const QString newDay = june2.addDays(newWeekday - 1).toString(Qt::ISODate);
+    QStringList expected = before;
+    expected << QString("E1 New w%1 %2..%2").arg(newWeekday).arg(newDay);
+    expected.sort();
+    QCOMPARE(storedShiftRows({"E1"}), expected);
+}
+
 void ShiftAssignmentTest::failedJobKeepsStoredRows()
 {
     ShiftManager::assignShifts({shiftRowOf(m_day, "E1", 1, june2, QDate(2025, 6, 30))});
@@ -657,14 +797,9 @@ void ShiftAssignmentTest::nightShiftIntoNextDayInsidePeriod()
     const QStringList before = storedShiftRows({"E1"});
     const QString tableBefore = shiftTableAsStored();
 
-    auto dialog = std::make_unique<ShiftAssignment>(nullptr, nullptr, listed.get());
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto dialog = openChoosing(listed.get(), june2, QDate(2025, 6, 29), {"E1"});
+    checkChosen(*dialog, june2, QDate(2025, 6, 29), 1);
     const ChoiceDriver driver{dialog.get()};
-    driver.setPeriod(june2, QDate(2025, 6, 29));
-    clickBox(child<QRadioButton>(dialog.get(), "radSelect"));
-    clickRowNamed(child<QTableView>(dialog.get(), "tblEmp"), "(E1)");
-    QCOMPARE(dialog->selectedEmployees().size(), std::size_t(1));
     if (!byDefault) {
         clickRowNamed(child<QTableView>(dialog.get(), "tblShift"), newShift);
         const char *boxes[] = {"chkMon", "chkTue", "chkWed", "chkThu", "chkFri", "chkSat", "chkSun"};
@@ -763,18 +898,8 @@ void ShiftAssignmentTest::defaultNightShiftAcrossPeriodEnds()
     const QStringList before = storedShiftRows({"E1"});
     const QString tableBefore = shiftTableAsStored();
 
-    auto dialog = std::make_unique<ShiftAssignment>(nullptr, nullptr, listed.get());
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    auto *start = child<QDateTimeEdit>(dialog.get(), "detStart");
-    auto *end = child<QDateTimeEdit>(dialog.get(), "detEnd");
-    typeDate(end, last);
-    typeDate(start, first);
-    QCOMPARE(start->date(), first);
-    QCOMPARE(end->date(), last);
-    clickBox(child<QRadioButton>(dialog.get(), "radSelect"));
-    clickRowNamed(child<QTableView>(dialog.get(), "tblEmp"), "(E1)");
-    QCOMPARE(dialog->selectedEmployees().size(), std::size_t(1));
+    auto dialog = openChoosing(listed.get(), first, last, {"E1"});
+    checkChosen(*dialog, first, last, 1);
     MessageBoxRecorder boxes;
     ChoiceScript keep{QMessageBox::Yes};
     auto *applyDefault = child<QPushButton>(dialog.get(), "btApplyDefault");
@@ -783,17 +908,9 @@ void ShiftAssignmentTest::defaultNightShiftAcrossPeriodEnds()
     QTRY_VERIFY(!dialog->isJobRunning());
 
     QVERIFY(keep.requests.isEmpty()); // nothing dated inside the period
-    if (conflict) {
-        QCOMPARE(boxes.requests().size(), 1);
-        QCOMPARE(boxes.requests().front().title, QString("Warning Assignment"));
-        QCOMPARE(boxes.requests().front().icon, QMessageBox::Warning);
-        QVERIFY(boxes.requests().front().text.startsWith("Cannot assign default shifts"));
-        QVERIFY(ChoiceDriver{dialog.get()}.message().isEmpty());
-        QCOMPARE(shiftTableAsStored(), tableBefore);
+    checkDefaultShiftsOutcome(dialog.get(), boxes, conflict, tableBefore);
+    if (conflict || QTest::currentTestFailed())
         return;
-    }
-    QVERIFY(boxes.requests().isEmpty());
-    QCOMPARE(ChoiceDriver{dialog.get()}.message(), QString("Default shift(s) was assigned successfully."));
     QStringList expected = before;
     for (int weekday : defaultWeekdays)
         expected << QString("E1 %1 w%2 %3..%4 default")
