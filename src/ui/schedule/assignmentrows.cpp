@@ -1,6 +1,7 @@
 #include "ui/schedule/assignmentrows.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "core/resultcode.h"
 #include "core/retexcept.h"
 #include "core/timehelpers.h"
+#include "services/shiftmanager.h"
 #include "ui/schedule/monthrows.h"
 
 namespace {
@@ -89,6 +91,35 @@ bool nightShiftRunsAcrossPeriod(const std::vector<EmployeeShift> &newRows,
     // New rows lie inside first..last: the widened pairs add just the two
     // pairs at the ends.
     return nightShiftRunsIntoNextDay(newRows, stored, first.addDays(-1), last.addDays(1));
+}
+
+bool rowsCollideAmongThemselves(const std::vector<EmployeeShift> &rows)
+{
+    std::unordered_map<std::string, std::vector<const EmployeeShift *>> rowsOf;
+    for (const EmployeeShift &row : rows)
+        rowsOf[row.EmployeeID].push_back(&row);
+    for (const auto &employee : rowsOf) {
+        const std::vector<const EmployeeShift *> &own = employee.second;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            for (std::size_t j = i + 1; j < own.size(); ++j) {
+                const EmployeeShift &a = *own[i], &b = *own[j];
+                if (a.ShiftID == b.ShiftID)
+                    continue;
+                const HoursMeeting meeting = hoursMeeting(a.StartShift, a.EndShift, b.StartShift, b.EndShift);
+                if (!collidingDays(a, b, meeting).empty())
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool defaultRowsRefused(std::vector<EmployeeShift> &newRows, const std::vector<EmployeeShift> &stored,
+                        QDate first, QDate last, std::vector<EmployeeShift> *replaced)
+{
+    // Before the widening: only the days of the period are new.
+    return rowsCollideAmongThemselves(newRows) || nightShiftRunsAcrossPeriod(newRows, stored, first, last)
+           || ShiftManager::adjustShiftAssignments(newRows, replaced);
 }
 
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,

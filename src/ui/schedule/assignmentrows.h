@@ -44,6 +44,21 @@ bool nightShiftRunsIntoNextDay(const std::vector<EmployeeShift> &newRows,
 bool nightShiftRunsAcrossPeriod(const std::vector<EmployeeShift> &newRows,
                                 const std::vector<EmployeeShift> &stored, QDate first, QDate last);
 
+// True when two of rows, of one employee and different shifts, collide on
+// some day: both apply on it and their hours overlap, or one applies on it
+// and its night runs past the other's start on the next day. Rows of one
+// shift do not collide: they are merged.
+bool rowsCollideAmongThemselves(const std::vector<EmployeeShift> &rows);
+
+// Whether Apply Default Shifts refuses newRows, the default weekly rows of
+// the chosen employees as dated rows of first..last: they collide among
+// themselves, a night shift runs between them and stored (the dated rows of
+// first..last and the day on each side), or a stored row of another shift
+// overlaps one on its day. Otherwise newRows widen over the stored rows of
+// their shifts, which go to replaced.
+bool defaultRowsRefused(std::vector<EmployeeShift> &newRows, const std::vector<EmployeeShift> &stored,
+                        QDate first, QDate last, std::vector<EmployeeShift> *replaced);
+
 // The parts of rows outside first..last: before it, ending on the day before
 // first; after it, starting on the day after last.
 std::vector<EmployeeShift> keepPartsOutsidePeriod(const std::vector<EmployeeShift> &rows,

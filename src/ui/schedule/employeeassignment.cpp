@@ -385,14 +385,6 @@ std::vector<EmployeeShift> EmployeeAssignment::defaultRowsOver(QDate first, QDat
     return rows;
 }
 
-bool EmployeeAssignment::defaultRowsRefused(std::vector<EmployeeShift> &rows,
-                                            const std::vector<EmployeeShift> &stored, QDate first, QDate last,
-                                            std::vector<EmployeeShift> *replaced)
-{
-    return nightShiftRunsAcrossPeriod(rows, stored, first, last)
-           || ShiftManager::adjustShiftAssignments(rows, replaced);
-}
-
 bool EmployeeAssignment::defaultShiftsConflict(int year, int month)
 {
     const QDate first = defaultFirstDay(year, month), last = lastOfMonth(year, month);

@@ -57,11 +57,6 @@ private:
     QDate defaultFirstDay(int year, int month) const;
     // The employee's default weekly rows as dated rows of first..last.
     std::vector<EmployeeShift> defaultRowsOver(QDate first, QDate last) const;
-    // Whether Apply Default Shifts refuses rows of first..last beside stored
-    // (the rows of first..last and the day on each side); same-shift rows
-    // go to replaced and rows widen over them.
-    static bool defaultRowsRefused(std::vector<EmployeeShift> &rows, const std::vector<EmployeeShift> &stored,
-                                   QDate first, QDate last, std::vector<EmployeeShift> *replaced);
     bool defaultShiftsConflict(int year, int month);
     QString afterToldBeforeMarks(const QString &failure) const;
     std::vector<EmployeeShift> rowsOfDay(QDate day);

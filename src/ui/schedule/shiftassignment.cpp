@@ -267,8 +267,7 @@ void ShiftAssignment::on_btApplyDefault_clicked()
             newRows = collectDefaultRows();
             // The read holds the day on each side: a night shift counts
             // across the period's ends too.
-            conflict = nightShiftRunsAcrossPeriod(newRows, read.rows, firstDay(), lastDay())
-                       || ShiftManager::adjustShiftAssignments(newRows, &replaced);
+            conflict = defaultRowsRefused(newRows, read.rows, firstDay(), lastDay(), &replaced);
         }
         if (conflict) {
             showMessageBox(this, tr("Warning Assignment"),

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractItemModel>
+#include <QByteArray>
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QTime>
@@ -76,6 +80,54 @@ inline Shift storeShiftOfHours(const std::string &name, const QString &hours)
     return storeShift(makeShift(name, start, end, start.addSecs(-3600), end.addSecs(3600)));
 }
 
+// The shifts of the default-row tests, by name: Night 22:00-04:00, Early
+// 05:00-13:00, Day 14:00-18:00, Evening 16:00-00:00 and Late 00:00-02:00,
+// none meeting another.
+inline std::map<QString, Shift> storeShiftsApart()
+{
+    const std::pair<const char *, const char *> hoursOf[] = {{"Night", "22:00-04:00"},
+                                                             {"Early", "05:00-13:00"},
+                                                             {"Day", "14:00-18:00"},
+                                                             {"Evening", "16:00-00:00"},
+                                                             {"Late", "00:00-02:00"}};
+    std::map<QString, Shift> shifts;
+    for (const auto &[name, hours] : hoursOf)
+        shifts[name] = storeShiftOfHours(name, hours);
+    return shifts;
+}
+
+// Gives a stored shift the hours "HH:mm-HH:mm" as the shift editor saves
+// them, its assignment rows' copies included.
+inline void changeShiftHours(Shift &shift, const QString &hours)
+{
+    shift.Start = qTimeToTodayTm(QTime::fromString(hours.section('-', 0, 0), "HH:mm"));
+    shift.End = qTimeToTodayTm(QTime::fromString(hours.section('-', 1, 1), "HH:mm"));
+    ShiftManager::updateShift(shift);
+}
+
+// Rows of the Apply Default Shifts tables (columns zone, defaults, edited,
+// conflict): E1's default weekly rows of storeShiftsApart ("shift
+// weekday"), the hours one shift then gets ("shift HH:mm-HH:mm"), and
+// whether the defaults then collide with each other.
+inline void addDefaultsMeetingRows(const QByteArray &zone)
+{
+    const auto row = [&](const char *name) -> QTestData & {
+        return QTest::newRow((zone + ": " + name).constData()) << zone;
+    };
+    row("Monday's night edited to run into Tuesday's early")
+        << QStringList{"Night 1", "Early 2"} << "Night 22:00-06:00" << true;
+    row("Sunday's night edited to run into Monday's early")
+        << QStringList{"Early 1", "Night 7"} << "Night 22:00-06:00" << true;
+    row("Monday's day shift edited onto its early shift") << QStringList{"Early 1", "Day 1"} << "Day 12:00-18:00"
+                                                          << true;
+    row("Monday's late shift edited to start with its evening shift")
+        << QStringList{"Evening 1", "Late 1"} << "Late 16:00-02:00" << true;
+    row("control: the night still ends when Tuesday's early starts")
+        << QStringList{"Night 1", "Early 2"} << "Night 22:00-05:00" << false;
+    row("control: evening and late touching at 00:00") << QStringList{"Evening 1", "Late 1"}
+                                                        << "Evening 17:00-00:00" << false;
+}
+
 inline void storeEmployee(const std::string &employeeId)
 {
     execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('" + employeeId
@@ -99,6 +151,20 @@ inline EmployeeShift shiftRowOf(const Shift &shift, const std::string &employeeI
     row.EndShift = shift.End;
     row.ShiftName = shift.Name;
     return row;
+}
+
+// Default weekly rows written "shift weekday" or "shift weekday employee"
+// (E1 when left out), of shifts by name.
+inline void storeDefaultRows(const std::map<QString, Shift> &shifts, const QStringList &specs)
+{
+    std::vector<EmployeeShift> rows;
+    for (const QString &spec : specs) {
+        const QStringList parts = spec.split(' ');
+        const QDate someDay(2025, 1, 1);
+        rows.push_back(shiftRowOf(shifts.at(parts[0]), parts.value(2, "E1").toStdString(), parts[1].toInt(), someDay,
+                                  someDay, 0));
+    }
+    ShiftManager::assignShifts(rows);
 }
 
 // Mondays of June 2025 for the shift; enabled 0 makes a default weekly row.

@@ -60,6 +60,8 @@ private slots:
     void spills();
     void nightIntoNextDay_data();
     void nightIntoNextDay();
+    void rowsAmongThemselves_data();
+    void rowsAmongThemselves();
     void partsOutsidePeriod();
     void mergesOverlappingAndTouching();
     void periodChecks_data();
@@ -189,6 +191,64 @@ void AssignmentRowsTest::nightIntoNextDay()
     night.StartShift = at(QTime(8, 0));
     night.EndShift = at(QTime(16, 0));
     QCOMPARE(nightShiftRunsIntoNextDay({night}, {early}, first, last), false);
+}
+
+void AssignmentRowsTest::rowsAmongThemselves_data()
+{
+    QTest::addColumn<QString>("first"); // "weekday HH:mm-HH:mm employee shift"
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<bool>("collide");
+
+    // Both rows run from Monday 2 June 2025 to last.
+    const QDate june29(2025, 6, 29);
+    QTest::newRow("night Mondays into early Tuesdays") << "1 22:00-06:00 E1 1" << "2 05:00-13:00 E1 2" << june29
+                                                       << true;
+    QTest::newRow("early Tuesdays, night Mondays") << "2 05:00-13:00 E1 2" << "1 22:00-06:00 E1 1" << june29 << true;
+    QTest::newRow("night Sundays into early Mondays") << "7 22:00-06:00 E1 1" << "1 05:00-13:00 E1 2" << june29
+                                                      << true;
+    QTest::newRow("night Mondays into 00:00 Tuesdays") << "1 22:00-06:00 E1 1" << "2 00:00-00:30 E1 2" << june29
+                                                       << true;
+    QTest::newRow("two on Mondays, hours overlapping") << "1 08:00-16:00 E1 1" << "1 05:00-13:00 E1 2" << june29
+                                                       << true;
+    QTest::newRow("two on Mondays, same start, ending 00:00 and 02:00")
+        << "1 16:00-00:00 E1 1" << "1 16:00-02:00 E1 2" << june29 << true;
+    QTest::newRow("control: two on Mondays touching at 00:00") << "1 16:00-00:00 E1 1" << "1 00:00-08:00 E1 2"
+                                                               << june29 << false;
+    QTest::newRow("control: night Mondays, early Wednesdays") << "1 22:00-06:00 E1 1" << "3 05:00-13:00 E1 2"
+                                                              << june29 << false;
+    QTest::newRow("control: night ends when Tuesday's shift starts")
+        << "1 22:00-05:00 E1 1" << "2 05:00-13:00 E1 2" << june29 << false;
+    QTest::newRow("control: other employees") << "1 22:00-06:00 E1 1" << "2 05:00-13:00 E2 2" << june29 << false;
+    QTest::newRow("control: one shift twice") << "1 08:00-16:00 E1 1" << "1 08:00-16:00 E1 1" << june29 << false;
+    QTest::newRow("control: the Sunday night is the last day") << "7 22:00-06:00 E1 1" << "1 05:00-13:00 E1 2"
+                                                               << QDate(2025, 6, 8) << false;
+}
+
+// New rows checked among themselves: two shifts on one day, or a night
+// running into the next day's shift, of one employee.
+void AssignmentRowsTest::rowsAmongThemselves()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QDate, last);
+    QFETCH(bool, collide);
+
+    const auto rowFrom = [&](const QString &spec) {
+        const QStringList parts = spec.split(' ');
+        const QStringList hours = parts[1].split('-');
+        const auto at = [](const QString &time) {
+            return qDateTimeToTm(QDateTime(QDate(2025, 6, 2), QTime::fromString(time, "HH:mm")));
+        };
+        EmployeeShift row = rowOf(parts[0].toInt(), QDate(2025, 6, 2), last, parts[3].toInt());
+        row.EmployeeID = parts[2].toStdString();
+        row.StartShift = at(hours[0]);
+        row.EndShift = at(hours[1]);
+        return row;
+    };
+    QCOMPARE(rowsCollideAmongThemselves({rowFrom(first), rowFrom(second)}), collide);
+    // A row of a third shift on another employee changes nothing.
+    QCOMPARE(rowsCollideAmongThemselves({rowFrom("1 04:00-23:00 E9 7"), rowFrom(first), rowFrom(second)}), collide);
 }
 
 void AssignmentRowsTest::partsOutsidePeriod()

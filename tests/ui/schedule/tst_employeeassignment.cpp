@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "calendarfixture.h"
@@ -85,6 +86,8 @@ private slots:
     void applyDefaultNightIntoNextDay();
     void applyDefaultNightAcrossMonthEnds_data();
     void applyDefaultNightAcrossMonthEnds();
+    void applyDefaultAmongThemselves_data();
+    void applyDefaultAmongThemselves();
     void applyDefaultClearRefusedWhenRowGoneMeanwhile_data();
     void applyDefaultClearRefusedWhenRowGoneMeanwhile();
     void clearedPartsStayOutsideWidenedRows();
@@ -782,6 +785,71 @@ void EmployeeAssignmentTest::applyDefaultNightAcrossMonthEnds()
     QVERIFY(boxes.requests().first().text.startsWith("Cannot assign default shifts for employee(s)."));
     QCOMPARE(keep.asked, 0);
     QCOMPARE(shiftTableAsStored(), tableBefore);
+}
+
+void EmployeeAssignmentTest::applyDefaultAmongThemselves_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QStringList>("defaults"); // "shift weekday"
+    QTest::addColumn<QString>("edited");       // "shift HH:mm-HH:mm", while June is shown
+    QTest::addColumn<bool>("conflict");
+
+    // The calendar opens on June 2025 with Apply Default Shifts on; then
+    // one shift's hours change while June is shown.
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"})
+        addDefaultsMeetingRows(zone);
+}
+
+// Default weekly rows that collide with each other once a shift's hours
+// changed while June is shown: Apply Default Shifts warns and stores
+// nothing, and June opened again offers no Apply Default Shifts. Defaults
+// that do not meet are stored, and the button stays on.
+void EmployeeAssignmentTest::applyDefaultAmongThemselves()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QStringList, defaults);
+    QFETCH(QString, edited);
+    QFETCH(bool, conflict);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    std::map<QString, Shift> shifts = storeShiftsApart();
+    storeDefaultRows(shifts, defaults);
+    // Shown on Thursday 26 June, a day without defaults: the calendar opens
+    // on June.
+    const QDate june26(2025, 6, 26);
+    ShiftManager::assignShifts({shiftRowOf(storeShiftOfHours("Shown", "09:00-10:00"), "E1", june26, june26, 4)});
+    auto dialog = open(QDate());
+    QCOMPARE(calendarOf(dialog.get())->monthShown(), 6);
+    QPushButton *applyDefault = buttonOf(dialog.get(), "btApplyDefault");
+    QVERIFY(applyDefault->isVisible());
+    QVERIFY(applyDefault->isEnabled());
+
+    changeShiftHours(shifts[edited.section(' ', 0, 0)], edited.section(' ', 1));
+    const QString tableBefore = shiftTableAsStored();
+    QuestionScript boxes;
+    ThreeWayScript keep(QMessageBox::Yes);
+    QTest::mouseClick(applyDefault, Qt::LeftButton);
+
+    if (conflict) {
+        QCOMPARE(boxes.titles(), QStringList{"Warning Assignment"});
+        QVERIFY(boxes.requests().first().text.startsWith("Cannot assign default shifts for employee(s)."));
+        QCOMPARE(keep.asked, 0);
+        QCOMPARE(shiftTableAsStored(), tableBefore);
+    } else {
+        QVERIFY(boxes.requests().isEmpty());
+        QCOMPARE(keep.asked, 1); // the shown row is dated in June
+        for (const QString &spec : defaults) {
+            const QStringList parts = spec.split(' ');
+            QCOMPARE(storedShiftRows("E1", shifts[parts[0]].ID),
+                     QStringList{QString("%1:2025-06-01..2025-06-30").arg(parts[1])});
+        }
+    }
+
+    dialog.reset();
+    auto again = open(QDate());
+    QCOMPARE(calendarOf(again.get())->monthShown(), 6);
+    QCOMPARE(buttonOf(again.get(), "btApplyDefault")->isEnabled(), !conflict);
 }
 
 void EmployeeAssignmentTest::applyDefaultClearRefusedWhenRowGoneMeanwhile_data()

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -149,6 +150,8 @@ private slots:
     void defaultShiftsClearRefusedWhenRowGoneMeanwhile_data();
     void defaultShiftsClearRefusedWhenRowGoneMeanwhile();
     void defaultShiftOverlappingAnotherShiftWarns();
+    void defaultShiftsAmongThemselves_data();
+    void defaultShiftsAmongThemselves();
     void nightShiftIntoNextDayInsidePeriod_data();
     void nightShiftIntoNextDayInsidePeriod();
     void defaultNightShiftAcrossPeriodEnds_data();
@@ -723,6 +726,71 @@ void ShiftAssignmentTest::defaultShiftOverlappingAnotherShiftWarns()
     QVERIFY(boxes.requests().front().text.startsWith("Cannot assign default shifts"));
     QVERIFY(choice.requests.isEmpty());
     QCOMPARE(storedShiftRows(), before);
+}
+
+void ShiftAssignmentTest::defaultShiftsAmongThemselves_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QStringList>("defaults"); // "shift weekday [employee]"
+    QTest::addColumn<QString>("edited");       // "shift HH:mm-HH:mm", before the dialog opens
+    QTest::addColumn<bool>("conflict");
+
+    // The shift editor changes one shift's hours, which it does not check
+    // against default weekly rows. Apply Default Shifts for 1-30 June 2025,
+    // E1 and E2.
+    for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Asia/Tokyo"), QByteArray("America/Denver")}) {
+        addDefaultsMeetingRows(zone);
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow((zone + ": " + name).constData()) << zone;
+        };
+        row("one employee's defaults collide beside another's")
+            << QStringList{"Early 2 E2", "Night 1 E1", "Early 2 E1"} << "Night 22:00-06:00" << true;
+        row("control: the night before a free day")
+            << QStringList{"Night 1 E1", "Early 3 E1"} << "Night 22:00-06:00" << false;
+        row("control: the night and the early shift of two employees")
+            << QStringList{"Night 1 E1", "Early 2 E2"} << "Night 22:00-06:00" << false;
+    }
+}
+
+// Default weekly rows that collide with each other once a shift's hours
+// changed: two shifts on one day, or a night running into the next day's
+// shift. Apply Default Shifts refuses them with the warning box and stores
+// nothing; defaults that do not meet are stored.
+void ShiftAssignmentTest::defaultShiftsAmongThemselves()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QStringList, defaults);
+    QFETCH(QString, edited);
+    QFETCH(bool, conflict);
+
+    // The shifts as defined under the zone: their hours are local times.
+    ScopedTimeZone timeZone(zone.constData());
+    std::map<QString, Shift> shifts = storeShiftsApart();
+    storeDefaultRows(shifts, defaults);
+    changeShiftHours(shifts[edited.section(' ', 0, 0)], edited.section(' ', 1));
+    const std::unique_ptr<QStandardItemModel> listed(idNameModel(nullptr, {{shifts["Night"].ID, "Night"}}, 8));
+    const QString tableBefore = shiftTableAsStored();
+
+    auto dialog = openChoosing(listed.get(), QDate(2025, 6, 1), QDate(2025, 6, 30), {"E1", "E2"});
+    checkChosen(*dialog, QDate(2025, 6, 1), QDate(2025, 6, 30), 2);
+    MessageBoxRecorder recorded;
+    ChoiceScript keep{QMessageBox::Yes};
+    auto *applyDefault = child<QPushButton>(dialog.get(), "btApplyDefault");
+    QVERIFY(applyDefault->isEnabled());
+    QTest::mouseClick(applyDefault, Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isJobRunning());
+
+    QVERIFY(keep.requests.isEmpty()); // nothing dated in June
+    checkDefaultShiftsOutcome(dialog.get(), recorded, conflict, tableBefore);
+    if (conflict || QTest::currentTestFailed())
+        return;
+    QStringList expected;
+    for (const QString &spec : defaults) {
+        const QStringList parts = spec.split(' ');
+        expected << QString("%1 %2 w%3 2025-06-01..2025-06-30 default").arg(parts.value(2, "E1"), parts[0], parts[1]);
+    }
+    expected.sort();
+    QCOMPARE(storedShiftRows({"E1", "E2"}), expected);
 }
 
 void ShiftAssignmentTest::nightShiftIntoNextDayInsidePeriod_data()
