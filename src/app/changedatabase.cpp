@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "network/trackerserver.h"
 #include "platform/fileaccess.h"
+#include "platform/wholefile.h"
 #include "storage/connectionpool.h"
 #include "storage/databasefiles.h"
 #include "storage/databasefileset.h"
@@ -182,7 +183,7 @@ void ChangeDatabase::slotChangeDatabase()
     }
 }
 
-QString ChangeDatabase::validateDatabasePath(QString path, bool newFile)
+QString ChangeDatabase::validateDatabasePath(QString path, bool newFile, bool *replaceExisting)
 {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -216,8 +217,12 @@ QString ChangeDatabase::validateDatabasePath(QString path, bool newFile)
     if (path == QString(inUse).replace(QLatin1Char('\\'), QLatin1Char('/')) || held == HeldFile::Database)
         throw RetExcept(VKR_DB_IN_USE);
     if (held != HeldFile::None)
-        throwRuntimeError(tr("The database could not be created as \"%1\": %2.")
-                              .arg(QDir::toNativeSeparators(path), heldFileReason(held)));
+        throw NewDatabaseNotMade(VKR_DB_IN_USE, utf8(path), heldFileReason(held));
+    // A file that may not be written (read-only, for root too) keeps its
+    // bytes and modes: it is not even offered for replacing.
+    const QString refusal = writeRefusalReason(path);
+    if (!refusal.isEmpty())
+        throw NewDatabaseNotMade(VKR_DB_IN_USE, utf8(path), refusal);
 
     if (pathExists(path)) {
         // Only the save dialog asked about this file; a typed path, or one
@@ -227,15 +232,16 @@ QString ChangeDatabase::validateDatabasePath(QString path, bool newFile)
                                 tr("The file %1 already exists.\nDo you want to replace it?").arg(path), false,
                                 QMessageBox::No))
             return QString();
-        if (!removeDatabaseFiles(path))
-            throw RetExcept(VKR_DB_IN_USE);
+        // Replaced only by a whole new database: a full disk keeps it.
+        *replaceExisting = true;
     }
     return path;
 }
 
 bool ChangeDatabase::connectExistingDatabase(const QString &text)
 {
-    const QString path = validateDatabasePath(text, false);
+    bool replaceExisting = false;
+    const QString path = validateDatabasePath(text, false, &replaceExisting);
     m_lastResult = changeDatabaseWhileShowingCheck(path);
     if (m_lastResult != VKR_OK)
         failForResult(m_lastResult, tr("Failed to connect to database. "));
@@ -244,13 +250,14 @@ bool ChangeDatabase::connectExistingDatabase(const QString &text)
 
 bool ChangeDatabase::createNewDatabaseFile(const QString &text)
 {
-    const QString path = validateDatabasePath(text, true);
+    bool replaceExisting = false;
+    const QString path = validateDatabasePath(text, true, &replaceExisting);
     if (path.isEmpty())
         return false;
 
     // A failed createNewDatabase removes the file it made itself and leaves
     // any other file alone, so nothing is removed here.
-    m_lastResult = createNewDatabase(utf8(path));
+    m_lastResult = createNewDatabase(utf8(path), replaceExisting);
     if (m_lastResult != VKR_OK)
         failForResult(m_lastResult, tr("Failed to connect to database."));
 

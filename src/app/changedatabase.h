@@ -41,10 +41,12 @@ private:
     void createShortcuts();
     // The path as it will be used ("/" separators, for a new file with the
     // extension); throws RetExcept when it cannot be. For a new file an
-    // existing file at the path is removed, after asking unless the save
-    // dialog already confirmed that very path; an empty result means the
-    // administrator kept the file.
-    QString validateDatabasePath(QString path, bool newFile);
+    // existing file at the path is to be replaced (*replaceExisting), after
+    // asking unless the save dialog already confirmed that very path; an
+    // empty result means the administrator kept the file. A file the
+    // program holds, or one that may not be written (read-only, for root
+    // too), is refused before anything is asked.
+    QString validateDatabasePath(QString path, bool newFile, bool *replaceExisting);
     // Both return false when the administrator stopped the switch.
     bool connectExistingDatabase(const QString &text);
     bool createNewDatabaseFile(const QString &text);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,6 +196,16 @@ int writeRefusalOf(const QString &path)
         return errno;
     ::close(fd);
     return (info.st_mode & 0222) == 0 ? EACCES : 0;
+}
+
+QString writeRefusalReason(const QString &path)
+{
+    const int error = writeRefusalOf(path);
+    if (error == 0)
+        return QString();
+    if (error == EACCES)
+        return QCoreApplication::translate("WholeFile", "it is read-only");
+    return systemReason(error);
 }
 
 QString ownFileTemplate(const QString &target)

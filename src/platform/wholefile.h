@@ -69,6 +69,12 @@ mode_t modesOf(const QString &path, mode_t fallback);
 // where there is no regular file.
 int writeRefusalOf(const QString &path);
 
+// Why a file the user named may not be replaced by a file the program
+// writes (a report, a backup, a new database), as a message names its
+// reason, or empty: writeRefusalOf's answer, "it is read-only" for a file
+// this process may not write or whose modes hold no write bit.
+QString writeRefusalReason(const QString &path);
+
 // A name for a scratch file of the program's own beside target, for
 // QTemporaryFile: it carries the mark of WholeFileWrite's new files, so
 // removeLeftoverFiles takes it (and the ".lock" and new file of a QSettings

@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/settingssave.h"
 #include "platform/fileaccess.h"
+#include "platform/wholefile.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
 #include "storage/connectionstring.h"
@@ -116,7 +117,7 @@ bool isOpenElsewhereAsFarAsKnown(const std::string &path)
 }
 
 // Why a backup target cannot take a new file's place; empty when it can: a
-// regular file, a link to one, or nothing.
+// regular file, or a link to one, that may be written, or nothing.
 QString unreplaceableTargetReason(const QString &target)
 {
     const QFileInfo info(target);
@@ -124,7 +125,8 @@ QString unreplaceableTargetReason(const QString &target)
         return QCoreApplication::translate("DatabaseFiles", "it is a folder");
     if (info.exists() && !info.isFile())
         return QCoreApplication::translate("DatabaseFiles", "it is not a regular file");
-    return QString();
+    // Written over or replaced, it would lose what its modes keep.
+    return writeRefusalReason(target);
 }
 
 // A new file beside databasePath holding the backup as SQLite reads it,
@@ -174,6 +176,51 @@ std::unique_ptr<WorkFile> stageRestoredFile(const std::string &databasePath, con
     return work;
 }
 
+// Fills made, an empty file made for the new database named path, with the
+// database in use emptied down to the default rows. On failure made is
+// removed; a full disk (or another cause the copy names) throws
+// NewDatabaseNotMade naming path, else the code is returned.
+int fillNewDatabase(const std::string &made, const std::string &path)
+{
+    const QString madeFile = toQPath(made);
+    // Through SQLite, not as bytes: the database stays in use meanwhile, and
+    // a byte copy could catch a page half written or miss what is still in
+    // the log.
+    try {
+        snapshotDatabaseFile(databaseFullPath, made);
+    } catch (const DatabaseFileError &failure) {
+        removeDatabaseFiles(madeFile);
+        // A full disk above all, which a bare failure would hide.
+        throw NewDatabaseNotMade(VKR_FAILED, path,
+                                 reasonOnDisk(made, failure.code(), QString::fromStdString(failure.reason())));
+    } catch (const std::exception &) {
+        removeDatabaseFiles(madeFile);
+        return VKR_FAILED;
+    }
+
+    soci::session *fresh = nullptr;
+    try {
+        fresh = &openSecondaryDatabase(made);
+        for (const char *table : programTableNames)
+            *fresh << "delete from " + std::string(table);
+        insertDefaultRows(*fresh);
+        // The deleted rows (templates, photos, password digests) would
+        // otherwise stay readable in the file's free pages.
+        *fresh << "VACUUM";
+        fresh->close();
+    } catch (const std::exception &failure) {
+        if (fresh != nullptr)
+            fresh->close();
+        removeDatabaseFiles(madeFile);
+        // The deletes and VACUUM need room too.
+        const QString fullDisk = fullDiskReason(made, DbFailure(VKR_DB_FAILED, failure).sqliteCode());
+        if (!fullDisk.isEmpty())
+            throw NewDatabaseNotMade(VKR_DB_FAILED, path, fullDisk);
+        return VKR_DB_FAILED;
+    }
+    return VKR_OK;
+}
+
 QString olderBackupHeldText()
 {
     return QCoreApplication::translate("DatabaseFiles", "another program holds the older backup open in a transaction");
@@ -189,6 +236,13 @@ QString closeThatProgramText()
 BackupNotWritten::BackupNotWritten(unsigned code, const std::string &target, const QString &reason)
     : RetExcept(code, QCoreApplication::translate("DatabaseFiles", "The backup \"%1\" was not written: %2.")
                           .arg(toQPath(target), reason)
+                          .toStdString())
+{
+}
+
+NewDatabaseNotMade::NewDatabaseNotMade(unsigned code, const std::string &path, const QString &reason)
+    : RetExcept(code, QCoreApplication::translate("DatabaseFiles", "The database could not be created as \"%1\": %2.")
+                          .arg(toQPath(path), reason)
                           .toStdString())
 {
 }
@@ -424,46 +478,48 @@ int changeDatabase(const std::string &path)
     return VKR_OK;
 }
 
-int createNewDatabase(const std::string &path)
+int createNewDatabase(const std::string &path, bool replaceExisting)
 {
     // A file the program could never open as its database is not made.
     if (!isUsableDatabasePath(path))
         return VKR_DB_PATH_INVALID;
 
     const QString newFile = toQPath(path);
-    {
+    if (!replaceExisting) {
         // Made exclusively, so a file (or a link) already at path is never
         // written to, and the file removed on failure is the one made here.
-        QFile file(newFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return VKR_FAILED;
+        {
+            QFile file(newFile);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                if (QFileInfo::exists(newFile) || QFileInfo(newFile).isSymLink())
+                    return VKR_FAILED;
+                throw NewDatabaseNotMade(VKR_FAILED, path, file.errorString());
+            }
+        }
+        return fillNewDatabase(path, path);
     }
 
-    // Through SQLite, not as bytes: the database stays in use meanwhile, and
-    // a byte copy could catch a page half written or miss what is still in
-    // the log.
-    try {
-        snapshotDatabaseFile(databaseFullPath, path);
-    } catch (const std::exception &) {
-        removeDatabaseFiles(newFile);
-        return VKR_FAILED;
-    }
-
-    soci::session *fresh = nullptr;
-    try {
-        fresh = &openSecondaryDatabase(path);
-        for (const char *table : programTableNames)
-            *fresh << "delete from " + std::string(table);
-        insertDefaultRows(*fresh);
-        // The deleted rows (templates, photos, password digests) would
-        // otherwise stay readable in the file's free pages.
-        *fresh << "VACUUM";
-        fresh->close();
-    } catch (const std::exception &) {
-        if (fresh != nullptr)
-            fresh->close();
-        removeDatabaseFiles(newFile);
-        return VKR_DB_FAILED;
+    // Asked again: the file may have changed since the administrator chose
+    // to replace it.
+    const QString refusal = unreplaceableTargetReason(newFile);
+    if (!refusal.isEmpty())
+        throw NewDatabaseNotMade(VKR_DB_IN_USE, path, refusal);
+    // Made beside the file, which it replaces only once whole: a full disk
+    // leaves the file as it was.
+    const WorkFile work(newFile + ".writing", toQPath(databaseFullPath));
+    const QString madeFile = work.path();
+    if (madeFile.isEmpty())
+        throw NewDatabaseNotMade(VKR_FAILED, path,
+                                 QCoreApplication::translate("DatabaseFiles", "no file can be made beside it"));
+    const int result = fillNewDatabase(madeFile.toUtf8().toStdString(), path);
+    if (result != VKR_OK)
+        return result;
+    // A log or journal left beside the old file would be replayed into the
+    // new database when it is opened.
+    if (!removeCompanionFiles(newFile) || !renameOver(madeFile, newFile)) {
+        removeDatabaseFiles(madeFile);
+        throw NewDatabaseNotMade(VKR_DB_IN_USE, path,
+                                 QCoreApplication::translate("DatabaseFiles", "it cannot be replaced"));
     }
     return VKR_OK;
 }

@@ -23,6 +23,14 @@ public:
     BackupNotWritten(unsigned code, const std::string &target, const QString &reason);
 };
 
+// A new database that was not made, naming the chosen file and why. A file
+// that was at that name stays as it was.
+class NewDatabaseNotMade : public RetExcept
+{
+public:
+    NewDatabaseNotMade(unsigned code, const std::string &path, const QString &reason);
+};
+
 // A backup written over an older one that another program holds in a read
 // transaction: the new one is committed, but lies in the log beside the
 // file, not in the file at its name alone. VKR_DB_IN_USE.
@@ -44,9 +52,11 @@ public:
 // VKR_DB_IN_USE (265) when target is the database in use (or one of its
 // companion files); BackupNotWritten with VKR_DB_IN_USE when target is one
 // of the program's own files (see heldFileAt), a folder or another thing
-// than a regular file, cannot be replaced, or is held by another program
-// beyond the usual wait, with VKR_FILE_EXISTS (11) when the copy cannot be
-// made.
+// than a regular file, a file that may not be written (see
+// writeRefusalReason: read-only, for root too), cannot be replaced, or is
+// held by another program beyond the usual wait, with VKR_FILE_EXISTS (11)
+// when the copy cannot be made (a full disk). Every refusal comes before
+// anything is written.
 void backupDatabase(const std::string &target);
 
 // Replaces the database in use by the backup at backupPath as SQLite reads
@@ -85,9 +95,18 @@ int changeDatabase(const std::string &path);
 // Makes a new database at path holding only the default rows, with the
 // schema and version of the database in use. Returns 0; VKR_DB_PATH_INVALID
 // (264) for a path refused as by setDatabasePath, and nothing is made; 1 when
-// the file cannot be made (an existing file is left untouched); 256 when it
-// cannot be emptied, in which case it is removed again.
-int createNewDatabase(const std::string &path);
+// a file is at path already (it is left untouched); 256 when the new file
+// cannot be emptied, in which case it is removed again. Where the file
+// cannot be made or written (a full disk), NewDatabaseNotMade names it and
+// the reason (code 1, or 256 for a full disk met while it is emptied), and
+// nothing new is left. With replaceExisting, which the administrator
+// confirmed, a file at path is replaced, by a new database made beside it
+// only once that is whole: until then, and on any failure, the file stays
+// as it was. One that may not be written (read-only, for root too), a
+// folder or another thing than a regular file is refused first with
+// NewDatabaseNotMade VKR_DB_IN_USE (265), as is a file that cannot be
+// replaced.
+int createNewDatabase(const std::string &path, bool replaceExisting = false);
 
 // Puts the backup at backupPath, as SQLite reads it and checked as by
 // restoreDatabase, in place of the database file at damagedPath, which the

@@ -90,13 +90,23 @@ int causeOnDisk(const std::string &path, int sqliteCode)
     return isFullDiskBehind(path, sqliteCode) ? SQLITE_FULL : sqliteCode;
 }
 
-std::string databaseOpeningFailureText(const std::string &path, int sqliteCode, const QString &reason)
+QString reasonOnDisk(const std::string &path, int sqliteCode, const QString &reason)
 {
     const int cause = causeOnDisk(path, sqliteCode);
+    return cause == sqliteCode ? reason : QString::fromUtf8(sqlite_api::sqlite3_errstr(cause));
+}
+
+QString fullDiskReason(const std::string &path, int sqliteCode)
+{
+    const int cause = causeOnDisk(path, sqliteCode);
+    return primaryCode(cause) == SQLITE_FULL ? QString::fromUtf8(sqlite_api::sqlite3_errstr(cause)) : QString();
+}
+
+std::string databaseOpeningFailureText(const std::string &path, int sqliteCode, const QString &reason)
+{
     QString text = QCoreApplication::translate("ConnectionPool", "The database file \"%1\" cannot be opened: %2.")
-                       .arg(QString::fromStdString(path),
-                            cause == sqliteCode ? reason : QString::fromUtf8(sqlite_api::sqlite3_errstr(cause)));
-    sqliteCode = cause;
+                       .arg(QString::fromStdString(path), reasonOnDisk(path, sqliteCode, reason));
+    sqliteCode = causeOnDisk(path, sqliteCode);
     const QString remedy = onlyTheFolderIsReadOnly(path, sqliteCode)
         ? QCoreApplication::translate("DbFailure",
                                       "The folder holding the database file is read-only. Nothing was saved: "

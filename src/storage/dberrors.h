@@ -37,6 +37,14 @@ QString sqliteCauseText(int sqliteCode);
 // for an index of a log it cannot grow), else sqliteCode.
 int causeOnDisk(const std::string &path, int sqliteCode);
 
+// The words for a failure of the given code on the file at path: SQLite's
+// for a full disk behind a disk I/O error (causeOnDisk), else reason.
+QString reasonOnDisk(const std::string &path, int sqliteCode, const QString &reason);
+
+// SQLite's words for a full disk where a failure of the given code on the
+// file at path came of one (also behind a disk I/O error); empty otherwise.
+QString fullDiskReason(const std::string &path, int sqliteCode);
+
 // "The database file "<path>" cannot be opened: <reason>.", followed by
 // sqliteCauseText of the code where it says something; a full disk behind
 // a disk I/O error is named as one (causeOnDisk).

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "messageboxrecorder.h"
 #include "otherdatabase.h"
 #include "owndatafiles.h"
+#include "privatetmpfs.h"
 #include "rawsql.h"
 #include "screenshot.h"
 #include "storage/connectionstring.h"
@@ -33,6 +36,9 @@
 #include "testdatabase.h"
 
 namespace {
+
+QString tmpfsFolder;
+QString tmpfsProblem;
 
 QByteArray readBytes(const QString &path)
 {
@@ -80,6 +86,10 @@ private slots:
     void typedExistingFileIsReplacedOnlyAfterYes_data();
     void typedExistingFileIsReplacedOnlyAfterYes();
     void savedChoiceIsNotAskedAgain();
+    void readOnlyFileIsKept_data();
+    void readOnlyFileIsKept();
+    void fullDiskIsNamed_data();
+    void fullDiskIsNamed();
     void createsNewDatabaseAndSwitches();
     void switchesToExistingDatabase();
     void checksTheFileWhileTheWindowGoesOn();
@@ -89,6 +99,9 @@ private slots:
 private:
     // Runs the switch with the choice and the text, as Connect does.
     void runSwitch(ChangeDatabase &dialog, bool newFile, const QString &text);
+    // Picks "Create new", types path into the file box and presses Return,
+    // as the administrator does.
+    void typeNewDatabase(ChangeDatabase &dialog, const QString &path);
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -121,6 +134,21 @@ void ChangeDatabaseTest::runSwitch(ChangeDatabase &dialog, bool newFile, const Q
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(QMetaObject::invokeMethod(&dialog, "slotChangeDatabase"));
+}
+
+void ChangeDatabaseTest::typeNewDatabase(ChangeDatabase &dialog, const QString &path)
+{
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *newFile = child<QRadioButton>(&dialog, "radNew");
+    QTest::mouseClick(newFile, Qt::LeftButton, {}, QPoint(8, newFile->height() / 2));
+    QVERIFY(newFile->isChecked());
+    auto *file = child<QLineEdit>(&dialog, "txtFile");
+    QTest::mouseClick(file, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), file);
+    QTest::keyClicks(QApplication::focusWidget(), path);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 void ChangeDatabaseTest::opensOnTheConfiguredPath()
@@ -332,6 +360,153 @@ void ChangeDatabaseTest::savedChoiceIsNotAskedAgain()
     QCOMPARE(QString::fromStdString(databaseFullPath), target);
 }
 
+// An existing file whose modes hold no write bit is refused as a new
+// database's place, naming the file, before anything is asked, removed or
+// written: for root too, whom the system would let replace it. It keeps its
+// bytes and modes, and the program stays on its database. A file that may be
+// written is replaced after Yes; a new name is made.
+void ChangeDatabaseTest::readOnlyFileIsKept_data()
+{
+    QTest::addColumn<int>("modes"); // 0: no file at the name
+    QTest::addColumn<bool>("asAnyUser"); // false: as root, where the tests run as root
+    QTest::addColumn<bool>("browsed"); // chosen in the save dialog, which asked itself
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("0444, as root") << 0444 << false << false << true;
+    QTest::newRow("0400, as root") << 0400 << false << false << true;
+    QTest::newRow("0444, chosen in the save dialog, as root") << 0444 << false << true << true;
+    QTest::newRow("0444, as a user who is not root") << 0444 << true << false << true;
+    QTest::newRow("0400, as a user who is not root") << 0400 << true << false << true;
+    QTest::newRow("writable, replaced after Yes") << 0644 << false << false << false;
+    QTest::newRow("new name") << 0 << false << false << false;
+}
+
+void ChangeDatabaseTest::readOnlyFileIsKept()
+{
+    QFETCH(int, modes);
+    QFETCH(bool, asAnyUser);
+    QFETCH(bool, browsed);
+    QFETCH(bool, refused);
+    const QString target = m_db->folder() + "/kept.sqlite";
+    const QByteArray older = "somebody's notes, kept read-only";
+    if (modes != 0)
+        QVERIFY(makeFile(target, mode_t(modes), older));
+    const QStringList filesBefore = QDir(m_db->folder()).entryList(QDir::Files | QDir::Hidden);
+    if (browsed)
+        setSaveFileDialog([&](QWidget *, const QString &, const QString &, const QString &) { return target; });
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(true);
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    QSignalSpy success(&dialog, &ChangeDatabase::successMessage);
+    {
+        std::optional<FileModesEnforced> enforced;
+        if (asAnyUser)
+            enforced.emplace();
+        if (browsed) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto *newFile = child<QRadioButton>(&dialog, "radNew");
+            QTest::mouseClick(newFile, Qt::LeftButton, {}, QPoint(8, newFile->height() / 2));
+            QTest::mouseClick(child<QPushButton>(&dialog, "btBrowse"), Qt::LeftButton);
+            QCOMPARE(child<QLineEdit>(&dialog, "txtFile")->text(), target);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            typeNewDatabase(dialog, target);
+        }
+    }
+
+    const QLabel *error = child<QLabel>(&dialog, "lblError");
+    if (!refused) {
+        QCOMPARE(error->text(), QString());
+        QCOMPARE(boxes.requests().size(), modes != 0 ? 1 : 0);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(success.count(), 1);
+        QCOMPARE(QString::fromStdString(databaseFullPath), target);
+        QCOMPARE(intOf("select count(*) from Employees"), 0);
+        QCOMPARE(modeOf(target), mode_t(0660));
+        return;
+    }
+    saveScreenshot(&dialog, "change-database-read-only-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    QCOMPARE(error->text(), "The database could not be created as \"" + target + "\": it is read-only.");
+    QVERIFY(error->styleSheet().contains("#a32a2a"));
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(success.count(), 0);
+    QCOMPARE(readBytes(target), older);
+    QCOMPARE(modeOf(target), mode_t(modes));
+    QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    QCOMPARE(databaseFullPath, m_db->path());
+    QCOMPARE(getDatabasePath(), m_db->path());
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'L1'"), 1);
+}
+
+void ChangeDatabaseTest::fullDiskIsNamed_data()
+{
+    QTest::addColumn<int>("freeKilobytes"); // -1: as much as there is
+    QTest::addColumn<bool>("existing"); // an older file at the name, replaced after Yes
+    QTest::newRow("no room") << 0 << false;
+    QTest::newRow("room for a few pages") << 16 << false;
+    // The copy of the database in use fits; emptying it needs as much again.
+    QTest::newRow("room for the copy, not for emptying it") << 200 << false;
+    QTest::newRow("no room, an older file replaced after Yes") << 0 << true;
+    QTest::newRow("room for the copy, an older file replaced after Yes") << 200 << true;
+    QTest::newRow("room") << -1 << false;
+    QTest::newRow("room, an older file replaced after Yes") << -1 << true;
+}
+
+// "Create new" on a disk without room for the new database: the dialog names
+// the full disk and the file, stays open, leaves nothing new, and the
+// program stays on its database with every row. An older file the
+// administrator chose to replace keeps its bytes.
+void ChangeDatabaseTest::fullDiskIsNamed()
+{
+    if (!tmpfsProblem.isEmpty())
+        QSKIP(qPrintable("no private tmpfs for a full disk: " + tmpfsProblem));
+    QFETCH(int, freeKilobytes);
+    QFETCH(bool, existing);
+    const QString target = tmpfsFolder + "/fresh.sqlite";
+    const QByteArray older = "last year's notes";
+    if (existing)
+        QVERIFY(writeBytes(target, older));
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(true);
+    const QString filler = tmpfsFolder + "/filler";
+    if (freeKilobytes >= 0)
+        QVERIFY(leaveFree(filler, freeKilobytes));
+    auto cleanUp = qScopeGuard([&] {
+        closeAllSessions();
+        for (const QString &name : QDir(tmpfsFolder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(tmpfsFolder + "/" + name);
+    });
+
+    ChangeDatabase dialog(nullptr, nullptr);
+    QSignalSpy success(&dialog, &ChangeDatabase::successMessage);
+    typeNewDatabase(dialog, target);
+
+    const QLabel *error = child<QLabel>(&dialog, "lblError");
+    QCOMPARE(boxes.requests().size(), existing ? 1 : 0);
+    if (freeKilobytes < 0) {
+        QCOMPARE(error->text(), QString());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(QString::fromStdString(getDatabasePath()), target);
+        QCOMPARE(intOf("select count(*) from Employees"), 0);
+        return;
+    }
+    saveScreenshot(&dialog, "change-database-full-disk-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    QCOMPARE(error->text(), "The database could not be created as \"" + target + "\": database or disk is full.");
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(success.count(), 0);
+    const QStringList left = existing ? QStringList{"filler", "fresh.sqlite"} : QStringList{"filler"};
+    QCOMPARE(QDir(tmpfsFolder).entryList(QDir::Files | QDir::Hidden), left);
+    if (existing)
+        QCOMPARE(readBytes(target), older);
+    QCOMPARE(databaseFullPath, m_db->path());
+    QCOMPARE(getDatabasePath(), m_db->path());
+    QCOMPARE(configuredPathInFile(), QString::fromStdString(m_db->path()));
+    QCOMPARE(intOf("select count(*) from Employees where EmployeeID = 'L1'"), 1);
+    checkAdminPassword("secret");
+}
+
 void ChangeDatabaseTest::createsNewDatabaseAndSwitches()
 {
     ChangeDatabase dialog(nullptr, nullptr);
@@ -449,5 +624,8 @@ void ChangeDatabaseTest::browsesWithTitleAndFilter()
     QCOMPARE(child<QLineEdit>(&dialog, "txtFile")->text(), QString("kept text"));
 }
 
-QTEST_MAIN(ChangeDatabaseTest)
+int main(int argc, char *argv[])
+{
+    return execWithPrivateTmpfs<QApplication, ChangeDatabaseTest>(argc, argv, "1m", &tmpfsFolder, &tmpfsProblem);
+}
 #include "tst_changedatabase.moc"

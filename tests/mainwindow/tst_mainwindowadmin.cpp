@@ -1,11 +1,13 @@
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include "network/serverbusy.h"
 #include "rawsql.h"
 #include "stationfixture.h"
+#include "storage/connectionpool.h"
 #include "ui/common/desktopfile.h"
 #include "ui/common/messagebox.h"
 
@@ -48,6 +51,8 @@ private slots:
     void backupName();
     void backup_data();
     void backup();
+    void backupKeepsAReadOnlyFile_data();
+    void backupKeepsAReadOnlyFile();
     void restore_data();
     void restore();
     void changeOfDatabaseReloadsTree();
@@ -222,6 +227,77 @@ void MainWindowAdminTest::backup()
     // The live database is never touched.
     QCOMPARE(QFileInfo(live).size(), liveSize);
     QCOMPARE(intOf("select count(*) from Admin"), 1);
+}
+
+// Backup over an existing file whose modes hold no write bit: refused with
+// a status naming the file, before anything is written; the file keeps its
+// bytes and modes, for root too, whom the system would let replace it. A
+// file that may be written is replaced after Yes; a new name is made.
+void MainWindowAdminTest::backupKeepsAReadOnlyFile_data()
+{
+    QTest::addColumn<int>("modes"); // 0: no file at the name
+    QTest::addColumn<bool>("asAnyUser"); // false: as root, where the tests run as root
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("olderBackup"); // a database, written over through SQLite; else a text
+    QTest::newRow("0444, as root") << 0444 << false << "kept.sqlite" << false;
+    QTest::newRow("0400, as root") << 0400 << false << "kept.sqlite" << false;
+    QTest::newRow("0444 older backup, as root") << 0444 << false << "kept.sqlite" << true;
+    QTest::newRow("0444 named without the extension, as root") << 0444 << false << "kept" << false;
+    QTest::newRow("0444, as a user who is not root") << 0444 << true << "kept.sqlite" << false;
+    QTest::newRow("0400, as a user who is not root") << 0400 << true << "kept.sqlite" << false;
+    QTest::newRow("writable, replaced after Yes") << 0644 << false << "kept" << false;
+    QTest::newRow("writable older backup") << 0644 << false << "kept.sqlite" << true;
+    QTest::newRow("new name") << 0 << false << "kept.sqlite" << false;
+}
+
+void MainWindowAdminTest::backupKeepsAReadOnlyFile()
+{
+    QFETCH(int, modes);
+    QFETCH(bool, asAnyUser);
+    QFETCH(QString, chosen);
+    QFETCH(bool, olderBackup);
+    const QString target = folder() + "/kept.sqlite";
+    QByteArray older = "somebody's notes, kept read-only";
+    if (olderBackup) {
+        closeAllSessions();
+        QFile live(QString::fromStdString(m_station->database().path()));
+        QVERIFY(live.open(QIODevice::ReadOnly));
+        older = live.readAll();
+    }
+    if (modes != 0)
+        QVERIFY(makeFile(target, mode_t(modes), older));
+    auto window = start();
+    setSaveFileDialog([&](QWidget *, const QString &, const QString &, const QString &) {
+        return folder() + "/" + chosen;
+    });
+    // Yes to the backup; Yes again where the name gained its extension.
+    QueuedBoxes boxes({true, true});
+    window->slotClearStatusBarMessage();
+    {
+        std::optional<FileModesEnforced> enforced;
+        if (asAnyUser)
+            enforced.emplace();
+        QTest::mouseClick(child<QToolButton>(window.get(), "toolBackup_data"), Qt::LeftButton);
+    }
+
+    const QString shown = window->statusBar()->currentMessage();
+    QCOMPARE(boxes.m_requests.size(), modes != 0 && chosen != "kept.sqlite" ? 2 : 1);
+    QVERIFY(!isServerBusy());
+    QVERIFY(window->isEnabled());
+    if (modes == 0 || (modes & 0200) != 0) {
+        QVERIFY2(shown.endsWith(QStringLiteral("]  Database was backed up successfully.")), qPrintable(shown));
+        QVERIFY(QFileInfo(target).size() > 1000);
+        QCOMPARE(modeOf(target) & 0777, mode_t(0660));
+        return;
+    }
+    QVERIFY2(shown.endsWith("]  The backup \"" + target + "\" was not written: it is read-only."), qPrintable(shown));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), older);
+    QCOMPARE(modeOf(target), mode_t(modes));
+    // Nothing was made beside it.
+    QCOMPARE(QDir(folder()).entryList({"kept*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{"kept.sqlite"});
 }
 
 void MainWindowAdminTest::restore_data()

@@ -501,6 +501,8 @@ private slots:
 
     void newDatabaseHoldsOnlyTheDefaultRows();
     void newDatabaseLeavesAnExistingFile();
+    void newDatabaseReplacesOnlyAFileItMayWrite_data();
+    void newDatabaseReplacesOnlyAFileItMayWrite();
     void newDatabaseIsRemovedWhenItCannotBeEmptied();
     void newDatabaseRefusesAPathThePoolCannotOpen_data();
     void newDatabaseRefusesAPathThePoolCannotOpen();
@@ -1927,6 +1929,64 @@ void DatabaseFilesTest::newDatabaseLeavesAnExistingFile()
 
     QCOMPARE(createNewDatabase(path.toStdString()), 1);
     QCOMPARE(readBytes(path), QByteArray("someone's file"));
+}
+
+void DatabaseFilesTest::newDatabaseReplacesOnlyAFileItMayWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("result"); // -1: refused with NewDatabaseNotMade 265
+    QTest::newRow("writable file") << "0644" << 0;
+    QTest::newRow("writable file with a journal beside") << "journal" << 0;
+    QTest::newRow("read-only file") << "0444" << -1;
+    QTest::newRow("file read by its owner alone") << "0400" << -1;
+    QTest::newRow("folder") << "folder" << -1;
+}
+
+// The file the administrator chose to replace, asked about again when the
+// new database is made: one that may not be written (for root too) or is
+// no file is refused and kept; another is replaced whole, with no journal
+// of the old file left to be replayed into the new one.
+void DatabaseFilesTest::newDatabaseReplacesOnlyAFileItMayWrite()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, result);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 1);
+    const QString path = db.folder() + "/new.sqlite";
+    const QByteArray older = "someone's file";
+    if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QVERIFY(makeFile(path, kind.startsWith('0') ? kind.toUInt(nullptr, 8) : 0644, older));
+    }
+    if (kind == "journal")
+        QVERIFY(writeBytes(path + "-journal", "a journal of the old file"));
+
+    QString refusal;
+    int code = -2;
+    try {
+        code = createNewDatabase(path.toStdString(), true);
+    } catch (const NewDatabaseNotMade &failure) {
+        refusal = QString::fromUtf8(failure.what());
+        code = int(failure.getCode());
+    }
+    QCOMPARE(QDir(db.folder()).entryList({"new.sqlite*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{"new.sqlite"});
+    if (result == 0) {
+        QCOMPARE(code, 0);
+        QCOMPARE(countRows(path, "Employees"), 0);
+        QCOMPARE(storedAdminPassword(path), std::string("default"));
+        return;
+    }
+    QCOMPARE(code, 265);
+    QCOMPARE(refusal, "The database could not be created as \"" + path + "\": "
+                          + (kind == "folder" ? "it is a folder." : "it is read-only."));
+    if (kind != "folder") {
+        QCOMPARE(readBytes(path), older);
+        QCOMPARE(modeOf(path), mode_t(kind.toUInt(nullptr, 8)));
+    }
+    QCOMPARE(countRows(db.filePath(), "Employees"), 1);
 }
 
 void DatabaseFilesTest::newDatabaseIsRemovedWhenItCannotBeEmptied()

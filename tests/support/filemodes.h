@@ -21,11 +21,12 @@ inline mode_t modeOf(const QString &path)
     return info.st_mode & 07777;
 }
 
-// Creates an empty file with exactly these bits, whatever the umask.
-inline bool makeFile(const QString &path, mode_t mode)
+// Creates a file holding bytes (none by default) with exactly these bits,
+// whatever the umask.
+inline bool makeFile(const QString &path, mode_t mode, const QByteArray &bytes = {})
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return false;
     file.close();
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;

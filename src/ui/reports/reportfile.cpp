@@ -1,8 +1,5 @@
 #include "ui/reports/reportfile.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <sys/stat.h>
 
 #include <QDir>
@@ -74,12 +71,7 @@ QString reportFileRefusal(const QString &path)
     if (held != HeldFile::None)
         return heldFileReason(held);
     // The new file would take its place whatever its modes say.
-    const int error = writeRefusalOf(path);
-    if (error == EACCES)
-        return previewtext::tr("it is read-only");
-    if (error != 0)
-        return QString::fromLocal8Bit(std::strerror(error));
-    return QString();
+    return writeRefusalReason(path);
 }
 
 QString writeReportBytes(const QString &path, const QByteArray &bytes)

@@ -26,7 +26,7 @@ bool isSpecialFile(const QString &path);
 // file that goes with it, the settings file, the single-instance lock, the
 // unanswered check-ins or their lock), reached by any name or link; or an
 // existing file this process may not write, or whose modes hold no write
-// bit (see writeRefusalOf).
+// bit (see writeRefusalReason).
 QString reportFileRefusal(const QString &path);
 
 // Writes bytes as the report file at path: a device in place; else a new
