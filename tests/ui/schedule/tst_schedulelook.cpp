@@ -126,7 +126,8 @@ void ScheduleLookTest::assignmentDialog()
         // At its opening size: the shifts' times and the headers whole,
         // several rows of each list, the buttons' texts whole in bold too.
         auto *shifts = child<QTableView>(dialog, "tblShift");
-        cut << cutCellTexts(shifts) << hiddenHeaderTexts(dialog) << cutBoldButtonTexts(dialog);
+        cut << cutCellTexts(shifts) << hiddenHeaderTexts(dialog) << columnsPastView(shifts)
+            << cutBoldButtonTexts(dialog);
         const std::pair<const char *, int> lists[] = {{"tblShift", 3}, {"tblDepartment", 4}, {"tblEmp", 4}};
         for (const auto &[name, fewest] : lists) {
             const int rows = rowsShown(child<QTableView>(dialog, name));
