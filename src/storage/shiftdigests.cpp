@@ -24,10 +24,10 @@ const std::vector<DigestedRows> &digestedRows()
           "RoundDownOut", "DeptID"},
          ""},
         {"RoundingRules", "ShiftID", {"ID", "FromTime", "ToTime", "Rounded", "ShiftType", "ShiftID"}, ""},
-        {"EmployeeShift", "ShiftID",
-         {"EmployeeID", "ShiftID", "FromDate", "ToDate", "DayOfWeek", "Enabled", "IsDefault", "ShiftName",
-          "EmployeeName", "StartShift", "EndShift", "DepartmentName"},
-         "Enabled = 0"},
+        // Their own columns: the copies of the shift's and the employee's
+        // data they carry tell nothing of what a delete takes, and quoting
+        // them costs most of a large company's read.
+        {"EmployeeShift", "ShiftID", {"EmployeeID", "FromDate", "ToDate", "DayOfWeek", "IsDefault"}, "Enabled = 0"},
     };
     return tables;
 }
