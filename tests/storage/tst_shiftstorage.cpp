@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/eventtype.h"
@@ -52,6 +53,17 @@ Shift dayShift(const std::string &name)
     shift.DeptID = 3;
     shift.addRoundingRules({rule(0, 7, 8, 8), rule(1, 16, 17, 16)});
     return shift;
+}
+
+// E1 and two stored shifts with their rules, Day and Other.
+std::pair<Shift, Shift> storeDayAndOther()
+{
+    addEmployee("E1");
+    Shift day = dayShift("Day");
+    insertShift(&day);
+    Shift other = dayShift("Other");
+    insertShift(&other);
+    return {day, other};
 }
 
 std::vector<RoundingRule> rulesOf(int shiftId, int shiftType)
@@ -249,11 +261,7 @@ void ShiftStorageTest::deleteTakesRulesAndDefaultRows()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    addEmployee("E1");
-    Shift shift = dayShift("Day");
-    insertShift(&shift);
-    Shift other = dayShift("Other");
-    insertShift(&other);
+    const auto [shift, other] = storeDayAndOther();
     insertEmployeeShifts({assignmentOf(shift, 1), assignmentOf(shift, 0), assignmentOf(other, 0)});
     deleteShift(shift.ID);
     QCOMPARE(intOf("select count(*) from Shifts"), 1);
@@ -307,11 +315,7 @@ void ShiftStorageTest::listedDeleteNeedsTheShiftAsListed()
     QFETCH(QString, outcome);
     TestDatabase db;
     QVERIFY(db.isValid());
-    addEmployee("E1");
-    Shift shift = dayShift("Day");
-    insertShift(&shift);
-    Shift other = dayShift("Other");
-    insertShift(&other);
+    const auto [shift, other] = storeDayAndOther();
     insertEmployeeShifts({assignmentOf(shift, 0), assignmentOf(other, 0)});
     std::vector<Shift> listed;
     std::map<int, std::string> digests;

@@ -46,6 +46,19 @@ private slots:
     void refusedTimeNote();
 };
 
+namespace {
+
+// The assignment dialogs' company, stand-alone, with the shift Day stored.
+Shift storeAssignmentCompanyWithDay()
+{
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+    storeAssignmentCompany();
+    return storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+}
+
+} // namespace
+
 void ScheduleLookTest::initTestCase()
 {
     applyProgramLook(*qApp);
@@ -106,10 +119,7 @@ void ScheduleLookTest::assignmentDialog()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    storeAssignmentCompany();
-    const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    const Shift day = storeAssignmentCompanyWithDay();
     storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
 
     ShiftList page(nullptr, nullptr, nullptr, nullptr);
@@ -169,10 +179,7 @@ void ScheduleLookTest::assignmentMessageKeepsTheListsInPlace()
     QFETCH(bool, shifts);
     TestDatabase db;
     QVERIFY(db.isValid());
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    storeAssignmentCompany();
-    const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    const Shift day = storeAssignmentCompanyWithDay();
     execSql("insert into Exceptions(ID, Name, PaidCoefficient, WorkCoefficient) values(1, 'Vacation', 1, 0)");
 
     // The dialogs get the list of the page they open from.
