@@ -17,6 +17,12 @@
 // - ApplyDefaultShifts: "clear" over every employee's dated rows of January
 //   (5,000 rows deleted and 5,000 stored). Old: the deletes by value. New:
 //   the same, each delete required to meet its row.
+// - ShiftListRefill: the shifts page's read. Old: the shifts. New: the
+//   shifts with each one's digest of its row, its rules and its default
+//   weekly rows (5,000 in all), in one read transaction.
+// - DeleteShift: a shift with a rule and 100 default rows deleted from the
+//   page. Old: the dated rows counted, then the delete by ID. New: the
+//   digest checked and the delete in one write transaction.
 //
 // Measured on the shared 8-core machine (load average 8 to 9), medians of
 // 5, real time:
@@ -25,8 +31,13 @@
 //   ActiveToggle           0.41 ms    0.39 ms
 //   DeleteDepartment       54.3 ms    1.36 ms
 //   ApplyDefaultShifts     192 ms     167 ms  (run to run spread about 20%)
+// and, load average 13:
+//   ShiftListRefill        0.03 ms    9.42 ms
+//   DeleteShift            1.32 ms    1.66 ms
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -215,6 +226,83 @@ void BM_ApplyDefaultShiftsNew(benchmark::State &state)
     runDefaultJob(state, ShiftManager::replaceShiftAssignmentsAsShown);
 }
 
+void BM_ShiftListRefillOld(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::vector<Shift> shifts;
+        ShiftManager::getShifts(&shifts);
+        benchmark::DoNotOptimize(shifts);
+    }
+}
+
+void BM_ShiftListRefillNew(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::vector<Shift> shifts;
+        std::map<int, std::string> digests;
+        ShiftManager::getListedShifts(&shifts, &digests);
+        benchmark::DoNotOptimize(digests);
+    }
+}
+
+// A shift "Bench" with a rule, the Monday default of the first 100
+// employees, and its digest as the list reads it.
+std::pair<int, std::string> prepareListedShift()
+{
+    Shift shift;
+    shift.Name = "Bench";
+    shift.Start = qDateTimeToTm(QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
+    shift.End = qDateTimeToTm(QDateTime(QDate(2024, 1, 1), QTime(18, 0)));
+    shift.Min = shift.Start;
+    shift.Max = shift.End;
+    RoundingRule rule;
+    rule.FromTime = rule.ToTime = rule.Rounded = shift.Start;
+    shift.addRoundingRules({rule});
+    ShiftManager::addShift(&shift);
+    std::vector<EmployeeShift> defaults;
+    for (int member = 0; member < departmentMembers; ++member) {
+        EmployeeShift row;
+        row.EmployeeID = company.employeeIds[std::size_t(member)];
+        row.ShiftID = shift.ID;
+        row.FromDate = row.ToDate = shift.Start;
+        row.DayOfWeek = 1;
+        row.IsDefault = 1;
+        row.ShiftName = shift.Name;
+        row.StartShift = shift.Start;
+        row.EndShift = shift.End;
+        defaults.push_back(row);
+    }
+    ShiftManager::assignShifts(defaults);
+    std::vector<Shift> shifts;
+    std::map<int, std::string> digests;
+    ShiftManager::getListedShifts(&shifts, &digests);
+    return {shift.ID, digests[shift.ID]};
+}
+
+// As the page deleted before: the dated rows counted, then the shift with
+// its rules and default rows, by ID.
+void BM_DeleteShiftOld(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = prepareListedShift().first;
+        state.ResumeTiming();
+        if (!ShiftManager::isShiftAssigned(id))
+            ShiftManager::deleteShift(id);
+    }
+}
+
+void BM_DeleteShiftNew(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto [id, digest] = prepareListedShift();
+        state.ResumeTiming();
+        if (!ShiftManager::deleteListedShift(id, digest))
+            state.SkipWithError("the shift was taken as assigned");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_EditEmployeeOld)->Unit(benchmark::kMillisecond);
@@ -225,6 +313,10 @@ BENCHMARK(BM_DeleteDepartmentOld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteDepartmentNew)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyDefaultShiftsOld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyDefaultShiftsNew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftListRefillOld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftListRefillNew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteShiftOld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteShiftNew)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
@@ -255,7 +347,8 @@ int main(int argc, char *argv[])
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%d employees with shifts over January 2024, medians of 5, ms\n", employees);
-    for (const char *name : {"EditEmployee", "ActiveToggle", "DeleteDepartment", "ApplyDefaultShifts"}) {
+    for (const char *name :
+         {"EditEmployee", "ActiveToggle", "DeleteDepartment", "ApplyDefaultShifts", "ShiftListRefill", "DeleteShift"}) {
         const std::string base = std::string("BM_") + name;
         std::printf("  %-20s old %10s   new %10s\n", name,
                     cell(reporter.milliseconds(base + "Old_median"), "%.2f").c_str(),

@@ -23,6 +23,13 @@ void DeleteRun::run(int count, const std::function<void(int)> &deleteOne)
     }
 }
 
+QString DeleteRun::refusedText() const
+{
+    return tr("%1 were not deleted because another program changed them meanwhile; the page now shows them as "
+              "they are stored.")
+        .arg(m_refused);
+}
+
 QString DeleteRun::message(const QString &doneText, const QString &failure) const
 {
     if (!isError(failure))
@@ -35,9 +42,7 @@ QString DeleteRun::message(const QString &doneText, const QString &failure) cons
     if (m_deleted > 0)
         parts << doneText.trimmed();
     if (m_refused > 0)
-        parts << tr("%1 were not deleted because another program changed them meanwhile; the page now shows "
-                    "them as they are stored.")
-                     .arg(m_refused);
+        parts << refusedText();
     if (!failure.isEmpty())
         parts << tr("The rest were not deleted: %1").arg(failure);
     return parts.join(QLatin1Char(' '));

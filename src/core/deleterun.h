@@ -19,8 +19,12 @@ public:
     // events run between rows.
     void run(int count, const std::function<void(int)> &deleteOne);
 
+    // The rows deleteOne went through; a page that keeps some of them for
+    // a reason of its own counts those itself.
     int deleted() const { return m_deleted; }
     int refused() const { return m_refused; }
+    // What message() says of the refused rows beside other outcomes.
+    QString refusedText() const;
 
     // The status text once the run ended, and whether it is an error.
     // doneText is the page's own text for the rows deleted; failure the

@@ -30,9 +30,14 @@ void deleteShift(int id)
     ::deleteShift(id);
 }
 
-bool deleteUnassignedShift(int id)
+void getListedShifts(std::vector<Shift> *out, std::map<int, std::string> *digests)
 {
-    return ::deleteUnassignedShift(id);
+    ::selectListedShifts(out, digests);
+}
+
+bool deleteListedShift(int id, const std::string &listedDigest)
+{
+    return ::deleteListedShift(id, listedDigest);
 }
 
 void addShift(Shift *shift)

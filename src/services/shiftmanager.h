@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,13 @@ void getRoundingRules(std::vector<RoundingRule> *out, int shiftType, int shiftId
 void getRoundingRulesForDate(int shiftId, const struct tm &time, const int &shiftType,
                              std::vector<RoundingRule> *out);
 void getShifts(std::vector<Shift> *out);
+// The same, with each shift's digest of what its delete takes away, for
+// deleteListedShift.
+void getListedShifts(std::vector<Shift> *out, std::map<int, std::string> *digests);
 void deleteShift(int id);
-// False when the shift has dated assignments: nothing is deleted.
-bool deleteUnassignedShift(int id);
+// VKR_DB_ROW_CHANGED when the shift, its rules or its default rows are no
+// longer as listed; false when it has dated assignments: nothing is deleted.
+bool deleteListedShift(int id, const std::string &listedDigest);
 void addShift(Shift *shift);
 void updateShift(Shift &shift);
 // Deletes the given dated assignment rows, stores keptRows (the parts of

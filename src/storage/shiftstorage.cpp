@@ -19,6 +19,7 @@
 #include "storage/lockedtransaction.h"
 #include "storage/roundingrulestorage.h"
 #include "storage/shiftassignmentstorage.h"
+#include "storage/shiftdigests.h"
 #include "storage/statementrows.h"
 #include "storage/typeconversions.h"
 
@@ -62,17 +63,41 @@ std::vector<Shift> readShifts(soci::session &sql, const char *statement, int id)
 
 } // namespace
 
+namespace {
+
+void readAllShiftsOn(soci::session &sql, std::vector<Shift> *out)
+{
+    soci::rowset<Shift> rows = sql.prepare << "select * from Shifts";
+    for (Shift shift : rows) {
+        makeLocal(shift);
+        out->push_back(shift);
+    }
+}
+
+} // namespace
+
 void selectShifts(std::vector<Shift> *out)
 {
     if (!out)
         throw RetExcept(VKR_INVALID_PARAMETER);
     withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
-        soci::rowset<Shift> rows = sql.prepare << "select * from Shifts";
-        for (Shift shift : rows) {
-            makeLocal(shift);
-            out->push_back(shift);
-        }
+        readAllShiftsOn(sql, out);
+    });
+}
+
+void selectListedShifts(std::vector<Shift> *out, std::map<int, std::string> *digests)
+{
+    if (!out || !digests)
+        throw RetExcept(VKR_INVALID_PARAMETER);
+    withDbErrors(VKR_DB_FAILED, [&] {
+        soci::session sql(getConnectionPool());
+        // The rows and their digests of one state of the file, whatever
+        // other programs commit meanwhile.
+        soci::transaction snapshot(sql);
+        readAllShiftsOn(sql, out);
+        *digests = shiftDigestsOn(sql);
+        snapshot.commit();
     });
 }
 
@@ -335,11 +360,14 @@ void deleteShift(int id)
     });
 }
 
-bool deleteUnassignedShift(int id)
+bool deleteListedShift(int id, const std::string &listedDigest)
 {
     return withDbErrors(VKR_DB_FAILED, [&] {
         soci::session sql(getConnectionPool());
         LockedTransaction transaction(sql);
+        const std::string stored = shiftDigestOn(sql, id);
+        if (stored.empty() || stored != listedDigest)
+            throw RetExcept(VKR_DB_ROW_CHANGED);
         int assignments = 0;
         sql << "select count(*) from EmployeeShift where ShiftID = :ShiftID AND Enabled = 1",
             soci::use(id, "ShiftID"), soci::into(assignments);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/employeeshift.h"
@@ -18,6 +20,10 @@ class session;
 
 // Appends every shift to out.
 void selectShifts(std::vector<Shift> *out);
+// The same, and each one's digest (shiftdigests.h) by ID in digests, all
+// read in one transaction, for a list whose deletes must meet the shifts
+// as it read them.
+void selectListedShifts(std::vector<Shift> *out, std::map<int, std::string> *digests);
 
 // Fills out with the shift id; an id without a row leaves out as it was.
 // Neither the rule list nor RoundUpIn/RoundUpOut are read.
@@ -57,10 +63,14 @@ void requireShiftAsListedOn(soci::session &sql, const Shift &listed);
 // one transaction; its dated assignment rows stay (callers refuse shifts
 // that have any).
 void deleteShift(int id);
-// deleteShift of a shift without dated assignment rows, the check and the
-// delete in one write transaction, so no assignment another program makes
-// meanwhile is left naming a deleted shift. False: assigned, nothing deleted.
-bool deleteUnassignedShift(int id);
+// deleteShift of a shift a list read with listedDigest and without dated
+// assignment rows, the checks and the delete in one write transaction, so
+// nothing another program changes or assigns meanwhile goes with it or is
+// left naming a deleted shift. VKR_DB_ROW_CHANGED, nothing deleted, when the
+// shift is gone or its digest is no longer listedDigest (renamed, other
+// hours, a rule or a default row added, changed or removed); false, nothing
+// deleted, when it is assigned.
+bool deleteListedShift(int id, const std::string &listedDigest);
 
 // Appends every other shift whose working hours overlap shift's (taken from
 // the record, local). Database errors pass as they are.

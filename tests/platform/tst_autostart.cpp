@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,12 +53,14 @@ private:
     QByteArray m_savedConfigHome;
     QByteArray m_savedHome;
     std::optional<QByteArray> m_savedDataRoot;
+    QString m_savedWorkingFolder;
 };
 
 void AutoStartTest::init()
 {
     m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     m_savedHome = qgetenv("HOME");
+    m_savedWorkingFolder = QDir::currentPath();
     if (qEnvironmentVariableIsSet("KESTRAVION_DATA_ROOT"))
         m_savedDataRoot = qgetenv("KESTRAVION_DATA_ROOT");
     qunsetenv("KESTRAVION_DATA_ROOT"); // the program's own data root, unless a test sets one
@@ -73,6 +76,7 @@ void AutoStartTest::cleanup()
     m_dir = nullptr;
     qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
     qputenv("HOME", m_savedHome);
+    QDir::setCurrent(m_savedWorkingFolder);
     if (m_savedDataRoot)
         qputenv("KESTRAVION_DATA_ROOT", *m_savedDataRoot);
     m_savedDataRoot.reset();
@@ -153,28 +157,39 @@ void AutoStartTest::execCarriesTheDataRoot_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QString>("dataRoot");
-    QTest::newRow("unset: the program alone") << false << QString();
-    QTest::newRow("blank") << true << "/srv/company root";
-    QTest::newRow("quote and blank") << true << "/srv/the \"company\" root";
-    QTest::newRow("dollar, backtick, backslash, percent") << true << "/srv/$HOME `id` a\\b 100%";
-    QTest::newRow("relative, as the program resolves it") << true << "data root";
-    QTest::newRow("set empty") << true << QString();
+    // The root the entry names, with %1 the folder the program runs in.
+    QTest::addColumn<QString>("entryRoot");
+    QTest::newRow("unset: the program alone") << false << QString() << QString();
+    QTest::newRow("blank") << true << "/srv/company root" << "/srv/company root";
+    QTest::newRow("quote and blank") << true << "/srv/the \"company\" root" << "/srv/the \"company\" root";
+    QTest::newRow("dollar, backtick, backslash, percent")
+        << true << "/srv/$HOME `id` a\\b 100%" << "/srv/$HOME `id` a\\b 100%";
+    QTest::newRow("relative: from the folder it runs in") << true << "data root" << "%1/data root";
+    QTest::newRow("relative, dotted") << true << "./company-root" << "%1/./company-root";
+    QTest::newRow("relative, up a folder") << true << "../$shared \"root\"" << "%1/../$shared \"root\"";
+    QTest::newRow("set empty") << true << QString() << QString();
 }
 
 // The entry starts the program on the data root it runs on: read back as a
-// session's launcher reads it, the line gives exactly these arguments.
+// session's launcher reads it, the line gives exactly these arguments. The
+// session starts it in another folder, so a relative root goes absolute.
 void AutoStartTest::execCarriesTheDataRoot()
 {
     QFETCH(bool, set);
     QFETCH(QString, dataRoot);
+    QFETCH(QString, entryRoot);
+    const QString runsIn = m_dir->filePath("runs in");
+    QVERIFY(QDir().mkpath(runsIn));
+    QVERIFY(QDir::setCurrent(runsIn));
     if (set)
         qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(dataRoot));
     const QString program = QStringLiteral("/opt/Time \"Clock\"/kestravion");
     QVERIFY(setAutoStartEntry(program));
 
     const QByteArray entry = readAll(autoStartEntryPath());
+    const QString root = entryRoot.contains("%1") ? entryRoot.arg(QDir::currentPath()) : entryRoot;
     const QStringList expected =
-        set ? QStringList{"env", "KESTRAVION_DATA_ROOT=" + dataRoot, program} : QStringList{program};
+        set ? QStringList{"env", "KESTRAVION_DATA_ROOT=" + root, program} : QStringList{program};
     QCOMPARE(desktopExecArguments(entry), expected);
     QVERIFY(queryAutoStartEntry());
 }

@@ -1,10 +1,15 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/eventtype.h"
+#include "core/resultcode.h"
+#include "core/retexcept.h"
 #include "core/shifthours.h"
 #include "fixedwallclock.h"
 #include "schedulefixtures.h"
@@ -51,6 +56,17 @@ Shift dayShift(const std::string &name)
     return shift;
 }
 
+// E1 and two stored shifts with their rules, Day and Other.
+std::pair<Shift, Shift> storeDayAndOther()
+{
+    addEmployee("E1");
+    Shift day = dayShift("Day");
+    insertShift(&day);
+    Shift other = dayShift("Other");
+    insertShift(&other);
+    return {day, other};
+}
+
 std::vector<RoundingRule> rulesOf(int shiftId, int shiftType)
 {
     std::vector<RoundingRule> rules;
@@ -95,6 +111,8 @@ private slots:
     void updateKeepsRuleIdsAndCopiesIntoAssignments();
     void failedUpdateChangesNothing();
     void deleteTakesRulesAndDefaultRows();
+    void listedDeleteNeedsTheShiftAsListed_data();
+    void listedDeleteNeedsTheShiftAsListed();
     void updateDeletingAssignmentsIsOneStep();
     void unknownIdLeavesTheRecord();
     void windowsOverlap_data();
@@ -244,11 +262,7 @@ void ShiftStorageTest::deleteTakesRulesAndDefaultRows()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    addEmployee("E1");
-    Shift shift = dayShift("Day");
-    insertShift(&shift);
-    Shift other = dayShift("Other");
-    insertShift(&other);
+    const auto [shift, other] = storeDayAndOther();
     insertEmployeeShifts({assignmentOf(shift, 1), assignmentOf(shift, 0), assignmentOf(other, 0)});
     deleteShift(shift.ID);
     QCOMPARE(intOf("select count(*) from Shifts"), 1);
@@ -259,6 +273,77 @@ void ShiftStorageTest::deleteTakesRulesAndDefaultRows()
                    + std::to_string(other.ID)),
              1);
     QCOMPARE(intOf("select count(*) from EmployeeShift"), 2);
+}
+
+void ShiftStorageTest::listedDeleteNeedsTheShiftAsListed_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("outcome");
+    // %1 is Day's ID, %2 Other's.
+    QTest::newRow("unchanged") << QString() << "deleted";
+    QTest::newRow("renamed") << "update Shifts set Name = 'Night B' where ID = %1" << "changed";
+    QTest::newRow("other break") << "update Shifts set BreakDeduction = 45 where ID = %1" << "changed";
+    QTest::newRow("a rule added")
+        << "insert into RoundingRules(FromTime, ToTime, Rounded, ShiftType, ShiftID) "
+           "select FromTime, ToTime, Rounded, ShiftType, ShiftID from RoundingRules where ShiftID = %1 limit 1"
+        << "changed";
+    QTest::newRow("a rule changed in place")
+        << "update RoundingRules set Rounded = FromTime where ShiftID = %1 and ShiftType = 0" << "changed";
+    QTest::newRow("a rule removed") << "delete from RoundingRules where ShiftID = %1 and ShiftType = 1"
+                                    << "changed";
+    QTest::newRow("a default row added")
+        << "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, DayOfWeek, Enabled, IsDefault) "
+           "values('E1', %1, '2024-01-01 00:00:00', '2024-01-01 00:00:00', 3, 0, 1)"
+        << "changed";
+    QTest::newRow("a default row removed") << "delete from EmployeeShift where ShiftID = %1 and Enabled = 0"
+                                           << "changed";
+    QTest::newRow("deleted by the other program") << "delete from Shifts where ID = %1" << "changed";
+    QTest::newRow("a dated row added: assigned, not changed")
+        << "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, DayOfWeek, Enabled, IsDefault) "
+           "values('E1', %1, '2024-01-01 00:00:00', '2024-01-01 00:00:00', 1, 1, 0)"
+        << "assigned";
+    QTest::newRow("another shift changed") << "update Shifts set Name = 'Renamed' where ID = %2; "
+                                              "delete from RoundingRules where ShiftID = %2"
+                                           << "deleted";
+}
+
+// The delete of a listed shift goes only while its row, its rules and its
+// default rows are as the list read them: any change another program made
+// to them refuses it whole, and nothing of the shift goes.
+void ShiftStorageTest::listedDeleteNeedsTheShiftAsListed()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, outcome);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const auto [shift, other] = storeDayAndOther();
+    insertEmployeeShifts({assignmentOf(shift, 0), assignmentOf(other, 0)});
+    std::vector<Shift> listed;
+    std::map<int, std::string> digests;
+    selectListedShifts(&listed, &digests);
+    QCOMPARE(int(listed.size()), 2);
+    QCOMPARE(int(digests.size()), 2);
+    QVERIFY(digests[shift.ID] != digests[other.ID]);
+    const QString statements =
+        QString(change).replace("%1", QString::number(shift.ID)).replace("%2", QString::number(other.ID));
+    for (const QString &statement : statements.split("; ", Qt::SkipEmptyParts))
+        execSql(statement.toStdString());
+    const std::string ofDay = " where ShiftID = " + std::to_string(shift.ID);
+    const int rules = intOf("select count(*) from RoundingRules" + ofDay);
+    const int rows = intOf("select count(*) from EmployeeShift" + ofDay);
+
+    QString happened;
+    try {
+        happened = deleteListedShift(shift.ID, digests[shift.ID]) ? "deleted" : "assigned";
+    } catch (const RetExcept &e) {
+        QCOMPARE(e.getCode(), unsigned(VKR_DB_ROW_CHANGED));
+        happened = "changed";
+    }
+    QCOMPARE(happened, outcome);
+    const bool gone = outcome == "deleted";
+    QCOMPARE(intOf("select count(*) from RoundingRules" + ofDay), gone ? 0 : rules);
+    QCOMPARE(intOf("select count(*) from EmployeeShift" + ofDay), gone ? 0 : rows);
+    QCOMPARE(intOf("select count(*) from Shifts where ID = " + std::to_string(other.ID)), 1);
 }
 
 // The listed rows go only together with a successful update.

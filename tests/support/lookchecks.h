@@ -125,6 +125,18 @@ inline QStringList cutCellTexts(QTableView *view, int rows = 10)
     return cut;
 }
 
+// The view's columns when together they are wider than its viewport, as
+// "N px of columns in M px": the last ones then show cut, or only behind a
+// horizontal scroll bar.
+inline QStringList columnsPastView(const QTableView *view)
+{
+    const int columns = view->horizontalHeader()->length();
+    const int room = view->viewport()->width();
+    if (columns <= room)
+        return {};
+    return {QStringLiteral("%1: %2 px of columns in %3 px").arg(view->objectName()).arg(columns).arg(room)};
+}
+
 // Whole rows the table's viewport shows, of the height of its first row.
 inline int rowsShown(const QTableView *table)
 {

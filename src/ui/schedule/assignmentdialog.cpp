@@ -165,6 +165,7 @@ void AssignmentDialog::setUpChoice(const AssignmentForm &widgets, const Assignme
     form = widgets;
     texts = captions;
     messages = new MessageLine(form.lblError, this);
+    messages->hideKeepingRoom();
 
     try {
         loadEmployees();

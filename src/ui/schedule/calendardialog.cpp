@@ -32,12 +32,7 @@ void CalendarDialog::prepareForm(QSize size, QLabel *nameLabel, QLabel *messageL
     messages = new MessageLine(messageLabel, this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     resize(size);
-    // The line keeps its room while hidden: the list below the calendar
-    // stays where the pointer aims when a message comes or goes.
-    QSizePolicy policy = messageLabel->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    messageLabel->setSizePolicy(policy);
-    messageLabel->hide();
+    messages->hideKeepingRoom();
     applyButton->setEnabled(false);
     keepRoomForBoldText(applyButton);
     nameLabel->setText(employeeCaption(employee));

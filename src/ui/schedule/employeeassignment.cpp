@@ -49,7 +49,10 @@ EmployeeAssignment::~EmployeeAssignment()
 
 void EmployeeAssignment::initialize()
 {
-    prepareForm(QSize(800, 640), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
+    // From 800 px wide each of the list's other columns takes
+    // (width - 490) / 7 px more, which just above 800 leaves the last one
+    // less than its header needs; at 860 its header shows whole, in bold.
+    prepareForm(QSize(860, 640), m_ui->lblName, m_ui->lblError, m_ui->btApplyChanges);
     keepRoomForBoldText(m_ui->btApplyDefault);
     m_ui->btApplyDefault->hide();
     try {

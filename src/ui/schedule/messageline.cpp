@@ -16,6 +16,16 @@ MessageLine::MessageLine(QLabel *label, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &MessageLine::clear);
 }
 
+void MessageLine::hideKeepingRoom()
+{
+    if (!m_label)
+        return;
+    QSizePolicy policy = m_label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_label->setSizePolicy(policy);
+    m_label->hide();
+}
+
 void MessageLine::show(const QString &text, bool isError)
 {
     m_timer.stop();

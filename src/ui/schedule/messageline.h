@@ -17,6 +17,10 @@ class MessageLine : public QObject
 public:
     explicit MessageLine(QLabel *label, QObject *parent = nullptr);
 
+    // Hides the label, which keeps its room while hidden: what lies beside
+    // it stays where the pointer aims when a message comes or goes.
+    void hideKeepingRoom();
+
     void show(const QString &text, bool isError);
     // Hides and empties the label (the timer's end).
     void clear();

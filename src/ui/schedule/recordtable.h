@@ -7,9 +7,9 @@ class QTableView;
 
 // The look shared by the record tables of the schedule pages and dialogs.
 
-// Rows 25 pixels high, a fixed header whose last section stretches, sorting
-// on, the alternating row delegate (owned by delegateOwner) and the record
-// ID column 0 hidden.
+// Rows 25 pixels high, a fixed header whose last section stretches down to
+// its header's text, sorting on, the alternating row delegate (owned by
+// delegateOwner) and the record ID column 0 hidden.
 void applyRecordTableSettings(QTableView *table, QObject *delegateOwner);
 
 // Column widths: each base width plus (width - 490) / 7 once the window is

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QStandardItemModel>
 
+#include "core/deleterun.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "services/shiftmanager.h"
@@ -49,7 +50,8 @@ void ShiftList::updateShiftList()
         OverrideCursorGuard cursor(Qt::WaitCursor);
         try {
             shifts.clear();
-            ShiftManager::getShifts(&shifts);
+            listedDigests.clear();
+            ShiftManager::getListedShifts(&shifts, &listedDigests);
             fillModel();
         } catch (const std::exception &e) {
             emit errorMessage(tr(e.what()), true);
@@ -174,30 +176,41 @@ void ShiftList::deleteSelectedShifts()
                          QMessageBox::No))
         return;
 
-    int deleted = 0;
-    int refused = 0;
+    DeleteRun run;
+    int assigned = 0;
     QString failure;
     try {
         emit errorMessage(tr("Waiting for deleting........."), false);
-        for (const int id : ids) {
-            if (ShiftManager::deleteUnassignedShift(id))
-                ++deleted;
-            else
-                ++refused;
-        }
+        run.run(int(ids.size()), [&](int row) {
+            const int id = ids[std::size_t(row)];
+            // One the list never read is refused as changed.
+            const auto listed = listedDigests.find(id);
+            const std::string digest = listed != listedDigests.end() ? listed->second : std::string();
+            if (!ShiftManager::deleteListedShift(id, digest))
+                ++assigned;
+        });
     } catch (const std::exception &e) {
         failure = tr(e.what());
     }
+    const int deleted = run.deleted() - assigned;
     QString message;
     if (deleted > 0)
         message = tr("Deleting %1 shift(s) succeeded. ").arg(deleted);
-    if (refused > 0)
-        message += ErrorHelper::getErrorMessage(VKR_SHIFT_DELETE_ASSIGNED).arg(refused);
+    if (assigned > 0)
+        message += ErrorHelper::getErrorMessage(VKR_SHIFT_DELETE_ASSIGNED).arg(assigned);
+    if (run.refused() > 0) {
+        // Alone, the refusal reads as on the other pages.
+        if (message.isEmpty() && failure.isEmpty())
+            message = ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED);
+        else
+            message = (message.isEmpty() ? QString() : message.trimmed() + QLatin1Char(' ')) + run.refusedText();
+    }
     if (!failure.isEmpty())
-        message += (refused > 0 ? QStringLiteral(" ") : QString()) + failure;
-    emit errorMessage(message, deleted == 0 || !failure.isEmpty());
-    // Shifts deleted before a failure must not stay listed as if stored.
-    if (failure.isEmpty() || deleted > 0) {
+        message += (assigned > 0 || run.refused() > 0 ? QStringLiteral(" ") : QString()) + failure;
+    emit errorMessage(message, deleted == 0 || run.isError(failure));
+    // Shifts deleted before a failure must not stay listed as if stored,
+    // and one another program changed is shown as stored.
+    if (failure.isEmpty() || deleted > 0 || run.refused() > 0) {
         updateShiftList();
         adjustColumnWidths();
     }

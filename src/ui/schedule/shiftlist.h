@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -32,7 +34,8 @@ public:
 
     // Reloads the shifts and rebuilds the table.
     void updateShiftList();
-    // Asks, then deletes the selected shifts that have no dated assignment.
+    // Asks, then deletes the selected shifts that have no dated assignment
+    // and are still as listed.
     void deleteSelectedShifts();
     // Column widths and title size for the page's size.
     void adjustColumnWidths();
@@ -62,6 +65,9 @@ private:
     // column included.
     const int columnCount = 8;
     std::vector<Shift> shifts;
+    // Of each listed shift, what its delete takes away as read with it: a
+    // delete goes only while that is still so.
+    std::map<int, std::string> listedDigests;
     QStandardItemModel *model = nullptr;
     QWidget *mainWindow;
     QSystemTrayIcon *trayIcon;

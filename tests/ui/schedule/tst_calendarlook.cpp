@@ -234,9 +234,10 @@ void CalendarLookTest::openingSize_data()
 }
 
 // At the size it opens, each calendar shows its day names, legend, list
-// headers and cells whole, several rows of its list, and its buttons'
-// texts whole in the bold face of the focused button; it fits a 1024 x 768
-// screen with room for a title bar.
+// headers and cells whole, every column of its list within the list,
+// several rows of its list, and its buttons' texts whole in the bold face
+// of the focused button; it fits a 1024 x 768 screen with room for a title
+// bar.
 void CalendarLookTest::openingSize()
 {
     QFETCH(bool, shifts);
@@ -248,7 +249,7 @@ void CalendarLookTest::openingSize()
     checkLayout(dialog.get(), shifts ? "tblShift" : "tblException");
     QStringList cut = cutDayNames(calendarOf(dialog.get()));
     cut << cutLegendTexts(dialog->findChild<QGroupBox *>("groupBox")) << cutCellTexts(table)
-        << hiddenHeaderTexts(dialog.get());
+        << hiddenHeaderTexts(dialog.get()) << columnsPastView(table);
     if (rowsShown(table) < 5)
         cut << QStringLiteral("%1 rows of the list").arg(rowsShown(table));
     cut << cutBoldButtonTexts(dialog.get());

@@ -21,6 +21,7 @@
 #include "services/datainterfaces.h"
 #include "testdatabase.h"
 #include "typedtime.h"
+#include "ui/schedule/exceptionassignment.h"
 #include "ui/schedule/exceptionlist.h"
 #include "ui/schedule/modifyexception.h"
 #include "ui/schedule/modifyroundingrule.h"
@@ -38,10 +39,25 @@ private slots:
     void initTestCase();
     void pageAndEditors();
     void assignmentDialog();
+    void assignmentMessageKeepsTheListsInPlace_data();
+    void assignmentMessageKeepsTheListsInPlace();
     void exceptionsPage();
     void editorsAfterTyping();
     void refusedTimeNote();
 };
+
+namespace {
+
+// The assignment dialogs' company, stand-alone, with the shift Day stored.
+Shift storeAssignmentCompanyWithDay()
+{
+    setModeHelper(APP_MODE_STANDALONE);
+    setMode(APP_MODE_STANDALONE);
+    storeAssignmentCompany();
+    return storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+}
+
+} // namespace
 
 void ScheduleLookTest::initTestCase()
 {
@@ -103,10 +119,7 @@ void ScheduleLookTest::assignmentDialog()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    setModeHelper(APP_MODE_STANDALONE);
-    setMode(APP_MODE_STANDALONE);
-    storeAssignmentCompany();
-    const Shift day = storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+    const Shift day = storeAssignmentCompanyWithDay();
     storeShift(makeShift("Night", QTime(22, 0), QTime(6, 0), QTime(21, 0), QTime(7, 0)));
 
     ShiftList page(nullptr, nullptr, nullptr, nullptr);
@@ -123,7 +136,8 @@ void ScheduleLookTest::assignmentDialog()
         // At its opening size: the shifts' times and the headers whole,
         // several rows of each list, the buttons' texts whole in bold too.
         auto *shifts = child<QTableView>(dialog, "tblShift");
-        cut << cutCellTexts(shifts) << hiddenHeaderTexts(dialog) << cutBoldButtonTexts(dialog);
+        cut << cutCellTexts(shifts) << hiddenHeaderTexts(dialog) << columnsPastView(shifts)
+            << cutBoldButtonTexts(dialog);
         const std::pair<const char *, int> lists[] = {{"tblShift", 3}, {"tblDepartment", 4}, {"tblEmp", 4}};
         for (const auto &[name, fewest] : lists) {
             const int rows = rowsShown(child<QTableView>(dialog, name));
@@ -148,6 +162,85 @@ void ScheduleLookTest::assignmentDialog()
     // Room on a 1024 x 768 screen for the title bar too.
     QVERIFY(openingSize.width() <= 1024 && openingSize.height() <= 720);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+void ScheduleLookTest::assignmentMessageKeepsTheListsInPlace_data()
+{
+    QTest::addColumn<bool>("shifts");
+    QTest::newRow("shift assignment") << true;
+    QTest::newRow("absence-kind assignment") << false;
+}
+
+// Apply for a weekday outside the period: the message line shows in red and
+// hides 5 s later. The lists and the choice stay where they were, so a
+// click aimed at an employee while the message shows lands on that row.
+void ScheduleLookTest::assignmentMessageKeepsTheListsInPlace()
+{
+    QFETCH(bool, shifts);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const Shift day = storeAssignmentCompanyWithDay();
+    execSql("insert into Exceptions(ID, Name, PaidCoefficient, WorkCoefficient) values(1, 'Vacation', 1, 0)");
+
+    // The dialogs get the list of the page they open from.
+    ShiftList shiftPage(nullptr, nullptr, nullptr, nullptr);
+    ExceptionList kindPage(nullptr, nullptr, nullptr, nullptr);
+    const char *listName = shifts ? "tblShift" : "tblException";
+    QWidget *page = shifts ? static_cast<QWidget *>(&shiftPage) : &kindPage;
+    auto *pageList = qobject_cast<QStandardItemModel *>(child<QTableView>(page, listName)->model());
+    QVERIFY(pageList);
+    std::unique_ptr<QDialog> dialog;
+    if (shifts)
+        dialog = std::make_unique<ShiftAssignment>(nullptr, nullptr, pageList);
+    else
+        dialog = std::make_unique<ExceptionAssignment>(nullptr, nullptr, pageList);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    const ChoiceDriver driver{dialog.get()};
+    const QDate june2(2025, 6, 2);
+    driver.setPeriod(june2, june2);
+    driver.choose("select:E1");
+    driver.setWeekdays("2");
+    selectRows(child<QTableView>(dialog.get(), listName), {QString::number(shifts ? day.ID : 1)});
+    auto *employees = child<QTableView>(dialog.get(), "tblEmp");
+    auto *message = child<QLabel>(dialog.get(), "lblError");
+    QVERIFY(!message->isVisible());
+    const auto places = [&] {
+        QList<QRect> rects;
+        for (const char *name : {"tblEmp", "tblDepartment", "radAll", "radSelect", "radDep", listName})
+            rects << geometryIn(dialog.get(), child<QWidget>(dialog.get(), name));
+        return rects;
+    };
+    const QList<QRect> atOpening = places();
+    // Aimed at E2's row before the message shows.
+    int aimed = -1;
+    for (int row = 0; row < employees->model()->rowCount(); ++row) {
+        if (employees->model()->index(row, 1).data().toString().contains("E2"))
+            aimed = row;
+    }
+    QVERIFY(aimed >= 0);
+    const QPoint aim = employees->viewport()->mapTo(
+        dialog.get(), employees->visualRect(employees->model()->index(aimed, 1)).center());
+
+    auto *apply = child<QPushButton>(dialog.get(), "btApplyChanges");
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(message->isVisible());
+    QVERIFY(driver.messageIsError());
+    QCOMPARE(places(), atOpening);
+    QVERIFY(!saveScreenshot(dialog.get(), shifts ? "shiftassignment-message" : "exceptionassignment-message")
+                 .isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible(), 7000);
+    QCOMPARE(places(), atOpening);
+
+    // Apply is on again once the choice changes.
+    driver.setWeekdays("3");
+    QVERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(message->isVisible());
+    QTest::mouseClick(employees->viewport(), Qt::LeftButton, {}, employees->viewport()->mapFrom(dialog.get(), aim));
+    QCOMPARE(employees->model()->index(aimed, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
 void ScheduleLookTest::exceptionsPage()
@@ -182,7 +275,9 @@ void ScheduleLookTest::exceptionsPage()
     child<QPushButton>(&page, "btAssignmenException")->click();
     QVERIFY(driver.allAnswered());
     QVERIFY(!picture.isEmpty());
-    QCOMPARE(assignmentSize, QSize(511, 610));
+    // 511 x 610, where the message line's room, kept while it is hidden,
+    // holds the layout 5 px taller.
+    QCOMPARE(assignmentSize, QSize(511, 615));
 
     selectRows(child<QTableView>(&page, "tblException"), {"2"});
     driver.answer([&](QWidget *shown) {

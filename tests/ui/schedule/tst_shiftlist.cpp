@@ -84,6 +84,8 @@ private slots:
     void deleteKeyAsksAndNoChangesNothing();
     void deleteWaitsForAnAssignmentBeingMade();
     void deleteFailingPartwayShowsTheStoredShifts();
+    void deleteKeepsAShiftAnotherProgramChanged_data();
+    void deleteKeepsAShiftAnotherProgramChanged();
     void databaseFailures();
 
 private:
@@ -381,6 +383,82 @@ void ShiftListTest::deleteFailingPartwayShowsTheStoredShifts()
     QCOMPARE(intOf("select count(*) from Shifts"), 2);
     QCOMPARE(namesShown(page), (QStringList{"Dated", "Night"}));
     QVERIFY(mainWindow.isEnabled());
+}
+
+void ShiftListTest::deleteKeepsAShiftAnotherProgramChanged_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("left");
+    // %1 is Late's ID.
+    const QString rename = "update Shifts set Name = 'Night B' where ID = %1";
+    const QString hours = "update Shifts set Start = datetime(Start, '+6 hours'), \"End\" = datetime(\"End\", "
+                          "'+6 hours') where ID = %1";
+    const QString rule = "insert into RoundingRules(FromTime, ToTime, Rounded, ShiftType, ShiftID) values("
+                         "'2025-06-02 21:30:00', '2025-06-02 22:00:00', '2025-06-02 22:00:00', 1, %1)";
+    const QString defaultRow = "insert into EmployeeShift(EmployeeID, ShiftID, FromDate, ToDate, DayOfWeek, "
+                               "Enabled, IsDefault, ShiftName) values('E1', %1, '2025-06-02 00:00:00', "
+                               "'2025-06-30 00:00:00', 1, 0, 0, 'Late')";
+    const QString changed = ErrorHelper::getErrorMessage(VKR_DB_ROW_CHANGED) + "|error";
+    QTest::newRow("renamed") << QStringList{rename} << QStringList{"Late"} << changed
+                             << QStringList{"Early", "Night B"};
+    QTest::newRow("other hours") << QStringList{hours} << QStringList{"Late"} << changed
+                                 << QStringList{"Early", "Late"};
+    QTest::newRow("a rule added") << QStringList{rule} << QStringList{"Late"} << changed
+                                  << QStringList{"Early", "Late"};
+    QTest::newRow("a default row added") << QStringList{defaultRow} << QStringList{"Late"} << changed
+                                         << QStringList{"Early", "Late"};
+    QTest::newRow("all four") << QStringList{rename, hours, rule, defaultRow} << QStringList{"Late"} << changed
+                              << QStringList{"Early", "Night B"};
+    QTest::newRow("one of two changed")
+        << QStringList{rename} << QStringList{"Early", "Late"}
+        << "Deleting 1 shift(s) succeeded. 1 were not deleted because another program changed them meanwhile; "
+           "the page now shows them as they are stored.|error"
+        << QStringList{"Night B"};
+    QTest::newRow("unchanged") << QStringList{} << QStringList{"Late"} << "Deleting 1 shift(s) succeeded. |ok"
+                               << QStringList{"Early"};
+}
+
+// The page lists Late with its rule and E1's Tuesday default row; another
+// program changes it before Delete. Only a shift still as listed goes, with
+// its rules and default rows; a changed one stays whole, the status says so
+// as the other pages do, and the page shows the shifts as stored.
+void ShiftListTest::deleteKeepsAShiftAnotherProgramChanged()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, left);
+    storeEmployee("E1");
+    storeShift(makeShift("Early", QTime(6, 0), QTime(14, 0), QTime(5, 0), QTime(15, 0)));
+    const Shift late = storeShift(makeShift("Late", QTime(14, 0), QTime(22, 0), QTime(13, 0), QTime(23, 0)),
+                                  {makeRule(0, QTime(13, 30), QTime(14, 0), QTime(14, 0))});
+    ShiftManager::assignShifts({shiftRowOf(late, "E1", 2, QDate(2025, 6, 3), QDate(2025, 6, 30), 0)});
+
+    QWidget mainWindow;
+    ShiftList page(nullptr, &mainWindow, nullptr, nullptr);
+    QSignalSpy messages(&page, &ShiftList::errorMessage);
+    selectRows(tableOf(page), selected, 1);
+    {
+        OtherProgram other(m_db->path());
+        for (const QString &change : changes)
+            other.exec(change.arg(late.ID).toStdString());
+    }
+    const std::string ofLate = " where ShiftID = " + idText(late.ID);
+    const int rulesBefore = intOf("select count(*) from RoundingRules" + ofLate);
+    const int defaultRowsBefore = intOf("select count(*) from EmployeeShift" + ofLate);
+    QuestionScript questions({true});
+    child<QPushButton>(&page, "btDeleteShift")->click();
+
+    QCOMPARE(questions.titles(), QStringList{"Delete Shift"});
+    QCOMPARE(messagesOf(messages), (QStringList{"Waiting for deleting.........|ok", summary}));
+    QCOMPARE(namesShown(page), left);
+    QVERIFY(mainWindow.isEnabled());
+    const bool lateKept = intOf("select count(*) from Shifts where ID = " + idText(late.ID)) == 1;
+    QCOMPARE(lateKept, !changes.isEmpty());
+    QCOMPARE(intOf("select count(*) from RoundingRules" + ofLate), lateKept ? rulesBefore : 0);
+    QCOMPARE(intOf("select count(*) from EmployeeShift" + ofLate), lateKept ? defaultRowsBefore : 0);
 }
 
 void ShiftListTest::deleteKeyAsksAndNoChangesNothing()
