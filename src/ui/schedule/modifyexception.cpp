@@ -38,7 +38,7 @@ ModifyException::ModifyException(QWidget *parent, const QString &title, bool isA
 
     m_ui->btOk->setEnabled(false);
     m_ui->btCancel->setDefault(true);
-    m_ui->lblError->hide();
+    messages->hideKeepingRoom();
     m_ui->txtName->setFocus();
     resize(400, 150);
     if (!isAddMode)

@@ -62,7 +62,10 @@ ModifyRoundingRule::ModifyRoundingRule(QWidget *parent, const std::vector<Roundi
     relayFieldKeyReleases(this);
 
     m_message = new MessageLine(m_ui->lblError, this);
-    m_ui->lblError->hide();
+    // A message wraps to two lines in this narrow dialog: the line keeps
+    // that room from the start, so the times do not move up when one shows.
+    m_ui->lblError->setMinimumHeight(m_ui->lblError->maximumHeight());
+    m_message->hideKeepingRoom();
     if (!isAddMode)
         m_ui->btOk->setEnabled(false);
     m_ui->btCancel->setDefault(true);

@@ -62,7 +62,7 @@ ModifyShift::ModifyShift(QWidget *parent, const QString &title, bool isAddMode, 
         m_ui->groupRoundingRule->setEnabled(false);
     m_ui->btCancel->setDefault(true);
     m_message = new MessageLine(m_ui->lblError, this);
-    m_ui->lblError->hide();
+    m_message->hideKeepingRoom();
     resize(628, 440);
     auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+")), this);
     for (QLineEdit *field : {m_ui->txtBreak, m_ui->txtRoundTo, m_ui->txtRoundDownIn, m_ui->txtRoundDownOut})

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimeEdit>
 #include <QTableView>
 
@@ -41,6 +42,8 @@ private slots:
     void assignmentDialog();
     void assignmentMessageKeepsTheListsInPlace_data();
     void assignmentMessageKeepsTheListsInPlace();
+    void editorMessageKeepsOkInPlace_data();
+    void editorMessageKeepsOkInPlace();
     void exceptionsPage();
     void editorsAfterTyping();
     void refusedTimeNote();
@@ -55,6 +58,24 @@ Shift storeAssignmentCompanyWithDay()
     setMode(APP_MODE_STANDALONE);
     storeAssignmentCompany();
     return storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
+}
+
+// Key releases reach a dialog's handler only from an active window.
+bool showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Gives field the focus and types text into it, as at the keyboard, over
+// a spin box's whole text.
+void typeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(field))
+        spinBox->selectAll();
+    QTest::keyClicks(field, text);
 }
 
 } // namespace
@@ -86,7 +107,7 @@ void ScheduleLookTest::pageAndEditors()
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QVERIFY(!saveScreenshot(&editor, "modifyshift-edit").isEmpty());
-    QCOMPARE(editor.size(), QSize(628, 440));
+    QCOMPARE(editor.size(), QSize(628, 463));
     QCOMPARE(child<QTableView>(&editor, "tblIn")->model()->rowCount(), 2);
     // The three times of a rule share the narrow table: none runs past its
     // edge, and header and cells show whole.
@@ -112,7 +133,7 @@ void ScheduleLookTest::pageAndEditors()
     child<QPushButton>(&editor, "btAddOutRule")->click();
     QVERIFY(driver.allAnswered());
     QVERIFY(!picture.isEmpty());
-    QCOMPARE(ruleEditorSize, QSize(300, 150));
+    QCOMPARE(ruleEditorSize, QSize(300, 179));
 }
 
 void ScheduleLookTest::assignmentDialog()
@@ -243,6 +264,80 @@ void ScheduleLookTest::assignmentMessageKeepsTheListsInPlace()
     QCOMPARE(employees->model()->index(aimed, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
+void ScheduleLookTest::editorMessageKeepsOkInPlace_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QStringList>("still");
+    QTest::newRow("shift editor") << "shift" << QStringList{"btOk", "btCancel", "tblOut", "groupRounding"};
+    QTest::newRow("absence-kind editor") << "kind" << QStringList{"btOk", "btCancel", "chkOvertimeWork"};
+    QTest::newRow("rounding-rule editor") << "rule" << QStringList{"btOk", "btCancel", "cusTetRounded"};
+}
+
+// A name another shift or kind has, or a rule over another, typed and
+// refused at OK: the message line shows in red above OK and hides 5 s
+// later. The dialog, OK and the fields stay where they were, so a click
+// aimed at OK while the message shows lands on OK.
+void ScheduleLookTest::editorMessageKeepsOkInPlace()
+{
+    QFETCH(QString, editor);
+    QFETCH(QStringList, still);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    storeShift(makeShift("Early", QTime(6, 0), QTime(14, 0), QTime(5, 0), QTime(15, 0)));
+    execSql("insert into Exceptions(ID, Name, PaidCoefficient, WorkCoefficient) values(1, 'Vacation', 1, 0)");
+
+    std::unique_ptr<QDialog> dialog;
+    if (editor == "shift") {
+        dialog = std::make_unique<ModifyShift>(nullptr, "Add Shift", true, Shift());
+    } else if (editor == "kind") {
+        dialog = std::make_unique<ModifyException>(nullptr, "Add Exception", true, Exception());
+    } else {
+        const std::vector<RoundingRule> others = {makeRule(0, QTime(8, 0), QTime(9, 0), QTime(9, 0))};
+        dialog = std::make_unique<ModifyRoundingRule>(nullptr, others, makeRule(0, QTime(9, 0), QTime(10, 0),
+                                                                                QTime(10, 0)),
+                                                      QTime(7, 0), QTime(18, 0), "Add Rounding Rule", true);
+    }
+    QVERIFY(showActive(dialog.get()));
+    auto *message = child<QLabel>(dialog.get(), "lblError");
+    auto *ok = child<QPushButton>(dialog.get(), "btOk");
+    QVERIFY(!message->isVisible());
+    const auto places = [&] {
+        QList<QRect> rects{dialog->rect()};
+        for (const QString &name : still)
+            rects << geometryIn(dialog.get(), child<QWidget>(dialog.get(), qPrintable(name)));
+        return rects;
+    };
+    const QList<QRect> atOpening = places();
+    const QPoint aim = geometryIn(dialog.get(), ok).center();
+
+    if (editor == "rule")
+        typeTimeAsUser(child<QTimeEdit>(dialog.get(), "cusTetFrom"), QStringLiteral("08:30:00 AM"));
+    else
+        typeInto(child<QLineEdit>(dialog.get(), "txtName"), editor == "shift" ? "early" : "vacation");
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(message->isVisible());
+    QVERIFY(message->styleSheet().contains("#a32a2a"));
+    QVERIFY(!message->text().isEmpty());
+    QVERIFY(dialog->isVisible());
+    QTest::qWait(100);
+    shoot(dialog.get(), QStringLiteral("%1-editor-message").arg(editor));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible(), 7000);
+    QTest::qWait(100);
+    QCOMPARE(places(), atOpening);
+
+    // Shown again, the click meant for OK while it shows lands on OK.
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(message->isVisible());
+    QTest::qWait(100);
+    QWidget *target = dialog->childAt(aim);
+    QVERIFY(target);
+    QSignalSpy clicked(ok, &QPushButton::clicked);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(dialog.get(), aim));
+    QCOMPARE(clicked.count(), 1);
+}
+
 void ScheduleLookTest::exceptionsPage()
 {
     TestDatabase db;
@@ -296,20 +391,6 @@ void ScheduleLookTest::editorsAfterTyping()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    auto typeInto = [](QWidget *field, const QString &text) {
-        field->setFocus();
-        if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(field))
-            spinBox->selectAll();
-        QTest::keyClicks(field, text);
-    };
-
-    // Key releases reach a dialog's handler only from an active window.
-    auto showActive = [](QWidget *window) {
-        window->show();
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
-    };
-
     ModifyShift shiftEditor(nullptr, "Add Shift", true, Shift());
     QVERIFY(showActive(&shiftEditor));
     typeInto(child<QLineEdit>(&shiftEditor, "txtName"), "Night");
