@@ -100,7 +100,7 @@ WholeFileWrite::WholeFileWrite(const QString &target, const QByteArray &bytes, m
 {
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_file = m_target + ownMark + randomSuffix();
+        m_file = ownFileName(m_target);
         m_fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       S_IRUSR | S_IWUSR);
         error = errno;
@@ -211,6 +211,11 @@ QString writeRefusalReason(const QString &path)
 QString ownFileTemplate(const QString &target)
 {
     return target + ownMark + QStringLiteral("XXXXXX");
+}
+
+QString ownFileName(const QString &target)
+{
+    return target + ownMark + randomSuffix();
 }
 
 void removeLeftoverFiles(const QString &target)

@@ -81,6 +81,10 @@ QString writeRefusalReason(const QString &path);
 // write into it) for a leftover once a stopped save left it.
 QString ownFileTemplate(const QString &target);
 
+// A fresh name beside target for a file of the program's own, with the same
+// mark: what a stopped run leaves there is known as the program's.
+QString ownFileName(const QString &target);
+
 // Removes the files of target that a stopped write left: regular files with
 // the program's mark (see ownFileTemplate), that no process holds locked and
 // that nothing changed for a minute. A writer that is still at work keeps

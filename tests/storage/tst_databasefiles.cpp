@@ -1937,6 +1937,7 @@ void DatabaseFilesTest::newDatabaseReplacesOnlyAFileItMayWrite_data()
     QTest::addColumn<int>("result"); // -1: refused with NewDatabaseNotMade 265
     QTest::newRow("writable file") << "0644" << 0;
     QTest::newRow("writable file with a journal beside") << "journal" << 0;
+    QTest::newRow("writable file with a person's own file at the work name") << "worknamed" << 0;
     QTest::newRow("read-only file") << "0444" << -1;
     QTest::newRow("file read by its owner alone") << "0400" << -1;
     QTest::newRow("folder") << "folder" << -1;
@@ -1962,6 +1963,9 @@ void DatabaseFilesTest::newDatabaseReplacesOnlyAFileItMayWrite()
     }
     if (kind == "journal")
         QVERIFY(writeBytes(path + "-journal", "a journal of the old file"));
+    const QByteArray ownWork = "a person's own notes";
+    if (kind == "worknamed")
+        QVERIFY(writeBytes(path + ".writing", ownWork));
 
     QString refusal;
     int code = -2;
@@ -1971,8 +1975,12 @@ void DatabaseFilesTest::newDatabaseReplacesOnlyAFileItMayWrite()
         refusal = QString::fromUtf8(failure.what());
         code = int(failure.getCode());
     }
-    QCOMPARE(QDir(db.folder()).entryList({"new.sqlite*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
-             QStringList{"new.sqlite"});
+    QStringList left{"new.sqlite"};
+    if (kind == "worknamed") {
+        left.append("new.sqlite.writing");
+        QCOMPARE(readBytes(path + ".writing"), ownWork);
+    }
+    QCOMPARE(QDir(db.folder()).entryList({"new.sqlite*"}, QDir::AllEntries | QDir::Hidden | QDir::System), left);
     if (result == 0) {
         QCOMPARE(code, 0);
         QCOMPARE(countRows(path, "Employees"), 0);
