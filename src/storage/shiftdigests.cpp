@@ -1,10 +1,13 @@
 #include "storage/shiftdigests.h"
 
+#include <string>
 #include <vector>
 
 #include <soci/soci.h>
 
 #include <QCryptographicHash>
+
+#include "storage/quotedrow.h"
 
 namespace {
 
@@ -12,7 +15,7 @@ struct DigestedRows
 {
     const char *table;
     const char *shiftColumn;
-    std::vector<const char *> columns;
+    std::vector<std::string> columns;
     const char *filter; // the rows a delete of the shift takes
 };
 
@@ -30,19 +33,6 @@ const std::vector<DigestedRows> &digestedRows()
         {"EmployeeShift", "ShiftID", {"EmployeeID", "FromDate", "ToDate", "DayOfWeek", "IsDefault"}, "Enabled = 0"},
     };
     return tables;
-}
-
-// quote() writes NULL as a word and doubles the quotes inside a text, so no
-// value can pass for a comma between two.
-std::string quotedRow(const std::vector<const char *> &columns)
-{
-    std::string row;
-    for (const char *column : columns) {
-        if (!row.empty())
-            row += "||','||";
-        row += std::string("quote(") + column + ")";
-    }
-    return row;
 }
 
 // Each shift's rows as text, table after table, sorted within a table.

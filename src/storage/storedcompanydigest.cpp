@@ -8,6 +8,7 @@
 #include <soci/soci.h>
 
 #include "storage/connectionpool.h"
+#include "storage/quotedrow.h"
 #include "storage/sqlitebackend.h"
 
 namespace {
@@ -23,19 +24,6 @@ struct DigestedTable
     // Its rows belong to the employee of this column.
     bool ofEmployee;
 };
-
-// quote() writes NULL as a word and doubles the quotes inside a text, so the
-// comma between the columns cannot be mistaken for one inside a value.
-std::string quotedRow(const std::vector<std::string> &columns)
-{
-    std::string row;
-    for (const std::string &column : columns) {
-        if (!row.empty())
-            row += "||','||";
-        row += "quote(" + column + ")";
-    }
-    return row;
-}
 
 std::size_t combine(std::size_t digest, std::size_t part)
 {
