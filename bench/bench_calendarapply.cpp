@@ -43,6 +43,13 @@
 //   ShiftCalendarApply                     1.69, 1.62 ms   2.14, 1.76 ms
 //   AbsenceCalendarApply                   0.74, 0.71 ms   0.92, 0.77 ms
 // (spread up to 25%), so no cost above the noise.
+//
+// A new row that meets stored rows at the month's ends now reaches to the
+// earliest start and the latest end among them, so overlapping stored rows
+// lose no day. Medians of 5, the two builds by turns, two rounds:
+//                              old             new
+//   ShiftCalendarApply         1.86, 2.78 ms   1.84, 2.47 ms
+//   AbsenceCalendarApply       0.73, 1.04 ms   0.71, 1.00 ms
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

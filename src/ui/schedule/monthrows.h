@@ -145,8 +145,10 @@ GrayDaysSplit<Row> splitByGrayDays(const std::vector<Row> &stored, int year, int
 // and returns the parts of stored rows to keep outside the month. A stored
 // row reaching over the month's first (last) day extends the first new row
 // of its weekday that holds that day back (on) to the stored row's own
-// start (end); without such a new row, its part before (after) the month is
-// kept as a piece. With no new rows every outside part is kept.
+// start (end), unless another stored row took it further already: stored
+// rows may overlap (an older file, another program), and every day any of
+// them held stays. Without such a new row, its part before (after) the
+// month is kept as a piece. With no new rows every outside part is kept.
 template <typename Row>
 std::vector<Row> mergeWithStoredRows(std::vector<Row> &newRows, const std::vector<Row> &stored, int year,
                                      int month)
@@ -169,13 +171,13 @@ std::vector<Row> mergeWithStoredRows(std::vector<Row> &newRows, const std::vecto
         const QDate rowLast = dateOf(row.ToDate);
         if (rowFirst <= monthFirst && monthFirst <= rowLast) {
             if (Row *reaching = newRowOn(monthFirst, row.DayOfWeek))
-                reaching->FromDate = dayStartTm(rowFirst);
+                reaching->FromDate = dayStartTm(std::min(rowFirst, dateOf(reaching->FromDate)));
             else if (rowFirst < monthFirst)
                 pieces.push_back(rowOverDays(row, rowFirst, monthFirst.addDays(-1), row.DayOfWeek));
         }
         if (rowFirst <= monthLast && monthLast <= rowLast) {
             if (Row *reaching = newRowOn(monthLast, row.DayOfWeek))
-                reaching->ToDate = dayEndTm(rowLast);
+                reaching->ToDate = dayEndTm(std::max(rowLast, dateOf(reaching->ToDate)));
             else if (rowLast > monthLast)
                 pieces.push_back(rowOverDays(row, monthLast.addDays(1), rowLast, row.DayOfWeek));
         }

@@ -98,6 +98,80 @@ QString rowText(const Row &row)
         .arg(from.date().toString(Qt::ISODate), to.date().toString(Qt::ISODate), dayBounds ? "" : "!");
 }
 
+// A row over "weekday:first..last" (ISO dates), the rest from rowTemplate.
+template <typename Row>
+Row rowFromText(const Row &rowTemplate, const QString &text)
+{
+    const QStringList period = text.section(':', 1).split("..");
+    return rowOver(rowTemplate, QDate::fromString(period[0], Qt::ISODate), QDate::fromString(period[1], Qt::ISODate),
+                   text.section(':', 0, 0).toInt());
+}
+
+// The days from..to that rows ("weekday:first..last") apply to, each once.
+inline QList<QDate> daysHeld(const QStringList &rows, QDate from, QDate to)
+{
+    QList<QDate> days;
+    for (QDate day = from; day <= to; day = day.addDays(1)) {
+        for (const QString &row : rows) {
+            const QStringList period = row.section(':', 1).split("..");
+            if (row.section(':', 0, 0).toInt() == day.dayOfWeek()
+                && QDate::fromString(period[0], Qt::ISODate) <= day
+                && day <= QDate::fromString(period[1], Qt::ISODate)) {
+                days << day;
+                break;
+            }
+        }
+    }
+    return days;
+}
+
+// The days of December 2025 to June 2026 that a March 2026 Apply Changes
+// must leave stored: every day stored outside March, and in March the
+// stored days with each clicked day toggled.
+inline QList<QDate> daysAfterMarchApply(const QStringList &stored, const QList<int> &clicks)
+{
+    const QDate march1(2026, 3, 1), march31(2026, 3, 31);
+    QList<QDate> days;
+    for (const QDate day : daysHeld(stored, QDate(2025, 12, 1), QDate(2026, 6, 30))) {
+        if (day < march1 || day > march31 || !clicks.contains(day.day()))
+            days << day;
+    }
+    for (const int click : clicks) {
+        const QDate day(2026, 3, click);
+        if (!daysHeld(stored, day, day).contains(day))
+            days << day;
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+// Rows of one weekday stored by another program that overlap each other
+// and reach over an end of March 2026 (Sunday 1 to Tuesday 31), in both
+// stored orders, with a control of one such row; in UTC, a zone east and
+// one west. Columns: zone, stored ("weekday:first..last", in storing
+// order), the days of March clicked before Apply Changes.
+inline void addRowsOverMonthEndsRows()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QList<int>>("clicks");
+    const QStringList tuesdays{"2:2026-01-20..2026-04-07", "2:2026-01-27..2026-05-05"};
+    const QStringList sundays{"7:2026-01-04..2026-03-29", "7:2026-01-18..2026-04-26"};
+    const QList<int> thursday5{5};
+    // With the stored Sundays 1 and 8, one run over the month's first day.
+    const QList<int> firstWeek{2, 3, 4, 5, 6, 7};
+    for (const QByteArray zone : {"UTC", "Asia/Tokyo", "America/Denver"}) {
+        QTest::newRow(zone + ": Tuesdays over the last day, the shorter first") << zone << tuesdays << thursday5;
+        QTest::newRow(zone + ": Tuesdays over the last day, the longer first")
+            << zone << QStringList{tuesdays[1], tuesdays[0]} << thursday5;
+        QTest::newRow(zone + ": Sundays over the first day, the earlier first") << zone << sundays << firstWeek;
+        QTest::newRow(zone + ": Sundays over the first day, the later first")
+            << zone << QStringList{sundays[1], sundays[0]} << firstWeek;
+        QTest::newRow(zone + ": one row over both ends") << zone << QStringList{"2:2026-01-20..2026-05-05"}
+                                                         << thursday5;
+    }
+}
+
 // The employee's stored dated shift rows of one shift, sorted.
 inline QStringList storedShiftRows(const std::string &employeeId, int shiftId)
 {

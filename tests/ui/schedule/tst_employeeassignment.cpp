@@ -68,6 +68,8 @@ private slots:
     void runsToRows();
     void mergeWithStoredRows_data();
     void mergeWithStoredRows();
+    void overlappingRowsOverMonthEnds_data();
+    void overlappingRowsOverMonthEnds();
     void blockedDays();
     void blockedDaysOfWeeklyRows();
     void nightListedAfterAnotherShiftBlocksTheMorning_data();
@@ -290,6 +292,38 @@ void EmployeeAssignmentTest::mergeWithStoredRows()
     for (const EmployeeShift &row : found)
         foundTexts << rowText(row);
     QVERIFY2(foundTexts.contains(weekdayRead), qPrintable(foundTexts.join(' ')));
+}
+
+void EmployeeAssignmentTest::overlappingRowsOverMonthEnds_data()
+{
+    addRowsOverMonthEndsRows();
+}
+
+// Rows that overlap each other, as an older file or another program leaves
+// them: every day they held outside the month stays stored.
+void EmployeeAssignmentTest::overlappingRowsOverMonthEnds()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QStringList, stored);
+    QFETCH(QList<int>, clicks);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const EmployeeShift dayRow = shiftRowOf(day, "E1", QDate(2026, 1, 1), QDate(2026, 1, 1), 1);
+    for (const QString &row : stored)
+        ShiftManager::assignShifts({rowFromText(dayRow, row)});
+    QCOMPARE(storedShiftRows("E1", day.ID).size(), stored.size());
+    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    calendar->setCurrentPage(2026, 3);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    clickDays(calendar, clicks);
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QCOMPARE(daysHeld(storedShiftRows("E1", day.ID), QDate(2025, 12, 1), QDate(2026, 6, 30)),
+             daysAfterMarchApply(stored, clicks));
 }
 
 void EmployeeAssignmentTest::blockedDays()

@@ -25,6 +25,8 @@ private slots:
     void withoutAssignmentsNoKindIsChosen();
     void editingOneMonth_data();
     void editingOneMonth();
+    void overlappingRowsOverMonthEnds_data();
+    void overlappingRowsOverMonthEnds();
     void otherKindIsGray();
     void kindChangeAsksFirst();
     void applyChangesOverAnotherProgramsWrite_data();
@@ -139,6 +141,40 @@ void ViewEmployeeExceptionTest::editingOneMonth()
 
     QCOMPARE(storedAbsenceRows("E1", vacation), rows);
     QVERIFY(!buttonOf(dialog.get(), "btApplyChanges")->isEnabled());
+}
+
+void ViewEmployeeExceptionTest::overlappingRowsOverMonthEnds_data()
+{
+    addRowsOverMonthEndsRows();
+}
+
+// Rows that overlap each other, as an older file or another program leaves
+// them: every day they held outside the month stays stored.
+void ViewEmployeeExceptionTest::overlappingRowsOverMonthEnds()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QStringList, stored);
+    QFETCH(QList<int>, clicks);
+
+    ScopedTimeZone timeZone(zone.constData());
+    const int vacation = kindId("Vacation");
+    const EmployeeException vacationRow = absenceRowOf(vacation, "Vacation", "E1", QDate(2026, 1, 1),
+                                                       QDate(2026, 1, 1), 1);
+    for (const QString &row : stored)
+        ExceptionManager::assignException({rowFromText(vacationRow, row)});
+    QCOMPARE(storedAbsenceRows("E1", vacation).size(), stored.size());
+    auto dialog = std::make_unique<ViewEmployeeException>(nullptr, ada);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    calendar->setCurrentPage(2026, 3);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    clickDays(calendar, clicks);
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+
+    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QCOMPARE(daysHeld(storedAbsenceRows("E1", vacation), QDate(2025, 12, 1), QDate(2026, 6, 30)),
+             daysAfterMarchApply(stored, clicks));
 }
 
 void ViewEmployeeExceptionTest::otherKindIsGray()
