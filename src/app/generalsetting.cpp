@@ -13,6 +13,7 @@
 
 #include "ui/common/dialoginput.h"
 #include "app/restartexitcode.h"
+#include "app/translator.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/settings.h"
@@ -63,7 +64,8 @@ QString languageSetting()
 } // namespace
 
 GeneralSetting::GeneralSetting(QWidget *parent, TrackerServer *server, const QString &language)
-    : QDialog(parent), m_ui(new Ui::GeneralSetting), m_language(language), m_server(server)
+    : QDialog(parent), m_ui(new Ui::GeneralSetting), m_language(language), m_openedLanguage(language),
+      m_server(server)
 {
     m_ui->setupUi(this);
     applyDialogStyle(this);
@@ -257,9 +259,25 @@ void GeneralSetting::fillLanguageList(QComboBox *box)
         box->addItem(QLocale::languageToString(locale.language()) + QStringLiteral(" (")
                          + locale.nativeLanguageName() + QStringLiteral(")"),
                      QVariant::fromValue(locale));
-        if (locale.name() == m_language)
+        if (languageNamesTranslation(m_language, locale))
             box->setCurrentIndex(box->count() - 1);
     }
+}
+
+QString GeneralSetting::chosenLanguage() const
+{
+    const int index = m_ui->cbLanguage->currentIndex();
+    // A box left as it opened hands the setting back as it was: "de" stays
+    // "de", and a name that no entry shows does not become "system".
+    if (index == m_initialLanguageIndex && m_language == m_openedLanguage)
+        return m_language;
+    if (index == 0)
+        return QStringLiteral("system");
+    if (index == 1)
+        return QStringLiteral("default");
+    if (index >= 2)
+        return m_ui->cbLanguage->itemData(index).value<QLocale>().name();
+    return m_language;
 }
 
 void GeneralSetting::slotSetEnabledRequestSettings(bool enabled)
@@ -433,13 +451,7 @@ void GeneralSetting::saveSettings()
         }
 
         const QString languageBefore = m_language;
-        const int index = m_ui->cbLanguage->currentIndex();
-        if (index == 0)
-            m_language = QStringLiteral("system");
-        else if (index == 1)
-            m_language = QStringLiteral("default");
-        else if (index >= 2)
-            m_language = m_ui->cbLanguage->itemData(index).value<QLocale>().name();
+        m_language = chosenLanguage();
         const QString failure = save.commit();
         if (!failure.isEmpty()) {
             // The file keeps the old values: so do the program and the

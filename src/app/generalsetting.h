@@ -63,6 +63,8 @@ private:
     void showOvertimeType(int type);
     void showDailyOvertime(const QString &hours);
     void fillLanguageList(QComboBox *box);
+    // The language choice the box stands for at OK.
+    QString chosenLanguage() const;
 
     // Enables OK and Reset; false (with the code's text shown and the box
     // focused) when the box is outside [1, max].
@@ -90,6 +92,8 @@ private:
 
     Ui::GeneralSetting *m_ui;
     QString m_language;
+    // The choice the dialog opened with, shown at m_initialLanguageIndex.
+    QString m_openedLanguage;
     int m_initialLanguageIndex = -1;
     // Whether the autostart entry was on as last read or written here.
     bool m_autoStartShown = false;

@@ -29,3 +29,14 @@ void loadTranslator(QApplication &application, const QString &prefix, const QStr
                            QApplication::applicationDirPath() + QStringLiteral("/languages"));
     QApplication::installTranslator(translator);
 }
+
+bool languageNamesTranslation(const QString &language, const QLocale &translation)
+{
+    const QString fullName = translation.name();
+    if (language.compare(fullName, Qt::CaseInsensitive) == 0)
+        return true;
+    // A bare code stands for the locale a file of that code lists: "de" and
+    // "kestravion_de.qm" both give de_DE, while a listed de_AT is no "de".
+    const QString languageCode = fullName.section(QLatin1Char('_'), 0, 0);
+    return language.compare(languageCode, Qt::CaseInsensitive) == 0 && QLocale(language) == translation;
+}

@@ -174,6 +174,11 @@ private slots:
     void languageChangeRestarts_data();
     void languageChangeRestarts();
     void runningLanguageGivesSuccess();
+    void untouchedLanguageIsHandedBack_data();
+    void untouchedLanguageIsHandedBack();
+    void languageChosenByKeys_data();
+    void languageChosenByKeys();
+    void resetThenOkHandsBackSystem();
     void resetWritesDefaults();
     void synchronizeYesClearsTheClockRecord();
     void synchronizeNoChangesNothing();
@@ -800,6 +805,110 @@ void GeneralSettingTest::runningLanguageGivesSuccess()
     QVERIFY(boxes.requests().isEmpty());
     QCOMPARE(success.count(), 1);
     QCOMPARE(dialog.language(), QString("de_DE"));
+}
+
+void GeneralSettingTest::untouchedLanguageIsHandedBack_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("shownIndex");
+    QTest::newRow("language code") << "de" << 2;
+    QTest::newRow("language code in capitals") << "DE" << 2;
+    QTest::newRow("full name") << "de_DE" << 2;
+    QTest::newRow("other full name") << "fr_FR" << 3;
+    QTest::newRow("system") << "system" << 0;
+    QTest::newRow("default") << "default" << 1;
+    QTest::newRow("code without a translation") << "it" << 0;
+    QTest::newRow("territory without a translation") << "de_AT" << 0;
+    QTest::newRow("code of another language's locale") << "deu" << 0;
+}
+
+// The box opens on the language the setting names, and an OK after only
+// another change hands the setting back as it was, with no restart.
+void GeneralSettingTest::untouchedLanguageIsHandedBack()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, shownIndex);
+    language = setting;
+    saveAppSettings();
+    languageList = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)};
+    MessageBoxRecorder boxes;
+
+    GeneralSetting dialog(nullptr, nullptr, setting);
+    QSignalSpy success(&dialog, &GeneralSetting::successMessage);
+    QCOMPARE(child<QComboBox>(&dialog, "cbLanguage")->currentIndex(), shownIndex);
+    QVERIFY(showWithSoundTicked(dialog));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.language(), setting);
+    QVERIFY(boxes.requests().isEmpty());
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(fileValue("PlaySound"), QString("false"));
+    QCOMPARE(fileValue("Language"), setting);
+}
+
+void GeneralSettingTest::languageChosenByKeys_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("handedBack");
+    QTest::addColumn<bool>("restartAsked");
+    const QList<int> up{Qt::Key_Up};
+    const QList<int> upDown{Qt::Key_Up, Qt::Key_Down};
+    QTest::newRow("English chosen over a full name") << "de_DE" << up << "default" << true;
+    QTest::newRow("English chosen over a code") << "de" << up << "default" << true;
+    QTest::newRow("English chosen, then German again") << "de" << upDown << "de" << false;
+    QTest::newRow("German chosen over a code without a translation")
+        << "it" << QList<int>{Qt::Key_Down, Qt::Key_Down} << "de_DE" << true;
+}
+
+// The box chosen with the keyboard, as a person does: the choice it shows
+// is handed back, and one the box opened on keeps the setting's own text.
+void GeneralSettingTest::languageChosenByKeys()
+{
+    QFETCH(QString, setting);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, handedBack);
+    QFETCH(bool, restartAsked);
+    language = setting;
+    saveAppSettings();
+    languageList = {QLocale(QLocale::German, QLocale::Germany)};
+    MessageBoxRecorder boxes;
+    boxes.answerQuestions(false);
+
+    GeneralSetting dialog(nullptr, nullptr, setting);
+    QVERIFY(showActive(dialog));
+    auto *box = child<QComboBox>(&dialog, "cbLanguage");
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    for (const int key : std::as_const(keys))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.language(), handedBack);
+    QCOMPARE(boxes.requests().size(), restartAsked ? 1 : 0);
+}
+
+// Reset makes the choice "system"; an OK then hands that back, also where
+// the box had opened on it for a name without a translation.
+void GeneralSettingTest::resetThenOkHandsBackSystem()
+{
+    language = "it";
+    saveAppSettings();
+    languageList = {QLocale(QLocale::German, QLocale::Germany)};
+    MessageBoxRecorder boxes;
+
+    GeneralSetting dialog(nullptr, nullptr, "it");
+    QVERIFY(showActive(dialog));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btReset"), Qt::LeftButton);
+    QCOMPARE(child<QComboBox>(&dialog, "cbLanguage")->currentIndex(), 0);
+    auto *sound = child<QCheckBox>(&dialog, "chkDisalbedPlaySound");
+    QTest::mouseClick(sound, Qt::LeftButton, {}, QPoint(8, sound->height() / 2));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.language(), QString("system"));
 }
 
 void GeneralSettingTest::resetWritesDefaults()
