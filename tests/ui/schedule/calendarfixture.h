@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,22 @@ inline void clickDays(CalendarWidget *calendar, const QList<int> &days)
         const QString name = QString::number(day);
         dragOnCalendar(calendar, name, name);
     }
+}
+
+// Opens the calendar Dialog of employee on March 2026, clicks each day and
+// presses Apply Changes; gives the message line's text afterwards.
+template <typename Dialog>
+QString applyMarchClicks(const Employee &employee, const QList<int> &clicks)
+{
+    auto dialog = std::make_unique<Dialog>(nullptr, employee);
+    CalendarWidget *calendar = calendarOf(dialog.get());
+    calendar->setCurrentPage(2026, 3);
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        return QStringLiteral("the dialog was not shown");
+    clickDays(calendar, clicks);
+    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
+    return dialog->template findChild<QLabel *>("lblError")->text();
 }
 
 // Activates the dialog and clicks the name cell of the table's selected

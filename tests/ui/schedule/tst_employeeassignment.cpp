@@ -312,16 +312,7 @@ void EmployeeAssignmentTest::overlappingRowsOverMonthEnds()
     for (const QString &row : stored)
         ShiftManager::assignShifts({rowFromText(dayRow, row)});
     QCOMPARE(storedShiftRows("E1", day.ID).size(), stored.size());
-    auto dialog = std::make_unique<EmployeeAssignment>(nullptr, ada);
-    CalendarWidget *calendar = calendarOf(dialog.get());
-    calendar->setCurrentPage(2026, 3);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-
-    clickDays(calendar, clicks);
-    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
-
-    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QCOMPARE(applyMarchClicks<EmployeeAssignment>(ada, clicks), QStringLiteral("Assignment was changed successfully."));
     QCOMPARE(daysHeld(storedShiftRows("E1", day.ID), QDate(2025, 12, 1), QDate(2026, 6, 30)),
              daysAfterMarchApply(stored, clicks));
 }

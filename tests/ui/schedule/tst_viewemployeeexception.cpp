@@ -163,16 +163,7 @@ void ViewEmployeeExceptionTest::overlappingRowsOverMonthEnds()
     for (const QString &row : stored)
         ExceptionManager::assignException({rowFromText(vacationRow, row)});
     QCOMPARE(storedAbsenceRows("E1", vacation).size(), stored.size());
-    auto dialog = std::make_unique<ViewEmployeeException>(nullptr, ada);
-    CalendarWidget *calendar = calendarOf(dialog.get());
-    calendar->setCurrentPage(2026, 3);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-
-    clickDays(calendar, clicks);
-    QTest::mouseClick(buttonOf(dialog.get(), "btApplyChanges"), Qt::LeftButton);
-
-    QCOMPARE(dialog->findChild<QLabel *>("lblError")->text(), QStringLiteral("Assignment was changed successfully."));
+    QCOMPARE(applyMarchClicks<ViewEmployeeException>(ada, clicks), QStringLiteral("Assignment was changed successfully."));
     QCOMPARE(daysHeld(storedAbsenceRows("E1", vacation), QDate(2025, 12, 1), QDate(2026, 6, 30)),
              daysAfterMarchApply(stored, clicks));
 }
