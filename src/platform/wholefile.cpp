@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/sqlitecompanions.h"
 #include "platform/systemreason.h"
 
 namespace {
@@ -75,22 +78,66 @@ bool isSuffix(QStringView text)
     return true;
 }
 
-// Removes the file at path when it is a regular file that nobody holds
-// locked and that nothing changed lately; the name must still be the file
-// locked here, so a file made meanwhile under it is left.
-void removeIfLeftover(const QString &path)
+bool isCompanionSuffix(QStringView text)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    for (const char *suffix : sqliteCompanionSuffixes) {
+        if (text == QLatin1StringView(suffix))
+            return true;
+    }
+    return false;
+}
+
+enum class Found { Nothing, Kept, Leftover };
+
+// Looks at the file at path for a removal as a leftover: one is a regular
+// file (a link is never followed) that nothing changed lately and that no
+// process holds, by a lock as this program's runs take or by the record
+// locks SQLite takes on a database and on its log's index. A leftover is
+// left open and locked in *fd.
+Found lookAt(const QString &path, int *fd)
+{
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0)
+        return errno == ENOENT ? Found::Nothing : Found::Kept;
     struct stat opened;
-    struct stat named;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_mtime + leftoverAgeSeconds < std::time(nullptr)
-        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(name.constData(), &named) == 0
-        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        ::unlink(name.constData());
-    ::close(fd);
+    struct flock held {};
+    held.l_type = F_WRLCK;
+    held.l_whence = SEEK_SET;
+    if (::fstat(*fd, &opened) == 0 && S_ISREG(opened.st_mode)
+        && opened.st_mtime + leftoverAgeSeconds < std::time(nullptr) && ::flock(*fd, LOCK_EX | LOCK_NB) == 0
+        && ::fcntl(*fd, F_GETLK, &held) == 0 && held.l_type == F_UNLCK)
+        return Found::Leftover;
+    ::close(*fd);
+    *fd = -1;
+    return Found::Kept;
+}
+
+// Removes the files at paths that are there: all of them, or none where
+// one is no leftover. Each name must still be the file locked here, so a
+// file made meanwhile under it is left.
+void removeLeftovers(const QStringList &paths)
+{
+    std::vector<std::pair<QByteArray, int>> locked;
+    Found found = Found::Nothing;
+    for (const QString &path : paths) {
+        int fd = -1;
+        found = lookAt(path, &fd);
+        if (found == Found::Kept)
+            break;
+        if (found == Found::Leftover)
+            locked.emplace_back(QFile::encodeName(path), fd);
+    }
+    // The last first: a stop in between leaves the first, the file of the
+    // set, which the next clean-up takes with what is left of the rest.
+    for (auto file = locked.rbegin(); file != locked.rend(); ++file) {
+        struct stat opened;
+        struct stat named;
+        if (found != Found::Kept && ::fstat(file->second, &opened) == 0
+            && ::lstat(file->first.constData(), &named) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino)
+            ::unlink(file->first.constData());
+        ::close(file->second);
+    }
 }
 
 } // namespace
@@ -223,15 +270,31 @@ void removeLeftoverFiles(const QString &target)
     const QFileInfo info(writtenPath(target));
     const QDir folder = info.absoluteDir();
     const QString prefix = info.fileName() + ownMark;
-    const QStringList names = folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+    // Matched by hand: as a name filter, "[" or "?" in the target's name
+    // would be taken for a pattern.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList marked;
     for (const QString &name : names) {
+        if (!name.startsWith(prefix))
+            continue;
         const QStringView rest = QStringView(name).mid(prefix.size());
-        // The marked file itself, the lock file of a QSettings write into
-        // it, or the new file of that write.
+        if (!isSuffix(rest.left(suffixLength)))
+            continue;
         const QStringView after = rest.mid(suffixLength);
-        if (isSuffix(rest.left(suffixLength))
-            && (after.isEmpty() || after == QLatin1String(".lock")
-                || (after.startsWith(QLatin1Char('.')) && isSuffix(after.mid(1)))))
-            removeIfLeftover(folder.filePath(name));
+        // The marked file or what SQLite keeps beside it, also where the
+        // file went first: the set goes, or stays, as one.
+        const QString file = folder.filePath(name.left(prefix.size() + suffixLength));
+        if ((after.isEmpty() || isCompanionSuffix(after)) && !marked.contains(file))
+            marked.append(file);
+        // The lock file of a QSettings write into a marked file, or the new
+        // file of that write.
+        if (after == QLatin1String(".lock") || (after.startsWith(QLatin1Char('.')) && isSuffix(after.mid(1))))
+            removeLeftovers({folder.filePath(name)});
+    }
+    for (const QString &file : marked) {
+        QStringList set{file};
+        for (const char *suffix : sqliteCompanionSuffixes)
+            set.append(file + QLatin1StringView(suffix));
+        removeLeftovers(set);
     }
 }

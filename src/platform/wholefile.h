@@ -87,8 +87,11 @@ QString ownFileName(const QString &target);
 
 // Removes the files of target that a stopped write left: regular files with
 // the program's mark (see ownFileTemplate), that no process holds locked and
-// that nothing changed for a minute. A writer that is still at work keeps
-// its file; files without the mark are never touched, nor are those named
-// as versions before the mark named theirs ("settings.ini." and six letters
-// or digits), which cannot be told from a person's own copies.
+// that nothing changed for a minute, each with the log and journal SQLite
+// keeps beside it under its name, also where the file itself is gone. A
+// writer that is still at work keeps its file, and a file that a program
+// has open in SQLite keeps it with its log and journal; files without the
+// mark are never touched, nor are those named as versions before the mark
+// named theirs ("settings.ini." and six letters or digits, a backup's
+// ".writing"), which cannot be told from a person's own copies.
 void removeLeftoverFiles(const QString &target);

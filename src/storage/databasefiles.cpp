@@ -305,7 +305,7 @@ void backupDatabase(const std::string &target)
     }
     // Written beside the target, which it replaces only once whole: an
     // older backup there stays until then.
-    const WorkFile work(targetPath + ".writing", toQPath(databasePath));
+    const WorkFile work = workFileBeside(targetPath, toQPath(databasePath));
     const QString writtenFile = work.path();
     if (writtenFile.isEmpty())
         throw BackupNotWritten(VKR_FILE_EXISTS, target,
@@ -505,10 +505,8 @@ int createNewDatabase(const std::string &path, bool replaceExisting)
     if (!refusal.isEmpty())
         throw NewDatabaseNotMade(VKR_DB_IN_USE, path, refusal);
     // Made beside the file, which it replaces only once whole: a full disk
-    // leaves the file as it was. Under a marked name, so no file of the
-    // user's beside it is taken for a stopped run's and removed.
-    removeLeftoverFiles(newFile);
-    const WorkFile work(ownFileName(newFile), toQPath(databaseFullPath));
+    // leaves the file as it was.
+    const WorkFile work = workFileBeside(newFile, toQPath(databaseFullPath));
     const QString madeFile = work.path();
     if (madeFile.isEmpty())
         throw NewDatabaseNotMade(VKR_FAILED, path,

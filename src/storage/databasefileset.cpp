@@ -15,9 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+#include "platform/sqlitecompanions.h"
 
-const char *const companionSuffixes[] = {"-wal", "-shm", "-journal"};
+namespace {
 
 bool statFile(const QString &path, struct stat *info)
 {
@@ -29,7 +29,7 @@ bool statFile(const QString &path, struct stat *info)
 QStringList databaseFileSet(const QString &path)
 {
     QStringList files{path};
-    for (const char *suffix : companionSuffixes)
+    for (const char *suffix : sqliteCompanionSuffixes)
         files.append(path + QLatin1String(suffix));
     return files;
 }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "platform/wholefile.h"
 #include "storage/databasefileset.h"
 
 namespace {
@@ -67,4 +68,10 @@ WorkFile::~WorkFile()
 {
     if (m_lockFd >= 0)
         ::close(m_lockFd);
+}
+
+WorkFile workFileBeside(const QString &chosen, const QString &source)
+{
+    removeLeftoverFiles(chosen);
+    return WorkFile(ownFileName(chosen), source);
 }

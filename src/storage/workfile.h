@@ -3,7 +3,8 @@
 #include <QString>
 
 // A file made for work that takes another file's place once it is whole (a
-// restore's copy beside the database, a backup's beside the chosen file).
+// restore's copy beside the database, a backup or a new database beside the
+// chosen file).
 // It is held locked (flock) for as long as the object lives, so that what a
 // killed run left under the name is told from the file of a run at work in
 // another program: only the first is removed.
@@ -35,3 +36,8 @@ private:
 // Removes the file a stopped run left at name, with its log or journal,
 // unless another program's run holds it. True when none is left there.
 bool removeStoppedWorkFile(const QString &name);
+
+// A work file beside a file the user chose, under a fresh name with the
+// program's mark, made after what stopped runs left beside it is removed:
+// a person's own file there, whatever its name, is never taken for a run's.
+WorkFile workFileBeside(const QString &chosen, const QString &source);

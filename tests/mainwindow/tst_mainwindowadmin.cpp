@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include "../app/otherdatabase.h"
+#include "besidefiles.h"
 #include "ui/common/filedialogs.h"
 #include "camera/capture/singleiriswidget.h"
 #include "core/settings.h"
@@ -192,6 +193,9 @@ void MainWindowAdminTest::backup()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("older backup");
     }
+    // A person's file at the name backups were once written at beside.
+    const QByteArray notes = "a person's notes";
+    QVERIFY(placeHourOldFile(completed + ".writing", notes));
     const qint64 liveSize = QFileInfo(live).size();
     auto window = start();
     bool busyWhileChoosing = false;
@@ -224,6 +228,9 @@ void MainWindowAdminTest::backup()
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("older backup"));
     }
+    QFile personsFile(completed + ".writing");
+    QVERIFY(personsFile.open(QIODevice::ReadOnly));
+    QCOMPARE(personsFile.readAll(), notes);
     // The live database is never touched.
     QCOMPARE(QFileInfo(live).size(), liveSize);
     QCOMPARE(intOf("select count(*) from Admin"), 1);

@@ -31,6 +31,7 @@
 
 #include <soci/soci.h>
 
+#include "besidefiles.h"
 #include "camera/gallery.h"
 #include "codeof.h"
 #include "core/retexcept.h"
@@ -367,6 +368,27 @@ QStringList restoreLeftovers(const QString &folder)
     return QDir(folder).entryList({"*.restoring*"}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// What a backup or a new database may have left beside the files chosen
+// in folder: its work files, marked as the program's, and the names they
+// had before.
+QStringList workLeftovers(const QString &folder)
+{
+    return QDir(folder).entryList({"*.writing*", "*.kestravion-partial-*"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The names in folder that begin with name, matched as text ("[" in a
+// name is no pattern).
+QStringList namesBeginningWith(const QString &folder, const QString &name)
+{
+    const QStringList names = entriesOf(folder);
+    QStringList found;
+    for (const QString &entry : names) {
+        if (entry.startsWith(name))
+            found.append(entry);
+    }
+    return found;
+}
+
 // Filler rows with an index on a random key fill the database to many
 // megabytes; a copy torn by a concurrent checkpoint shows as an index that
 // misses rows. Each commit adds one batch.
@@ -459,6 +481,8 @@ private slots:
     void backupRefusesATargetThatIsNoFile();
     void backupBesideAnotherProgramCommittingIsWhole();
     void backupStoppedAtAnyMomentLeavesABackup();
+    void backupKeepsAPersonsFilesBesideTheChosenFile_data();
+    void backupKeepsAPersonsFilesBesideTheChosenFile();
 
     void restoreRefusesAndChangesNothing_data();
     void restoreRefusesAndChangesNothing();
@@ -504,6 +528,8 @@ private slots:
     void newDatabaseReplacesOnlyAFileItMayWrite_data();
     void newDatabaseReplacesOnlyAFileItMayWrite();
     void newDatabaseIsRemovedWhenItCannotBeEmptied();
+    void nextRunRemovesOnlyWhatAStoppedOneLeft_data();
+    void nextRunRemovesOnlyWhatAStoppedOneLeft();
     void newDatabaseRefusesAPathThePoolCannotOpen_data();
     void newDatabaseRefusesAPathThePoolCannotOpen();
 };
@@ -782,7 +808,7 @@ void DatabaseFilesTest::backupRefusesATargetThatIsNoFile()
     QVERIFY(QFileInfo::exists(target));
     QCOMPARE(QFileInfo(target).isDir(), kind == "folder");
     QVERIFY(!QFileInfo(target).isFile());
-    QCOMPARE(QDir(db.folder()).entryList({"*.writing*"}), QStringList());
+    QCOMPARE(workLeftovers(db.folder()), QStringList());
 }
 
 void DatabaseFilesTest::backupRefusesTheProgramsOwnFiles_data()
@@ -899,10 +925,62 @@ void DatabaseFilesTest::backupStoppedAtAnyMomentLeavesABackup()
         QVERIFY2(isWholeBackup(target, &why) || isOlder(),
                  qPrintable(QStringLiteral("killed after %1 ms: %2").arg(delay).arg(why)));
     }
+    // A minute on, as a stopped run's files are told from those of a run
+    // at work that has just made them.
+    for (const QString &name : workLeftovers(db.folder()))
+        setModifiedSecondsAgo(db.folder() + "/" + name, 3600);
     backupDatabase(target.toStdString());
     QString why;
     QVERIFY2(isWholeBackup(target, &why), qPrintable(why));
-    QCOMPARE(QDir(db.folder()).entryList({"*.writing*"}), QStringList());
+    QCOMPARE(workLeftovers(db.folder()), QStringList());
+}
+
+void DatabaseFilesTest::backupKeepsAPersonsFilesBesideTheChosenFile_data()
+{
+    QTest::addColumn<QString>("older");
+    QTest::newRow("nothing at the chosen name") << "";
+    QTest::newRow("a file that is no database at the chosen name") << "text";
+    QTest::newRow("an older backup at the chosen name") << "backup";
+}
+
+// A person's files beside the chosen backup keep their bytes, however old:
+// under the name the backup was once written at, with what look like its
+// log and journal, or under names close to the program's marked ones.
+void DatabaseFilesTest::backupKeepsAPersonsFilesBesideTheChosenFile()
+{
+    QFETCH(QString, older);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    const QString name = "company-backup.sqlite";
+    const QString target = db.folder() + "/" + name;
+    if (older == "text")
+        QVERIFY(placeHourOldFile(target, "an older text"));
+    if (older == "backup")
+        QVERIFY(!makeDatabaseFile(target, true, "Older", 1).isEmpty());
+    const QStringList persons{".writing",
+                              ".writing-journal",
+                              ".writing-wal",
+                              ".writing-shm",
+                              ".kestravion-partial-aohOjP.mine",
+                              ".kestravion-partial-aohOjP-journal.old",
+                              ".kestravion-partial-aohOj-wal",
+                              ".kestravion-partial-aohOjP-wal2"};
+    const QByteArray notes = "a person's notes";
+    for (const QString &suffix : persons)
+        QVERIFY(placeHourOldFile(target + suffix, notes));
+
+    backupDatabase(target.toStdString());
+
+    QCOMPARE(integrityOf(target), std::string("ok"));
+    QCOMPARE(countRows(target, "Employees"), 2);
+    QStringList expected{name};
+    for (const QString &suffix : persons) {
+        QCOMPARE(readBytes(target + suffix), notes);
+        expected.append(name + suffix);
+    }
+    expected.sort();
+    QCOMPARE(namesBeginningWith(db.folder(), name), expected);
 }
 
 void DatabaseFilesTest::restoreRefusesAndChangesNothing_data()
@@ -1512,7 +1590,8 @@ void DatabaseFilesTest::writeRefusedWhileAnotherProgramWrites()
         QCOMPARE(countRows(file, "Employees"), operation == "backup" ? 1 : 2);
     }
     QCOMPARE(restoreLeftovers(db.folder()), QStringList());
-    QCOMPARE(QDir(db.folder()).entryList({"*.damaged*", "*.writing*"}), QStringList());
+    QCOMPARE(QDir(db.folder()).entryList({"*.damaged*"}), QStringList());
+    QCOMPARE(workLeftovers(db.folder()), QStringList());
 }
 
 void DatabaseFilesTest::writeOverAFileOfAnotherPageSize_data()
@@ -2010,6 +2089,103 @@ void DatabaseFilesTest::newDatabaseIsRemovedWhenItCannotBeEmptied()
 
     QCOMPARE(createNewDatabase(path.toStdString()), 256);
     QVERIFY(leftoversOf(path).isEmpty());
+}
+
+void DatabaseFilesTest::nextRunRemovesOnlyWhatAStoppedOneLeft_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("kind"); // how the first of the files is left
+    QTest::addColumn<QStringList>("files"); // added to the chosen name
+    QTest::addColumn<bool>("removed");
+    const QString mark = ".kestravion-partial-";
+    for (const char *operation : {"backup", "new database"}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", operation, name) << QString(operation);
+        };
+        row("stopped run's file with its log and journal")
+            << "chosen.sqlite" << "stopped"
+            << QStringList{mark + "Stop01", mark + "Stop01-journal", mark + "Stop01-wal", mark + "Stop01-shm"} << true;
+        row("stopped run's file with its journal")
+            << "chosen.sqlite" << "stopped" << QStringList{mark + "Stop02", mark + "Stop02-journal"} << true;
+        row("log and journal whose file went first")
+            << "chosen.sqlite" << "stopped"
+            << QStringList{mark + "Orph01-journal", mark + "Orph01-wal", mark + "Orph01-shm"} << true;
+        row("stopped run's file beside a name with brackets")
+            << "company [2].sqlite" << "stopped" << QStringList{mark + "Stop03"} << true;
+        row("file of a run at work")
+            << "chosen.sqlite" << "held" << QStringList{mark + "Held01", mark + "Held01-wal", mark + "Held01-shm"}
+            << false;
+        row("file made just now") << "chosen.sqlite" << "young"
+                                  << QStringList{mark + "Young1", mark + "Young1-journal"} << false;
+        row("journal made just now") << "chosen.sqlite" << "young" << QStringList{mark + "Fresh1-journal"} << false;
+        row("link at the marked name") << "chosen.sqlite" << "link"
+                                       << QStringList{mark + "Link01", mark + "Link01-journal"} << false;
+        row("link at a log's name") << "chosen.sqlite" << "link" << QStringList{mark + "Link02-wal"} << false;
+        row("file another program has open in SQLite") << "chosen.sqlite" << "open" << QStringList{mark + "Open01"}
+                                                       << false;
+    }
+}
+
+// A backup or a new database made beside the chosen file removes what a
+// stopped run of either left there, the marked file with its log and
+// journal, also those whose file went first. A run at work, a file made
+// just now, a link (and the file it points to) and a file another program
+// has open in SQLite stay, with everything beside them.
+void DatabaseFilesTest::nextRunRemovesOnlyWhatAStoppedOneLeft()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, chosen);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, files);
+    QFETCH(bool, removed);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 2);
+    closeAllSessions();
+    const QString target = db.folder() + "/" + chosen;
+    const QString first = target + files.first();
+    const QString notes = db.folder() + "/notes.txt";
+    QVERIFY(placeHourOldFile(notes, "a person's notes"));
+    for (const QString &suffix : files)
+        QVERIFY(placeHourOldFile(target + suffix, "what a stopped run wrote"));
+    FileDescriptor held;
+    std::unique_ptr<OtherProcess> reader;
+    if (kind == "young") {
+        setModifiedSecondsAgo(first, 0);
+    } else if (kind == "held") {
+        held.reset(::open(QFile::encodeName(first).constData(), O_RDONLY));
+        QCOMPARE(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+    } else if (kind == "link") {
+        QVERIFY(QFile::remove(first));
+        QVERIFY(QFile::link(notes, first));
+    } else if (kind == "open") {
+        QVERIFY(QFile::remove(first));
+        QVERIFY(!makeDatabaseFile(first, true, "Elsewhere", 1).isEmpty());
+        reader = std::make_unique<OtherProcess>(first, nullptr);
+        QVERIFY(reader->isReady());
+        QVERIFY(QFileInfo::exists(first + "-shm"));
+        for (const QString &file : leftoversOf(first))
+            setModifiedSecondsAgo(file, 3600);
+    }
+    QStringList expected = namesBeginningWith(db.folder(), chosen);
+    if (removed) {
+        for (const QString &suffix : files)
+            expected.removeOne(chosen + suffix);
+    }
+    expected.append(chosen);
+    expected.sort();
+
+    if (operation == "backup")
+        backupDatabase(target.toStdString());
+    else
+        QCOMPARE(createNewDatabase(target.toStdString(), true), 0);
+
+    QCOMPARE(namesBeginningWith(db.folder(), chosen), expected);
+    QCOMPARE(integrityOf(target), std::string("ok"));
+    QCOMPARE(readBytes(notes), QByteArray("a person's notes"));
+    if (kind == "open")
+        QCOMPARE(countRows(first, "Employees"), 1);
 }
 
 void DatabaseFilesTest::newDatabaseRefusesAPathThePoolCannotOpen_data()
