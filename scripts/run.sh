@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares the data folder, and starts Kestravion.
 set -euo pipefail
+
+# A relative data root names a folder under the one the script was started
+# in, as it does for the program. The script works in the checkout and the
+# program in its own folder, so both get the absolute folder.
+if [ -n "${KESTRAVION_DATA_ROOT-}" ] && [[ $KESTRAVION_DATA_ROOT != /* ]]; then
+    # The x keeps a trailing newline of the folder's name.
+    if ! start_folder=$(pwd -P && echo x); then
+        echo "The folder run.sh was started in cannot be read, so the relative KESTRAVION_DATA_ROOT names no folder." >&2
+        exit 1
+    fi
+    export KESTRAVION_DATA_ROOT="${start_folder%$'\nx'}/$KESTRAVION_DATA_ROOT"
+fi
 cd "$(dirname "$0")/.."
 
 bash scripts/setup-deps.sh

@@ -38,36 +38,17 @@ QByteArray quotedExecArgument(const QString &argument)
     return '"' + quoted + '"';
 }
 
-// The data root the program runs on, as an absolute folder: a relative one
-// is taken from the folder it runs in, while the session starts it at login
-// in another (the home folder). Set empty, it stays empty: the program then
-// finds no data folder either way. Empty optional when the working folder
-// cannot be told.
-std::optional<QString> absoluteDataRoot(const std::string &dataRoot)
-{
-    const QString root = QString::fromStdString(dataRoot);
-    if (root.isEmpty() || !QDir::isRelativePath(root))
-        return root;
-    const QString workingFolder = QDir::currentPath();
-    if (workingFolder.isEmpty())
-        return std::nullopt;
-    // Joined, not cleaned: ".." after a link resolves as the program sees it.
-    return workingFolder + QLatin1Char('/') + root;
-}
-
 // The entry's Exec value. A data root set for this process goes with it:
 // started at login without it, the program would open another data folder.
-// Empty when the data root cannot be told.
+// A relative root was made absolute at start, as the session starts the
+// program in another folder.
 QByteArray execValue(const QString &executablePath)
 {
     const QByteArray program = quotedExecArgument(executablePath);
     const std::optional<std::string> dataRoot = dataRootOverride();
     if (!dataRoot)
         return program;
-    const std::optional<QString> root = absoluteDataRoot(*dataRoot);
-    if (!root)
-        return QByteArray();
-    const QString setting = QLatin1String(dataRootVariable) + QLatin1Char('=') + *root;
+    const QString setting = QLatin1String(dataRootVariable) + QLatin1Char('=') + QString::fromStdString(*dataRoot);
     return "env " + quotedExecArgument(setting) + ' ' + program;
 }
 
@@ -167,8 +148,6 @@ bool queryAutoStartEntry()
 bool setAutoStartEntry(const QString &executablePath)
 {
     const QByteArray exec = execValue(executablePath);
-    if (exec.isEmpty())
-        return false;
     const QString path = autoStartEntryPath();
     if (!makeUserFolders(QFileInfo(path).path()))
         return false;

@@ -18,9 +18,9 @@ QString autoStartEntryPath();
 bool queryAutoStartEntry();
 
 // Writes the entry so that the session starts executablePath (absolute), on
-// this process's data root when KESTRAVION_DATA_ROOT is set, a relative one
-// made absolute from the working folder. Creates missing folders with mode
-// 0700. False when anything fails.
+// this process's data root when KESTRAVION_DATA_ROOT is set (anchored at
+// start, see anchorDataRoot). Creates missing folders with mode 0700. False
+// when anything fails.
 bool setAutoStartEntry(const QString &executablePath);
 
 // Removes the entry: empty when none is left (a missing one is no failure),

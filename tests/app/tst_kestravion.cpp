@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/singleinstancelock.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
 #include "storage/defaultrows.h"
@@ -31,6 +32,31 @@ bool makeFile(const QString &path, int mode)
            && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+// A database in folder that has its administrator password, so the program
+// starts without the first-run dialog.
+bool placeDatabase(const QString &folder)
+{
+    const QString database = folder + QStringLiteral("/default.sqlite");
+    if (!QFile::copy(TestDatabase::templatePath(), database))
+        return false;
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    setDatabasePath(database.toStdString());
+    initDefaultRows();
+    setAdminPassword("station1");
+    closeAllSessions();
+    return true;
+}
+
+// SIGTERM ends the event loop; one sent while the window is still being
+// built finds no loop to end, so it is repeated until the program ends.
+void endBySigterm(QProcess &process)
+{
+    for (int attempt = 0; attempt < 30 && process.state() != QProcess::NotRunning; ++attempt) {
+        process.terminate();
+        process.waitForFinished(1000);
+    }
+}
+
 } // namespace
 
 class KestravionTest : public QObject
@@ -43,6 +69,9 @@ private slots:
     void maintenanceRunReportsFailure();
     void normalStartEndsOnSigterm_data();
     void normalStartEndsOnSigterm();
+    void dataRootFromTheStartFolder_data();
+    void dataRootFromTheStartFolder();
+    void maintenanceRunFromTheStartFolder();
 
 private:
     QString dataFolder() const { return m_root->filePath(QStringLiteral("Brimost/Kestravion")); }
@@ -103,14 +132,7 @@ void KestravionTest::normalStartEndsOnSigterm()
 {
     QFETCH(QStringList, arguments);
     const QString settings = dataFolder() + QStringLiteral("/settings.ini");
-    // A database that has its administrator password, so no first-run dialog.
-    const QString database = dataFolder() + QStringLiteral("/default.sqlite");
-    QVERIFY(QFile::copy(TestDatabase::templatePath(), database));
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
-    setDatabasePath(database.toStdString());
-    initDefaultRows();
-    setAdminPassword("station1");
-    closeAllSessions();
+    QVERIFY(placeDatabase(dataFolder()));
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -122,12 +144,7 @@ void KestravionTest::normalStartEndsOnSigterm()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings), 30000);
     QCOMPARE(process.state(), QProcess::Running);
 
-    // SIGTERM ends the event loop; one sent while the window is still being
-    // built finds no loop to end, so it is repeated until the program ends.
-    for (int attempt = 0; attempt < 30 && process.state() != QProcess::NotRunning; ++attempt) {
-        process.terminate();
-        process.waitForFinished(1000);
-    }
+    endBySigterm(process);
     QCOMPARE(process.state(), QProcess::NotRunning);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
@@ -137,6 +154,73 @@ void KestravionTest::normalStartEndsOnSigterm()
     QCOMPARE(written.value(QStringLiteral("ServerPort")).toString(), QStringLiteral("50001"));
     QVERIFY(written.contains(QStringLiteral("ServerAddress")));
     QVERIFY(written.contains(QStringLiteral("Language")));
+}
+
+void KestravionTest::dataRootFromTheStartFolder_data()
+{
+    // Under the test's root: the folder the program is started in, and the
+    // data root it is given (%1 the test's root).
+    QTest::addColumn<QString>("startIn");
+    QTest::addColumn<QString>("dataRoot");
+    QTest::newRow("relative") << "start" << "rel";
+    QTest::newRow("up a folder, trailing slash") << "start/sub" << "../rel/";
+    QTest::newRow("absolute") << "start" << "%1/start/rel";
+}
+
+// The program works in its own folder, but a relative data root names the
+// folder under the one it was started in: its settings and its lock are
+// there.
+void KestravionTest::dataRootFromTheStartFolder()
+{
+    QFETCH(QString, startIn);
+    QFETCH(QString, dataRoot);
+    const QString folder = m_root->filePath(QStringLiteral("start/rel/Brimost/Kestravion"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(m_root->filePath(startIn)));
+    QVERIFY(placeDatabase(folder));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRAVION_DATA_ROOT"), dataRoot.arg(m_root->path()));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_root->filePath(startIn));
+    process.start(program);
+    QVERIFY(process.waitForStarted());
+    const QString settings = folder + QStringLiteral("/settings.ini");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings), 30000);
+    const QString lockFile = folder + QStringLiteral("/{6F3C2A81-5D4E-4B7A-9C12-8E0F4D3B7A65}.lock");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SingleInstanceLock(lockFile.toStdString()).isHeldElsewhere(), 30000);
+
+    endBySigterm(process);
+    QCOMPARE(process.state(), QProcess::NotRunning);
+    QCOMPARE(process.exitCode(), 0);
+    QSettings written(settings, QSettings::IniFormat);
+    QCOMPARE(QFileInfo(written.value(QStringLiteral("DatabaseFullPath")).toString()).canonicalFilePath(),
+             QFileInfo(folder + QStringLiteral("/default.sqlite")).canonicalFilePath());
+}
+
+// "-pem" finds the same folder from the same start.
+void KestravionTest::maintenanceRunFromTheStartFolder()
+{
+    const QString folder = m_root->filePath(QStringLiteral("start/rel/Brimost/Kestravion"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeFile(folder + QStringLiteral("/settings.ini"), 0600));
+    QVERIFY(makeFile(folder + QStringLiteral("/default.sqlite"), 0604));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRAVION_DATA_ROOT"), QStringLiteral("rel"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_root->filePath(QStringLiteral("start")));
+    process.start(program, {QStringLiteral("-pem")});
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/settings.ini")));
+    QCOMPARE(modeOf(folder + QStringLiteral("/default.sqlite")), 0660);
 }
 
 QTEST_GUILESS_MAIN(KestravionTest)

@@ -12,6 +12,7 @@
 #include "besidefiles.h"
 #include "desktopexec.h"
 #include "filemodes.h"
+#include "platform/appdatafolder.h"
 #include "platform/autostart.h"
 
 namespace {
@@ -157,14 +158,14 @@ void AutoStartTest::execCarriesTheDataRoot_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QString>("dataRoot");
-    // The root the entry names, with %1 the folder the program runs in.
+    // The root the entry names, with %1 the folder the program was started in.
     QTest::addColumn<QString>("entryRoot");
     QTest::newRow("unset: the program alone") << false << QString() << QString();
     QTest::newRow("blank") << true << "/srv/company root" << "/srv/company root";
     QTest::newRow("quote and blank") << true << "/srv/the \"company\" root" << "/srv/the \"company\" root";
     QTest::newRow("dollar, backtick, backslash, percent")
         << true << "/srv/$HOME `id` a\\b 100%" << "/srv/$HOME `id` a\\b 100%";
-    QTest::newRow("relative: from the folder it runs in") << true << "data root" << "%1/data root";
+    QTest::newRow("relative: from the start folder") << true << "data root" << "%1/data root";
     QTest::newRow("relative, dotted") << true << "./company-root" << "%1/./company-root";
     QTest::newRow("relative, up a folder") << true << "../$shared \"root\"" << "%1/../$shared \"root\"";
     QTest::newRow("set empty") << true << QString() << QString();
@@ -172,22 +173,29 @@ void AutoStartTest::execCarriesTheDataRoot_data()
 
 // The entry starts the program on the data root it runs on: read back as a
 // session's launcher reads it, the line gives exactly these arguments. The
-// session starts it in another folder, so a relative root goes absolute.
+// session starts it in another folder, so a relative root goes absolute:
+// the folder it named where the program was started, not the program's own
+// folder, where it works.
 void AutoStartTest::execCarriesTheDataRoot()
 {
     QFETCH(bool, set);
     QFETCH(QString, dataRoot);
     QFETCH(QString, entryRoot);
+    const QString startedIn = m_dir->filePath("started in");
     const QString runsIn = m_dir->filePath("runs in");
+    QVERIFY(QDir().mkpath(startedIn));
     QVERIFY(QDir().mkpath(runsIn));
-    QVERIFY(QDir::setCurrent(runsIn));
+    QVERIFY(QDir::setCurrent(startedIn));
     if (set)
         qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(dataRoot));
+    QCOMPARE(anchorDataRoot(), QString());
+    QVERIFY(QDir::setCurrent(runsIn));
     const QString program = QStringLiteral("/opt/Time \"Clock\"/kestravion");
     QVERIFY(setAutoStartEntry(program));
 
     const QByteArray entry = readAll(autoStartEntryPath());
-    const QString root = entryRoot.contains("%1") ? entryRoot.arg(QDir::currentPath()) : entryRoot;
+    const QString root =
+        entryRoot.contains("%1") ? entryRoot.arg(QDir(startedIn).canonicalPath()) : entryRoot;
     const QStringList expected =
         set ? QStringList{"env", "KESTRAVION_DATA_ROOT=" + root, program} : QStringList{program};
     QCOMPARE(desktopExecArguments(entry), expected);
