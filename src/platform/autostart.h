@@ -19,7 +19,7 @@ bool queryAutoStartEntry();
 
 // Writes the entry so that the session starts executablePath (absolute), on
 // this process's data root when KESTRAVION_DATA_ROOT is set (anchored at
-// start, see anchorDataRoot). Creates missing folders with mode 0700. False
+// start, see anchorToStartFolder). Creates missing folders with mode 0700. False
 // when anything fails.
 bool setAutoStartEntry(const QString &executablePath);
 

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "camerasimulator.h"
 #include "platform/singleinstancelock.h"
+#include "rawsql.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
 #include "storage/defaultrows.h"
@@ -72,6 +75,7 @@ private slots:
     void dataRootFromTheStartFolder_data();
     void dataRootFromTheStartFolder();
     void maintenanceRunFromTheStartFolder();
+    void cameraFolderFromTheStartFolder();
 
 private:
     QString dataFolder() const { return m_root->filePath(QStringLiteral("Brimost/Kestravion")); }
@@ -181,7 +185,7 @@ void KestravionTest::dataRootFromTheStartFolder()
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KESTRAVION_DATA_ROOT"), dataRoot.arg(m_root->path()));
+    environment.insert(QStringLiteral("KESTRAVION_DATA_ROOT"), QString(dataRoot).replace(QStringLiteral("%1"), m_root->path()));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_root->filePath(startIn));
     process.start(program);
@@ -221,6 +225,41 @@ void KestravionTest::maintenanceRunFromTheStartFolder()
     QCOMPARE(process.readAllStandardError(), QByteArray());
     QVERIFY(!QFile::exists(folder + QStringLiteral("/settings.ini")));
     QCOMPARE(modeOf(folder + QStringLiteral("/default.sqlite")), 0660);
+}
+
+// A relative camera folder names the one under the folder the program was
+// started in, as it does for the camera simulator started there: the
+// program opens the simulator's camera.
+void KestravionTest::cameraFolderFromTheStartFolder()
+{
+    const QString start = m_root->filePath(QStringLiteral("start"));
+    QVERIFY(QDir().mkpath(start + QStringLiteral("/cams")));
+    QVERIFY(placeDatabase(dataFolder()));
+    // With nobody to check in, the camera rests.
+    setDatabasePath((dataFolder() + QStringLiteral("/default.sqlite")).toStdString());
+    execSql("insert into Employees(EmployeeID, FirstName, LastName, IsActive) values('E1', 'Ada', 'Lind', 1)");
+    closeAllSessions();
+    const QByteArray cameraFolder = qgetenv("KESTRAVION_CAMERA_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("KESTRAVION_CAMERA_DIR", cameraFolder); });
+    qputenv("KESTRAVION_CAMERA_DIR", "cams");
+    CameraSimulator simulator;
+    simulator.setWorkingDirectory(start);
+    QVERIFY2(simulator.start(), qPrintable(simulator.errorText()));
+    QVERIFY2(simulator.path().startsWith("cams/"), qPrintable(simulator.path()));
+    QVERIFY(QFileInfo::exists(start + QLatin1Char('/') + simulator.path()));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRAVION_DATA_ROOT"), m_root->path());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(start);
+    process.start(program);
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(simulator.wasOpened(), 30000);
+
+    endBySigterm(process);
+    QCOMPARE(process.exitCode(), 0);
+    simulator.stop();
 }
 
 QTEST_GUILESS_MAIN(KestravionTest)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "platform/appdatafolder.h"
+#include "platform/startfolder.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void AppDataFolderTest::relativeRootNamesTheStartFoldersFolder()
     QVERIFY(named);
 
     qputenv(dataRootVariable, root);
-    QCOMPARE(anchorDataRoot(), QString());
+    QCOMPARE(anchorToStartFolder(dataRootVariable), QString());
     const QByteArray anchored = qgetenv(dataRootVariable);
     QCOMPARE(anchored, base + "/start/" + root);
     QCOMPARE(commonAppDataFolder(), anchored.toStdString());
@@ -144,7 +145,7 @@ void AppDataFolderTest::absoluteOrEmptyRootStays()
     else
         qunsetenv(dataRootVariable);
 
-    QCOMPARE(anchorDataRoot(), QString());
+    QCOMPARE(anchorToStartFolder(dataRootVariable), QString());
     QCOMPARE(qEnvironmentVariableIsSet(dataRootVariable), bool(root));
     if (root)
         QCOMPARE(qgetenv(dataRootVariable), *root);
@@ -171,7 +172,7 @@ void AppDataFolderTest::deletedStartFolderFindsNoRoot()
     QCOMPARE(::rmdir(gone), 0);
 
     qputenv(dataRootVariable, root);
-    const QString failure = anchorDataRoot();
+    const QString failure = anchorToStartFolder(dataRootVariable);
     QCOMPARE(failure.isEmpty(), !anchored.isEmpty());
     if (!failure.isEmpty())
         QVERIFY2(failure.contains("KESTRAVION_DATA_ROOT \"rel\""), qPrintable(failure));

@@ -14,6 +14,7 @@
 #include "filemodes.h"
 #include "platform/appdatafolder.h"
 #include "platform/autostart.h"
+#include "platform/startfolder.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ void AutoStartTest::execCarriesTheDataRoot()
     QVERIFY(QDir::setCurrent(startedIn));
     if (set)
         qputenv("KESTRAVION_DATA_ROOT", QFile::encodeName(dataRoot));
-    QCOMPARE(anchorDataRoot(), QString());
+    QCOMPARE(anchorToStartFolder(dataRootVariable), QString());
     QVERIFY(QDir::setCurrent(runsIn));
     const QString program = QStringLiteral("/opt/Time \"Clock\"/kestravion");
     QVERIFY(setAutoStartEntry(program));

@@ -42,6 +42,9 @@ public:
     // Starts kestravion_camerasim with args (a control socket is added) and
     // waits until its camera is there. False with the reason in errorText().
     bool start(const QStringList &args = {});
+    // The folder it is started in (before start), where a relative camera
+    // folder lies; the test's own by default.
+    void setWorkingDirectory(const QString &folder) { m_process.setWorkingDirectory(folder); }
     // Asks the simulator to end and waits for it; kills it only when it
     // does not end in time.
     void stop();

@@ -47,7 +47,7 @@ uint16_t hexAfter(const std::string &path, const char *marker)
 
 std::string cameraNodeFolder()
 {
-    if (const char *folder = std::getenv("KESTRAVION_CAMERA_DIR"); folder && *folder)
+    if (const char *folder = std::getenv(cameraFolderVariable); folder && *folder)
         return folder;
     if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         return std::string(runtime) + "/kestravion-cameras";

@@ -10,6 +10,8 @@ struct sockaddr_un;
 // "pid_" followed by hexadecimal IDs, for example "camera-vid_1f3b-pid_f001".
 // The folder is $KESTRAVION_CAMERA_DIR, else $XDG_RUNTIME_DIR/kestravion-cameras.
 
+inline constexpr char cameraFolderVariable[] = "KESTRAVION_CAMERA_DIR";
+
 std::string cameraNodeFolder();
 
 // The paths of the folder's entries, sorted. A folder that does not exist
