@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -140,6 +142,25 @@ void removeLeftovers(const QStringList &paths)
     }
 }
 
+// The names in folder that start with prefix, in no order. Read straight
+// from the folder: as a name filter, "[" or "?" in the prefix would be
+// taken for a pattern, and a sorted listing of a full folder costs more
+// than the clean-up's own work.
+QStringList namesStartingWith(const QString &folder, const QString &prefix)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr)
+        return names;
+    const QByteArray encodedPrefix = QFile::encodeName(prefix);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, encodedPrefix.constData(), std::size_t(encodedPrefix.size())) == 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
 } // namespace
 
 WholeFileWrite::WholeFileWrite(const QString &target, const QByteArray &bytes, mode_t modes)
@@ -270,13 +291,8 @@ void removeLeftoverFiles(const QString &target)
     const QFileInfo info(writtenPath(target));
     const QDir folder = info.absoluteDir();
     const QString prefix = info.fileName() + ownMark;
-    // Matched by hand: as a name filter, "[" or "?" in the target's name
-    // would be taken for a pattern.
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     QStringList marked;
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix))
-            continue;
+    for (const QString &name : namesStartingWith(folder.path(), prefix)) {
         const QStringView rest = QStringView(name).mid(prefix.size());
         if (!isSuffix(rest.left(suffixLength)))
             continue;
