@@ -1,10 +1,19 @@
 // One save of "settings.ini" as Settings, the clock watch and Change Database
 // make it: every key formatted over the file's other keys, written beside the
 // file and synced to disk before it takes the file's name. Also the save of
-// a file edited by hand with lines QSettings cannot read, and one in a data
-// folder that holds a person's copies of the file beside it.
+// a file edited by hand with lines QSettings cannot read, one in a data
+// folder that holds a person's copies of the file beside it, and one in a
+// folder of ten thousand other files.
 //
 //     build/bench/bench_settingssave
+//
+// The clean-up before each save also takes a stopped write's SQLite log and
+// journal, and reads the folder's names unsorted instead of through a
+// name filter. Medians of 5, the two builds by turns, two rounds:
+//                                     before          now
+//   settings save, full folder        11.4, 12.0 ms   4.76, 4.89 ms
+//   settings save, copies beside      2.38, 1.90 ms   2.05, 2.34 ms
+//   settings save                     2.00, 2.66 ms   2.00, 2.20 ms
 
 #include <cstdio>
 
@@ -73,6 +82,23 @@ void saveBesideCopies(benchmark::State &state)
     }
 }
 
+// A folder of ten thousand other files, as a person's documents folder
+// holds them beside an export: each save reads the folder's names for the
+// marked files a stopped write left.
+void saveBesideAFullFolder(benchmark::State &state)
+{
+    const QString path = environment->filePath(QStringLiteral("full/settings.ini"));
+    QDir().mkpath(QFileInfo(path).path());
+    saveSettings(path.toStdString());
+    for (int i = 0; i < 10000; ++i)
+        writeFile(environment->filePath(QStringLiteral("full/document%1.txt").arg(i)), "x");
+    for (auto _ : state) {
+        ++messageWelcomeTimeout;
+        if (!saveSettings(path.toStdString()).isEmpty())
+            state.SkipWithError("the save failed");
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -91,6 +117,9 @@ int main(int argc, char *argv[])
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("settings save, copies beside", saveBesideCopies)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("settings save, full folder", saveBesideAFullFolder)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
