@@ -120,12 +120,14 @@ Found lookAt(const QString &path, int *fd)
 void removeLeftovers(const QStringList &paths)
 {
     std::vector<std::pair<QByteArray, int>> locked;
-    Found found = Found::Nothing;
+    bool oneIsKept = false;
     for (const QString &path : paths) {
         int fd = -1;
-        found = lookAt(path, &fd);
-        if (found == Found::Kept)
+        const Found found = lookAt(path, &fd);
+        if (found == Found::Kept) {
+            oneIsKept = true;
             break;
+        }
         if (found == Found::Leftover)
             locked.emplace_back(QFile::encodeName(path), fd);
     }
@@ -134,7 +136,7 @@ void removeLeftovers(const QStringList &paths)
     for (auto file = locked.rbegin(); file != locked.rend(); ++file) {
         struct stat opened;
         struct stat named;
-        if (found != Found::Kept && ::fstat(file->second, &opened) == 0
+        if (!oneIsKept && ::fstat(file->second, &opened) == 0
             && ::lstat(file->first.constData(), &named) == 0 && named.st_dev == opened.st_dev
             && named.st_ino == opened.st_ino)
             ::unlink(file->first.constData());
