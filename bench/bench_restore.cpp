@@ -9,7 +9,9 @@
 // through SQLite into the older backup) against the backup before it (a
 // checkpoint and a byte copy), the check for another program having the
 // database open, which a restore makes before it copies and again before it
-// writes, and a restore refused because another server has the database open.
+// writes, a restore refused because another server has the database open,
+// and a new database made from that company at a new name (built beside
+// the name, which it takes once whole).
 //
 //     build/bench/bench_restore [--benchmark_filter=...]
 //
@@ -45,6 +47,7 @@ std::string backupFile;
 std::string databaseFile;
 std::string copyFile;
 std::string backupTarget;
+std::string newDatabaseTarget;
 
 void makeFiles()
 {
@@ -77,6 +80,7 @@ void makeFiles()
     setAdminPassword("secret");
     copyFile = environment->filePath(QStringLiteral("copy.sqlite")).toStdString();
     backupTarget = environment->filePath(QStringLiteral("backup-target.sqlite")).toStdString();
+    newDatabaseTarget = environment->filePath(QStringLiteral("new.sqlite")).toStdString();
     // The backups below copy the database in use: the company from the
     // start, whatever order the runs take.
     if (restoreDatabase(backupFile) != 0) {
@@ -151,6 +155,18 @@ void backup(benchmark::State &state)
         backupDatabase(backupTarget);
 }
 
+// At a name where no file is, as Create new is mostly used.
+void newDatabase(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(QString::fromStdString(newDatabaseTarget));
+        state.ResumeTiming();
+        if (createNewDatabase(newDatabaseTarget) != 0)
+            state.SkipWithError("no new database was made");
+    }
+}
+
 // With a log beside the file, as when a restore finds one: the check reads
 // it into its own memory under the file's exclusive lock.
 void openElsewhereCheck(benchmark::State &state)
@@ -202,7 +218,7 @@ void printSummary(const SummaryReporter &results)
     std::printf("%-45s %12s %12s\n", "", "real time", "processor");
     for (const char *name : {"restore", "check then byte copy (before)", "copy as read alone", "byte copy alone",
                              "backup", "checkpoint then byte copy (backup before)", "open-elsewhere check alone",
-                             "restore refused beside another server"})
+                             "restore refused beside another server", "new database at a new name"})
         std::printf("%-45s %12s %12s\n", name, cell(median(results, name, false), "%.2f").c_str(),
                     cell(median(results, name, true), "%.2f").c_str());
 }
@@ -233,6 +249,7 @@ int main(int argc, char *argv[])
     add("checkpoint then byte copy (backup before)", checkpointThenByteCopy);
     add("open-elsewhere check alone", openElsewhereCheck);
     add("restore refused beside another server", restoreRefusedBesideAnotherServer);
+    add("new database at a new name", newDatabase);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);

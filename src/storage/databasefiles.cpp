@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/settingssave.h"
 #include "platform/fileaccess.h"
+#include "platform/systemreason.h"
 #include "platform/wholefile.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionpool.h"
@@ -221,6 +222,36 @@ int fillNewDatabase(const std::string &made, const std::string &path)
     return VKR_OK;
 }
 
+// Gives the whole new database at made the chosen name. A log or journal
+// at that name would be replayed into it when it is opened: the replaced
+// file's, or with no file there, one that SQLite would have removed when
+// making the file itself. Without replaceExisting a file made at the name
+// meanwhile, by another program, stays: VKR_FAILED. A failure throws
+// NewDatabaseNotMade; made is the caller's to remove.
+int putNewDatabaseInPlace(const QString &made, const QString &chosen, bool replaceExisting)
+{
+    const std::string path = chosen.toUtf8().toStdString();
+    const auto notReplaced = [&path] {
+        return NewDatabaseNotMade(VKR_DB_IN_USE, path,
+                                  QCoreApplication::translate("DatabaseFiles", "it cannot be replaced"));
+    };
+    if (!replaceExisting && pathExists(chosen))
+        return VKR_FAILED;
+    if (!removeCompanionFiles(chosen))
+        throw notReplaced();
+    if (replaceExisting) {
+        if (!renameOver(made, chosen))
+            throw notReplaced();
+        return VKR_OK;
+    }
+    const int error = renameToFreeName(made, chosen);
+    if (error == EEXIST)
+        return VKR_FAILED;
+    if (error != 0)
+        throw NewDatabaseNotMade(VKR_FAILED, path, systemReason(error));
+    return VKR_OK;
+}
+
 QString olderBackupHeldText()
 {
     return QCoreApplication::translate("DatabaseFiles", "another program holds the older backup open in a transaction");
@@ -282,6 +313,10 @@ void backupDatabase(const std::string &target)
     if (!refusal.isEmpty())
         throw BackupNotWritten(VKR_DB_IN_USE, target, refusal);
 
+    // What a stopped backup or new database left beside the name goes,
+    // whichever way this one writes.
+    removeLeftoverFiles(targetPath);
+
     // An older backup is written over through SQLite, under its own locks:
     // a program that has it open (the sqlite3 shell, say) sees the new
     // content as a commit and writes on into the file at the name.
@@ -305,7 +340,7 @@ void backupDatabase(const std::string &target)
     }
     // Written beside the target, which it replaces only once whole: an
     // older backup there stays until then.
-    const WorkFile work = workFileBeside(targetPath, toQPath(databasePath));
+    const WorkFile work(ownFileName(targetPath), toQPath(databasePath));
     const QString writtenFile = work.path();
     if (writtenFile.isEmpty())
         throw BackupNotWritten(VKR_FILE_EXISTS, target,
@@ -485,43 +520,40 @@ int createNewDatabase(const std::string &path, bool replaceExisting)
         return VKR_DB_PATH_INVALID;
 
     const QString newFile = toQPath(path);
-    if (!replaceExisting) {
-        // Made exclusively, so a file (or a link) already at path is never
-        // written to, and the file removed on failure is the one made here.
-        {
-            QFile file(newFile);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                if (QFileInfo::exists(newFile) || QFileInfo(newFile).isSymLink())
-                    return VKR_FAILED;
-                throw NewDatabaseNotMade(VKR_FAILED, path, file.errorString());
-            }
-        }
-        return fillNewDatabase(path, path);
+    if (replaceExisting) {
+        // Asked again: the file may have changed since the administrator
+        // chose to replace it.
+        const QString refusal = unreplaceableTargetReason(newFile);
+        if (!refusal.isEmpty())
+            throw NewDatabaseNotMade(VKR_DB_IN_USE, path, refusal);
+    } else if (pathExists(newFile)) {
+        // A file, or a link, at path is never written to.
+        return VKR_FAILED;
     }
-
-    // Asked again: the file may have changed since the administrator chose
-    // to replace it.
-    const QString refusal = unreplaceableTargetReason(newFile);
-    if (!refusal.isEmpty())
-        throw NewDatabaseNotMade(VKR_DB_IN_USE, path, refusal);
-    // Made beside the file, which it replaces only once whole: a full disk
-    // leaves the file as it was.
+    // Made beside the chosen name, which it takes only once whole: a stop
+    // or a full disk meanwhile leaves nothing new there, and a file there
+    // as it was.
     const WorkFile work = workFileBeside(newFile, toQPath(databaseFullPath));
     const QString madeFile = work.path();
-    if (madeFile.isEmpty())
-        throw NewDatabaseNotMade(VKR_FAILED, path,
-                                 QCoreApplication::translate("DatabaseFiles", "no file can be made beside it"));
+    if (madeFile.isEmpty()) {
+        const QString reason = work.makeError() != 0
+                                   ? systemReason(work.makeError())
+                                   : QCoreApplication::translate("DatabaseFiles", "no file can be made beside it");
+        throw NewDatabaseNotMade(VKR_FAILED, path, reason);
+    }
     const int result = fillNewDatabase(madeFile.toUtf8().toStdString(), path);
     if (result != VKR_OK)
         return result;
-    // A log or journal left beside the old file would be replayed into the
-    // new database when it is opened.
-    if (!removeCompanionFiles(newFile) || !renameOver(madeFile, newFile)) {
+    int placed = VKR_FAILED;
+    try {
+        placed = putNewDatabaseInPlace(madeFile, newFile, replaceExisting);
+    } catch (const NewDatabaseNotMade &) {
         removeDatabaseFiles(madeFile);
-        throw NewDatabaseNotMade(VKR_DB_IN_USE, path,
-                                 QCoreApplication::translate("DatabaseFiles", "it cannot be replaced"));
+        throw;
     }
-    return VKR_OK;
+    if (placed != VKR_OK)
+        removeDatabaseFiles(madeFile);
+    return placed;
 }
 
 void replaceDamagedDatabase(const std::string &damagedPath, const std::string &backupPath)

@@ -44,7 +44,9 @@ public:
 // An older backup there is written over through SQLite in one transaction
 // under its own locks, so a program that has it open goes on with the new
 // one; a target that is missing, or in which SQLite reads no database, is
-// replaced by a copy made beside it only once that is whole. Either way the
+// replaced by a copy made beside it only once that is whole. What a
+// stopped backup or new database left beside target goes first, whichever
+// way the backup is then written (see removeLeftoverFiles). Either way the
 // backup is left in rollback-journal mode where no other program has it
 // open, so a backup called done is whole in the file at its name alone;
 // BackupNotWhole where another program's read transaction keeps the new
@@ -93,19 +95,21 @@ int restoreDatabase(const std::string &backupPath);
 int changeDatabase(const std::string &path);
 
 // Makes a new database at path holding only the default rows, with the
-// schema and version of the database in use. Returns 0; VKR_DB_PATH_INVALID
-// (264) for a path refused as by setDatabasePath, and nothing is made; 1 when
-// a file is at path already (it is left untouched); 256 when the new file
-// cannot be emptied, in which case it is removed again. Where the file
-// cannot be made or written (a full disk), NewDatabaseNotMade names it and
-// the reason (code 1, or 256 for a full disk met while it is emptied), and
-// nothing new is left. With replaceExisting, which the administrator
-// confirmed, a file at path is replaced, by a new database made beside it
-// only once that is whole: until then, and on any failure, the file stays
-// as it was. One that may not be written (read-only, for root too), a
-// folder or another thing than a regular file is refused first with
-// NewDatabaseNotMade VKR_DB_IN_USE (265), as is a file that cannot be
-// replaced.
+// schema and version of the database in use. It is made beside path under
+// a name with the program's mark (what stopped runs left there goes first)
+// and takes the name only once whole, so a stop at any moment leaves at
+// path nothing new or the whole new database. Returns 0;
+// VKR_DB_PATH_INVALID (264) for a path refused as by setDatabasePath, and
+// nothing is made; 1 when a file is at path already, also one another
+// program made there meanwhile (it is left untouched); 256 when the new
+// file cannot be emptied. Where the file cannot be made or written (a full
+// disk), NewDatabaseNotMade names it and the reason (code 1, or 256 for a
+// full disk met while it is emptied). Nothing new is left on any failure.
+// With replaceExisting, which the administrator confirmed, a file at path
+// is replaced, and stays as it was until then and on any failure. One that
+// may not be written (read-only, for root too), a folder or another thing
+// than a regular file is refused first with NewDatabaseNotMade
+// VKR_DB_IN_USE (265), as is a file that cannot be replaced.
 int createNewDatabase(const std::string &path, bool replaceExisting = false);
 
 // Puts the backup at backupPath, as SQLite reads it and checked as by

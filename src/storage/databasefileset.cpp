@@ -24,6 +24,17 @@ bool statFile(const QString &path, struct stat *info)
     return ::stat(QFile::encodeName(path).constData(), info) == 0;
 }
 
+// Makes a name given or taken in the folder reach the disk.
+void syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 QStringList databaseFileSet(const QString &path)
@@ -204,11 +215,32 @@ bool renameOver(const QString &from, const QString &to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
-    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    syncFolderOf(to);
     return true;
+}
+
+int renameToFreeName(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int error = 0;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0)
+        error = errno;
+    // A file system without that flag: a second name never replaces a file
+    // either, and the first name goes once the second is there.
+    if (error == EINVAL || error == ENOSYS) {
+        error = ::link(source.constData(), target.constData()) == 0 ? 0 : errno;
+        if (error == 0)
+            ::unlink(source.constData());
+    }
+    // One without hard links (FAT): looked at just before the rename.
+    if (error == EPERM || error == EOPNOTSUPP) {
+        if (pathExists(to))
+            error = EEXIST;
+        else
+            error = std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    }
+    if (error == 0)
+        syncFolderOf(to);
+    return error;
 }

@@ -58,3 +58,8 @@ bool removeCompanionFiles(const QString &path);
 
 // Renames from over to in one step and makes the rename reach the disk.
 bool renameOver(const QString &from, const QString &to);
+
+// Gives the file at from the name to, where nothing has that name, and
+// makes the rename reach the disk: 0, else an errno value, EEXIST where
+// something (a link too) is at to; that is never replaced.
+int renameToFreeName(const QString &from, const QString &to);

@@ -1,5 +1,7 @@
 #include "storage/workfile.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,8 +53,10 @@ WorkFile::WorkFile(const QString &name, const QString &source)
     }
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           0660);
-    if (fd < 0)
+    if (fd < 0) {
+        m_makeError = errno;
         return;
+    }
     // Locked at once: another program's removal that took it first has it
     // as a stopped run's, so this run does not use it.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

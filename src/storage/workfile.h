@@ -26,11 +26,15 @@ public:
     QString path() const { return m_path; }
     // True when another program's run holds the file at the name.
     bool heldElsewhere() const { return m_heldElsewhere; }
+    // Why no file could be made (an errno value); 0 when one was made or
+    // another run holds the name.
+    int makeError() const { return m_makeError; }
 
 private:
     QString m_path;
     int m_lockFd = -1;
     bool m_heldElsewhere = false;
+    int m_makeError = 0;
 };
 
 // Removes the file a stopped run left at name, with its log or journal,

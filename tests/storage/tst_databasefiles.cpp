@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -108,6 +109,17 @@ void addEmployeesThroughPool(const std::string &firstName, int count)
 {
     soci::session sql(getConnectionPool());
     addEmployees(sql, firstName, count);
+}
+
+// Check-ins of 200 people over many days, in one commit, through the pool.
+void addEventsThroughPool(int count)
+{
+    soci::session sql(getConnectionPool());
+    sql << "insert into Events(EventTime, EventType, Hash, EmployeeID, IsEdited, EmployeeName, DeptName, IsActive) "
+           "select datetime('2024-01-01', '+' || i || ' minutes'), i % 2, hex(randomblob(16)), 'Live' || (i % 200), "
+           "0, 'Live', 'Other', 1 from (with recursive n(i) as (select 1 union all select i + 1 from n where i < :n) "
+           "select i from n)",
+        soci::use(count, "n");
 }
 
 std::string storedAdminPassword(const QString &path)
@@ -528,6 +540,8 @@ private slots:
     void newDatabaseReplacesOnlyAFileItMayWrite_data();
     void newDatabaseReplacesOnlyAFileItMayWrite();
     void newDatabaseIsRemovedWhenItCannotBeEmptied();
+    void newDatabaseStoppedAtAnyMomentLeavesNothingOrAWholeOne();
+    void newDatabaseKeepsAFileMadeAtItsNameMeanwhile();
     void nextRunRemovesOnlyWhatAStoppedOneLeft_data();
     void nextRunRemovesOnlyWhatAStoppedOneLeft();
     void newDatabaseRefusesAPathThePoolCannotOpen_data();
@@ -2091,17 +2105,125 @@ void DatabaseFilesTest::newDatabaseIsRemovedWhenItCannotBeEmptied()
     QVERIFY(leftoversOf(path).isEmpty());
 }
 
+// A new database at a new name stopped at any moment, as a program killed
+// there, leaves at that name nothing, not even an empty file, or the whole
+// new database; a later one clears the work files the stopped ones left.
+void DatabaseFilesTest::newDatabaseStoppedAtAnyMomentLeavesNothingOrAWholeOne()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 200);
+    addEventsThroughPool(500000);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(createNewDatabase((db.folder() + "/measured.sqlite").toStdString()), 0);
+    const qint64 duration = timer.elapsed();
+    closeAllSessions();
+    qInfo("a new database took %lld ms", duration);
+    const QString target = db.folder() + "/fresh.sqlite";
+    const auto isWholeNewDatabase = [&target](QString *why) {
+        try {
+            *why = QStringLiteral("%1 bytes, check %2, %3 events, %4 employees")
+                       .arg(QFileInfo(target).size())
+                       .arg(QString::fromStdString(integrityOf(target)))
+                       .arg(countRows(target, "Events"))
+                       .arg(countRows(target, "Employees"));
+            return integrityOf(target) == "ok" && countRows(target, "Events") == 0
+                && countRows(target, "Employees") == 0 && countRows(target, "Settings") == 1
+                && storedAdminPassword(target) == "default";
+        } catch (const std::exception &e) {
+            *why = QString::fromUtf8(e.what());
+            return false;
+        }
+    };
+
+    constexpr int kills = 10;
+    int made = 0;
+    for (int i = 0; i < kills; ++i) {
+        // A child takes its random numbers from here: moved on, each run
+        // names its work file afresh, as separate programs do.
+        QRandomGenerator::global()->generate();
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            try {
+                createNewDatabase(target.toStdString());
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        // Spread over the copy, the emptying and the rename, and past them.
+        const qint64 delay = duration * 3 * (2 * i + 1) / (4 * kills);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const QString moment = QStringLiteral("killed after %1 of %2 ms").arg(delay).arg(duration);
+        if (!QFileInfo::exists(target)) {
+            QVERIFY2(leftoversOf(target).isEmpty(), qPrintable(moment));
+            continue;
+        }
+        QString why;
+        QVERIFY2(isWholeNewDatabase(&why), qPrintable(moment + ": " + why));
+        ++made;
+        QVERIFY(QFile::remove(target));
+    }
+    qInfo("%d of %d killed runs had made the new database", made, kills);
+    QVERIFY(!workLeftovers(db.folder()).isEmpty());
+    // A minute on, as a stopped run's files are told from those of a run
+    // at work that has just made them.
+    for (const QString &name : workLeftovers(db.folder()))
+        setModifiedSecondsAgo(db.folder() + "/" + name, 3600);
+    QCOMPARE(createNewDatabase(target.toStdString()), 0);
+    QString why;
+    QVERIFY2(isWholeNewDatabase(&why), qPrintable(why));
+    QCOMPARE(workLeftovers(db.folder()), QStringList());
+}
+
+// Another program makes a file at the chosen name while the new database is
+// built beside it: that file keeps its bytes, and the new one is dropped as
+// if the file had been there from the start.
+void DatabaseFilesTest::newDatabaseKeepsAFileMadeAtItsNameMeanwhile()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    useDatabase(db, "Live", 200);
+    addEventsThroughPool(100000);
+    const QString target = db.folder() + "/fresh.sqlite";
+    const QByteArray theirs = "another program's file";
+    std::atomic<bool> made{false};
+    std::thread otherProgram([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (workLeftovers(db.folder()).isEmpty() && waited.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        made = !workLeftovers(db.folder()).isEmpty() && writeBytes(target, theirs);
+    });
+
+    const int code = createNewDatabase(target.toStdString());
+    otherProgram.join();
+
+    QVERIFY2(made, "no file was built beside the chosen name");
+    QCOMPARE(code, 1);
+    QCOMPARE(readBytes(target), theirs);
+    QCOMPARE(workLeftovers(db.folder()), QStringList());
+    QCOMPARE(leftoversOf(target), QStringList{target});
+    QCOMPARE(countRows(db.filePath(), "Events"), 100000);
+}
+
 void DatabaseFilesTest::nextRunRemovesOnlyWhatAStoppedOneLeft_data()
 {
     QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("older"); // a file at the chosen name, written over or replaced
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("kind"); // how the first of the files is left
     QTest::addColumn<QStringList>("files"); // added to the chosen name
     QTest::addColumn<bool>("removed");
     const QString mark = ".kestravion-partial-";
     for (const char *operation : {"backup", "new database"}) {
-        const auto row = [&](const char *name) -> QTestData & {
-            return QTest::addRow("%s: %s", operation, name) << QString(operation);
+        const auto row = [&](const char *name, bool older = false) -> QTestData & {
+            return QTest::addRow("%s %s: %s", operation, older ? "over an older file" : "at a new name", name)
+                << QString(operation) << older;
         };
         row("stopped run's file with its log and journal")
             << "chosen.sqlite" << "stopped"
@@ -2124,17 +2246,28 @@ void DatabaseFilesTest::nextRunRemovesOnlyWhatAStoppedOneLeft_data()
         row("link at a log's name") << "chosen.sqlite" << "link" << QStringList{mark + "Link02-wal"} << false;
         row("file another program has open in SQLite") << "chosen.sqlite" << "open" << QStringList{mark + "Open01"}
                                                        << false;
+        // An older backup is written over through SQLite, not replaced by a
+        // file made beside it: its leftovers go all the same.
+        row("stopped run's file with its journal", true)
+            << "chosen.sqlite" << "stopped" << QStringList{mark + "Stop04", mark + "Stop04-journal"} << true;
+        row("log and journal whose file went first", true)
+            << "chosen.sqlite" << "stopped" << QStringList{mark + "Orph02-journal", mark + "Orph02-wal"} << true;
+        row("file made just now", true) << "chosen.sqlite" << "young"
+                                        << QStringList{mark + "Young2", mark + "Young2-journal"} << false;
+        row("file of a run at work", true)
+            << "chosen.sqlite" << "held" << QStringList{mark + "Held02", mark + "Held02-journal"} << false;
     }
 }
 
-// A backup or a new database made beside the chosen file removes what a
-// stopped run of either left there, the marked file with its log and
-// journal, also those whose file went first. A run at work, a file made
-// just now, a link (and the file it points to) and a file another program
-// has open in SQLite stay, with everything beside them.
+// A backup or a new database, whichever way it writes, removes what a
+// stopped run of either left beside the chosen file, the marked file with
+// its log and journal, also those whose file went first. A run at work, a
+// file made just now, a link (and the file it points to) and a file another
+// program has open in SQLite stay, with everything beside them.
 void DatabaseFilesTest::nextRunRemovesOnlyWhatAStoppedOneLeft()
 {
     QFETCH(QString, operation);
+    QFETCH(bool, older);
     QFETCH(QString, chosen);
     QFETCH(QString, kind);
     QFETCH(QStringList, files);
@@ -2144,6 +2277,8 @@ void DatabaseFilesTest::nextRunRemovesOnlyWhatAStoppedOneLeft()
     useDatabase(db, "Live", 2);
     closeAllSessions();
     const QString target = db.folder() + "/" + chosen;
+    if (older)
+        QVERIFY(!makeDatabaseFile(target, true, "Older", 1).isEmpty());
     const QString first = target + files.first();
     const QString notes = db.folder() + "/notes.txt";
     QVERIFY(placeHourOldFile(notes, "a person's notes"));
@@ -2173,16 +2308,18 @@ void DatabaseFilesTest::nextRunRemovesOnlyWhatAStoppedOneLeft()
         for (const QString &suffix : files)
             expected.removeOne(chosen + suffix);
     }
-    expected.append(chosen);
+    if (!older)
+        expected.append(chosen);
     expected.sort();
 
     if (operation == "backup")
         backupDatabase(target.toStdString());
     else
-        QCOMPARE(createNewDatabase(target.toStdString(), true), 0);
+        QCOMPARE(createNewDatabase(target.toStdString(), older), 0);
 
     QCOMPARE(namesBeginningWith(db.folder(), chosen), expected);
     QCOMPARE(integrityOf(target), std::string("ok"));
+    QCOMPARE(countRows(target, "Employees"), operation == "backup" ? 2 : 0);
     QCOMPARE(readBytes(notes), QByteArray("a person's notes"));
     if (kind == "open")
         QCOMPARE(countRows(first, "Employees"), 1);
