@@ -1,9 +1,11 @@
 #include "app/generalsetting.h"
 
 #include <exception>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -17,6 +19,7 @@
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/settings.h"
+#include "core/translations.h"
 #include "network/trackerserver.h"
 #include "platform/autostart.h"
 #include "ui/common/customqtimeedit.h"
@@ -155,6 +158,12 @@ void GeneralSetting::connectControls()
     // The OK-button slot first: the range check may set the box back.
     connect(ui->spxWeekly, &QSpinBox::valueChanged, this, okForInt);
     connect(ui->cbLanguage, &QComboBox::currentIndexChanged, this, okForInt);
+    // A choice in the box counts, also one of the entry it stands on.
+    connect(ui->cbLanguage, &QComboBox::currentIndexChanged, this, [this] { m_languageChosen = true; });
+    connect(ui->cbLanguage, &QComboBox::activated, this, [this] {
+        m_languageChosen = true;
+        slotSetEnabledOkButton(0);
+    });
     connect(m_periodStartEdit, &QTimeEdit::timeChanged, this, okForTime);
     connect(m_periodEndEdit, &QTimeEdit::timeChanged, this, okForTime);
     for (QTimeEdit *day : dayEdits()) {
@@ -221,7 +230,6 @@ void GeneralSetting::showValues()
         ui->spxWeekly->setValue(values.weeklyOvertime);
 
     fillLanguageList(ui->cbLanguage);
-    m_initialLanguageIndex = ui->cbLanguage->currentIndex();
 }
 
 void GeneralSetting::showOvertimeType(int type)
@@ -253,24 +261,30 @@ void GeneralSetting::fillLanguageList(QComboBox *box)
     box->addItem(tr("<System Language>"));
     box->addItem(QStringLiteral("English (English)"));
     box->setCurrentIndex(0);
-    if (m_language == QLatin1String("default"))
+    if (namesBuiltInTexts(m_language))
         box->setCurrentIndex(1);
+    // A name stands at the listed translation the program loads for it.
+    std::optional<QLocale> loaded;
+    if (!namesSystemLanguage(m_language))
+        loaded = translationLocale(QFileInfo(programTranslationFile(m_language)).fileName());
     for (const QLocale &locale : std::as_const(languageList)) {
         box->addItem(QLocale::languageToString(locale.language()) + QStringLiteral(" (")
                          + locale.nativeLanguageName() + QStringLiteral(")"),
                      QVariant::fromValue(locale));
-        if (languageNamesTranslation(m_language, locale))
+        if (loaded && locale == *loaded) {
             box->setCurrentIndex(box->count() - 1);
+            loaded.reset();
+        }
     }
 }
 
 QString GeneralSetting::chosenLanguage() const
 {
-    const int index = m_ui->cbLanguage->currentIndex();
-    // A box left as it opened hands the setting back as it was: "de" stays
-    // "de", and a name that no entry shows does not become "system".
-    if (index == m_initialLanguageIndex && m_language == m_openedLanguage)
+    // A box the user never chose in hands the choice back as it was: "de"
+    // stays "de", and a name that no entry shows does not become "system".
+    if (!m_languageChosen)
         return m_language;
+    const int index = m_ui->cbLanguage->currentIndex();
     if (index == 0)
         return QStringLiteral("system");
     if (index == 1)
@@ -546,7 +560,11 @@ void GeneralSetting::setAutoStart(bool on)
 
 void GeneralSetting::reportUpdate()
 {
-    if (m_ui->cbLanguage->currentIndex() == m_initialLanguageIndex || m_language == languageSetting()) {
+    // No restart for the choice the dialog opened with, nor for one that
+    // brings the translation the program already runs with ("de_DE" while
+    // "de" runs).
+    if (m_language == m_openedLanguage
+        || programTranslationFile(m_language) == programTranslationFile(languageSetting())) {
         emit successMessage(tr("The settings were updated successfully."));
         return;
     }

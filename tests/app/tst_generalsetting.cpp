@@ -148,6 +148,12 @@ class GeneralSettingTest : public QObject
 {
     Q_OBJECT
 
+public:
+    // Before the application: "system" names a locale without a translation
+    // beside the test ("kestravion_de.qm" and "kestravion_fr.qm"), whatever
+    // the machine's language.
+    static void initMain() { qputenv("LC_ALL", "en_US.UTF-8"); }
+
 private slots:
     void init();
     void cleanup();
@@ -173,6 +179,7 @@ private slots:
     void resetWritesTheEntryTheDesktopTurnedOff();
     void languageChangeRestarts_data();
     void languageChangeRestarts();
+    void runningLanguageGivesSuccess_data();
     void runningLanguageGivesSuccess();
     void untouchedLanguageIsHandedBack_data();
     void untouchedLanguageIsHandedBack();
@@ -790,18 +797,39 @@ void GeneralSettingTest::languageChangeRestarts()
     QCOMPARE(fileValue("Language"), QString("de_DE"));
 }
 
+void GeneralSettingTest::runningLanguageGivesSuccess_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QString>("held"); // the caller's choice from an earlier opening
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("German over English, de running") << "de" << "default" << int(Qt::Key_Down);
+    // Control.
+    QTest::newRow("German over French, de_DE running") << "de_DE" << "fr_FR" << int(Qt::Key_Up);
+}
+
+// German chosen while the program runs German, under whatever name: the
+// success message, no restart question.
 void GeneralSettingTest::runningLanguageGivesSuccess()
 {
-    language = "de_DE";
+    QFETCH(QString, running);
+    QFETCH(QString, held);
+    QFETCH(int, key);
+    language = running;
     languageList = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)};
     MessageBoxRecorder boxes;
 
-    // The caller still holds French from an earlier opening; German runs.
-    GeneralSetting dialog(nullptr, nullptr, "fr_FR");
+    GeneralSetting dialog(nullptr, nullptr, held);
     QSignalSpy success(&dialog, &GeneralSetting::successMessage);
-    child<QComboBox>(&dialog, "cbLanguage")->setCurrentIndex(2);
-    clickOk(dialog);
+    QVERIFY(showActive(dialog));
+    auto *box = child<QComboBox>(&dialog, "cbLanguage");
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(box->currentText(), QString("German (Deutsch)"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
 
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(boxes.requests().isEmpty());
     QCOMPARE(success.count(), 1);
     QCOMPARE(dialog.language(), QString("de_DE"));
@@ -818,12 +846,14 @@ void GeneralSettingTest::untouchedLanguageIsHandedBack_data()
     QTest::newRow("system") << "system" << 0;
     QTest::newRow("default") << "default" << 1;
     QTest::newRow("code without a translation") << "it" << 0;
-    QTest::newRow("territory without a translation") << "de_AT" << 0;
+    QTest::newRow("territory the language's file serves") << "de_AT" << 2;
+    QTest::newRow("default in capitals") << "Default" << 1;
     QTest::newRow("code of another language's locale") << "deu" << 0;
 }
 
-// The box opens on the language the setting names, and an OK after only
-// another change hands the setting back as it was, with no restart.
+// The box opens on the translation the program loads for the setting, and
+// an OK after only another change hands the setting back as it was, with
+// no restart.
 void GeneralSettingTest::untouchedLanguageIsHandedBack()
 {
     QFETCH(QString, setting);
@@ -857,13 +887,21 @@ void GeneralSettingTest::languageChosenByKeys_data()
     const QList<int> upDown{Qt::Key_Up, Qt::Key_Down};
     QTest::newRow("English chosen over a full name") << "de_DE" << up << "default" << true;
     QTest::newRow("English chosen over a code") << "de" << up << "default" << true;
-    QTest::newRow("English chosen, then German again") << "de" << upDown << "de" << false;
+    QTest::newRow("English chosen, then German again") << "de" << upDown << "de_DE" << false;
     QTest::newRow("German chosen over a code without a translation")
         << "it" << QList<int>{Qt::Key_Down, Qt::Key_Down} << "de_DE" << true;
+    QTest::newRow("English, then the system language, over a code without a translation")
+        << "it" << QList<int>{Qt::Key_Down, Qt::Key_Up} << "system" << false;
+    QTest::newRow("English, then the system language, over a territory German serves")
+        << "de_AT" << QList<int>{Qt::Key_Up, Qt::Key_Up} << "system" << true;
+    QTest::newRow("the system language chosen where the box opened on it")
+        << "it" << QList<int>{Qt::Key_F4, Qt::Key_Return} << "system" << false;
 }
 
 // The box chosen with the keyboard, as a person does: the choice it shows
-// is handed back, and one the box opened on keeps the setting's own text.
+// is handed back, also where it is the entry the box opened on. The
+// restart question comes where the choice brings another translation than
+// the running one.
 void GeneralSettingTest::languageChosenByKeys()
 {
     QFETCH(QString, setting);
