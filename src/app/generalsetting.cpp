@@ -1,5 +1,6 @@
 #include "app/generalsetting.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -39,6 +40,7 @@ const int timeoutMaximum = 60;
 const int weeklyHoursMaximum = 99;
 const QString dayHoursSeparator = QStringLiteral(", ");
 const QString clockFormat = QStringLiteral("hh:mm:ss AP");
+const int lastMinuteOfTheDay = 24 * 60 - 1;
 
 enum Tab { GeneralTab = 0, CameraTab = 1 };
 
@@ -249,8 +251,11 @@ void GeneralSetting::showDailyOvertime(const QString &hours)
     const QStringList parts = hours.split(dayHoursSeparator, Qt::KeepEmptyParts);
     const QList<QTimeEdit *> days = dayEdits();
     for (qsizetype i = 0; i < parts.size() && i < days.size(); ++i) {
-        // Decimal hours to whole minutes, truncated; no number reads as 0.
-        const int minutes = int(parts.at(i).toDouble() * 60);
+        // To the nearest minute: OK writes hours with two decimals, 07:20 as
+        // 7.33, which must read back as 07:20. No number, or a negative
+        // one, reads as 0; the day ends at 23:59.
+        const double hours = parts.at(i).toDouble();
+        const int minutes = hours > 0 ? std::min(qRound(std::min(hours, 24.0) * 60), lastMinuteOfTheDay) : 0;
         days.at(i)->setTime(QTime(minutes / 60, minutes % 60));
     }
 }
@@ -446,7 +451,7 @@ void GeneralSetting::saveSettings()
         // values half written, nor ones whose autostart entry failed.
         QMutexLocker lock(&settingsMutex());
         const BehaviourSettings before = currentBehaviourSettings();
-        storeBehaviourSettings(valuesFromControls());
+        storeBehaviourSettings(valuesFromControls(before));
         // The new file is on disk beside "settings.ini" before the autostart
         // entry changes: settings that cannot be written change neither.
         PreparedAppSettingsSave save;
@@ -489,7 +494,18 @@ void GeneralSetting::saveSettings()
     accept();
 }
 
-BehaviourSettings GeneralSetting::valuesFromControls() const
+namespace {
+
+// A box still showing the stored value as far as its range lets it (700
+// shows as 600) hands back the stored value; one the user set counts.
+int storedOrBoxValue(const QSpinBox *box, int stored)
+{
+    return box->value() == std::clamp(stored, box->minimum(), box->maximum()) ? stored : box->value();
+}
+
+} // namespace
+
+BehaviourSettings GeneralSetting::valuesFromControls(const BehaviourSettings &stored) const
 {
     BehaviourSettings values;
     values.cameraAlwayOn = m_ui->radAlways->isChecked();
@@ -498,12 +514,12 @@ BehaviourSettings GeneralSetting::valuesFromControls() const
     values.allowSystemClockChange = !m_ui->chkNotChangeClock->isChecked();
     values.requireAdminValidSystemTime = m_ui->chkValidTime->isChecked();
     values.playSound = !m_ui->chkDisalbedPlaySound->isChecked();
-    values.cameraStopTimeout = m_ui->sbxCloseCameraTimeout->value();
-    values.messageWelcomeTimeout = m_ui->sbxTimeoutWelcomeMsg->value();
-    values.showBulletinTimeout = m_ui->sbxTimeoutShowBulletin->value();
+    values.cameraStopTimeout = storedOrBoxValue(m_ui->sbxCloseCameraTimeout, stored.cameraStopTimeout);
+    values.messageWelcomeTimeout = storedOrBoxValue(m_ui->sbxTimeoutWelcomeMsg, stored.messageWelcomeTimeout);
+    values.showBulletinTimeout = storedOrBoxValue(m_ui->sbxTimeoutShowBulletin, stored.showBulletinTimeout);
     values.overtimeType = selectedOvertimeType();
     values.dailyOvertime = dailyOvertimeText();
-    values.weeklyOvertime = m_ui->spxWeekly->value();
+    values.weeklyOvertime = storedOrBoxValue(m_ui->spxWeekly, stored.weeklyOvertime);
     values.cameraPeriodStart = m_periodStartEdit->time();
     values.cameraPeriodEnd = m_periodEndEdit->time();
     values.autoStart = m_ui->chkRunStartup->isChecked();

@@ -73,7 +73,10 @@ private:
     void showError(const QString &text);
 
     void saveSettings();
-    BehaviourSettings valuesFromControls() const;
+    // The controls' values. stored: the settings as they are; a box still
+    // showing its stored value hands that value back, also one it cannot
+    // show in full.
+    BehaviourSettings valuesFromControls(const BehaviourSettings &stored) const;
     void showDefaults(const BehaviourSettings &defaults);
     int selectedOvertimeType() const;
     QString dailyOvertimeText() const;

@@ -159,13 +159,18 @@ private slots:
     void cleanup();
 
     void opensWithStoredValues();
+    void dailyHoursReadBackAsSaved_data();
+    void dailyHoursReadBackAsSaved();
     void rangeCheckRevertsTheBox_data();
     void rangeCheckRevertsTheBox();
     void invalidPeriodRefusesOk();
     void typedPeriodTime_data();
     void typedPeriodTime();
     void storedTimeoutOutOfRangeShowsItsTab();
+    void storedTimeoutOfADisabledBoxBlocksNoSave_data();
     void storedTimeoutOfADisabledBoxBlocksNoSave();
+    void storedWeeklyHoursAboveTheBoxAreKept_data();
+    void storedWeeklyHoursAboveTheBoxAreKept();
     void okSavesWithoutATemporaryFolder();
     void okThatWritesNothingShowsWhy();
     void loneDayHalfLetterEnablesOk();
@@ -231,7 +236,7 @@ void GeneralSettingTest::opensWithStoredValues()
     QVERIFY(child<QLabel>(&dialog, "lblError")->isHidden());
     QVERIFY(child<QLabel>(&dialog, "lblSystemTime")->text().isEmpty());
 
-    QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), QTime(7, 19));
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), QTime(7, 20));
     QCOMPARE(child<QTimeEdit>(&dialog, "tetTue")->time(), QTime(8, 0));
     QCOMPARE(child<QTimeEdit>(&dialog, "tetSun")->time(), QTime(8, 0));
     QCOMPARE(child<QSpinBox>(&dialog, "spxWeekly")->value(), 40);
@@ -251,6 +256,44 @@ void GeneralSettingTest::opensWithStoredValues()
     QVERIFY(QMetaObject::invokeMethod(&dialog, "slotCallTimerUpdateCurrentTime"));
     QVERIFY(!child<QLabel>(&dialog, "lblSystemTime")->text().isEmpty());
     QCOMPARE(child<QLabel>(&dialog, "lblInternalTime")->text(), child<QLabel>(&dialog, "lblSystemTime")->text());
+}
+
+void GeneralSettingTest::dailyHoursReadBackAsSaved_data()
+{
+    QTest::addColumn<QString>("stored"); // Monday's part; Tuesday on has 8
+    QTest::addColumn<QTime>("shown");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("07:20 as OK wrote it") << "7.33" << QTime(7, 20) << "7.33";
+    QTest::newRow("07:05") << "7.08" << QTime(7, 5) << "7.08";
+    QTest::newRow("08:35") << "8.58" << QTime(8, 35) << "8.58";
+    QTest::newRow("06:50") << "6.83" << QTime(6, 50) << "6.83";
+    QTest::newRow("negative") << "-1" << QTime(0, 0) << "0.00";
+    // Controls.
+    QTest::newRow("08:30") << "8.50" << QTime(8, 30) << "8.50";
+    QTest::newRow("whole hours") << "8" << QTime(8, 0) << "8.00";
+    QTest::newRow("end of the day") << "23.999" << QTime(23, 59) << "23.98";
+    QTest::newRow("no number") << "x" << QTime(0, 0) << "0.00";
+}
+
+// Daily hours open to the nearest minute: what an OK wrote reads back as
+// it was, and the next OK of another setting writes it again unchanged.
+void GeneralSettingTest::dailyHoursReadBackAsSaved()
+{
+    QFETCH(QString, stored);
+    QFETCH(QTime, shown);
+    QFETCH(QString, written);
+    overtimeType = 1;
+    dailyOvertime = stored + ", 8, 8, 8, 8, 8, 8";
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), shown);
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetTue")->time(), QTime(8, 0));
+    QVERIFY(showWithSoundTicked(dialog));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(fileValue("DailyOvertime"), written + ", 8.00, 8.00, 8.00, 8.00, 8.00, 8.00");
 }
 
 void GeneralSettingTest::rangeCheckRevertsTheBox_data()
@@ -408,24 +451,93 @@ void GeneralSettingTest::storedTimeoutOutOfRangeShowsItsTab()
     QCOMPARE(fileBytes(), before);
 }
 
-// The same stored time-out with the camera always on: its box is disabled,
-// keeps its value and blocks no save.
+void GeneralSettingTest::storedTimeoutOfADisabledBoxBlocksNoSave_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed"); // into the box before the camera is set always on; empty: none
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("above the box's 600") << 700 << "" << "700";
+    // Controls.
+    QTest::newRow("above the range, in the box") << 500 << "" << "500";
+    QTest::newRow("in range") << 45 << "" << "45";
+    QTest::newRow("set by the user, then disabled") << 700 << "30" << "30";
+}
+
+// A stored time-out with the camera always on: its box is disabled, keeps
+// its value and blocks no save. A value the user set before disabling it
+// counts.
 void GeneralSettingTest::storedTimeoutOfADisabledBoxBlocksNoSave()
 {
-    cameraAlwayOn = true;
-    cameraStopTimeout = 500;
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    cameraAlwayOn = typed.isEmpty();
+    cameraStopTimeout = stored;
     saveAppSettings();
 
     GeneralSetting dialog(nullptr, nullptr, "system");
     QSignalSpy success(&dialog, &GeneralSetting::successMessage);
     QVERIFY(showWithSoundTicked(dialog));
-    QVERIFY(!child<QSpinBox>(&dialog, "sbxCloseCameraTimeout")->isEnabled());
+    auto *box = child<QSpinBox>(&dialog, "sbxCloseCameraTimeout");
+    if (!typed.isEmpty()) {
+        auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        auto *always = child<QRadioButton>(&dialog, "radAlways");
+        QTest::mouseClick(always, Qt::LeftButton, {}, QPoint(8, always->height() / 2));
+        QVERIFY(always->isChecked());
+    }
+    QVERIFY(!box->isEnabled());
     QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
 
     QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(success.count(), 1);
     QCOMPARE(fileValue("PlaySound"), QString("false"));
-    QCOMPARE(fileValue("CameraStopTimeout"), QString("500"));
+    QCOMPARE(fileValue("CameraStopTimeout"), written);
+}
+
+void GeneralSettingTest::storedWeeklyHoursAboveTheBoxAreKept_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed"); // empty: the box left alone
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("above the box's 1000") << 5000 << "" << "5000";
+    // Controls.
+    QTest::newRow("above the range, in the box") << 200 << "" << "200";
+    QTest::newRow("set by the user") << 5000 << "45" << "45";
+}
+
+// Weekly hours the box cannot show: an OK of another setting writes them
+// as stored, and hours the user set count.
+void GeneralSettingTest::storedWeeklyHoursAboveTheBoxAreKept()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    overtimeType = 2;
+    weeklyOvertime = stored;
+    saveAppSettings();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QVERIFY(showWithSoundTicked(dialog));
+    if (!typed.isEmpty()) {
+        auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(4).center());
+        auto *box = child<QSpinBox>(&dialog, "spxWeekly");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+    }
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(fileValue("WeeklyOvertime"), written);
 }
 
 namespace {
