@@ -1,9 +1,12 @@
 #include "app/generalsetting.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -17,6 +20,7 @@
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "core/settings.h"
+#include "core/translations.h"
 #include "network/trackerserver.h"
 #include "platform/autostart.h"
 #include "ui/common/customqtimeedit.h"
@@ -36,6 +40,7 @@ const int timeoutMaximum = 60;
 const int weeklyHoursMaximum = 99;
 const QString dayHoursSeparator = QStringLiteral(", ");
 const QString clockFormat = QStringLiteral("hh:mm:ss AP");
+const int lastMinuteOfTheDay = 24 * 60 - 1;
 
 enum Tab { GeneralTab = 0, CameraTab = 1 };
 
@@ -155,6 +160,12 @@ void GeneralSetting::connectControls()
     // The OK-button slot first: the range check may set the box back.
     connect(ui->spxWeekly, &QSpinBox::valueChanged, this, okForInt);
     connect(ui->cbLanguage, &QComboBox::currentIndexChanged, this, okForInt);
+    // A choice in the box counts, also one of the entry it stands on.
+    connect(ui->cbLanguage, &QComboBox::currentIndexChanged, this, [this] { m_languageChosen = true; });
+    connect(ui->cbLanguage, &QComboBox::activated, this, [this] {
+        m_languageChosen = true;
+        slotSetEnabledOkButton(0);
+    });
     connect(m_periodStartEdit, &QTimeEdit::timeChanged, this, okForTime);
     connect(m_periodEndEdit, &QTimeEdit::timeChanged, this, okForTime);
     for (QTimeEdit *day : dayEdits()) {
@@ -221,7 +232,6 @@ void GeneralSetting::showValues()
         ui->spxWeekly->setValue(values.weeklyOvertime);
 
     fillLanguageList(ui->cbLanguage);
-    m_initialLanguageIndex = ui->cbLanguage->currentIndex();
 }
 
 void GeneralSetting::showOvertimeType(int type)
@@ -241,8 +251,11 @@ void GeneralSetting::showDailyOvertime(const QString &hours)
     const QStringList parts = hours.split(dayHoursSeparator, Qt::KeepEmptyParts);
     const QList<QTimeEdit *> days = dayEdits();
     for (qsizetype i = 0; i < parts.size() && i < days.size(); ++i) {
-        // Decimal hours to whole minutes, truncated; no number reads as 0.
-        const int minutes = int(parts.at(i).toDouble() * 60);
+        // To the nearest minute: OK writes hours with two decimals, 07:20 as
+        // 7.33, which must read back as 07:20. No number, or a negative
+        // one, reads as 0; the day ends at 23:59.
+        const double hours = parts.at(i).toDouble();
+        const int minutes = hours > 0 ? std::min(qRound(std::min(hours, 24.0) * 60), lastMinuteOfTheDay) : 0;
         days.at(i)->setTime(QTime(minutes / 60, minutes % 60));
     }
 }
@@ -253,24 +266,30 @@ void GeneralSetting::fillLanguageList(QComboBox *box)
     box->addItem(tr("<System Language>"));
     box->addItem(QStringLiteral("English (English)"));
     box->setCurrentIndex(0);
-    if (m_language == QLatin1String("default"))
+    if (namesBuiltInTexts(m_language))
         box->setCurrentIndex(1);
+    // A name stands at the listed translation the program loads for it.
+    std::optional<QLocale> loaded;
+    if (!namesSystemLanguage(m_language))
+        loaded = translationLocale(QFileInfo(programTranslationFile(m_language)).fileName());
     for (const QLocale &locale : std::as_const(languageList)) {
         box->addItem(QLocale::languageToString(locale.language()) + QStringLiteral(" (")
                          + locale.nativeLanguageName() + QStringLiteral(")"),
                      QVariant::fromValue(locale));
-        if (languageNamesTranslation(m_language, locale))
+        if (loaded && locale == *loaded) {
             box->setCurrentIndex(box->count() - 1);
+            loaded.reset();
+        }
     }
 }
 
 QString GeneralSetting::chosenLanguage() const
 {
-    const int index = m_ui->cbLanguage->currentIndex();
-    // A box left as it opened hands the setting back as it was: "de" stays
-    // "de", and a name that no entry shows does not become "system".
-    if (index == m_initialLanguageIndex && m_language == m_openedLanguage)
+    // A box the user never chose in hands the choice back as it was: "de"
+    // stays "de", and a name that no entry shows does not become "system".
+    if (!m_languageChosen)
         return m_language;
+    const int index = m_ui->cbLanguage->currentIndex();
     if (index == 0)
         return QStringLiteral("system");
     if (index == 1)
@@ -432,7 +451,7 @@ void GeneralSetting::saveSettings()
         // values half written, nor ones whose autostart entry failed.
         QMutexLocker lock(&settingsMutex());
         const BehaviourSettings before = currentBehaviourSettings();
-        storeBehaviourSettings(valuesFromControls());
+        storeBehaviourSettings(valuesFromControls(before));
         // The new file is on disk beside "settings.ini" before the autostart
         // entry changes: settings that cannot be written change neither.
         PreparedAppSettingsSave save;
@@ -475,7 +494,18 @@ void GeneralSetting::saveSettings()
     accept();
 }
 
-BehaviourSettings GeneralSetting::valuesFromControls() const
+namespace {
+
+// A box still showing the stored value as far as its range lets it (700
+// shows as 600) hands back the stored value; one the user set counts.
+int storedOrBoxValue(const QSpinBox *box, int stored)
+{
+    return box->value() == std::clamp(stored, box->minimum(), box->maximum()) ? stored : box->value();
+}
+
+} // namespace
+
+BehaviourSettings GeneralSetting::valuesFromControls(const BehaviourSettings &stored) const
 {
     BehaviourSettings values;
     values.cameraAlwayOn = m_ui->radAlways->isChecked();
@@ -484,12 +514,12 @@ BehaviourSettings GeneralSetting::valuesFromControls() const
     values.allowSystemClockChange = !m_ui->chkNotChangeClock->isChecked();
     values.requireAdminValidSystemTime = m_ui->chkValidTime->isChecked();
     values.playSound = !m_ui->chkDisalbedPlaySound->isChecked();
-    values.cameraStopTimeout = m_ui->sbxCloseCameraTimeout->value();
-    values.messageWelcomeTimeout = m_ui->sbxTimeoutWelcomeMsg->value();
-    values.showBulletinTimeout = m_ui->sbxTimeoutShowBulletin->value();
+    values.cameraStopTimeout = storedOrBoxValue(m_ui->sbxCloseCameraTimeout, stored.cameraStopTimeout);
+    values.messageWelcomeTimeout = storedOrBoxValue(m_ui->sbxTimeoutWelcomeMsg, stored.messageWelcomeTimeout);
+    values.showBulletinTimeout = storedOrBoxValue(m_ui->sbxTimeoutShowBulletin, stored.showBulletinTimeout);
     values.overtimeType = selectedOvertimeType();
     values.dailyOvertime = dailyOvertimeText();
-    values.weeklyOvertime = m_ui->spxWeekly->value();
+    values.weeklyOvertime = storedOrBoxValue(m_ui->spxWeekly, stored.weeklyOvertime);
     values.cameraPeriodStart = m_periodStartEdit->time();
     values.cameraPeriodEnd = m_periodEndEdit->time();
     values.autoStart = m_ui->chkRunStartup->isChecked();
@@ -546,7 +576,11 @@ void GeneralSetting::setAutoStart(bool on)
 
 void GeneralSetting::reportUpdate()
 {
-    if (m_ui->cbLanguage->currentIndex() == m_initialLanguageIndex || m_language == languageSetting()) {
+    // No restart for the choice the dialog opened with, nor for one that
+    // brings the translation the program already runs with ("de_DE" while
+    // "de" runs).
+    if (m_language == m_openedLanguage
+        || programTranslationFile(m_language) == programTranslationFile(languageSetting())) {
         emit successMessage(tr("The settings were updated successfully."));
         return;
     }

@@ -63,7 +63,8 @@ private:
     void showOvertimeType(int type);
     void showDailyOvertime(const QString &hours);
     void fillLanguageList(QComboBox *box);
-    // The language choice the box stands for at OK.
+    // The language choice at OK: the box's entry once the user chose in
+    // it, else the choice as it was.
     QString chosenLanguage() const;
 
     // Enables OK and Reset; false (with the code's text shown and the box
@@ -72,7 +73,10 @@ private:
     void showError(const QString &text);
 
     void saveSettings();
-    BehaviourSettings valuesFromControls() const;
+    // The controls' values. stored: the settings as they are; a box still
+    // showing its stored value hands that value back, also one it cannot
+    // show in full.
+    BehaviourSettings valuesFromControls(const BehaviourSettings &stored) const;
     void showDefaults(const BehaviourSettings &defaults);
     int selectedOvertimeType() const;
     QString dailyOvertimeText() const;
@@ -92,9 +96,10 @@ private:
 
     Ui::GeneralSetting *m_ui;
     QString m_language;
-    // The choice the dialog opened with, shown at m_initialLanguageIndex.
+    // The choice the dialog opened with.
     QString m_openedLanguage;
-    int m_initialLanguageIndex = -1;
+    // Whether the user chose in the language box (Reset moving it counts).
+    bool m_languageChosen = false;
     // Whether the autostart entry was on as last read or written here.
     bool m_autoStartShown = false;
     QTimer m_clockTimer;

@@ -26,7 +26,7 @@ void loadPassSettings(Application &application)
         std::lock_guard lock(settingsMutex());
         languageSetting = language;
     }
-    loadTranslator(application, QStringLiteral("kestravion"), languageSetting);
+    loadTranslator(application, programTranslationPrefix, languageSetting);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/translator.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -13,30 +15,48 @@ bool isLocaleLike(const QString &language)
     return localeName.match(language).hasMatch();
 }
 
+// The translator for language, loaded from "languages" beside the
+// executable; null where the program installs none. The settings dialog
+// asks the same loader which file a choice brings, so the box, the restart
+// question and the program's next start agree.
+std::unique_ptr<QTranslator> loadedTranslator(const QString &prefix, const QString &language)
+{
+    if (namesBuiltInTexts(language))
+        return nullptr;
+    const QString name = namesSystemLanguage(language) ? QLocale::system().name() : language.toLower();
+    if (!isLocaleLike(name))
+        return nullptr;
+
+    auto translator = std::make_unique<QTranslator>();
+    // A missing file is no failure: the empty translator leaves the built-in texts.
+    (void)translator->load(prefix + QLatin1Char('_') + name,
+                           QApplication::applicationDirPath() + QStringLiteral("/languages"));
+    return translator;
+}
+
 } // namespace
 
 void loadTranslator(QApplication &application, const QString &prefix, const QString &language)
 {
-    QString name = language.toLower();
-    if (name == QLatin1String("system"))
-        name = QLocale::system().name();
-    if (name == QLatin1String("default") || !isLocaleLike(name))
+    std::unique_ptr<QTranslator> translator = loadedTranslator(prefix, language);
+    if (!translator)
         return;
-
-    auto *translator = new QTranslator(&application);
-    // A missing file is no failure: the empty translator leaves the built-in texts.
-    (void)translator->load(prefix + QLatin1Char('_') + name,
-                           QApplication::applicationDirPath() + QStringLiteral("/languages"));
-    QApplication::installTranslator(translator);
+    translator->setParent(&application);
+    QApplication::installTranslator(translator.release());
 }
 
-bool languageNamesTranslation(const QString &language, const QLocale &translation)
+QString programTranslationFile(const QString &language)
 {
-    const QString fullName = translation.name();
-    if (language.compare(fullName, Qt::CaseInsensitive) == 0)
-        return true;
-    // A bare code stands for the locale a file of that code lists: "de" and
-    // "kestravion_de.qm" both give de_DE, while a listed de_AT is no "de".
-    const QString languageCode = fullName.section(QLatin1Char('_'), 0, 0);
-    return language.compare(languageCode, Qt::CaseInsensitive) == 0 && QLocale(language) == translation;
+    const std::unique_ptr<QTranslator> translator = loadedTranslator(programTranslationPrefix, language);
+    return translator ? translator->filePath() : QString();
+}
+
+bool namesSystemLanguage(const QString &language)
+{
+    return language.toLower() == QLatin1String("system");
+}
+
+bool namesBuiltInTexts(const QString &language)
+{
+    return language.toLower() == QLatin1String("default");
 }

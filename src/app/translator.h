@@ -3,7 +3,9 @@
 #include <QString>
 
 class QApplication;
-class QLocale;
+
+// The first part of the program's translation file names.
+inline const QString programTranslationPrefix = QStringLiteral("kestravion");
 
 // Installs the translation of language, a value of the Language setting:
 // "system" (any case) takes the system locale's name, "default" installs
@@ -15,8 +17,14 @@ class QLocale;
 // anything but letters, digits and "_" counts as "default".
 void loadTranslator(QApplication &application, const QString &prefix, const QString &language);
 
-// True when language, a value of the Language setting, names the listed
-// translation: its full name ("de_DE") or its bare language code ("de", as
-// in the file's name), in any case, as the loader reads them. "system",
-// "default" and other names name none.
-bool languageNamesTranslation(const QString &language, const QLocale &translation);
+// The file the program's translation for language comes from, found as
+// loadTranslator finds it: "de_AT" gives ".../languages/kestravion_de.qm"
+// when that is the nearest file there. Empty where no translation loads:
+// "default", a name no file serves, a file that does not load.
+QString programTranslationFile(const QString &language);
+
+// "system" in any case: the system locale's translation.
+bool namesSystemLanguage(const QString &language);
+
+// "default" in any case: the texts built into the program.
+bool namesBuiltInTexts(const QString &language);

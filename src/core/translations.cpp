@@ -13,16 +13,24 @@ QList<QLocale> listTranslationsIn(const QString &folder)
     QList<QLocale> locales;
     const QStringList names = QDir(folder).entryList({QStringLiteral("kestravion*.qm")}, QDir::Files);
     for (const QString &name : names) {
-        const qsizetype underscore = name.indexOf(QLatin1Char('_'));
-        if (underscore < 0)
-            continue;
-        const qsizetype start = underscore + 1;
-        const qsizetype length = name.size() - start - 3;
-        if (length <= 0)
-            continue;
-        const QLocale locale(name.mid(start, length));
-        if (locale.language() != QLocale::C && locale.language() != QLocale::AnyLanguage)
-            locales.append(locale);
+        if (const std::optional<QLocale> locale = translationLocale(name))
+            locales.append(*locale);
     }
     return locales;
+}
+
+std::optional<QLocale> translationLocale(const QString &fileName)
+{
+    const QLatin1String suffix(".qm");
+    const qsizetype underscore = fileName.indexOf(QLatin1Char('_'));
+    if (underscore < 0 || !fileName.endsWith(suffix, Qt::CaseInsensitive))
+        return std::nullopt;
+    const qsizetype start = underscore + 1;
+    const qsizetype length = fileName.size() - start - suffix.size();
+    if (length <= 0)
+        return std::nullopt;
+    const QLocale locale(fileName.mid(start, length));
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return std::nullopt;
+    return locale;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -8,7 +10,11 @@
 // "languages" beside the executable.
 QList<QLocale> listTranslations();
 
-// The same for the files in folder: plain files only, no subfolders. The
-// language code is the text between the first "_" and ".qm"; names without
-// one, and codes that name no language, are skipped.
+// The same for the files in folder: plain files only, no subfolders, each
+// read by translationLocale.
 QList<QLocale> listTranslationsIn(const QString &folder);
+
+// The language of a translation file by its name ("kestravion_de.qm" gives
+// de_DE): the code between the first "_" and ".qm". Nothing for a name
+// without one, or a code that names no language.
+std::optional<QLocale> translationLocale(const QString &fileName);

@@ -148,18 +148,29 @@ class GeneralSettingTest : public QObject
 {
     Q_OBJECT
 
+public:
+    // Before the application: "system" names a locale without a translation
+    // beside the test ("kestravion_de.qm" and "kestravion_fr.qm"), whatever
+    // the machine's language.
+    static void initMain() { qputenv("LC_ALL", "en_US.UTF-8"); }
+
 private slots:
     void init();
     void cleanup();
 
     void opensWithStoredValues();
+    void dailyHoursReadBackAsSaved_data();
+    void dailyHoursReadBackAsSaved();
     void rangeCheckRevertsTheBox_data();
     void rangeCheckRevertsTheBox();
     void invalidPeriodRefusesOk();
     void typedPeriodTime_data();
     void typedPeriodTime();
     void storedTimeoutOutOfRangeShowsItsTab();
+    void storedTimeoutOfADisabledBoxBlocksNoSave_data();
     void storedTimeoutOfADisabledBoxBlocksNoSave();
+    void storedWeeklyHoursAboveTheBoxAreKept_data();
+    void storedWeeklyHoursAboveTheBoxAreKept();
     void okSavesWithoutATemporaryFolder();
     void okThatWritesNothingShowsWhy();
     void loneDayHalfLetterEnablesOk();
@@ -173,6 +184,7 @@ private slots:
     void resetWritesTheEntryTheDesktopTurnedOff();
     void languageChangeRestarts_data();
     void languageChangeRestarts();
+    void runningLanguageGivesSuccess_data();
     void runningLanguageGivesSuccess();
     void untouchedLanguageIsHandedBack_data();
     void untouchedLanguageIsHandedBack();
@@ -224,7 +236,7 @@ void GeneralSettingTest::opensWithStoredValues()
     QVERIFY(child<QLabel>(&dialog, "lblError")->isHidden());
     QVERIFY(child<QLabel>(&dialog, "lblSystemTime")->text().isEmpty());
 
-    QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), QTime(7, 19));
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), QTime(7, 20));
     QCOMPARE(child<QTimeEdit>(&dialog, "tetTue")->time(), QTime(8, 0));
     QCOMPARE(child<QTimeEdit>(&dialog, "tetSun")->time(), QTime(8, 0));
     QCOMPARE(child<QSpinBox>(&dialog, "spxWeekly")->value(), 40);
@@ -244,6 +256,44 @@ void GeneralSettingTest::opensWithStoredValues()
     QVERIFY(QMetaObject::invokeMethod(&dialog, "slotCallTimerUpdateCurrentTime"));
     QVERIFY(!child<QLabel>(&dialog, "lblSystemTime")->text().isEmpty());
     QCOMPARE(child<QLabel>(&dialog, "lblInternalTime")->text(), child<QLabel>(&dialog, "lblSystemTime")->text());
+}
+
+void GeneralSettingTest::dailyHoursReadBackAsSaved_data()
+{
+    QTest::addColumn<QString>("stored"); // Monday's part; Tuesday on has 8
+    QTest::addColumn<QTime>("shown");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("07:20 as OK wrote it") << "7.33" << QTime(7, 20) << "7.33";
+    QTest::newRow("07:05") << "7.08" << QTime(7, 5) << "7.08";
+    QTest::newRow("08:35") << "8.58" << QTime(8, 35) << "8.58";
+    QTest::newRow("06:50") << "6.83" << QTime(6, 50) << "6.83";
+    QTest::newRow("negative") << "-1" << QTime(0, 0) << "0.00";
+    // Controls.
+    QTest::newRow("08:30") << "8.50" << QTime(8, 30) << "8.50";
+    QTest::newRow("whole hours") << "8" << QTime(8, 0) << "8.00";
+    QTest::newRow("end of the day") << "23.999" << QTime(23, 59) << "23.98";
+    QTest::newRow("no number") << "x" << QTime(0, 0) << "0.00";
+}
+
+// Daily hours open to the nearest minute: what an OK wrote reads back as
+// it was, and the next OK of another setting writes it again unchanged.
+void GeneralSettingTest::dailyHoursReadBackAsSaved()
+{
+    QFETCH(QString, stored);
+    QFETCH(QTime, shown);
+    QFETCH(QString, written);
+    overtimeType = 1;
+    dailyOvertime = stored + ", 8, 8, 8, 8, 8, 8";
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), shown);
+    QCOMPARE(child<QTimeEdit>(&dialog, "tetTue")->time(), QTime(8, 0));
+    QVERIFY(showWithSoundTicked(dialog));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(fileValue("DailyOvertime"), written + ", 8.00, 8.00, 8.00, 8.00, 8.00, 8.00");
 }
 
 void GeneralSettingTest::rangeCheckRevertsTheBox_data()
@@ -401,24 +451,93 @@ void GeneralSettingTest::storedTimeoutOutOfRangeShowsItsTab()
     QCOMPARE(fileBytes(), before);
 }
 
-// The same stored time-out with the camera always on: its box is disabled,
-// keeps its value and blocks no save.
+void GeneralSettingTest::storedTimeoutOfADisabledBoxBlocksNoSave_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed"); // into the box before the camera is set always on; empty: none
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("above the box's 600") << 700 << "" << "700";
+    // Controls.
+    QTest::newRow("above the range, in the box") << 500 << "" << "500";
+    QTest::newRow("in range") << 45 << "" << "45";
+    QTest::newRow("set by the user, then disabled") << 700 << "30" << "30";
+}
+
+// A stored time-out with the camera always on: its box is disabled, keeps
+// its value and blocks no save. A value the user set before disabling it
+// counts.
 void GeneralSettingTest::storedTimeoutOfADisabledBoxBlocksNoSave()
 {
-    cameraAlwayOn = true;
-    cameraStopTimeout = 500;
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    cameraAlwayOn = typed.isEmpty();
+    cameraStopTimeout = stored;
     saveAppSettings();
 
     GeneralSetting dialog(nullptr, nullptr, "system");
     QSignalSpy success(&dialog, &GeneralSetting::successMessage);
     QVERIFY(showWithSoundTicked(dialog));
-    QVERIFY(!child<QSpinBox>(&dialog, "sbxCloseCameraTimeout")->isEnabled());
+    auto *box = child<QSpinBox>(&dialog, "sbxCloseCameraTimeout");
+    if (!typed.isEmpty()) {
+        auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        auto *always = child<QRadioButton>(&dialog, "radAlways");
+        QTest::mouseClick(always, Qt::LeftButton, {}, QPoint(8, always->height() / 2));
+        QVERIFY(always->isChecked());
+    }
+    QVERIFY(!box->isEnabled());
     QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
 
     QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(success.count(), 1);
     QCOMPARE(fileValue("PlaySound"), QString("false"));
-    QCOMPARE(fileValue("CameraStopTimeout"), QString("500"));
+    QCOMPARE(fileValue("CameraStopTimeout"), written);
+}
+
+void GeneralSettingTest::storedWeeklyHoursAboveTheBoxAreKept_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed"); // empty: the box left alone
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("above the box's 1000") << 5000 << "" << "5000";
+    // Controls.
+    QTest::newRow("above the range, in the box") << 200 << "" << "200";
+    QTest::newRow("set by the user") << 5000 << "45" << "45";
+}
+
+// Weekly hours the box cannot show: an OK of another setting writes them
+// as stored, and hours the user set count.
+void GeneralSettingTest::storedWeeklyHoursAboveTheBoxAreKept()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    overtimeType = 2;
+    weeklyOvertime = stored;
+    saveAppSettings();
+
+    GeneralSetting dialog(nullptr, nullptr, "system");
+    QVERIFY(showWithSoundTicked(dialog));
+    if (!typed.isEmpty()) {
+        auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(4).center());
+        auto *box = child<QSpinBox>(&dialog, "spxWeekly");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+    }
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
+
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(fileValue("WeeklyOvertime"), written);
 }
 
 namespace {
@@ -790,18 +909,39 @@ void GeneralSettingTest::languageChangeRestarts()
     QCOMPARE(fileValue("Language"), QString("de_DE"));
 }
 
+void GeneralSettingTest::runningLanguageGivesSuccess_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QString>("held"); // the caller's choice from an earlier opening
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("German over English, de running") << "de" << "default" << int(Qt::Key_Down);
+    // Control.
+    QTest::newRow("German over French, de_DE running") << "de_DE" << "fr_FR" << int(Qt::Key_Up);
+}
+
+// German chosen while the program runs German, under whatever name: the
+// success message, no restart question.
 void GeneralSettingTest::runningLanguageGivesSuccess()
 {
-    language = "de_DE";
+    QFETCH(QString, running);
+    QFETCH(QString, held);
+    QFETCH(int, key);
+    language = running;
     languageList = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)};
     MessageBoxRecorder boxes;
 
-    // The caller still holds French from an earlier opening; German runs.
-    GeneralSetting dialog(nullptr, nullptr, "fr_FR");
+    GeneralSetting dialog(nullptr, nullptr, held);
     QSignalSpy success(&dialog, &GeneralSetting::successMessage);
-    child<QComboBox>(&dialog, "cbLanguage")->setCurrentIndex(2);
-    clickOk(dialog);
+    QVERIFY(showActive(dialog));
+    auto *box = child<QComboBox>(&dialog, "cbLanguage");
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(box->currentText(), QString("German (Deutsch)"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
 
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(boxes.requests().isEmpty());
     QCOMPARE(success.count(), 1);
     QCOMPARE(dialog.language(), QString("de_DE"));
@@ -818,12 +958,14 @@ void GeneralSettingTest::untouchedLanguageIsHandedBack_data()
     QTest::newRow("system") << "system" << 0;
     QTest::newRow("default") << "default" << 1;
     QTest::newRow("code without a translation") << "it" << 0;
-    QTest::newRow("territory without a translation") << "de_AT" << 0;
+    QTest::newRow("territory the language's file serves") << "de_AT" << 2;
+    QTest::newRow("default in capitals") << "Default" << 1;
     QTest::newRow("code of another language's locale") << "deu" << 0;
 }
 
-// The box opens on the language the setting names, and an OK after only
-// another change hands the setting back as it was, with no restart.
+// The box opens on the translation the program loads for the setting, and
+// an OK after only another change hands the setting back as it was, with
+// no restart.
 void GeneralSettingTest::untouchedLanguageIsHandedBack()
 {
     QFETCH(QString, setting);
@@ -857,13 +999,21 @@ void GeneralSettingTest::languageChosenByKeys_data()
     const QList<int> upDown{Qt::Key_Up, Qt::Key_Down};
     QTest::newRow("English chosen over a full name") << "de_DE" << up << "default" << true;
     QTest::newRow("English chosen over a code") << "de" << up << "default" << true;
-    QTest::newRow("English chosen, then German again") << "de" << upDown << "de" << false;
+    QTest::newRow("English chosen, then German again") << "de" << upDown << "de_DE" << false;
     QTest::newRow("German chosen over a code without a translation")
         << "it" << QList<int>{Qt::Key_Down, Qt::Key_Down} << "de_DE" << true;
+    QTest::newRow("English, then the system language, over a code without a translation")
+        << "it" << QList<int>{Qt::Key_Down, Qt::Key_Up} << "system" << false;
+    QTest::newRow("English, then the system language, over a territory German serves")
+        << "de_AT" << QList<int>{Qt::Key_Up, Qt::Key_Up} << "system" << true;
+    QTest::newRow("the system language chosen where the box opened on it")
+        << "it" << QList<int>{Qt::Key_F4, Qt::Key_Return} << "system" << false;
 }
 
 // The box chosen with the keyboard, as a person does: the choice it shows
-// is handed back, and one the box opened on keeps the setting's own text.
+// is handed back, also where it is the entry the box opened on. The
+// restart question comes where the choice brings another translation than
+// the running one.
 void GeneralSettingTest::languageChosenByKeys()
 {
     QFETCH(QString, setting);
