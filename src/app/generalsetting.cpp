@@ -44,6 +44,16 @@ const int lastMinuteOfTheDay = 24 * 60 - 1;
 
 enum Tab { GeneralTab = 0, CameraTab = 1 };
 
+// The time a day's decimal hours show as, to the nearest minute: OK writes
+// hours with two decimals, 07:20 as 7.33, which must read back as 07:20. No
+// number, or a negative one, reads as 0; the day ends at 23:59.
+QTime dayHoursTime(const QString &part)
+{
+    const double hours = part.toDouble();
+    const int minutes = hours > 0 ? std::min(qRound(std::min(hours, 24.0) * 60), lastMinuteOfTheDay) : 0;
+    return QTime(minutes / 60, minutes % 60);
+}
+
 BehaviourSettings savedSettings()
 {
     QMutexLocker lock(&settingsMutex());
@@ -248,16 +258,11 @@ void GeneralSetting::showOvertimeType(int type)
 
 void GeneralSetting::showDailyOvertime(const QString &hours)
 {
+    m_dailyOvertimeShown = hours;
     const QStringList parts = hours.split(dayHoursSeparator, Qt::KeepEmptyParts);
     const QList<QTimeEdit *> days = dayEdits();
-    for (qsizetype i = 0; i < parts.size() && i < days.size(); ++i) {
-        // To the nearest minute: OK writes hours with two decimals, 07:20 as
-        // 7.33, which must read back as 07:20. No number, or a negative
-        // one, reads as 0; the day ends at 23:59.
-        const double hours = parts.at(i).toDouble();
-        const int minutes = hours > 0 ? std::min(qRound(std::min(hours, 24.0) * 60), lastMinuteOfTheDay) : 0;
-        days.at(i)->setTime(QTime(minutes / 60, minutes % 60));
-    }
+    for (qsizetype i = 0; i < parts.size() && i < days.size(); ++i)
+        days.at(i)->setTime(dayHoursTime(parts.at(i)));
 }
 
 void GeneralSetting::fillLanguageList(QComboBox *box)
@@ -540,9 +545,16 @@ int GeneralSetting::selectedOvertimeType() const
 
 QString GeneralSetting::dailyOvertimeText() const
 {
+    const QStringList shown = m_dailyOvertimeShown.split(dayHoursSeparator, Qt::KeepEmptyParts);
+    const QList<QTimeEdit *> edits = dayEdits();
     QStringList days;
-    for (const QTimeEdit *day : dayEdits())
-        days.append(timeEditHoursText(day));
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        // A day the user left as it was shown keeps its stored hours as
+        // written (a hand-edited 7.01 or 24), not as the edit rounds them.
+        const QString stored = i < shown.size() ? shown.at(i) : QString();
+        const bool leftAsShown = !stored.isEmpty() && edits.at(i)->time() == dayHoursTime(stored);
+        days.append(leftAsShown ? stored : timeEditHoursText(edits.at(i)));
+    }
     return days.join(dayHoursSeparator);
 }
 

@@ -100,6 +100,9 @@ private:
     QString m_openedLanguage;
     // Whether the user chose in the language box (Reset moving it counts).
     bool m_languageChosen = false;
+    // The stored daily hours the day edits were last given; empty when they
+    // show the form's own.
+    QString m_dailyOvertimeShown;
     // Whether the autostart entry was on as last read or written here.
     bool m_autoStartShown = false;
     QTimer m_clockTimer;

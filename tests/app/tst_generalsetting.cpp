@@ -268,32 +268,46 @@ void GeneralSettingTest::dailyHoursReadBackAsSaved_data()
     QTest::newRow("07:05") << "7.08" << QTime(7, 5) << "7.08";
     QTest::newRow("08:35") << "8.58" << QTime(8, 35) << "8.58";
     QTest::newRow("06:50") << "6.83" << QTime(6, 50) << "6.83";
-    QTest::newRow("negative") << "-1" << QTime(0, 0) << "0.00";
+    // Hand-edited hours no edit shows as written stay as they are.
+    QTest::newRow("hundredths OK never writes") << "7.01" << QTime(7, 1) << "7.01";
+    QTest::newRow("a whole day") << "24" << QTime(23, 59) << "24";
+    QTest::newRow("end of the day") << "23.999" << QTime(23, 59) << "23.999";
+    QTest::newRow("negative") << "-1" << QTime(0, 0) << "-1";
+    QTest::newRow("no number") << "x" << QTime(0, 0) << "x";
+    QTest::newRow("whole hours as a person writes them") << "8" << QTime(8, 0) << "8";
     // Controls.
     QTest::newRow("08:30") << "8.50" << QTime(8, 30) << "8.50";
-    QTest::newRow("whole hours") << "8" << QTime(8, 0) << "8.00";
-    QTest::newRow("end of the day") << "23.999" << QTime(23, 59) << "23.98";
-    QTest::newRow("no number") << "x" << QTime(0, 0) << "0.00";
+    QTest::newRow("08:00") << "8.00" << QTime(8, 0) << "8.00";
 }
 
 // Daily hours open to the nearest minute: what an OK wrote reads back as
-// it was, and the next OK of another setting writes it again unchanged.
+// it was, and the next OK of another setting writes every day the user
+// left alone as stored. A day the user changed is written as the edit shows
+// it.
 void GeneralSettingTest::dailyHoursReadBackAsSaved()
 {
     QFETCH(QString, stored);
     QFETCH(QTime, shown);
     QFETCH(QString, written);
     overtimeType = 1;
-    dailyOvertime = stored + ", 8, 8, 8, 8, 8, 8";
+    dailyOvertime = stored + ", 8.00, 8.00, 8.00, 8.00, 8.00, 8.00";
 
     GeneralSetting dialog(nullptr, nullptr, "system");
     QCOMPARE(child<QTimeEdit>(&dialog, "tetMon")->time(), shown);
     QCOMPARE(child<QTimeEdit>(&dialog, "tetTue")->time(), QTime(8, 0));
     QVERIFY(showWithSoundTicked(dialog));
+    // Tuesday's hour up by a key, as a person does.
+    auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(4).center());
+    auto *tuesday = child<QTimeEdit>(&dialog, "tetTue");
+    QTest::mouseClick(tuesday, Qt::LeftButton, {}, QPoint(4, tuesday->height() / 2));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tuesday));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(tuesday->time(), QTime(9, 0));
     QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
 
     QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(fileValue("DailyOvertime"), written + ", 8.00, 8.00, 8.00, 8.00, 8.00, 8.00");
+    QCOMPARE(fileValue("DailyOvertime"), written + ", 9.00, 8.00, 8.00, 8.00, 8.00, 8.00");
 }
 
 void GeneralSettingTest::rangeCheckRevertsTheBox_data()
