@@ -76,6 +76,16 @@ bool showWithSoundTicked(GeneralSetting &dialog)
     return sound->isChecked();
 }
 
+// Opens the tab with the mouse and clicks into control, as a person does
+// before typing: true once control has the focus.
+bool clickInto(GeneralSetting &dialog, int tab, QWidget *control)
+{
+    auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2));
+    return QTest::qWaitFor([control] { return QApplication::focusWidget() == control; });
+}
+
 // The autostart entry's bytes; nullopt when there is none.
 std::optional<QByteArray> entryBytes()
 {
@@ -297,11 +307,8 @@ void GeneralSettingTest::dailyHoursReadBackAsSaved()
     QCOMPARE(child<QTimeEdit>(&dialog, "tetTue")->time(), QTime(8, 0));
     QVERIFY(showWithSoundTicked(dialog));
     // Tuesday's hour up by a key, as a person does.
-    auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(4).center());
     auto *tuesday = child<QTimeEdit>(&dialog, "tetTue");
-    QTest::mouseClick(tuesday, Qt::LeftButton, {}, QPoint(4, tuesday->height() / 2));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tuesday));
+    QVERIFY(clickInto(dialog, 4, tuesday));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(tuesday->time(), QTime(9, 0));
     QTest::mouseClick(child<QPushButton>(&dialog, "btOk"), Qt::LeftButton);
@@ -495,10 +502,7 @@ void GeneralSettingTest::storedTimeoutOfADisabledBoxBlocksNoSave()
     QVERIFY(showWithSoundTicked(dialog));
     auto *box = child<QSpinBox>(&dialog, "sbxCloseCameraTimeout");
     if (!typed.isEmpty()) {
-        auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QVERIFY(clickInto(dialog, 1, box));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), typed);
         auto *always = child<QRadioButton>(&dialog, "radAlways");
@@ -540,11 +544,7 @@ void GeneralSettingTest::storedWeeklyHoursAboveTheBoxAreKept()
     GeneralSetting dialog(nullptr, nullptr, "system");
     QVERIFY(showWithSoundTicked(dialog));
     if (!typed.isEmpty()) {
-        auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(4).center());
-        auto *box = child<QSpinBox>(&dialog, "spxWeekly");
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QVERIFY(clickInto(dialog, 4, child<QSpinBox>(&dialog, "spxWeekly")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), typed);
     }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -399,6 +400,30 @@ QStringList namesBeginningWith(const QString &folder, const QString &name)
             found.append(entry);
     }
     return found;
+}
+
+// Runs action in a child process and kills it after delayMs, as a stop at
+// that moment does. False when no child could be started.
+bool runKilledAfter(qint64 delayMs, const std::function<void()> &action)
+{
+    // A child takes its random numbers from here: moved on, each run
+    // names its work files afresh, as separate programs do.
+    QRandomGenerator::global()->generate();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        try {
+            action();
+        } catch (...) {
+            // Only the files it leaves count.
+        }
+        ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return true;
 }
 
 // Filler rows with an index on a random key fill the database to many
@@ -920,20 +945,9 @@ void DatabaseFilesTest::backupStoppedAtAnyMomentLeavesABackup()
 
     constexpr int kills = 16;
     for (int i = 0; i < kills; ++i) {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            try {
-                backupDatabase(target.toStdString());
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
         // Spread over the copy, with room for the child's start.
         const qint64 delay = duration * 3 * i / (2 * kills);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        QVERIFY(runKilledAfter(delay, [&target] { backupDatabase(target.toStdString()); }));
 
         QString why;
         QVERIFY2(isWholeBackup(target, &why) || isOlder(),
@@ -1366,19 +1380,8 @@ void DatabaseFilesTest::restoreKilledAtAnyMomentLeavesAWholeCompany()
     constexpr int kills = 16;
     int restored = 0;
     for (int i = 0; i < kills; ++i) {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            try {
-                restoreDatabase(backup.toStdString());
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
         const qint64 delay = duration * 3 * i / (2 * kills);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        QVERIFY(runKilledAfter(delay, [&backup] { restoreDatabase(backup.toStdString()); }));
 
         try {
             QCOMPARE(integrityOf(db.filePath()), std::string("ok"));
@@ -2140,23 +2143,9 @@ void DatabaseFilesTest::newDatabaseStoppedAtAnyMomentLeavesNothingOrAWholeOne()
     constexpr int kills = 10;
     int made = 0;
     for (int i = 0; i < kills; ++i) {
-        // A child takes its random numbers from here: moved on, each run
-        // names its work file afresh, as separate programs do.
-        QRandomGenerator::global()->generate();
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            try {
-                createNewDatabase(target.toStdString());
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
         // Spread over the copy, the emptying and the rename, and past them.
         const qint64 delay = duration * 3 * (2 * i + 1) / (4 * kills);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        QVERIFY(runKilledAfter(delay, [&target] { createNewDatabase(target.toStdString()); }));
 
         const QString moment = QStringLiteral("killed after %1 of %2 ms").arg(delay).arg(duration);
         if (!QFileInfo::exists(target)) {
