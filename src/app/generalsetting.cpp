@@ -54,6 +54,13 @@ QTime dayHoursTime(const QString &part)
     return QTime(minutes / 60, minutes % 60);
 }
 
+// A box still showing the stored value as far as its range lets it (700
+// shows as 600) hands back the stored value; one the user set counts.
+int storedOrBoxValue(const QSpinBox *box, int stored)
+{
+    return box->value() == std::clamp(stored, box->minimum(), box->maximum()) ? stored : box->value();
+}
+
 BehaviourSettings savedSettings()
 {
     QMutexLocker lock(&settingsMutex());
@@ -498,17 +505,6 @@ void GeneralSetting::saveSettings()
     reportUpdate();
     accept();
 }
-
-namespace {
-
-// A box still showing the stored value as far as its range lets it (700
-// shows as 600) hands back the stored value; one the user set counts.
-int storedOrBoxValue(const QSpinBox *box, int stored)
-{
-    return box->value() == std::clamp(stored, box->minimum(), box->maximum()) ? stored : box->value();
-}
-
-} // namespace
 
 BehaviourSettings GeneralSetting::valuesFromControls(const BehaviourSettings &stored) const
 {
