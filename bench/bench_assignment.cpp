@@ -14,6 +14,11 @@
 // its rows per second, and the longest gap of a 10 ms heartbeat timer in
 // each of the two phases. Goal: the heartbeat gap while the job stores
 // stays under 100 ms.
+//
+// BM_ToggleEmployeeBox: one box of the 500-row employee table changed, as
+// Space does (the box alone), as a click on the box does (the box, then the
+// click) and as a click on the label does; each gathers the choice and
+// repaints the rows.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +35,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -216,6 +222,46 @@ void BM_Assignment(benchmark::State &state)
     state.SetLabel(scenarioLabels[scenario]);
 }
 
+enum Toggle { BySpace, ByBoxClick, ByLabelClick };
+const char *const toggleLabels[] = {"Space on the box", "click on the box", "click on the label"};
+
+void BM_ToggleEmployeeBox(benchmark::State &state)
+{
+    const auto toggle = Toggle(state.range(0));
+    // Google Benchmark may call this more than once per argument.
+    static int calls = 0;
+    const Company company = makeCompany(ShiftsOnEmptyTable, 100 + calls++);
+    QStandardItemModel list(1, 8);
+    ShiftAssignment dialog(nullptr, nullptr, &list);
+    dialog.findChild<QRadioButton *>("radSelect")->setChecked(true);
+    auto *table = dialog.findChild<QTableView *>("tblEmp");
+    auto *model = static_cast<QStandardItemModel *>(table->model());
+    int row = 0;
+    for (auto _ : state) {
+        const QModelIndex box = model->index(row, 0);
+        if (toggle == ByLabelClick) {
+            emit table->clicked(model->index(row, 1));
+        } else {
+            const bool ticked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model->setData(box, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            if (toggle == ByBoxClick)
+                emit table->clicked(box);
+        }
+        row = (row + 37) % model->rowCount();
+    }
+    if (dialog.selectedEmployees().empty() && dialog.findChild<QRadioButton *>("radSelect")->isChecked()
+        && state.iterations() > 0) {
+        // Every toggled row stays ticked once toggled an odd number of times;
+        // none ticked means the choice was never gathered.
+        bool anyTicked = false;
+        for (int r = 0; r < model->rowCount(); ++r)
+            anyTicked = anyTicked || model->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        if (anyTicked)
+            state.SkipWithError("the choice was not gathered");
+    }
+    state.SetLabel(toggleLabels[toggle]);
+}
+
 } // namespace
 
 BENCHMARK(BM_Assignment)
@@ -226,6 +272,13 @@ BENCHMARK(BM_Assignment)
     ->Arg(DefaultShiftsBesideNightRows)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ToggleEmployeeBox)
+    ->Arg(BySpace)
+    ->Arg(ByBoxClick)
+    ->Arg(ByLabelClick)
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 int main(int argc, char *argv[])

@@ -16,6 +16,7 @@
 #include "services/datainterfaces.h"
 #include "services/ibulletindb.h"
 #include "services/idepartmentdb.h"
+#include "ui/common/checktable.h"
 #include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/formteardown.h"
@@ -155,6 +156,8 @@ void ModifyBulletinBoard::connectSignals()
     connect(m_ui->radDep, &QRadioButton::toggled, this, &ModifyBulletinBoard::slotSetEnabledDepartmentCombobox);
     connect(m_ui->radSelect, &QRadioButton::toggled, this, &ModifyBulletinBoard::slotSetEnabledEmployeeTable);
     connect(m_ui->tblEmp, &QTableView::clicked, this, &ModifyBulletinBoard::slotUpdateSelectedEmployee);
+    if (m_employeeModel)
+        onBoxChanged(m_employeeModel, this, [this] { gatherChosenEmployees(); });
     connect(m_ui->btOk, &QPushButton::clicked, this, &ModifyBulletinBoard::slotModifyBulletin);
     connect(m_ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->txtFilter, &QLineEdit::textChanged, this, &ModifyBulletinBoard::slotFilterEmployee);

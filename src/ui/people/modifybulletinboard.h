@@ -73,6 +73,8 @@ private:
     // The name the department combo shows for the chosen department.
     std::string chosenDepartmentName() const;
     void paintRow(int row, const QColor &color);
+    // The ticked rows, painted, and OK enabled: after every change of a box.
+    void gatherChosenEmployees();
     void showError(const QString &text);
 
     Ui::ModifyBulletinBoard *m_ui;

@@ -1,5 +1,6 @@
 // The employee check table of the bulletin editor: filling, ticking,
-// filtering and the row colours that mark the chosen employees.
+// filtering and the row colours that mark the chosen employees. Every change
+// of a box, a click or Space alike, gathers the choice again.
 
 #include "ui/people/modifybulletinboard.h"
 
@@ -12,6 +13,7 @@
 #include "core/eventpump.h"
 #include "services/datainterfaces.h"
 #include "services/iemployeedb.h"
+#include "ui/common/checktable.h"
 
 #include "ui_modifybulletinboard.h"
 
@@ -88,19 +90,16 @@ void ModifyBulletinBoard::slotUpdateSelectedEmployee(const QModelIndex &index)
 {
     if (!m_employeeModel)
         return;
-    // The check box itself is toggled by the view; a click on the name does it here.
-    if (index.isValid() && index.column() == 1) {
-        QStandardItem *check = m_employeeModel->item(index.row(), 0);
-        check->setCheckState(check->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
-    }
+    // A toggled label gathers the choice through the model's change.
+    if (!toggleClickedLabel(m_employeeModel, index))
+        gatherChosenEmployees();
+}
+
+void ModifyBulletinBoard::gatherChosenEmployees()
+{
     // Hidden rows count too: a filter never drops a choice.
-    m_chosenRows.clear();
-    for (int row = 0; row < m_employeeModel->rowCount(); ++row) {
-        const bool chosen = m_employeeModel->item(row, 0)->checkState() != Qt::Unchecked;
-        if (chosen)
-            m_chosenRows.push_back(row);
-        paintRow(row, chosen ? chosenColor : QColor(Qt::white));
-    }
+    const QList<int> rows = paintCheckedRows(m_employeeModel, chosenColor, QColor(Qt::white));
+    m_chosenRows.assign(rows.begin(), rows.end());
     enableOk();
 }
 

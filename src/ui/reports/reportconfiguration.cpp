@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
+#include "ui/common/checktable.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/reports/reportkind.h"
@@ -137,6 +138,7 @@ void ReportConfiguration::buildEmployeeModel()
         name->setEditable(false);
         fresh->setItem(row, 1, name);
     }
+    onBoxChanged(fresh, this, [this] { gatherSelection(); });
     QStandardItemModel *old = employeeModel;
     m_ui->tblEmp->setModel(fresh);
     employeeModel = fresh;
@@ -212,22 +214,17 @@ void ReportConfiguration::slotUpdateSelectedEmployeeReport(const QModelIndex &in
 {
     if (!employeeModel)
         return;
-    if (index.column() == 1) {
-        QStandardItem *check = employeeModel->item(index.row(), 0);
-        if (check)
-            check->setCheckState(check->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
-    }
+    // A toggled label gathers the choice through the model's change.
+    if (!toggleClickedLabel(employeeModel, index))
+        gatherSelection();
+}
+
+void ReportConfiguration::gatherSelection()
+{
     selection.clear();
-    for (int row = 0; row < employeeModel->rowCount() && row < int(employees.size()); ++row) {
-        QStandardItem *check = employeeModel->item(row, 0);
-        const bool checked = check && check->checkState() != Qt::Unchecked;
-        if (checked)
+    for (int row : paintCheckedRows(employeeModel, checkedBackground, uncheckedBackground)) {
+        if (row < int(employees.size()))
             selection.push_back(employees[std::size_t(row)]);
-        const QBrush background(checked ? checkedBackground : uncheckedBackground);
-        for (int column = 0; column < 2; ++column) {
-            if (QStandardItem *item = employeeModel->item(row, column))
-                item->setBackground(background);
-        }
     }
     m_ui->tblEmp->horizontalHeader()->setStretchLastSection(true);
     emit clearMessage();

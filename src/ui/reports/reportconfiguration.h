@@ -77,6 +77,8 @@ private:
     // Monday of the week of end into start; end stays (it is now).
     void currentWeekRange(QDateTime &end, QDateTime &start);
     void buildEmployeeModel();
+    // The ticked employees, painted: after every change of a box.
+    void gatherSelection();
     void selectedKindFromButtons();
 
     Ui::ReportConfiguration *m_ui = nullptr;

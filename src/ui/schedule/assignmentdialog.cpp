@@ -25,6 +25,7 @@
 #include "services/datainterfaces.h"
 #include "services/exceptionmanager.h"
 #include "services/shiftmanager.h"
+#include "ui/common/checktable.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/qtableitemdelegate.h"
@@ -70,23 +71,6 @@ void showCheckModel(QTableView *table, QStandardItemModel *model)
     table->setColumnWidth(0, 22);
     table->setColumnWidth(1, 95);
     table->horizontalHeader()->setStretchLastSection(true);
-}
-
-// The indexes of the checked rows, every row painted by its state.
-QList<int> checkedRows(QStandardItemModel *model)
-{
-    QList<int> rows;
-    if (!model)
-        return rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const bool checked = model->item(row, 0)->checkState() != Qt::Unchecked;
-        const QColor &colour = checked ? checkedBackground : uncheckedBackground;
-        model->item(row, 0)->setBackground(colour);
-        model->item(row, 1)->setBackground(colour);
-        if (checked)
-            rows << row;
-    }
-    return rows;
 }
 
 void filterRows(QTableView *table, const QString &text)
@@ -198,9 +182,13 @@ void AssignmentDialog::setUpChoice(const AssignmentForm &widgets, const Assignme
     for (QRadioButton *radio : {form.radAll, form.radSelect, form.radDep})
         connect(radio, &QRadioButton::toggled, this,
                 [this, radio](bool checked) { onRadioToggled(radio, checked); });
-    for (QTableView *table : {form.tblEmp, form.tblDepartment})
+    for (QTableView *table : {form.tblEmp, form.tblDepartment}) {
         connect(table, &QTableView::clicked, this,
                 [this, table](const QModelIndex &index) { onCheckTableClicked(table, index); });
+        // A failed load leaves the table without a model.
+        if (auto *model = qobject_cast<QStandardItemModel *>(table->model()))
+            onBoxChanged(model, this, [this, table] { onBoxesChanged(table); });
+    }
     connect(form.txtFilterEmployee, &QLineEdit::textChanged, this,
             [this](const QString &text) { filterRows(form.tblEmp, text); });
     connect(form.txtFilterDepartment, &QLineEdit::textChanged, this,
@@ -263,11 +251,13 @@ void AssignmentDialog::onRadioToggled(QRadioButton *radio, bool checked)
 
 void AssignmentDialog::onCheckTableClicked(QTableView *table, const QModelIndex &index)
 {
-    auto *model = static_cast<QStandardItemModel *>(table->model());
-    if (index.column() == 1) {
-        QStandardItem *check = model->item(index.row(), 0);
-        check->setCheckState(check->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
-    }
+    // A toggled label counts through the model's change.
+    if (!toggleClickedLabel(static_cast<QStandardItemModel *>(table->model()), index))
+        onBoxesChanged(table);
+}
+
+void AssignmentDialog::onBoxesChanged(QTableView *table)
+{
     if (table == form.tblEmp)
         collectCheckedEmployees();
     else
@@ -280,14 +270,14 @@ void AssignmentDialog::onCheckTableClicked(QTableView *table, const QModelIndex 
 void AssignmentDialog::collectCheckedEmployees()
 {
     chosen.clear();
-    for (int row : checkedRows(employeeModel))
+    for (int row : paintCheckedRows(employeeModel, checkedBackground, uncheckedBackground))
         chosen.push_back(allEmployees[row]);
 }
 
 void AssignmentDialog::collectCheckedDepartments()
 {
     selectedDepartments.clear();
-    for (int row : checkedRows(departmentModel))
+    for (int row : paintCheckedRows(departmentModel, checkedBackground, uncheckedBackground))
         selectedDepartments.push_back(allDepartments[row]);
 }
 

@@ -197,6 +197,8 @@ private:
     void collectDepartmentEmployees();
     void onRadioToggled(QRadioButton *radio, bool checked);
     void onCheckTableClicked(QTableView *table, const QModelIndex &index);
+    // After every change of a box in table, whatever made it.
+    void onBoxesChanged(QTableView *table);
     void onDateChanged();
     void onAllDaysChanged(int state);
     void onDayChanged(int state);

@@ -15,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "checktableinput.h"
 #include "core/bulletin.h"
 #include "core/timehelpers.h"
 #include "rawsql.h"
@@ -105,21 +106,6 @@ inline void refuseUpdateOf(int bulletinId)
 {
     execSql("CREATE TRIGGER refuse_update BEFORE UPDATE ON Bulletins WHEN OLD.ID = " + std::to_string(bulletinId)
             + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-}
-
-// Clicks a cell of a table through its viewport, as a user would.
-inline void clickCell(QTableView *view, int row, int column)
-{
-    const QModelIndex index = view->model()->index(row, column);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-}
-
-// Clicks the check box at the left of a cell.
-inline void clickCheckBox(QTableView *view, int row, int column)
-{
-    const QRect cell = view->visualRect(view->model()->index(row, column));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
 }
 
 inline void doubleClickCell(QTableView *view, int row, int column)

@@ -64,6 +64,8 @@ private slots:
     void errorLineClears();
     void filteredChoicesAreStored();
     void editLoadsChosenEmployees();
+    void boxesShownAreStored_data();
+    void boxesShownAreStored();
     void departmentChoice();
     void audienceChangeDropsDepartment();
     void noEmployeesNoDepartments();
@@ -335,6 +337,82 @@ void ModifyBulletinBoardTest::editLoadsChosenEmployees()
     QCOMPARE(dialog.getBulletin()->ID, start.ID);
     QCOMPARE(storedTargets(start.ID), QString("E1,E2,E4"));
     QCOMPARE(bulletinCount(), 1);
+}
+
+void ModifyBulletinBoardTest::boxesShownAreStored_data()
+{
+    QTest::addColumn<QStringList>("stored"); // empty: add mode
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QString>("outcome"); // the targets stored, or the refusal
+
+    const QStringList add;
+    const QStringList e2e4{"E2", "E4"};
+    const QString noneAdded = "No employee was selected. Please select one employee to create bulletin board!";
+    const QString noneEdited = "No employee was selected. Please select one employee to edit bulletin board!";
+    for (const QString by : {"space", "label", "box"}) {
+        QTest::addRow("add, E2 ticked by %s", qPrintable(by)) << add << by << QStringList{"E2"} << "E2";
+        QTest::addRow("add, E2 ticked and unticked by %s", qPrintable(by))
+            << add << by << QStringList{"E2", "E2"} << noneAdded;
+        QTest::addRow("edit E2 E4, E4 unticked by %s", qPrintable(by)) << e2e4 << by << QStringList{"E4"} << "E2";
+        QTest::addRow("edit E2 E4, both unticked by %s", qPrintable(by))
+            << e2e4 << by << QStringList{"E2", "E4"} << noneEdited;
+        QTest::addRow("edit E2 E4, E1 ticked by %s", qPrintable(by))
+            << e2e4 << by << QStringList{"E1"} << "E1,E2,E4";
+    }
+}
+
+// Whatever changed a box, OK stores the employees shown ticked, and the rows
+// are painted as ticked or not.
+void ModifyBulletinBoardTest::boxesShownAreStored()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, by);
+    QFETCH(QStringList, toggled);
+    QFETCH(QString, outcome);
+
+    const bool addMode = stored.isEmpty();
+    std::vector<std::string> storedIds;
+    for (const QString &id : stored)
+        storedIds.push_back(id.toStdString());
+    Bulletin start = addMode ? Bulletin() : storedBulletin(storeBulletin("chosen", EmpTarget, 0, storedIds));
+    ModifyBulletinBoard dialog(nullptr, addMode ? "Add" : "Edit", addMode, &start);
+    QVERIFY(showActive(&dialog));
+    if (addMode) {
+        titleField(&dialog)->setText("Notice");
+        contentField(&dialog)->setPlainText("Text");
+        child<QRadioButton>(&dialog, "radSelect")->click();
+    }
+    for (const QString &id : toggled)
+        toggleRow(employeeTable(&dialog), rowOf(&dialog, id), toggleByName(by));
+
+    QVERIFY(okButton(&dialog)->isEnabled());
+    okButton(&dialog)->click();
+
+    QStringList ticked;
+    for (const char *id : {"E1", "E2", "E3", "E4"}) {
+        if (employeeModel(&dialog)->item(rowOf(&dialog, id), 0)->checkState() == Qt::Checked)
+            ticked << id;
+    }
+    const auto paintedByBox = [&] {
+        return rowsPaintedByBox(employeeTable(&dialog), QColor(227, 227, 225), QColor(Qt::white));
+    };
+
+    if (outcome.startsWith("No employee")) {
+        QVERIFY(ticked.isEmpty());
+        QCOMPARE(errorLine(&dialog)->text(), outcome);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(bulletinCount(), addMode ? 0 : 1);
+        if (!addMode)
+            QCOMPARE(storedTargets(start.ID), stored.join(','));
+        QVERIFY(paintedByBox());
+        return;
+    }
+    QCOMPARE(ticked.join(','), outcome);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(storedTargets(dialog.getBulletin()->ID), outcome);
+    QCOMPARE(bulletinCount(), 1);
+    QVERIFY(paintedByBox());
 }
 
 void ModifyBulletinBoardTest::departmentChoice()

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "attendancefixture.h"
+#include "checktableinput.h"
 #include "core/errorhelper.h"
 #include "core/resultcode.h"
 #include "messageboxrecorder.h"
@@ -25,6 +26,7 @@
 #include "syntheticcompany.h"
 #include "testdatabase.h"
 #include "typedtime.h"
+#include "widgetlookup.h"
 #include "ui/reports/reportconfiguration.h"
 
 namespace {
@@ -67,15 +69,6 @@ QDate dateOfTm(const struct tm &t)
 QTime timeOfTm(const struct tm &t)
 {
     return QTime(t.tm_hour, t.tm_min, t.tm_sec);
-}
-
-template <class T>
-T *child(QWidget *page, const char *name)
-{
-    T *found = page->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
 }
 
 void storeInactiveEmployee(const std::string &id, const std::string &first, const std::string &last)
@@ -121,6 +114,8 @@ private slots:
     void selectionWithNothingChecked_data();
     void selectionWithNothingChecked();
     void clickTogglesAndFilterKeepsChecks();
+    void boxesShownReachTheReport_data();
+    void boxesShownReachTheReport();
     void emptyCompanyDisablesItsControls();
     void usingShiftTogglesKindsAtNextShowing();
     void enabledGroupsFollowTheKind();
@@ -405,6 +400,50 @@ void ReportConfigurationTest::clickTogglesAndFilterKeepsChecks()
     // Showing the frame again reloads the list: nothing checked.
     page->updateEmployeeList();
     QVERIFY(page->selectedEmployees().empty());
+}
+
+void ReportConfigurationTest::boxesShownReachTheReport_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QString>("reported"); // empty: refused, no preview
+
+    for (const QString by : {"space", "label", "box"}) {
+        const QByteArray how = by.toLatin1();
+        QTest::addRow("E3 ticked by %s", how.data()) << by << QStringList{"(E3)"} << "E3";
+        QTest::addRow("E1, E4 ticked, E1 unticked by %s", how.data())
+            << by << QStringList{"(E1)", "(E4)", "(E1)"} << "E4";
+        QTest::addRow("E3 ticked and unticked by %s", how.data()) << by << QStringList{"(E3)", "(E3)"} << "";
+    }
+}
+
+// Whatever changed a box (Space on the row, a click on its label or on the
+// box), Show reports on the employees shown ticked.
+void ReportConfigurationTest::boxesShownReachTheReport()
+{
+    QFETCH(QString, by);
+    QFETCH(QStringList, toggled);
+    QFETCH(QString, reported);
+
+    storePageCompany();
+    auto page = makePage();
+    QVERIFY(showActive(page.get()));
+    child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->click();
+    child<QRadioButton>(page.get(), "radSelect")->click();
+    auto *table = child<QTableView>(page.get(), "tblEmp");
+    for (const QString &label : toggled)
+        toggleRow(table, rowLabelled(table, label), toggleByName(by));
+    QSignalSpy messages(page.get(), &ReportConfiguration::errorMessage);
+    QCOMPARE(pressShow(*page, true), !reported.isEmpty());
+    QStringList seen;
+    for (const RecordingService::Call &call : m_service.calls)
+        seen << QString::fromStdString(call.employeeId);
+    QCOMPARE(seen.join(','), reported);
+    QCOMPARE(tickedLabels(table).size(), reported.isEmpty() ? 0 : 1);
+    if (reported.isEmpty())
+        QCOMPARE(messages.last().at(0).toString(),
+                 QString("No employee was selected. Please select one employee to report!"));
+    QVERIFY(rowsPaintedByBox(table, QColor(227, 227, 225), QColor(255, 255, 255, 0)));
 }
 
 void ReportConfigurationTest::emptyCompanyDisablesItsControls()

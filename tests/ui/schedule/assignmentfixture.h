@@ -6,11 +6,13 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
+#include "checktableinput.h"
 #include "core/employeeexception.h"
 #include "core/employeeshift.h"
 #include "rawsql.h"
@@ -149,6 +151,14 @@ struct ChoiceDriver {
         for (int day = 0; day < 7; ++day)
             child<QCheckBox>(dialog, boxes[day])->setChecked(days.split(',').contains(QString::number(day + 1)));
     }
+    // Toggles the rows of a check table whose label contains one of texts,
+    // in that order, the way by says.
+    void toggleRows(const char *table, const QStringList &texts, ToggleBy by) const
+    {
+        auto *view = child<QTableView>(dialog, table);
+        for (const QString &text : texts)
+            toggleRow(view, rowLabelled(view, text), by);
+    }
     QString message() const { return child<QLabel>(dialog, "lblError")->text(); }
     bool messageIsError() const
     {
@@ -165,4 +175,69 @@ inline QStandardItemModel *idNameModel(QObject *parent, const QList<std::pair<in
         model->setItem(row, 1, new QStandardItem(rows[row].second));
     }
     return model;
+}
+
+// Chooses "Selection" (tblEmp) or "Department" (tblDepartment) by a click
+// and toggles the rows labelled toggled there the way by says; Monday
+// 2025-06-02 with Monday checked and the list row listedId selected, then
+// Apply Changes and the job's end.
+inline void applyToggledChoice(AssignmentDialog *dialog, const char *listTable, const QString &listedId,
+                               const char *table, const QStringList &toggled, ToggleBy by)
+{
+    QVERIFY(showActive(dialog));
+    const ChoiceDriver driver{dialog};
+    driver.setPeriod(QDate(2025, 6, 2), QDate(2025, 6, 2));
+    driver.setWeekdays("1");
+    selectRows(child<QTableView>(dialog, listTable), {listedId});
+    child<QRadioButton>(dialog, qstrcmp(table, "tblEmp") == 0 ? "radSelect" : "radDep")->click();
+    driver.toggleRows(table, toggled, by);
+    auto *apply = child<QPushButton>(dialog, "btApplyChanges");
+    QVERIFY(apply->isEnabled());
+    apply->click();
+    QTRY_VERIFY(!dialog->isJobRunning());
+}
+
+// The rows of a test through applyToggledChoice: the table, how its boxes
+// are toggled, the labels toggled in order, and the outcome: the employees
+// given rows ("E1,E2") or the message refusing the choice.
+inline void addToggledChoiceRows()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QString>("outcome");
+
+    const QString noEmployee = "Please select at least one employee to assign!";
+    const QString noDepartment = "Please select at least one department to assign!";
+    for (const QString by : {"space", "label", "box"}) {
+        const QByteArray how = by.toLatin1();
+        QTest::addRow("E2 ticked by %s", how.data()) << "tblEmp" << by << QStringList{"(E2)"} << "E2";
+        QTest::addRow("E1 and E2 ticked, E1 unticked by %s", how.data())
+            << "tblEmp" << by << QStringList{"(E1)", "(E2)", "(E1)"} << "E2";
+        QTest::addRow("E2 ticked and unticked by %s", how.data())
+            << "tblEmp" << by << QStringList{"(E2)", "(E2)"} << noEmployee;
+        QTest::addRow("Sales ticked by %s", how.data()) << "tblDepartment" << by << QStringList{"Sales"}
+                                                        << "E1,E2";
+        QTest::addRow("Sales ticked and unticked by %s", how.data())
+            << "tblDepartment" << by << QStringList{"Sales", "Sales"} << noDepartment;
+    }
+}
+
+// Checks what a row of addToggledChoiceRows left: stored holds the rows of
+// the named shift or absence kind on 2025-06-02 for its employees, or
+// nothing, with its message in red; table's rows are painted by their boxes.
+inline void checkToggledChoiceOutcome(AssignmentDialog *dialog, const char *table, const QString &outcome,
+                                      const QString &name, const QStringList &stored)
+{
+    QStringList expected;
+    if (outcome.startsWith("Please")) {
+        const ChoiceDriver driver{dialog};
+        QCOMPARE(driver.message(), outcome);
+        QVERIFY(driver.messageIsError());
+    } else {
+        for (const QString &employee : outcome.split(','))
+            expected << employee + " " + name + " w1 2025-06-02..2025-06-02";
+    }
+    QCOMPARE(stored, expected);
+    QVERIFY(rowsPaintedByBox(child<QTableView>(dialog, table), QColor(227, 227, 225), QColor(Qt::white)));
 }

@@ -26,18 +26,10 @@
 #include "tmfields.h"
 #include "ui/common/messagebox.h"
 #include "ui/schedule/todaytm.h"
+#include "widgetlookup.h"
 
 // Shifts, rules and assignments stored the way the editors store them, and
 // small handles on the schedule widgets, for the schedule page tests.
-
-template <class T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
 
 inline Shift makeShift(const std::string &name, QTime start, QTime end, QTime min, QTime max)
 {

@@ -50,6 +50,8 @@ private slots:
     void rows_data();
     void rows();
     void rowsCarryKindEmployeeAndDepartment();
+    void ticksCountWhateverMadeThem_data();
+    void ticksCountWhateverMadeThem();
     void apply_data();
     void apply();
     void failedJobKeepsStoredRows();
@@ -171,6 +173,27 @@ void ExceptionAssignmentTest::rowsCarryKindEmployeeAndDepartment()
     QCOMPARE(rows.front().EmployeeName, std::string("Bert Cole"));
     QCOMPARE(rows.front().DepartmentName, std::string("Sales"));
     QCOMPARE(tmText(rows.front().ToDate), QString("2025-06-02 23:59:59"));
+}
+
+void ExceptionAssignmentTest::ticksCountWhateverMadeThem_data()
+{
+    addToggledChoiceRows();
+}
+
+// Whatever changed a box (Space on the row, a click on its label or on the
+// box), Apply Changes stores rows for what the boxes show.
+void ExceptionAssignmentTest::ticksCountWhateverMadeThem()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, by);
+    QFETCH(QStringList, toggled);
+    QFETCH(QString, outcome);
+
+    auto dialog = makeDialog();
+    applyToggledChoice(dialog.get(), "tblException", "1", qPrintable(table), toggled, toggleByName(by));
+    if (QTest::currentTestFailed())
+        return;
+    checkToggledChoiceOutcome(dialog.get(), qPrintable(table), outcome, "Vacation", storedExceptionRows());
 }
 
 void ExceptionAssignmentTest::apply_data()

@@ -60,14 +60,6 @@ Shift storeAssignmentCompanyWithDay()
     return storeShift(makeShift("Day", QTime(8, 0), QTime(16, 0), QTime(7, 0), QTime(17, 0)));
 }
 
-// Key releases reach a dialog's handler only from an active window.
-bool showActive(QWidget *window)
-{
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 // Gives field the focus and types text into it, as at the keyboard, over
 // a spin box's whole text.
 void typeInto(QWidget *field, const QString &text)

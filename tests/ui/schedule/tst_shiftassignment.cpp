@@ -137,6 +137,8 @@ private slots:
     void rowsCarryShiftEmployeeAndDepartment();
     void weekdayBoxesDriveApply();
     void filterHidesRowsButKeepsChecks();
+    void ticksCountWhateverMadeThem_data();
+    void ticksCountWhateverMadeThem();
     void calendarPageMovesTheDate();
     void applyMergesSameShift_data();
     void applyMergesSameShift();
@@ -356,6 +358,27 @@ void ShiftAssignmentTest::filterHidesRowsButKeepsChecks()
     QCOMPARE(departments->isRowHidden(0), true);
     QCOMPARE(departments->isRowHidden(1), false);
     QCOMPARE(departments->isRowHidden(2), true);
+}
+
+void ShiftAssignmentTest::ticksCountWhateverMadeThem_data()
+{
+    addToggledChoiceRows();
+}
+
+// Whatever changed a box (Space on the row, a click on its label or on the
+// box), Apply Changes stores rows for what the boxes show.
+void ShiftAssignmentTest::ticksCountWhateverMadeThem()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, by);
+    QFETCH(QStringList, toggled);
+    QFETCH(QString, outcome);
+
+    auto dialog = makeDialog();
+    applyToggledChoice(dialog.get(), "tblShift", QString::number(m_day.ID), qPrintable(table), toggled, toggleByName(by));
+    if (QTest::currentTestFailed())
+        return;
+    checkToggledChoiceOutcome(dialog.get(), qPrintable(table), outcome, "Day", storedShiftRows());
 }
 
 void ShiftAssignmentTest::calendarPageMovesTheDate()
