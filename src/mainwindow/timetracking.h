@@ -199,10 +199,21 @@ private:
     void forceClientMode();
     int runModeDialog(int *outMode, bool clientOnly);
     void applyNewMode();
-    // applyNewMode for a mode chosen while the window runs. A failure, such
-    // as a database that cannot be opened, is shown in an error box and the
-    // window goes back to runningMode; false then.
-    bool applyChosenMode(int runningMode);
+    // The mode and the server's address and port the window runs with.
+    struct ModeInUse {
+        int mode = 0;
+        QHostAddress address;
+        int port = 0;
+    };
+    ModeInUse modeInUse() const;
+    // applyNewMode for a mode chosen while the window runs. A refusal, such
+    // as a database that cannot be opened or another instance holding the
+    // data folder, is shown in an error box and the window goes back to
+    // running; false then.
+    bool applyChosenMode(const ModeInUse &running);
+    // Puts running back into the mode dialog too, so that its next opening
+    // and the settings saved later show it, and applies it.
+    void goBackToMode(const ModeInUse &running);
     bool refuseModeIfOtherInstance();
     void applyModeToServices(int mode);
     void openLocalDatabase();

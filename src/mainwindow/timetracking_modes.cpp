@@ -110,9 +110,10 @@ void timetracking::slotSwitchApplicationMode()
             resumeCheckInCamera();
             return;
         }
-        const int runningMode = appMode;
+        // Kept before the dialog's OK changes it: a refused switch goes back.
+        const ModeInUse running = modeInUse();
         if (runModeDialog(&appMode, false) == QDialog::Accepted) {
-            if (!applyChosenMode(runningMode))
+            if (!applyChosenMode(running))
                 return;
             // At once, so that a crash does not lose it; the next start
             // runs the old mode where it cannot be written.
@@ -126,20 +127,41 @@ void timetracking::slotSwitchApplicationMode()
     }
 }
 
-bool timetracking::applyChosenMode(int runningMode)
+timetracking::ModeInUse timetracking::modeInUse() const
+{
+    return {appMode, serverAddress(), serverPort()};
+}
+
+bool timetracking::applyChosenMode(const ModeInUse &running)
 {
     try {
-        applyNewMode();
-        return true;
+        // Asked here so that this refusal goes back as the others do; the
+        // same question in applyNewMode then finds the lock this window's.
+        if (!refuseModeIfOtherInstance()) {
+            applyNewMode();
+            return true;
+        }
     } catch (const std::exception &failure) {
         // A station told to run on a database it cannot open: said as at a
         // start, and the station goes on as it was instead of running on
         // nothing.
         showMessageBox(this, tr("Error"), QString::fromUtf8(failure.what()), QMessageBox::Critical, false);
     }
-    appMode = runningMode;
-    applyNewMode();
+    goBackToMode(running);
     return false;
+}
+
+void timetracking::goBackToMode(const ModeInUse &running)
+{
+    appMode = running.mode;
+    // Before the mode is applied, so that a station reaches its own server
+    // again at once; the dialog's OK had already replaced it.
+    if (modeDialog) {
+        modeDialog->setPort(running.port);
+        modeDialog->setMode(running.mode);
+        modeDialog->setServerAddress(running.address);
+    }
+    applyNewMode();
 }
 
 bool timetracking::refuseModeIfOtherInstance()
@@ -154,12 +176,9 @@ bool timetracking::refuseModeIfOtherInstance()
     } catch (const std::exception &failure) {
         refusal = QString::fromUtf8(failure.what());
     }
+    // A mode chosen in the mode dialog is refused through applyChosenMode,
+    // which gives the dialog the station's own server back.
     appMode = 2;
-    if (modeDialog) {
-        std::lock_guard lock(settingsMutex());
-        modeDialog->setPort(::serverPort);
-        modeDialog->setServerAddress(QHostAddress(::serverAddress));
-    }
     showMessageBox(this, tr("Error"), refusal, QMessageBox::Critical, false);
     return true;
 }

@@ -1,5 +1,6 @@
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QApplication>
 #include <QDialog>
@@ -42,6 +43,7 @@
 #include "whenready.h"
 #include "storage/adminpassword.h"
 #include "storage/connectionstring.h"
+#include "storage/databaseopening.h"
 #include "storage/sqlitebackend.h"
 #include "unusedport.h"
 
@@ -56,8 +58,11 @@ private slots:
     void init();
     void cleanup();
 
-    // First: a database opens once per process.
+    // First, before any start opens a database: one opened once counts as
+    // open for the rest of the process.
     void brokenDatabaseEndsWithOne();
+    void refusedSwitchKeepsTheServer_data();
+    void refusedSwitchKeepsTheServer();
     void startUp_data();
     void startUp();
     void secondInstance_data();
@@ -274,6 +279,48 @@ QStringList filesBeside(const QString &path)
 QString noEmployeeText(timetracking &window)
 {
     return window.findChild<QLabel *>(QStringLiteral("lblBulletinNoEmployee"))->text();
+}
+
+QByteArray settingsFileBytes()
+{
+    QFile file(QString::fromStdString(settingsFilePath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The mode dialog as its user leaves it: the choice and the two entries.
+struct ShownMode {
+    bool client = false;
+    QString address;
+    QString port;
+};
+
+// A second instance's client-only mode dialog: the server at address and
+// port, then OK.
+ModalDialogDriver::Answer answerClientOnly(const QString &address, const QString &port)
+{
+    return [address, port](QWidget *dialog) {
+        type(dialog, "serverIPEdit", address);
+        dialog->findChild<QLineEdit *>(QStringLiteral("serverPortEdit"))->clear();
+        type(dialog, "serverPortEdit", port);
+        click(dialog, "okBtn");
+    };
+}
+
+// Clicks the mode's radio button, then OK, as the administrator does.
+void chooseMode(QWidget *dialog, const QString &radio)
+{
+    QTest::mouseClick(dialog->findChild<QRadioButton *>(radio), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okBtn")), Qt::LeftButton);
+}
+
+ModalDialogDriver::Answer notingModeAndCancelling(ShownMode *shown)
+{
+    return [shown](QWidget *dialog) {
+        shown->client = dialog->findChild<QRadioButton *>(QStringLiteral("clientRBtn"))->isChecked();
+        shown->address = dialog->findChild<QLineEdit *>(QStringLiteral("serverIPEdit"))->text();
+        shown->port = dialog->findChild<QLineEdit *>(QStringLiteral("serverPortEdit"))->text();
+        click(dialog, "cancelBtn");
+    };
 }
 
 } // namespace
@@ -811,6 +858,101 @@ void MainWindowTest::stationModeButtonWritesNothing()
     }
 }
 
+void MainWindowTest::refusedSwitchKeepsTheServer_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("besideServer");
+    QTest::addColumn<QString>("refusal");
+
+    const QString cannotOpen = QStringLiteral("Failed to open the database file. Location: <path> (it does not exist)");
+    QTest::newRow("stand-alone") << "standAloneRBtn" << false << cannotOpen;
+    QTest::newRow("server") << "serverRBtn" << false << cannotOpen;
+    // The station runs beside the server instance of this PC, with its own
+    // address and port; the settings hold the server's.
+    QTest::newRow("stand-alone, another instance started meanwhile")
+        << "standAloneRBtn" << true
+        << "There is another instance of Kestravion running. Cannot change mode of this instance.";
+}
+
+// A station told to run stand-alone or as a server on a company file it
+// cannot open, or while another instance takes the data folder, says why and
+// goes on as it was: connected again at once to its server, the settings file
+// untouched also after the window ends, and the mode dialog showing the
+// station's server at its next opening.
+void MainWindowTest::refusedSwitchKeepsTheServer()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, besideServer);
+    QFETCH(QString, refusal);
+
+    QTcpServer remote;
+    QVERIFY(remote.listen(QHostAddress::LocalHost));
+    QSignalSpy connections(&remote, &QTcpServer::newConnection);
+    const QString port = QString::number(remote.serverPort());
+    // No file, so no password is asked for the Mode button.
+    const QString missing = m_station->database().folder() + QStringLiteral("/gone/default.sqlite");
+    setSetting([&] {
+        appMode = besideServer ? 1 : 2;
+        serverAddress = QStringLiteral("127.0.0.1");
+        serverPort = besideServer ? unusedLocalPort() : int(remote.serverPort());
+        databaseFullPath = missing.toStdString();
+    });
+    const QByteArray settingsBefore = settingsFileBytes();
+
+    std::optional<LockingProcess> serverInstance;
+    MessageBoxRecorder boxes;
+    ModalDialogDriver driver;
+    if (besideServer) {
+        QFile lockFile(singleInstanceLockPath());
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        lockFile.close();
+        serverInstance.emplace(singleInstanceLockPath().toLocal8Bit());
+        QVERIFY(serverInstance->isLocked());
+        driver.answer(answerClientOnly(QStringLiteral("127.0.0.1"), port));
+    }
+    auto window = start();
+    QVERIFY(window);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(window->applicationMode(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(connections.count() > 0, 8000);
+    // The server instance ends, so the dialog offers every mode.
+    serverInstance.reset();
+
+    std::optional<LockingProcess> otherInstance;
+    driver.answer(whenReady([&](QWidget *dialog) {
+        if (besideServer) {
+            otherInstance.emplace(singleInstanceLockPath().toLocal8Bit());
+            QVERIFY(otherInstance->isLocked());
+        }
+        chooseMode(dialog, choice);
+    }));
+    QVERIFY2(!isDatabaseOpen(), "the switch would not try to open the company file");
+    const qsizetype boxesBefore = boxes.requests().size();
+    const int connectionsBefore = int(connections.count());
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(boxes.requests().size(), boxesBefore + 1);
+    QCOMPARE(boxes.requests().last().title, QStringLiteral("Error"));
+    QCOMPARE(boxes.requests().last().text, QString(refusal).replace(QStringLiteral("<path>"), missing));
+    QCOMPARE(window->applicationMode(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(connections.count() > connectionsBefore, 8000);
+    QCOMPARE(settingsFileBytes(), settingsBefore);
+
+    otherInstance.reset();
+    ShownMode shown;
+    driver.answer(whenReady(notingModeAndCancelling(&shown)));
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+    QVERIFY(driver.allAnswered());
+    QVERIFY(shown.client);
+    QCOMPARE(shown.address, QStringLiteral("127.0.0.1"));
+    QCOMPARE(shown.port, port);
+
+    window.reset();
+    QCOMPARE(settingsFileBytes(), settingsBefore);
+}
+
 void MainWindowTest::modeButtonChecksTheOpenDatabase_data()
 {
     QTest::addColumn<int>("mode");
@@ -1261,12 +1403,7 @@ void MainWindowTest::secondInstanceLeavesTheSettingsFile()
         appMode = 1;
         serverPort = unusedLocalPort();
     });
-    const QString iniPath = QString::fromStdString(settingsFilePath);
-    const auto fileBytes = [&] {
-        QFile file(iniPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    };
-    const QByteArray before = fileBytes();
+    const QByteArray before = settingsFileBytes();
     QVERIFY(!before.isEmpty());
     QFile lockFile(singleInstanceLockPath());
     QVERIFY(lockFile.open(QIODevice::ReadWrite));
@@ -1294,7 +1431,7 @@ void MainWindowTest::secondInstanceLeavesTheSettingsFile()
     QVERIFY(window);
     QCOMPARE(window->applicationMode(), 2);
     window.reset();
-    QCOMPARE(fileBytes(), before);
+    QCOMPARE(settingsFileBytes(), before);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -43,8 +45,21 @@ void ModalDialogDriver::poll()
             dialog->close();
         return;
     }
+    // A dialog kept by its owner may be opened anew before the next poll.
+    dialog->installEventFilter(this);
     const Answer next = m_answers.takeFirst();
+    ++m_answersRunning;
+    const auto answered = qScopeGuard([this] { --m_answersRunning; });
     next(dialog);
+}
+
+bool ModalDialogDriver::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shown again by the code under test, not hidden and shown within an
+    // answer: a new dialog for the next answer.
+    if (event->type() == QEvent::Show && !event->spontaneous() && m_answersRunning == 0)
+        m_answered.removeIf([watched](const QPointer<QWidget> &answered) { return answered == watched; });
+    return QObject::eventFilter(watched, event);
 }
 
 QAbstractButton *ModalDialogDriver::findButton(QWidget *dialog, const QString &text)

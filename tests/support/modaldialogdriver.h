@@ -49,6 +49,9 @@ public:
     static void clickButton(QWidget *dialog, const QString &text);
     static QAbstractButton *findButton(QWidget *dialog, const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void poll();
 
@@ -56,6 +59,8 @@ private:
     QList<Answer> m_answers;
     // The answered dialogs still shown.
     QList<QPointer<QWidget>> m_answered;
+    // How many answers are running (an answer may open a nested dialog).
+    int m_answersRunning = 0;
     QList<QPointer<QWidget>> m_leftAlone;
     QStringList m_seenTitles;
     QStringList m_unexpectedTitles;
