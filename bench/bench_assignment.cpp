@@ -249,16 +249,11 @@ void BM_ToggleEmployeeBox(benchmark::State &state)
         }
         row = (row + 37) % model->rowCount();
     }
-    if (dialog.selectedEmployees().empty() && dialog.findChild<QRadioButton *>("radSelect")->isChecked()
-        && state.iterations() > 0) {
-        // Every toggled row stays ticked once toggled an odd number of times;
-        // none ticked means the choice was never gathered.
-        bool anyTicked = false;
-        for (int r = 0; r < model->rowCount(); ++r)
-            anyTicked = anyTicked || model->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        if (anyTicked)
-            state.SkipWithError("the choice was not gathered");
-    }
+    int ticked = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        ticked += model->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? 1 : 0;
+    if (int(dialog.selectedEmployees().size()) != ticked)
+        state.SkipWithError("the chosen employees do not follow the boxes");
     state.SetLabel(toggleLabels[toggle]);
 }
 
