@@ -81,7 +81,7 @@ void AppModeDialog::initialize()
     }
     setPort(storedPort);
     setMode(storedMode);
-    setServerAddress(QHostAddress(storedAddress));
+    setServerAddressText(storedAddress);
 }
 
 int AppModeDialog::mode() const
@@ -91,7 +91,12 @@ int AppModeDialog::mode() const
 
 QHostAddress AppModeDialog::serverAddress() const
 {
-    return m_serverAddress;
+    return QHostAddress(m_serverAddressText);
+}
+
+QString AppModeDialog::serverAddressText() const
+{
+    return m_serverAddressText;
 }
 
 int AppModeDialog::port() const
@@ -118,7 +123,14 @@ void AppModeDialog::setMode(int mode)
 
 void AppModeDialog::setServerAddress(const QHostAddress &address)
 {
-    m_serverAddress = address;
+    setServerAddressText(address.toString());
+}
+
+void AppModeDialog::setServerAddressText(const QString &text)
+{
+    m_serverAddressText = text;
+    // Shown as the address it reads as: the entries take addresses only.
+    const QHostAddress address(text);
     if (m_ui->clientRBtn->isChecked()) {
         m_ui->serverIPEdit->setText(address.toString());
     } else if (m_ui->serverRBtn->isChecked()) {
@@ -133,7 +145,7 @@ void AppModeDialog::showValues()
 {
     setPort(m_port);
     setMode(m_mode);
-    setServerAddress(m_serverAddress);
+    setServerAddressText(m_serverAddressText);
 }
 
 void AppModeDialog::clearError()
@@ -172,7 +184,7 @@ void AppModeDialog::fillServerIPCombo()
 // A stored address the PC no longer has stays choosable, marked in red.
 void AppModeDialog::addStoredAddressItem()
 {
-    const QString text = m_serverAddress.toString();
+    const QString text = serverAddress().toString();
     QComboBox *combo = m_ui->serverIPCombo;
     if (combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) != -1)
         return;
@@ -270,13 +282,14 @@ void AppModeDialog::acceptEntries()
         validatePort();
     }
 
-    m_serverAddress = QHostAddress();
+    QHostAddress chosen;
     m_mode = readModeFromButtons();
     m_port = m_ui->serverPortEdit->text().trimmed().toInt();
     if (m_mode == APP_MODE_SERVER)
-        m_serverAddress = QHostAddress(m_ui->serverIPCombo->currentText());
+        chosen = QHostAddress(m_ui->serverIPCombo->currentText());
     else if (m_mode == APP_MODE_CLIENT)
-        m_serverAddress = clientAddress;
+        chosen = clientAddress;
+    m_serverAddressText = chosen.toString();
     accept();
 }
 

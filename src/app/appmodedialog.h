@@ -20,12 +20,17 @@ public:
 
     int mode() const;
     QHostAddress serverAddress() const;
+    // The address as stored: the setting's own text until OK or a setter
+    // replaces it, so that a text that is no address (a name, a typo)
+    // is handed back as written rather than as no address.
+    QString serverAddressText() const;
     int port() const;
 
     void setPort(int port);
     // 0 stand-alone, 1 server, anything else client.
     void setMode(int mode);
     void setServerAddress(const QHostAddress &address);
+    void setServerAddressText(const QString &text);
     // Puts the stored port, mode and address back into the widgets.
     void showValues();
     void clearError();
@@ -68,6 +73,6 @@ private:
 
     Ui::ApplicationModeSetting *m_ui;
     int m_mode = 0;
-    QHostAddress m_serverAddress;
+    QString m_serverAddressText;
     int m_port = 0;
 };

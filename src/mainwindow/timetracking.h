@@ -202,7 +202,8 @@ private:
     // The mode and the server's address and port the window runs with.
     struct ModeInUse {
         int mode = 0;
-        QHostAddress address;
+        // As stored: a text that is no address goes back as written.
+        QString address;
         int port = 0;
     };
     ModeInUse modeInUse() const;

@@ -129,7 +129,7 @@ void timetracking::slotSwitchApplicationMode()
 
 timetracking::ModeInUse timetracking::modeInUse() const
 {
-    return {appMode, serverAddress(), serverPort()};
+    return {appMode, serverAddressText(), serverPort()};
 }
 
 bool timetracking::applyChosenMode(const ModeInUse &running)
@@ -159,7 +159,7 @@ void timetracking::goBackToMode(const ModeInUse &running)
     if (modeDialog) {
         modeDialog->setPort(running.port);
         modeDialog->setMode(running.mode);
-        modeDialog->setServerAddress(running.address);
+        modeDialog->setServerAddressText(running.address);
     }
     applyNewMode();
 }
@@ -357,12 +357,12 @@ void timetracking::slotShowMainStatus(VKR_RESULT_CODE resultCode)
 QString timetracking::saveModeSettings()
 {
     std::lock_guard lock(settingsMutex());
-    // Without the mode dialog they are the settings' own: an address that
-    // does not parse stays as written rather than turning into every
-    // address.
+    // Without the mode dialog they are the settings' own. The dialog hands
+    // an address that does not parse back as written too, rather than as
+    // every address.
     if (modeDialog) {
         ::serverPort = modeDialog->port();
-        ::serverAddress = modeDialog->serverAddress().toString();
+        ::serverAddress = modeDialog->serverAddressText();
     }
     ::appMode = appMode;
     return saveAppSettings();
@@ -376,7 +376,7 @@ QHostAddress timetracking::serverAddress() const
 QString timetracking::serverAddressText() const
 {
     if (modeDialog)
-        return modeDialog->serverAddress().toString();
+        return modeDialog->serverAddressText();
     std::lock_guard lock(settingsMutex());
     return ::serverAddress;
 }

@@ -60,6 +60,7 @@ private slots:
     void clientOnly();
     void okButtonFollowsChoiceAndTyping();
     void keyReleaseClearsErrorButNotOnEnter();
+    void cancelKeepsStoredValues_data();
     void cancelKeepsStoredValues();
 
 private:
@@ -355,13 +356,29 @@ void AppModeDialogTest::keyReleaseClearsErrorButNotOnEnter()
     QVERIFY(!probe.errorLine()->isVisibleTo(&dialog));
 }
 
+void AppModeDialogTest::cancelKeepsStoredValues_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("an address") << "10.0.0.5" << "10.0.0.5";
+    // The entry takes addresses only; the setting's text stays as written.
+    QTest::newRow("a name") << "server-pc" << "";
+    QTest::newRow("a part above 255") << "192.168.1.300" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
 void AppModeDialogTest::cancelKeepsStoredValues()
 {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
     appMode = 2;
     serverPort = 40000;
-    serverAddress = QStringLiteral("10.0.0.5");
+    serverAddress = stored;
     AppModeDialog dialog;
     dialog.show();
+    QCOMPARE(addressEdit(dialog)->text(), shown);
     radio(dialog, "serverRBtn")->setChecked(true);
     portEdit(dialog)->setText(QStringLiteral("12345"));
     DialogProbe(&dialog).button("cancelBtn")->click();
@@ -369,15 +386,18 @@ void AppModeDialogTest::cancelKeepsStoredValues()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(dialog.mode(), 2);
     QCOMPARE(dialog.port(), 40000);
-    QCOMPARE(dialog.serverAddress(), QHostAddress(QStringLiteral("10.0.0.5")));
+    QCOMPARE(dialog.serverAddress(), QHostAddress(stored));
+    QCOMPARE(dialog.serverAddressText(), stored);
 
     dialog.showValues();
     QVERIFY(radio(dialog, "clientRBtn")->isChecked());
     QCOMPARE(portEdit(dialog)->text(), QStringLiteral("40000"));
-    QCOMPARE(addressEdit(dialog)->text(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(addressEdit(dialog)->text(), shown);
+    QCOMPARE(dialog.serverAddressText(), stored);
 
     dialog.clearServerAddress();
     QVERIFY(dialog.serverAddress().isNull());
+    QCOMPARE(dialog.serverAddressText(), QString());
     QCOMPARE(addressEdit(dialog)->text(), QString());
 }
 

@@ -63,6 +63,8 @@ private slots:
     void brokenDatabaseEndsWithOne();
     void refusedSwitchKeepsTheServer_data();
     void refusedSwitchKeepsTheServer();
+    void serverAddressAsWrittenSurvivesCancel_data();
+    void serverAddressAsWrittenSurvivesCancel();
     void startUp_data();
     void startUp();
     void secondInstance_data();
@@ -951,6 +953,47 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
 
     window.reset();
     QCOMPARE(settingsFileBytes(), settingsBefore);
+}
+
+void MainWindowTest::serverAddressAsWrittenSurvivesCancel_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("server, a name") << 1 << "server-pc";
+    QTest::newRow("server, a part above 255") << 1 << "192.168.1.300";
+    QTest::newRow("station, a name") << 2 << "server-pc";
+    QTest::newRow("server, empty") << 1 << "";
+    QTest::newRow("station, empty") << 2 << "";
+}
+
+// The mode dialog opened only to look: the address in the settings file is
+// written back as it stood, also where it is no address.
+void MainWindowTest::serverAddressAsWrittenSurvivesCancel()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, address);
+
+    setSetting([&] {
+        appMode = mode;
+        serverAddress = address;
+        serverPort = unusedLocalPort();
+    });
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(window->applicationMode(), mode);
+
+    ModalDialogDriver driver;
+    driver.answer(whenReady(answerNamed(QStringLiteral("login-right"))));
+    driver.answer(whenReady(answerNamed(QStringLiteral("mode-cancel"))));
+    window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    window.reset();
+
+    QSettings ini(QString::fromStdString(settingsFilePath), QSettings::IniFormat);
+    QCOMPARE(ini.value("ServerAddress").toString(), address);
+    QCOMPARE(ini.value("AppMode").toInt(), mode);
 }
 
 void MainWindowTest::modeButtonChecksTheOpenDatabase_data()
