@@ -80,6 +80,7 @@ void timetracking::constructWindow()
         validateSystemTimeAtStart();
         applyNewMode();
     }
+    windowStarted = true;
     setupTimers();
     setFocus();
 }

@@ -341,6 +341,13 @@ private:
     bool trayBalloonPending = true;
     // Set by the quit action: the close events of the ending program close.
     bool quitRequested = false;
+    // Set once the constructor applied the first mode: from then on a
+    // database that cannot be used refuses a switch instead of bringing
+    // the start's recovery offer.
+    bool windowStarted = false;
+    // The pool was closed for a station; a stand-alone or server mode opens
+    // the file again through its checks.
+    bool databaseClosedByStation = false;
     // The restore set the wait cursor; its end takes it away once.
     bool restoreCursorSet = false;
     int tickCount = 0;

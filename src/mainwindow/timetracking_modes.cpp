@@ -222,7 +222,9 @@ void timetracking::applyModeToServices(int mode)
 
 void timetracking::openLocalDatabase()
 {
-    if (!isDatabaseOpen()) {
+    // A station closed the pool, and its file may have been moved, damaged
+    // or made read-only since: it passes the checks of a start again.
+    if (!isDatabaseOpen() || databaseClosedByStation) {
         std::string path;
         {
             std::lock_guard lock(settingsMutex());
@@ -231,9 +233,14 @@ void timetracking::openLocalDatabase()
         try {
             openDatabase(path);
         } catch (const UnusableDatabase &damage) {
+            // Once the window runs, such a file refuses the switch as any
+            // file that cannot be opened does, and a station stays one.
+            if (windowStarted)
+                throw;
             // Nothing is served or saved until another database is open.
             recoverFromDamagedDatabase(this, damage);
         }
+        databaseClosedByStation = false;
     }
     askFirstRunPasswordIfUnset();
 }
@@ -286,6 +293,7 @@ void timetracking::startClient()
     trackerClient->connectToServer();
     autoReconnect = true;
     closeDatabase();
+    databaseClosedByStation = true;
 }
 
 void timetracking::slotStopClient()

@@ -63,6 +63,8 @@ private slots:
     void brokenDatabaseEndsWithOne();
     void refusedSwitchKeepsTheServer_data();
     void refusedSwitchKeepsTheServer();
+    void switchedBackStationChecksItsFile_data();
+    void switchedBackStationChecksItsFile();
     void serverAddressAsWrittenSurvivesCancel_data();
     void serverAddressAsWrittenSurvivesCancel();
     void startUp_data();
@@ -863,27 +865,36 @@ void MainWindowTest::stationModeButtonWritesNothing()
 void MainWindowTest::refusedSwitchKeepsTheServer_data()
 {
     QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("besideServer");
     QTest::addColumn<QString>("refusal");
 
     const QString cannotOpen = QStringLiteral("Failed to open the database file. Location: <path> (it does not exist)");
-    QTest::newRow("stand-alone") << "standAloneRBtn" << false << cannotOpen;
-    QTest::newRow("server") << "serverRBtn" << false << cannotOpen;
+    QTest::newRow("stand-alone") << "standAloneRBtn" << "missing" << false << cannotOpen;
+    QTest::newRow("server") << "serverRBtn" << "missing" << false << cannotOpen;
+    // The start's recovery offer would end the station at Quit: at a switch
+    // such a file is refused like any other.
+    QTest::newRow("stand-alone, damaged file")
+        << "standAloneRBtn" << "damaged" << false << "The database file \"<path>\" is damaged.";
+    QTest::newRow("server, file of another version")
+        << "serverRBtn" << "another version" << false
+        << "The database file \"<path>\" is not a database of this version of Kestravion.";
     // The station runs beside the server instance of this PC, with its own
     // address and port; the settings hold the server's.
     QTest::newRow("stand-alone, another instance started meanwhile")
-        << "standAloneRBtn" << true
+        << "standAloneRBtn" << "missing" << true
         << "There is another instance of Kestravion running. Cannot change mode of this instance.";
 }
 
 // A station told to run stand-alone or as a server on a company file it
-// cannot open, or while another instance takes the data folder, says why and
-// goes on as it was: connected again at once to its server, the settings file
-// untouched also after the window ends, and the mode dialog showing the
-// station's server at its next opening.
+// cannot open or use, or while another instance takes the data folder, says
+// why and goes on as it was: connected again at once to its server, the
+// settings file and the company file untouched also after the window ends,
+// and the mode dialog showing the station's server at its next opening.
 void MainWindowTest::refusedSwitchKeepsTheServer()
 {
     QFETCH(QString, choice);
+    QFETCH(QString, file);
     QFETCH(bool, besideServer);
     QFETCH(QString, refusal);
 
@@ -891,13 +902,22 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
     QVERIFY(remote.listen(QHostAddress::LocalHost));
     QSignalSpy connections(&remote, &QTcpServer::newConnection);
     const QString port = QString::number(remote.serverPort());
-    // No file, so no password is asked for the Mode button.
-    const QString missing = m_station->database().folder() + QStringLiteral("/gone/default.sqlite");
+    // No file, or one without a password, so no password is asked for the
+    // Mode button.
+    const QString folder = m_station->database().folder();
+    const QString path = file == QLatin1String("missing") ? folder + QStringLiteral("/gone/default.sqlite")
+                                                          : stationFile(QStringLiteral("unset"), folder);
+    QVERIFY(!path.isEmpty());
+    if (file == QLatin1String("damaged"))
+        QVERIFY(damageTablePage(path, "Events"));
+    if (file == QLatin1String("another version"))
+        setSchemaVersion(path, 4);
+    const QByteArray fileBefore = fileBytes(path);
     setSetting([&] {
         appMode = besideServer ? 1 : 2;
         serverAddress = QStringLiteral("127.0.0.1");
         serverPort = besideServer ? unusedLocalPort() : int(remote.serverPort());
-        databaseFullPath = missing.toStdString();
+        databaseFullPath = path.toStdString();
     });
     const QByteArray settingsBefore = settingsFileBytes();
 
@@ -928,7 +948,7 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
         }
         chooseMode(dialog, choice);
     }));
-    QVERIFY2(!isDatabaseOpen(), "the switch would not try to open the company file");
+    QVERIFY2(!isDatabaseOpen(), "this station must not have opened a database earlier in the run");
     const qsizetype boxesBefore = boxes.requests().size();
     const int connectionsBefore = int(connections.count());
     window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"))->click();
@@ -937,10 +957,13 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
     QCOMPARE(driver.unexpectedTitles(), QStringList());
     QCOMPARE(boxes.requests().size(), boxesBefore + 1);
     QCOMPARE(boxes.requests().last().title, QStringLiteral("Error"));
-    QCOMPARE(boxes.requests().last().text, QString(refusal).replace(QStringLiteral("<path>"), missing));
+    QCOMPARE(boxes.requests().last().text, QString(refusal).replace(QStringLiteral("<path>"), path));
     QCOMPARE(window->applicationMode(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(connections.count() > connectionsBefore, 8000);
     QCOMPARE(settingsFileBytes(), settingsBefore);
+    QCOMPARE(fileBytes(path), fileBefore);
+    QCOMPARE(QFile::exists(path), file != QLatin1String("missing"));
+    QCOMPARE(filesBeside(path), QStringList());
 
     otherInstance.reset();
     ShownMode shown;
@@ -953,6 +976,114 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
 
     window.reset();
     QCOMPARE(settingsFileBytes(), settingsBefore);
+}
+
+void MainWindowTest::switchedBackStationChecksItsFile_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");
+
+    const QString removed = QStringLiteral("Failed to open the database file. Location: <path> (it does not exist)");
+    QTest::newRow("stand-alone, file removed") << "standAloneRBtn" << "removed" << removed;
+    QTest::newRow("server, file removed") << "serverRBtn" << "removed" << removed;
+    QTest::newRow("stand-alone, file damaged")
+        << "standAloneRBtn" << "damaged" << "The database file \"<path>\" is damaged.";
+    QTest::newRow("stand-alone, file read-only")
+        << "standAloneRBtn" << "read-only"
+        << "The database file \"<path>\" cannot be opened: attempt to write a readonly database. The database "
+           "file is read-only. Nothing was saved: please make the file and its folder writable.";
+    QTest::newRow("stand-alone, file as it was") << "standAloneRBtn" << "none" << QString();
+}
+
+// A station that ran stand-alone earlier in the run is switched back: its
+// company file passes the checks of a start again, whatever happened to it
+// while the station ran. A refusal leaves the station connected to its
+// server, and the files as they were; a sound file is taken back.
+void MainWindowTest::switchedBackStationChecksItsFile()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+
+    QTcpServer remote;
+    QVERIFY(remote.listen(QHostAddress::LocalHost));
+    QSignalSpy connections(&remote, &QTcpServer::newConnection);
+    const QString port = QString::number(remote.serverPort());
+    setSetting([&] { serverPort = unusedLocalPort(); });
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(window->applicationMode(), 0);
+
+    // Mode -> Client on the server, as the administrator does.
+    auto *modeButton = window->findChild<QToolButton *>(QStringLiteral("toolButtonMode"));
+    ModalDialogDriver driver;
+    driver.answer(whenReady(answerNamed(QStringLiteral("login-right"))));
+    driver.answer(whenReady([&](QWidget *dialog) {
+        QTest::mouseClick(dialog->findChild<QRadioButton *>(QStringLiteral("clientRBtn")), Qt::LeftButton);
+        dialog->findChild<QLineEdit *>(QStringLiteral("serverIPEdit"))->clear();
+        answerClientOnly(QStringLiteral("127.0.0.1"), port)(dialog);
+    }));
+    modeButton->click();
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+    QCOMPARE(window->applicationMode(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(connections.count() > 0, 8000);
+
+    const QString path = m_station->database().filePath();
+    if (change == QLatin1String("removed"))
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+    if (change == QLatin1String("damaged"))
+        QVERIFY(damageTablePage(path, "Events"));
+    if (change == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray fileBefore = fileBytes(path);
+    const QByteArray settingsBefore = settingsFileBytes();
+
+    // A file that is there holds the password the Mode button asks for.
+    if (change != QLatin1String("removed"))
+        driver.answer(whenReady(answerNamed(QStringLiteral("login-right"))));
+    driver.answer(whenReady([&](QWidget *dialog) { chooseMode(dialog, choice); }));
+    MessageBoxRecorder boxes;
+    const int connectionsBefore = int(connections.count());
+    {
+        std::optional<FileModesEnforced> asAnyUser;
+        if (change == QLatin1String("read-only"))
+            asAnyUser.emplace();
+        modeButton->click();
+    }
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.unexpectedTitles(), QStringList());
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(boxes.requests().size(), 0);
+        QCOMPARE(window->applicationMode(), 0);
+        driver.answer(whenReady(answerNamed(QStringLiteral("login-right"))));
+        window->findChild<QToolButton *>(QStringLiteral("toolButtonLogInOut"))->click();
+        QVERIFY(driver.allAnswered());
+        QVERIFY(window->isAdminLoggedIn());
+        return;
+    }
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.requests().first().title, QStringLiteral("Error"));
+    QCOMPARE(boxes.requests().first().text, QString(refusal).replace(QStringLiteral("<path>"), path));
+    QCOMPARE(window->applicationMode(), 2);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kestravion Client - Time And Attendance Management System"));
+    QTRY_VERIFY_WITH_TIMEOUT(connections.count() > connectionsBefore, 8000);
+    QCOMPARE(settingsFileBytes(), settingsBefore);
+    QCOMPARE(fileBytes(path), fileBefore);
+    QCOMPARE(QFile::exists(path), change != QLatin1String("removed"));
+    QCOMPARE(filesBeside(path), QStringList());
+
+    ShownMode shown;
+    if (change != QLatin1String("removed"))
+        driver.answer(whenReady(answerNamed(QStringLiteral("login-right"))));
+    driver.answer(whenReady(notingModeAndCancelling(&shown)));
+    modeButton->click();
+    QVERIFY(driver.allAnswered());
+    QVERIFY(shown.client);
+    QCOMPARE(shown.address, QStringLiteral("127.0.0.1"));
+    QCOMPARE(shown.port, port);
 }
 
 void MainWindowTest::serverAddressAsWrittenSurvivesCancel_data()

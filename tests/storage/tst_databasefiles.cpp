@@ -171,17 +171,7 @@ QString makeDamagedDatabaseFile(const QString &path)
 {
     if (makeDatabaseFile(path, true, "Damaged", 1).isEmpty())
         return QString();
-    int rootPage = 0;
-    int pageSize = 0;
-    {
-        auto sql = openFile(path);
-        *sql << "select rootpage from sqlite_master where type = 'table' and name = 'Employees'",
-            soci::into(rootPage);
-        *sql << "pragma page_size", soci::into(pageSize);
-    }
-    if (rootPage < 2 || QFile::exists(path + "-wal"))
-        return QString();
-    return overwrite(path, qint64(rootPage - 1) * pageSize, noise(pageSize)) ? path : QString();
+    return damageTablePage(path, "Employees") ? path : QString();
 }
 
 // A database that passes every check but refuses any write of its Admin

@@ -32,6 +32,24 @@ inline bool overwrite(const QString &path, qint64 offset, const QByteArray &byte
     return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
 }
 
+// Writes noise over the root page of the table in the database at path,
+// whose pages must all be in the file itself (no log beside it): the other
+// tables read as before, and only reading the whole file finds the damage.
+inline bool damageTablePage(const QString &path, const std::string &table)
+{
+    int rootPage = 0;
+    int pageSize = 0;
+    {
+        soci::session sql(sqliteBackend(), quotedConnectionString(path.toStdString(), false));
+        sql << "select rootpage from sqlite_master where type = 'table' and name = :name", soci::use(table),
+            soci::into(rootPage);
+        sql << "pragma page_size", soci::into(pageSize);
+    }
+    if (rootPage < 2 || QFile::exists(path + QStringLiteral("-wal")))
+        return false;
+    return overwrite(path, qint64(rootPage - 1) * pageSize, noise(pageSize));
+}
+
 // Gives the index EventsHash of the database at path another column while its
 // entries stay as they are: every page is sound, and only a check that
 // compares each index with its table finds the entries that belong to
