@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -151,13 +152,12 @@ struct ChoiceDriver {
         for (int day = 0; day < 7; ++day)
             child<QCheckBox>(dialog, boxes[day])->setChecked(days.split(',').contains(QString::number(day + 1)));
     }
-    // Toggles the rows of a check table whose label contains one of texts,
-    // in that order, the way by says.
-    void toggleRows(const char *table, const QStringList &texts, ToggleBy by) const
+    // Takes steps (as doCheckTableSteps does) in a check table and its filter.
+    void doSteps(const char *table, const QStringList &steps) const
     {
-        auto *view = child<QTableView>(dialog, table);
-        for (const QString &text : texts)
-            toggleRow(view, rowLabelled(view, text), by);
+        const bool employees = qstrcmp(table, "tblEmp") == 0;
+        doCheckTableSteps(child<QTableView>(dialog, table),
+                          child<QLineEdit>(dialog, employees ? "txtFilterEmployee" : "txtFilterDepartment"), steps);
     }
     QString message() const { return child<QLabel>(dialog, "lblError")->text(); }
     bool messageIsError() const
@@ -178,11 +178,11 @@ inline QStandardItemModel *idNameModel(QObject *parent, const QList<std::pair<in
 }
 
 // Chooses "Selection" (tblEmp) or "Department" (tblDepartment) by a click
-// and toggles the rows labelled toggled there the way by says; Monday
-// 2025-06-02 with Monday checked and the list row listedId selected, then
-// Apply Changes and the job's end.
+// and takes steps there (as doCheckTableSteps does); Monday 2025-06-02 with
+// Monday checked and the list row listedId selected, then Apply Changes and
+// the job's end.
 inline void applyToggledChoice(AssignmentDialog *dialog, const char *listTable, const QString &listedId,
-                               const char *table, const QStringList &toggled, ToggleBy by)
+                               const char *table, const QStringList &steps)
 {
     QVERIFY(showActive(dialog));
     const ChoiceDriver driver{dialog};
@@ -190,37 +190,53 @@ inline void applyToggledChoice(AssignmentDialog *dialog, const char *listTable, 
     driver.setWeekdays("1");
     selectRows(child<QTableView>(dialog, listTable), {listedId});
     child<QRadioButton>(dialog, qstrcmp(table, "tblEmp") == 0 ? "radSelect" : "radDep")->click();
-    driver.toggleRows(table, toggled, by);
+    driver.doSteps(table, steps);
+    if (QTest::currentTestFailed())
+        return;
     auto *apply = child<QPushButton>(dialog, "btApplyChanges");
     QVERIFY(apply->isEnabled());
     apply->click();
     QTRY_VERIFY(!dialog->isJobRunning());
 }
 
-// The rows of a test through applyToggledChoice: the table, how its boxes
-// are toggled, the labels toggled in order, and the outcome: the employees
-// given rows ("E1,E2") or the message refusing the choice.
+// The rows of a test through applyToggledChoice: the table, the steps taken
+// there, and the outcome: the employees given rows ("E1,E2") or the message
+// refusing the choice. Employees: E1, E2, E4; departments: Empty, Plant, Sales.
 inline void addToggledChoiceRows()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("by");
-    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("outcome");
 
     const QString noEmployee = "Please select at least one employee to assign!";
     const QString noDepartment = "Please select at least one department to assign!";
     for (const QString by : {"space", "label", "box"}) {
         const QByteArray how = by.toLatin1();
-        QTest::addRow("E2 ticked by %s", how.data()) << "tblEmp" << by << QStringList{"(E2)"} << "E2";
+        QTest::addRow("E2 ticked by %s", how.data()) << "tblEmp" << toggleSteps(by, {"(E2)"}) << "E2";
         QTest::addRow("E1 and E2 ticked, E1 unticked by %s", how.data())
-            << "tblEmp" << by << QStringList{"(E1)", "(E2)", "(E1)"} << "E2";
+            << "tblEmp" << toggleSteps(by, {"(E1)", "(E2)", "(E1)"}) << "E2";
         QTest::addRow("E2 ticked and unticked by %s", how.data())
-            << "tblEmp" << by << QStringList{"(E2)", "(E2)"} << noEmployee;
-        QTest::addRow("Sales ticked by %s", how.data()) << "tblDepartment" << by << QStringList{"Sales"}
+            << "tblEmp" << toggleSteps(by, {"(E2)", "(E2)"}) << noEmployee;
+        QTest::addRow("Sales ticked by %s", how.data()) << "tblDepartment" << toggleSteps(by, {"Sales"})
                                                         << "E1,E2";
         QTest::addRow("Sales ticked and unticked by %s", how.data())
-            << "tblDepartment" << by << QStringList{"Sales", "Sales"} << noDepartment;
+            << "tblDepartment" << toggleSteps(by, {"Sales", "Sales"}) << noDepartment;
     }
+    // Space on a name toggles its box, as a click on the name does.
+    QTest::newRow("E1's name clicked, Down, Space")
+        << "tblEmp" << QStringList{"label (E1)", "key Down", "key Space"} << "E1,E2";
+    QTest::newRow("E1's name, then E2's name clicked") << "tblEmp" << QStringList{"label (E1)", "label (E2)"}
+                                                       << "E1,E2";
+    // Empty has nobody: only Sales's box brings E1 and E2.
+    QTest::newRow("Empty's name clicked, Down twice, Space")
+        << "tblDepartment" << QStringList{"label Empty", "key Down", "key Down", "key Space"} << "E1,E2";
+    QTest::newRow("Empty's name, then Sales's name clicked")
+        << "tblDepartment" << QStringList{"label Empty", "label Sales"} << "E1,E2";
+    // Space acts on no row the filter hides.
+    QTest::newRow("E1's name clicked, E1 filtered out, Space")
+        << "tblEmp" << QStringList{"label (E1)", "type Bert", "focus", "key Space"} << "E1";
+    QTest::newRow("Sales's name clicked, Sales filtered out, Space")
+        << "tblDepartment" << QStringList{"label Sales", "type Empty", "focus", "key Space"} << "E1,E2";
 }
 
 // Checks what a row of addToggledChoiceRows left: stored holds the rows of
