@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -34,14 +36,14 @@ public:
         resize(300, 300);
     }
 
-    QStandardItemModel *makeModel()
+    QStandardItemModel *makeModel(const QStringList &names = {"Ann", "Bo", "Cy"})
     {
         auto *model = new QStandardItemModel(0, 2, this);
-        for (const char *name : {"Ann", "Bo", "Cy"}) {
+        for (const QString &name : names) {
             auto *box = new QStandardItem;
             box->setCheckable(true);
             box->setEditable(false);
-            auto *label = new QStandardItem(QString::fromLatin1(name));
+            auto *label = new QStandardItem(name);
             label->setEditable(false);
             model->appendRow({box, label});
         }
@@ -63,6 +65,8 @@ class CheckTableKeysTest : public QObject
 private slots:
     void keyOnLabel_data();
     void keyOnLabel();
+    void clickedBoxBecomesCurrent_data();
+    void clickedBoxBecomesCurrent();
 };
 
 void CheckTableKeysTest::keyOnLabel_data()
@@ -107,6 +111,49 @@ void CheckTableKeysTest::keyOnLabel()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(tickedLabels(window.table), ticked);
+}
+
+void CheckTableKeysTest::clickedBoxBecomesCurrent_data()
+{
+    QTest::addColumn<bool>("lastShownInPart");
+    QTest::newRow("row shown whole") << false;
+    QTest::newRow("last row, shown in part") << true;
+}
+
+// A click on a box ticks it and makes it the current cell, so Space then
+// acts on it; the view does not scroll between press and release, which
+// would move a row shown in part from under the pointer.
+void CheckTableKeysTest::clickedBoxBecomesCurrent()
+{
+    QFETCH(bool, lastShownInPart);
+
+    CheckTableWindow window;
+    QStringList names;
+    for (int number = 1; number <= 40; ++number)
+        names << QString("Row %1").arg(number);
+    window.table->setModel(window.makeModel(names));
+    const int rowHeight = 20;
+    window.table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int frames = window.table->height() - window.table->viewport()->height();
+    // Five rows whole and 12 pixels of the sixth.
+    window.table->setFixedHeight(frames + 5 * rowHeight + 12);
+    QVERIFY(showActive(&window));
+    QWidget *viewport = window.table->viewport();
+    QCOMPARE(viewport->height(), 5 * rowHeight + 12);
+
+    const int row = lastShownInPart ? 5 : 2;
+    const QRect cell = window.table->visualRect(window.model()->index(row, 0));
+    QCOMPARE(cell.bottom() >= viewport->height(), lastShownInPart);
+    const int shownBottom = qMin(cell.bottom(), viewport->height() - 1);
+    const QPoint onBox(cell.left() + 10, (cell.top() + shownBottom) / 2);
+    const int scrolled = window.table->verticalScrollBar()->value();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onBox);
+
+    QCOMPARE(window.table->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(window.table->currentIndex(), window.model()->index(row, 0));
+    QCOMPARE(tickedLabels(window.table), QStringList{names[row]});
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+    QCOMPARE(tickedLabels(window.table), QStringList{});
 }
 
 QTEST_MAIN(CheckTableKeysTest)

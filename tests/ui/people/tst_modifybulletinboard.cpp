@@ -367,9 +367,15 @@ void ModifyBulletinBoardTest::boxesShownAreStored_data()
     QTest::newRow("E1's name, then E2's name clicked") << add << QStringList{"label (E1)", "label (E2)"} << "E1,E2";
     QTest::newRow("edit E2 E4, E4's name clicked, Up, Space")
         << e2e4 << QStringList{"label (E4)", "key Up", "key Space"} << "E2,E3";
-    // Space acts on no row the filter hides.
+    // Space acts on no row the filter hides, and on the box clicked last.
     QTest::newRow("E1's name clicked, E1 filtered out, Space")
         << add << QStringList{"label (E1)", "type Bo", "focus", "key Space"} << "E1";
+    QTest::newRow("E1's box current, E1 filtered out, Space")
+        << add << QStringList{"label (E1)", "key Left", "type Bo", "focus", "key Space"} << "E1";
+    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked")
+        << add << QStringList{"label (E1)", "key Left", "type Bo", "box (E2)"} << "E1,E2";
+    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked, Space")
+        << add << QStringList{"label (E1)", "key Left", "type Bo", "box (E2)", "key Space"} << "E1";
 }
 
 // Whatever changed a box, OK stores the employees shown ticked, and the rows

@@ -232,11 +232,24 @@ inline void addToggledChoiceRows()
         << "tblDepartment" << QStringList{"label Empty", "key Down", "key Down", "key Space"} << "E1,E2";
     QTest::newRow("Empty's name, then Sales's name clicked")
         << "tblDepartment" << QStringList{"label Empty", "label Sales"} << "E1,E2";
-    // Space acts on no row the filter hides.
+    // Space acts on no row the filter hides, and on the box clicked last.
     QTest::newRow("E1's name clicked, E1 filtered out, Space")
         << "tblEmp" << QStringList{"label (E1)", "type Bert", "focus", "key Space"} << "E1";
+    QTest::newRow("E1's box current, E1 filtered out, Space")
+        << "tblEmp" << QStringList{"label (E1)", "key Left", "type Bert", "focus", "key Space"} << "E1";
+    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked")
+        << "tblEmp" << QStringList{"label (E1)", "key Left", "type Bert", "box (E2)"} << "E1,E2";
+    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked, Space")
+        << "tblEmp" << QStringList{"label (E1)", "key Left", "type Bert", "box (E2)", "key Space"} << "E1";
     QTest::newRow("Sales's name clicked, Sales filtered out, Space")
         << "tblDepartment" << QStringList{"label Sales", "type Empty", "focus", "key Space"} << "E1,E2";
+    QTest::newRow("Sales's box current, Sales filtered out, Space")
+        << "tblDepartment" << QStringList{"label Sales", "key Left", "type Empty", "focus", "key Space"} << "E1,E2";
+    QTest::newRow("Sales's box current, Sales filtered out, Empty's box clicked")
+        << "tblDepartment" << QStringList{"label Sales", "key Left", "type Empty", "box Empty"} << "E1,E2";
+    QTest::newRow("Sales's box current, Sales filtered out, Empty's box clicked, Space")
+        << "tblDepartment" << QStringList{"label Sales", "key Left", "type Empty", "box Empty", "key Space"}
+        << "E1,E2";
 }
 
 // Checks what a row of addToggledChoiceRows left: stored holds the rows of
