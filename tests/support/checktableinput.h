@@ -142,3 +142,41 @@ inline QStringList toggleSteps(const QString &by, const QStringList &labels)
         steps << by + QLatin1Char(' ') + label;
     return steps;
 }
+
+// A way the keys meet two rows of a check table: its row name, its steps
+// (as doCheckTableSteps takes them) and whether it ends with both rows
+// ticked, or with the first alone.
+struct KeyWay
+{
+    QString name;
+    QStringList steps;
+    bool bothTicked;
+};
+
+// The ways for the rows labelled first and second: toSecond are the keys
+// that move from first's row to second's, typed a filter text that shows
+// second and hides first.
+inline QList<KeyWay> keyWays(const QString &first, const QString &second, const QStringList &toSecond,
+                             const QString &typed)
+{
+    QStringList moves;
+    for (const QString &key : toSecond)
+        moves << "key " + key;
+    const QString moved = first + "'s name clicked, " + toSecond.join(", ");
+    const QStringList nameClicked{"label " + first};
+    const QString boxCurrent = first + "'s box current, " + first + " filtered out";
+    const QStringList boxCurrentSteps{"label " + first, "key Left", "type " + typed};
+    return {
+        // Space or Select on a name toggles its box, as a click on the name does.
+        {moved + ", Space", nameClicked + moves + QStringList{"key Space"}, true},
+        {moved + ", Select", nameClicked + moves + QStringList{"key Select"}, true},
+        {first + "'s name, then " + second + "'s name clicked", nameClicked + QStringList{"label " + second}, true},
+        // Space acts on no row the filter hides, and on the box clicked last.
+        {first + "'s name clicked, " + first + " filtered out, Space",
+         nameClicked + QStringList{"type " + typed, "focus", "key Space"}, false},
+        {boxCurrent + ", Space", boxCurrentSteps + QStringList{"focus", "key Space"}, false},
+        {boxCurrent + ", " + second + "'s box clicked", boxCurrentSteps + QStringList{"box " + second}, true},
+        {boxCurrent + ", " + second + "'s box clicked, Space",
+         boxCurrentSteps + QStringList{"box " + second, "key Space"}, false},
+    };
+}

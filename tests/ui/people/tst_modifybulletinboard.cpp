@@ -359,23 +359,10 @@ void ModifyBulletinBoardTest::boxesShownAreStored_data()
         QTest::addRow("edit E2 E4, E1 ticked by %s", qPrintable(by))
             << e2e4 << toggleSteps(by, {"(E1)"}) << "E1,E2,E4";
     }
-    // Space on a name toggles its box, as a click on the name does.
-    QTest::newRow("E1's name clicked, Down, Space") << add << QStringList{"label (E1)", "key Down", "key Space"}
-                                                    << "E1,E2";
-    QTest::newRow("E1's name clicked, Down, Select") << add << QStringList{"label (E1)", "key Down", "key Select"}
-                                                     << "E1,E2";
-    QTest::newRow("E1's name, then E2's name clicked") << add << QStringList{"label (E1)", "label (E2)"} << "E1,E2";
+    for (const KeyWay &way : keyWays("E1", "E2", {"Down"}, "Bo"))
+        QTest::newRow(qPrintable(way.name)) << add << way.steps << (way.bothTicked ? "E1,E2" : "E1");
     QTest::newRow("edit E2 E4, E4's name clicked, Up, Space")
         << e2e4 << QStringList{"label (E4)", "key Up", "key Space"} << "E2,E3";
-    // Space acts on no row the filter hides, and on the box clicked last.
-    QTest::newRow("E1's name clicked, E1 filtered out, Space")
-        << add << QStringList{"label (E1)", "type Bo", "focus", "key Space"} << "E1";
-    QTest::newRow("E1's box current, E1 filtered out, Space")
-        << add << QStringList{"label (E1)", "key Left", "type Bo", "focus", "key Space"} << "E1";
-    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked")
-        << add << QStringList{"label (E1)", "key Left", "type Bo", "box (E2)"} << "E1,E2";
-    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked, Space")
-        << add << QStringList{"label (E1)", "key Left", "type Bo", "box (E2)", "key Space"} << "E1";
 }
 
 // Whatever changed a box, OK stores the employees shown ticked, and the rows

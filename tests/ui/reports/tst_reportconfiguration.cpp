@@ -414,21 +414,8 @@ void ReportConfigurationTest::boxesShownReachTheReport_data()
             << toggleSteps(by, {"(E1)", "(E4)", "(E1)"}) << "E4";
         QTest::addRow("E3 ticked and unticked by %s", how.data()) << toggleSteps(by, {"(E3)", "(E3)"}) << "";
     }
-    // Space on a name toggles its box, as a click on the name does.
-    QTest::newRow("E1's name clicked, Down, Space") << QStringList{"label (E1)", "key Down", "key Space"}
-                                                    << "E1,ANN2";
-    QTest::newRow("E1's name clicked, Down, Select") << QStringList{"label (E1)", "key Down", "key Select"}
-                                                     << "E1,ANN2";
-    QTest::newRow("E1's name, then ANN2's name clicked") << QStringList{"label (E1)", "label (ANN2)"} << "E1,ANN2";
-    // Space acts on no row the filter hides, and on the box clicked last.
-    QTest::newRow("E1's name clicked, E1 filtered out, Space")
-        << QStringList{"label (E1)", "type Joe", "focus", "key Space"} << "E1";
-    QTest::newRow("E1's box current, E1 filtered out, Space")
-        << QStringList{"label (E1)", "key Left", "type Joe", "focus", "key Space"} << "E1";
-    QTest::newRow("E1's box current, E1 filtered out, ANN2's box clicked")
-        << QStringList{"label (E1)", "key Left", "type Joe", "box (ANN2)"} << "E1,ANN2";
-    QTest::newRow("E1's box current, E1 filtered out, ANN2's box clicked, Space")
-        << QStringList{"label (E1)", "key Left", "type Joe", "box (ANN2)", "key Space"} << "E1";
+    for (const KeyWay &way : keyWays("E1", "ANN2", {"Down"}, "Joe"))
+        QTest::newRow(qPrintable(way.name)) << way.steps << (way.bothTicked ? "E1,ANN2" : "E1");
 }
 
 // Whatever changed a box (a click on the box or the label, Space on either),

@@ -222,34 +222,13 @@ inline void addToggledChoiceRows()
         QTest::addRow("Sales ticked and unticked by %s", how.data())
             << "tblDepartment" << toggleSteps(by, {"Sales", "Sales"}) << noDepartment;
     }
-    // Space on a name toggles its box, as a click on the name does.
-    QTest::newRow("E1's name clicked, Down, Space")
-        << "tblEmp" << QStringList{"label (E1)", "key Down", "key Space"} << "E1,E2";
-    QTest::newRow("E1's name, then E2's name clicked") << "tblEmp" << QStringList{"label (E1)", "label (E2)"}
-                                                       << "E1,E2";
-    // Empty has nobody: only Sales's box brings E1 and E2.
-    QTest::newRow("Empty's name clicked, Down twice, Space")
-        << "tblDepartment" << QStringList{"label Empty", "key Down", "key Down", "key Space"} << "E1,E2";
-    QTest::newRow("Empty's name, then Sales's name clicked")
-        << "tblDepartment" << QStringList{"label Empty", "label Sales"} << "E1,E2";
-    // Space acts on no row the filter hides, and on the box clicked last.
-    QTest::newRow("E1's name clicked, E1 filtered out, Space")
-        << "tblEmp" << QStringList{"label (E1)", "type Bert", "focus", "key Space"} << "E1";
-    QTest::newRow("E1's box current, E1 filtered out, Space")
-        << "tblEmp" << QStringList{"label (E1)", "key Left", "type Bert", "focus", "key Space"} << "E1";
-    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked")
-        << "tblEmp" << QStringList{"label (E1)", "key Left", "type Bert", "box (E2)"} << "E1,E2";
-    QTest::newRow("E1's box current, E1 filtered out, E2's box clicked, Space")
-        << "tblEmp" << QStringList{"label (E1)", "key Left", "type Bert", "box (E2)", "key Space"} << "E1";
-    QTest::newRow("Sales's name clicked, Sales filtered out, Space")
-        << "tblDepartment" << QStringList{"label Sales", "type Empty", "focus", "key Space"} << "E1,E2";
-    QTest::newRow("Sales's box current, Sales filtered out, Space")
-        << "tblDepartment" << QStringList{"label Sales", "key Left", "type Empty", "focus", "key Space"} << "E1,E2";
-    QTest::newRow("Sales's box current, Sales filtered out, Empty's box clicked")
-        << "tblDepartment" << QStringList{"label Sales", "key Left", "type Empty", "box Empty"} << "E1,E2";
-    QTest::newRow("Sales's box current, Sales filtered out, Empty's box clicked, Space")
-        << "tblDepartment" << QStringList{"label Sales", "key Left", "type Empty", "box Empty", "key Space"}
-        << "E1,E2";
+    for (const KeyWay &way : keyWays("E1", "E2", {"Down"}, "Bert"))
+        QTest::newRow(qPrintable(way.name)) << "tblEmp" << way.steps << (way.bothTicked ? "E1,E2" : "E1");
+    // Empty has nobody: Empty's box alone is refused.
+    const QString nobodyInEmpty = "There is no any employee who in selected department.";
+    for (const KeyWay &way : keyWays("Empty", "Sales", {"Down", "Down"}, "Sales"))
+        QTest::newRow(qPrintable(way.name))
+            << "tblDepartment" << way.steps << (way.bothTicked ? "E1,E2" : nobodyInEmpty);
 }
 
 // Checks what a row of addToggledChoiceRows left: stored holds the rows of
@@ -259,7 +238,8 @@ inline void checkToggledChoiceOutcome(AssignmentDialog *dialog, const char *tabl
                                       const QString &name, const QStringList &stored)
 {
     QStringList expected;
-    if (outcome.startsWith("Please")) {
+    // A message has blanks, a list of employees none.
+    if (outcome.contains(' ')) {
         const ChoiceDriver driver{dialog};
         QCOMPARE(driver.message(), outcome);
         QVERIFY(driver.messageIsError());
