@@ -6,6 +6,16 @@
 #include <QTest>
 #include <QWindow>
 
+// Types text through window, as the window system sends a keyboard's keys
+// to the focused control.
+inline void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        const bool shifted = c.isUpper() || c == QLatin1Char(':');
+        QTest::keyClick(window, c.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
 // Clicks at the start of field's text, then types text and ending through
 // the window, as the window system sends them to the focused control.
 inline void typeThroughWindow(QAbstractSpinBox *field, const QString &text, Qt::Key ending)
@@ -15,10 +25,7 @@ inline void typeThroughWindow(QAbstractSpinBox *field, const QString &text, Qt::
     QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, line->height() / 2));
     QCOMPARE(QApplication::focusWidget(), field);
     QWindow *window = field->window()->windowHandle();
-    for (const QChar c : text) {
-        const bool shifted = c.isUpper() || c == QLatin1Char(':');
-        QTest::keyClick(window, c.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
-    }
+    typeKeys(window, text);
     QTest::keyClick(window, ending);
 }
 

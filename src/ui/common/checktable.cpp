@@ -21,15 +21,16 @@ void onBoxChanged(QStandardItemModel *model, QObject *context, const std::functi
                      });
 }
 
-bool toggleClickedLabel(QStandardItemModel *model, const QModelIndex &index)
+bool toggleClickedLabel(QAbstractItemModel *model, const QModelIndex &index)
 {
-    if (!index.isValid() || index.column() != labelColumn)
+    if (!model || !index.isValid() || index.column() != labelColumn)
         return false;
-    QStandardItem *box = model->item(index.row(), boxColumn);
-    if (!box)
+    const QModelIndex box = model->index(index.row(), boxColumn, index.parent());
+    const Qt::ItemFlags flags = model->flags(box);
+    if (!flags.testFlag(Qt::ItemIsEnabled) || !flags.testFlag(Qt::ItemIsUserCheckable))
         return false;
-    box->setCheckState(box->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
-    return true;
+    const bool ticked = box.data(Qt::CheckStateRole).toInt() != Qt::Unchecked;
+    return model->setData(box, int(ticked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
 }
 
 QList<int> paintCheckedRows(QStandardItemModel *model, const QColor &checked, const QColor &unchecked)

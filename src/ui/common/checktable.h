@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class QAbstractItemModel;
 class QColor;
 class QModelIndex;
 class QObject;
@@ -17,8 +18,9 @@ class QStandardItemModel;
 void onBoxChanged(QStandardItemModel *model, QObject *context, const std::function<void()> &changed);
 
 // A click on a row's label toggles its box, as a click on the box does; true
-// when index was a label.
-bool toggleClickedLabel(QStandardItemModel *model, const QModelIndex &index);
+// when index was a label whose box the user may tick. A box disabled or not
+// user-checkable stays as it is, as it does under a click.
+bool toggleClickedLabel(QAbstractItemModel *model, const QModelIndex &index);
 
 // The rows whose box is not unticked, in table order, hidden rows too; each
 // row is painted checked or unchecked by its box.

@@ -17,6 +17,7 @@
 #include "services/ibulletindb.h"
 #include "services/idepartmentdb.h"
 #include "ui/common/checktable.h"
+#include "ui/common/checktablekeys.h"
 #include "ui/common/datemonth.h"
 #include "ui/common/dialogstyle.h"
 #include "ui/common/formteardown.h"
@@ -156,6 +157,7 @@ void ModifyBulletinBoard::connectSignals()
     connect(m_ui->radDep, &QRadioButton::toggled, this, &ModifyBulletinBoard::slotSetEnabledDepartmentCombobox);
     connect(m_ui->radSelect, &QRadioButton::toggled, this, &ModifyBulletinBoard::slotSetEnabledEmployeeTable);
     connect(m_ui->tblEmp, &QTableView::clicked, this, &ModifyBulletinBoard::slotUpdateSelectedEmployee);
+    installCheckTableKeys(m_ui->tblEmp);
     if (m_employeeModel)
         onBoxChanged(m_employeeModel, this, [this] { gatherChosenEmployees(); });
     connect(m_ui->btOk, &QPushButton::clicked, this, &ModifyBulletinBoard::slotModifyBulletin);

@@ -16,6 +16,7 @@
 #include "core/timehelpers.h"
 #include "services/datainterfaces.h"
 #include "ui/common/checktable.h"
+#include "ui/common/checktablekeys.h"
 #include "ui/common/scopeguards.h"
 #include "ui/common/typedtimeinput.h"
 #include "ui/reports/reportkind.h"
@@ -82,6 +83,7 @@ ReportConfiguration::ReportConfiguration(QWidget *parent, QWidget *mainWindow, Q
     connect(m_ui->radSelect, &QRadioButton::toggled, this, &ReportConfiguration::slotProcessToggledSelectRadio);
     connect(m_ui->radCustom, &QRadioButton::toggled, this, &ReportConfiguration::slotSetEnabledGroupCustomReport);
     connect(m_ui->tblEmp, &QTableView::clicked, this, &ReportConfiguration::slotUpdateSelectedEmployeeReport);
+    installCheckTableKeys(m_ui->tblEmp);
     connect(m_ui->txtFilter, &QLineEdit::textChanged, this, &ReportConfiguration::slotFilterSelectedEmployee);
     connect(m_ui->radToDay, &QRadioButton::toggled, this, &ReportConfiguration::slotSetStartEndShowReportToDay);
     connect(m_ui->radThisWeek, &QRadioButton::toggled, this,

@@ -26,6 +26,7 @@
 #include "services/exceptionmanager.h"
 #include "services/shiftmanager.h"
 #include "ui/common/checktable.h"
+#include "ui/common/checktablekeys.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/programlocale.h"
 #include "ui/common/qtableitemdelegate.h"
@@ -185,6 +186,7 @@ void AssignmentDialog::setUpChoice(const AssignmentForm &widgets, const Assignme
     for (QTableView *table : {form.tblEmp, form.tblDepartment}) {
         connect(table, &QTableView::clicked, this,
                 [this, table](const QModelIndex &index) { onCheckTableClicked(table, index); });
+        installCheckTableKeys(table);
         // A failed load leaves the table without a model.
         if (auto *model = qobject_cast<QStandardItemModel *>(table->model()))
             onBoxChanged(model, this, [this, table] { onBoxesChanged(table); });
@@ -252,7 +254,7 @@ void AssignmentDialog::onRadioToggled(QRadioButton *radio, bool checked)
 void AssignmentDialog::onCheckTableClicked(QTableView *table, const QModelIndex &index)
 {
     // A toggled label counts through the model's change.
-    if (!toggleClickedLabel(static_cast<QStandardItemModel *>(table->model()), index))
+    if (!toggleClickedLabel(table->model(), index))
         onBoxesChanged(table);
 }
 

@@ -342,24 +342,27 @@ void ModifyBulletinBoardTest::editLoadsChosenEmployees()
 void ModifyBulletinBoardTest::boxesShownAreStored_data()
 {
     QTest::addColumn<QStringList>("stored"); // empty: add mode
-    QTest::addColumn<QString>("by");
-    QTest::addColumn<QStringList>("toggled");
-    QTest::addColumn<QString>("outcome"); // the targets stored, or the refusal
+    QTest::addColumn<QStringList>("steps");  // as doCheckTableSteps takes them
+    QTest::addColumn<QString>("outcome");    // the targets stored, or the refusal
 
     const QStringList add;
     const QStringList e2e4{"E2", "E4"};
     const QString noneAdded = "No employee was selected. Please select one employee to create bulletin board!";
     const QString noneEdited = "No employee was selected. Please select one employee to edit bulletin board!";
     for (const QString by : {"space", "label", "box"}) {
-        QTest::addRow("add, E2 ticked by %s", qPrintable(by)) << add << by << QStringList{"E2"} << "E2";
+        QTest::addRow("add, E2 ticked by %s", qPrintable(by)) << add << toggleSteps(by, {"(E2)"}) << "E2";
         QTest::addRow("add, E2 ticked and unticked by %s", qPrintable(by))
-            << add << by << QStringList{"E2", "E2"} << noneAdded;
-        QTest::addRow("edit E2 E4, E4 unticked by %s", qPrintable(by)) << e2e4 << by << QStringList{"E4"} << "E2";
+            << add << toggleSteps(by, {"(E2)", "(E2)"}) << noneAdded;
+        QTest::addRow("edit E2 E4, E4 unticked by %s", qPrintable(by)) << e2e4 << toggleSteps(by, {"(E4)"}) << "E2";
         QTest::addRow("edit E2 E4, both unticked by %s", qPrintable(by))
-            << e2e4 << by << QStringList{"E2", "E4"} << noneEdited;
+            << e2e4 << toggleSteps(by, {"(E2)", "(E4)"}) << noneEdited;
         QTest::addRow("edit E2 E4, E1 ticked by %s", qPrintable(by))
-            << e2e4 << by << QStringList{"E1"} << "E1,E2,E4";
+            << e2e4 << toggleSteps(by, {"(E1)"}) << "E1,E2,E4";
     }
+    for (const KeyWay &way : keyWays("E1", "E2", {"Down"}, "Bo"))
+        QTest::newRow(qPrintable(way.name)) << add << way.steps << (way.bothTicked ? "E1,E2" : "E1");
+    QTest::newRow("edit E2 E4, E4's name clicked, Up, Space")
+        << e2e4 << QStringList{"label (E4)", "key Up", "key Space"} << "E2,E3";
 }
 
 // Whatever changed a box, OK stores the employees shown ticked, and the rows
@@ -367,8 +370,7 @@ void ModifyBulletinBoardTest::boxesShownAreStored_data()
 void ModifyBulletinBoardTest::boxesShownAreStored()
 {
     QFETCH(QStringList, stored);
-    QFETCH(QString, by);
-    QFETCH(QStringList, toggled);
+    QFETCH(QStringList, steps);
     QFETCH(QString, outcome);
 
     const bool addMode = stored.isEmpty();
@@ -383,8 +385,9 @@ void ModifyBulletinBoardTest::boxesShownAreStored()
         contentField(&dialog)->setPlainText("Text");
         child<QRadioButton>(&dialog, "radSelect")->click();
     }
-    for (const QString &id : toggled)
-        toggleRow(employeeTable(&dialog), rowOf(&dialog, id), toggleByName(by));
+    doCheckTableSteps(employeeTable(&dialog), child<QLineEdit>(&dialog, "txtFilter"), steps);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(okButton(&dialog)->isEnabled());
     okButton(&dialog)->click();

@@ -404,25 +404,25 @@ void ReportConfigurationTest::clickTogglesAndFilterKeepsChecks()
 
 void ReportConfigurationTest::boxesShownReachTheReport_data()
 {
-    QTest::addColumn<QString>("by");
-    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QStringList>("steps");  // as doCheckTableSteps takes them
     QTest::addColumn<QString>("reported"); // empty: refused, no preview
 
     for (const QString by : {"space", "label", "box"}) {
         const QByteArray how = by.toLatin1();
-        QTest::addRow("E3 ticked by %s", how.data()) << by << QStringList{"(E3)"} << "E3";
+        QTest::addRow("E3 ticked by %s", how.data()) << toggleSteps(by, {"(E3)"}) << "E3";
         QTest::addRow("E1, E4 ticked, E1 unticked by %s", how.data())
-            << by << QStringList{"(E1)", "(E4)", "(E1)"} << "E4";
-        QTest::addRow("E3 ticked and unticked by %s", how.data()) << by << QStringList{"(E3)", "(E3)"} << "";
+            << toggleSteps(by, {"(E1)", "(E4)", "(E1)"}) << "E4";
+        QTest::addRow("E3 ticked and unticked by %s", how.data()) << toggleSteps(by, {"(E3)", "(E3)"}) << "";
     }
+    for (const KeyWay &way : keyWays("E1", "ANN2", {"Down"}, "Joe"))
+        QTest::newRow(qPrintable(way.name)) << way.steps << (way.bothTicked ? "E1,ANN2" : "E1");
 }
 
-// Whatever changed a box (Space on the row, a click on its label or on the
-// box), Show reports on the employees shown ticked.
+// Whatever changed a box (a click on the box or the label, Space on either),
+// Show reports on the employees shown ticked.
 void ReportConfigurationTest::boxesShownReachTheReport()
 {
-    QFETCH(QString, by);
-    QFETCH(QStringList, toggled);
+    QFETCH(QStringList, steps);
     QFETCH(QString, reported);
 
     storePageCompany();
@@ -431,15 +431,16 @@ void ReportConfigurationTest::boxesShownReachTheReport()
     child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->click();
     child<QRadioButton>(page.get(), "radSelect")->click();
     auto *table = child<QTableView>(page.get(), "tblEmp");
-    for (const QString &label : toggled)
-        toggleRow(table, rowLabelled(table, label), toggleByName(by));
+    doCheckTableSteps(table, child<QLineEdit>(page.get(), "txtFilter"), steps);
+    if (QTest::currentTestFailed())
+        return;
     QSignalSpy messages(page.get(), &ReportConfiguration::errorMessage);
     QCOMPARE(pressShow(*page, true), !reported.isEmpty());
     QStringList seen;
     for (const RecordingService::Call &call : m_service.calls)
         seen << QString::fromStdString(call.employeeId);
     QCOMPARE(seen.join(','), reported);
-    QCOMPARE(tickedLabels(table).size(), reported.isEmpty() ? 0 : 1);
+    QCOMPARE(tickedLabels(table).size(), reported.split(',', Qt::SkipEmptyParts).size());
     if (reported.isEmpty())
         QCOMPARE(messages.last().at(0).toString(),
                  QString("No employee was selected. Please select one employee to report!"));
@@ -620,12 +621,15 @@ void ReportConfigurationTest::lookAtThePage()
     fillSyntheticCompany(options);
     auto page = makePage();
     page->resize(900, 520);
-    page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QVERIFY(showActive(page.get()));
     child<QRadioButton>(page.get(), "radEmployeesAttendanceReports")->setChecked(true);
     child<QRadioButton>(page.get(), "radSelect")->setChecked(true);
     auto *table = child<QTableView>(page.get(), "tblEmp");
-    page->slotUpdateSelectedEmployeeReport(table->model()->index(1, 1));
+    // The second row ticked by a click on its name, the third by Space.
+    const QString second = table->model()->index(1, 1).data().toString();
+    doCheckTableSteps(table, child<QLineEdit>(page.get(), "txtFilter"),
+                      {"label " + second, "key Down", "key Space"});
+    QCOMPARE(tickedLabels(table).size(), 2);
     QCOMPARE(page->employeeList().size(), std::size_t(12));
     saveScreenshot(page.get(), "reportconfiguration");
 }

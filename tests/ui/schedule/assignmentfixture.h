@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -151,13 +152,12 @@ struct ChoiceDriver {
         for (int day = 0; day < 7; ++day)
             child<QCheckBox>(dialog, boxes[day])->setChecked(days.split(',').contains(QString::number(day + 1)));
     }
-    // Toggles the rows of a check table whose label contains one of texts,
-    // in that order, the way by says.
-    void toggleRows(const char *table, const QStringList &texts, ToggleBy by) const
+    // Takes steps (as doCheckTableSteps does) in a check table and its filter.
+    void doSteps(const char *table, const QStringList &steps) const
     {
-        auto *view = child<QTableView>(dialog, table);
-        for (const QString &text : texts)
-            toggleRow(view, rowLabelled(view, text), by);
+        const bool employees = qstrcmp(table, "tblEmp") == 0;
+        doCheckTableSteps(child<QTableView>(dialog, table),
+                          child<QLineEdit>(dialog, employees ? "txtFilterEmployee" : "txtFilterDepartment"), steps);
     }
     QString message() const { return child<QLabel>(dialog, "lblError")->text(); }
     bool messageIsError() const
@@ -178,11 +178,11 @@ inline QStandardItemModel *idNameModel(QObject *parent, const QList<std::pair<in
 }
 
 // Chooses "Selection" (tblEmp) or "Department" (tblDepartment) by a click
-// and toggles the rows labelled toggled there the way by says; Monday
-// 2025-06-02 with Monday checked and the list row listedId selected, then
-// Apply Changes and the job's end.
+// and takes steps there (as doCheckTableSteps does); Monday 2025-06-02 with
+// Monday checked and the list row listedId selected, then Apply Changes and
+// the job's end.
 inline void applyToggledChoice(AssignmentDialog *dialog, const char *listTable, const QString &listedId,
-                               const char *table, const QStringList &toggled, ToggleBy by)
+                               const char *table, const QStringList &steps)
 {
     QVERIFY(showActive(dialog));
     const ChoiceDriver driver{dialog};
@@ -190,37 +190,45 @@ inline void applyToggledChoice(AssignmentDialog *dialog, const char *listTable, 
     driver.setWeekdays("1");
     selectRows(child<QTableView>(dialog, listTable), {listedId});
     child<QRadioButton>(dialog, qstrcmp(table, "tblEmp") == 0 ? "radSelect" : "radDep")->click();
-    driver.toggleRows(table, toggled, by);
+    driver.doSteps(table, steps);
+    if (QTest::currentTestFailed())
+        return;
     auto *apply = child<QPushButton>(dialog, "btApplyChanges");
     QVERIFY(apply->isEnabled());
     apply->click();
     QTRY_VERIFY(!dialog->isJobRunning());
 }
 
-// The rows of a test through applyToggledChoice: the table, how its boxes
-// are toggled, the labels toggled in order, and the outcome: the employees
-// given rows ("E1,E2") or the message refusing the choice.
+// The rows of a test through applyToggledChoice: the table, the steps taken
+// there, and the outcome: the employees given rows ("E1,E2") or the message
+// refusing the choice. Employees: E1, E2, E4; departments: Empty, Plant, Sales.
 inline void addToggledChoiceRows()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("by");
-    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("outcome");
 
     const QString noEmployee = "Please select at least one employee to assign!";
     const QString noDepartment = "Please select at least one department to assign!";
     for (const QString by : {"space", "label", "box"}) {
         const QByteArray how = by.toLatin1();
-        QTest::addRow("E2 ticked by %s", how.data()) << "tblEmp" << by << QStringList{"(E2)"} << "E2";
+        QTest::addRow("E2 ticked by %s", how.data()) << "tblEmp" << toggleSteps(by, {"(E2)"}) << "E2";
         QTest::addRow("E1 and E2 ticked, E1 unticked by %s", how.data())
-            << "tblEmp" << by << QStringList{"(E1)", "(E2)", "(E1)"} << "E2";
+            << "tblEmp" << toggleSteps(by, {"(E1)", "(E2)", "(E1)"}) << "E2";
         QTest::addRow("E2 ticked and unticked by %s", how.data())
-            << "tblEmp" << by << QStringList{"(E2)", "(E2)"} << noEmployee;
-        QTest::addRow("Sales ticked by %s", how.data()) << "tblDepartment" << by << QStringList{"Sales"}
+            << "tblEmp" << toggleSteps(by, {"(E2)", "(E2)"}) << noEmployee;
+        QTest::addRow("Sales ticked by %s", how.data()) << "tblDepartment" << toggleSteps(by, {"Sales"})
                                                         << "E1,E2";
         QTest::addRow("Sales ticked and unticked by %s", how.data())
-            << "tblDepartment" << by << QStringList{"Sales", "Sales"} << noDepartment;
+            << "tblDepartment" << toggleSteps(by, {"Sales", "Sales"}) << noDepartment;
     }
+    for (const KeyWay &way : keyWays("E1", "E2", {"Down"}, "Bert"))
+        QTest::newRow(qPrintable(way.name)) << "tblEmp" << way.steps << (way.bothTicked ? "E1,E2" : "E1");
+    // Empty has nobody: Empty's box alone is refused.
+    const QString nobodyInEmpty = "There is no any employee who in selected department.";
+    for (const KeyWay &way : keyWays("Empty", "Sales", {"Down", "Down"}, "Sales"))
+        QTest::newRow(qPrintable(way.name))
+            << "tblDepartment" << way.steps << (way.bothTicked ? "E1,E2" : nobodyInEmpty);
 }
 
 // Checks what a row of addToggledChoiceRows left: stored holds the rows of
@@ -230,7 +238,8 @@ inline void checkToggledChoiceOutcome(AssignmentDialog *dialog, const char *tabl
                                       const QString &name, const QStringList &stored)
 {
     QStringList expected;
-    if (outcome.startsWith("Please")) {
+    // A message has blanks, a list of employees none.
+    if (outcome.contains(' ')) {
         const ChoiceDriver driver{dialog};
         QCOMPARE(driver.message(), outcome);
         QVERIFY(driver.messageIsError());

@@ -180,17 +180,16 @@ void ExceptionAssignmentTest::ticksCountWhateverMadeThem_data()
     addToggledChoiceRows();
 }
 
-// Whatever changed a box (Space on the row, a click on its label or on the
-// box), Apply Changes stores rows for what the boxes show.
+// Whatever changed a box (a click on the box or the label, Space on either),
+// Apply Changes stores rows for what the boxes show.
 void ExceptionAssignmentTest::ticksCountWhateverMadeThem()
 {
     QFETCH(QString, table);
-    QFETCH(QString, by);
-    QFETCH(QStringList, toggled);
+    QFETCH(QStringList, steps);
     QFETCH(QString, outcome);
 
     auto dialog = makeDialog();
-    applyToggledChoice(dialog.get(), "tblException", "1", qPrintable(table), toggled, toggleByName(by));
+    applyToggledChoice(dialog.get(), "tblException", "1", qPrintable(table), steps);
     if (QTest::currentTestFailed())
         return;
     checkToggledChoiceOutcome(dialog.get(), qPrintable(table), outcome, "Vacation", storedExceptionRows());

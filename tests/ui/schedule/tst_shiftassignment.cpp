@@ -365,17 +365,16 @@ void ShiftAssignmentTest::ticksCountWhateverMadeThem_data()
     addToggledChoiceRows();
 }
 
-// Whatever changed a box (Space on the row, a click on its label or on the
-// box), Apply Changes stores rows for what the boxes show.
+// Whatever changed a box (a click on the box or the label, Space on either),
+// Apply Changes stores rows for what the boxes show.
 void ShiftAssignmentTest::ticksCountWhateverMadeThem()
 {
     QFETCH(QString, table);
-    QFETCH(QString, by);
-    QFETCH(QStringList, toggled);
+    QFETCH(QStringList, steps);
     QFETCH(QString, outcome);
 
     auto dialog = makeDialog();
-    applyToggledChoice(dialog.get(), "tblShift", QString::number(m_day.ID), qPrintable(table), toggled, toggleByName(by));
+    applyToggledChoice(dialog.get(), "tblShift", QString::number(m_day.ID), qPrintable(table), steps);
     if (QTest::currentTestFailed())
         return;
     checkToggledChoiceOutcome(dialog.get(), qPrintable(table), outcome, "Day", storedShiftRows());
