@@ -17,8 +17,9 @@
 //
 // BM_ToggleEmployeeBox: one box of the 500-row employee table changed, as
 // Space does (the box alone), as a click on the box does (the box, then the
-// click) and as a click on the label does; each gathers the choice and
-// repaints the rows.
+// click), as a click on the label does, and as Space on the label does (the
+// key event through the table's own key handling); each gathers the choice
+// and repaints the rows.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -222,8 +224,9 @@ void BM_Assignment(benchmark::State &state)
     state.SetLabel(scenarioLabels[scenario]);
 }
 
-enum Toggle { BySpace, ByBoxClick, ByLabelClick };
-const char *const toggleLabels[] = {"Space on the box", "click on the box", "click on the label"};
+enum Toggle { BySpace, ByBoxClick, ByLabelClick, BySpaceOnLabel };
+const char *const toggleLabels[] = {"Space on the box", "click on the box", "click on the label",
+                                    "Space on the label"};
 
 void BM_ToggleEmployeeBox(benchmark::State &state)
 {
@@ -241,6 +244,10 @@ void BM_ToggleEmployeeBox(benchmark::State &state)
         const QModelIndex box = model->index(row, 0);
         if (toggle == ByLabelClick) {
             emit table->clicked(model->index(row, 1));
+        } else if (toggle == BySpaceOnLabel) {
+            table->setCurrentIndex(model->index(row, 1));
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(table, &space);
         } else {
             const bool ticked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
             model->setData(box, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
@@ -273,6 +280,7 @@ BENCHMARK(BM_ToggleEmployeeBox)
     ->Arg(BySpace)
     ->Arg(ByBoxClick)
     ->Arg(ByLabelClick)
+    ->Arg(BySpaceOnLabel)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
