@@ -317,6 +317,30 @@ void chooseMode(QWidget *dialog, const QString &radio)
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okBtn")), Qt::LeftButton);
 }
 
+// What a refused switch must leave as it was, taken before it: the settings
+// file, and the company file at path (or that there is none).
+struct StationBeforeSwitch {
+    QString path;
+    QByteArray settings = settingsFileBytes();
+    QByteArray file = fileBytes(path);
+    bool fileThere = QFile::exists(path);
+};
+
+// After a refused switch the window goes on as the station it was: connected
+// to its server again, the two files as they were, nothing made beside the
+// company file.
+void checkStationWentOn(const timetracking &window, const QSignalSpy &connections, int connectionsBefore,
+                        const StationBeforeSwitch &before)
+{
+    QCOMPARE(window.applicationMode(), 2);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kestravion Client - Time And Attendance Management System"));
+    QTRY_VERIFY_WITH_TIMEOUT(connections.count() > connectionsBefore, 8000);
+    QCOMPARE(settingsFileBytes(), before.settings);
+    QCOMPARE(fileBytes(before.path), before.file);
+    QCOMPARE(QFile::exists(before.path), before.fileThere);
+    QCOMPARE(filesBeside(before.path), QStringList());
+}
+
 ModalDialogDriver::Answer notingModeAndCancelling(ShownMode *shown)
 {
     return [shown](QWidget *dialog) {
@@ -912,14 +936,13 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
         QVERIFY(damageTablePage(path, "Events"));
     if (file == QLatin1String("another version"))
         setSchemaVersion(path, 4);
-    const QByteArray fileBefore = fileBytes(path);
     setSetting([&] {
         appMode = besideServer ? 1 : 2;
         serverAddress = QStringLiteral("127.0.0.1");
         serverPort = besideServer ? unusedLocalPort() : int(remote.serverPort());
         databaseFullPath = path.toStdString();
     });
-    const QByteArray settingsBefore = settingsFileBytes();
+    const StationBeforeSwitch before{path};
 
     std::optional<LockingProcess> serverInstance;
     MessageBoxRecorder boxes;
@@ -958,12 +981,9 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
     QCOMPARE(boxes.requests().size(), boxesBefore + 1);
     QCOMPARE(boxes.requests().last().title, QStringLiteral("Error"));
     QCOMPARE(boxes.requests().last().text, QString(refusal).replace(QStringLiteral("<path>"), path));
-    QCOMPARE(window->applicationMode(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(connections.count() > connectionsBefore, 8000);
-    QCOMPARE(settingsFileBytes(), settingsBefore);
-    QCOMPARE(fileBytes(path), fileBefore);
-    QCOMPARE(QFile::exists(path), file != QLatin1String("missing"));
-    QCOMPARE(filesBeside(path), QStringList());
+    checkStationWentOn(*window, connections, connectionsBefore, before);
+    if (QTest::currentTestFailed())
+        return;
 
     otherInstance.reset();
     ShownMode shown;
@@ -975,7 +995,7 @@ void MainWindowTest::refusedSwitchKeepsTheServer()
     QCOMPARE(shown.port, port);
 
     window.reset();
-    QCOMPARE(settingsFileBytes(), settingsBefore);
+    QCOMPARE(settingsFileBytes(), before.settings);
 }
 
 void MainWindowTest::switchedBackStationChecksItsFile_data()
@@ -1037,8 +1057,7 @@ void MainWindowTest::switchedBackStationChecksItsFile()
         QVERIFY(damageTablePage(path, "Events"));
     if (change == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QByteArray fileBefore = fileBytes(path);
-    const QByteArray settingsBefore = settingsFileBytes();
+    const StationBeforeSwitch before{path};
 
     // A file that is there holds the password the Mode button asks for.
     if (change != QLatin1String("removed"))
@@ -1067,13 +1086,9 @@ void MainWindowTest::switchedBackStationChecksItsFile()
     QCOMPARE(boxes.requests().size(), 1);
     QCOMPARE(boxes.requests().first().title, QStringLiteral("Error"));
     QCOMPARE(boxes.requests().first().text, QString(refusal).replace(QStringLiteral("<path>"), path));
-    QCOMPARE(window->applicationMode(), 2);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Kestravion Client - Time And Attendance Management System"));
-    QTRY_VERIFY_WITH_TIMEOUT(connections.count() > connectionsBefore, 8000);
-    QCOMPARE(settingsFileBytes(), settingsBefore);
-    QCOMPARE(fileBytes(path), fileBefore);
-    QCOMPARE(QFile::exists(path), change != QLatin1String("removed"));
-    QCOMPARE(filesBeside(path), QStringList());
+    checkStationWentOn(*window, connections, connectionsBefore, before);
+    if (QTest::currentTestFailed())
+        return;
 
     ShownMode shown;
     if (change != QLatin1String("removed"))
